@@ -127,8 +127,17 @@ bool OBSBasic::WaitForLogUpload(std::chrono::milliseconds bound)
 	return false;
 }
 
+// The thread has handed over its answer and is ending: let it end now, so that
+// a retry the answer leads to is not refused as an upload still running.
+static void end_finished_log_upload(std::unique_ptr<QThread> &thread)
+{
+	if (thread && thread->wait(QDeadlineTimer(1000)))
+		thread.reset();
+}
+
 void OBSBasic::logUploadFinished(const QString &text, const QString &error)
 {
+	end_finished_log_upload(logUploadThread);
 	ui->menuLogFiles->setEnabled(true);
 	ui->menuCrashLogs->setEnabled(true);
 	if (text.isEmpty())
@@ -139,6 +148,7 @@ void OBSBasic::logUploadFinished(const QString &text, const QString &error)
 
 void OBSBasic::crashUploadFinished(const QString &text, const QString &error)
 {
+	end_finished_log_upload(logUploadThread);
 	ui->menuLogFiles->setEnabled(true);
 	ui->menuCrashLogs->setEnabled(true);
 	if (text.isEmpty())

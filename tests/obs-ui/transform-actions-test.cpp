@@ -366,8 +366,13 @@ TEST_F(TransformActionsTest, ResetPutsItemsAtTheOriginAndAChatTemplateAtTheCentr
 		obs_sceneitem_t *item;
 		float x, y;
 	};
-	// The template's box centred on the 1280 x 720 canvas.
-	for (const Case &k : {Case{plain, 0.0f, 0.0f}, Case{template_, 440.0f, 210.0f}}) {
+	// The template's box centred on the 1280 x 720 canvas. The kind may be an
+	// earlier case's stand-in (a process registers a kind once), of its own
+	// size: 400 x 300 when it is this file's.
+	const float width = float(obs_source_get_width(chat)), height = float(obs_source_get_height(chat));
+	ASSERT_GT(width, 0.0f);
+	ASSERT_GT(height, 0.0f);
+	for (const Case &k : {Case{plain, 0.0f, 0.0f}, Case{template_, (1280.0f - width) / 2, (720.0f - height) / 2}}) {
 		vec2 scale, pos;
 		vec2_set(&scale, 2.0f, 2.0f);
 		vec2_set(&pos, 33.0f, 44.0f);

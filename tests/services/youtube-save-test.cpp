@@ -112,6 +112,11 @@ protected:
 		// The second before the start options are written passes at once.
 		vto::clock::setSpeedForTesting(100);
 		network.setProxy(QNetworkProxy::NoProxy);
+		// The temporary folder lives as long as the process: images an
+		// earlier case downloaded into it are no pictures of this case's.
+		QDir folder(getTmpCacheDir());
+		for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
+			ASSERT_TRUE(folder.remove(name)) << name.toStdString();
 	}
 
 	void TearDown() override

@@ -702,19 +702,21 @@ private:
 		item.shared->setFiles(files);
 		item.shared->setState(pending->ok ? Ready : Failed);
 		QThreadPool::globalInstance()->start([this, category, item, pending] {
-			if (!isRegistered(category))
-				return;
-			category->itemDownloaded(this, item, pending->ok, pending->results);
-			if (!pending->counted)
-				return;
+			// The pass counts the item as ended before the category hears of
+			// it: a request made on hearing it (a retry after a failure) starts
+			// a pass of its own instead of being taken for this one and
+			// dropped. A category gone meanwhile still ends its pass.
 			bool all = false, allOk = true;
-			{
+			if (pending->counted) {
 				std::lock_guard lock(mutex);
 				Record &record = records[item.categoryId];
 				record.allOk = record.allOk && pending->ok;
 				all = --record.pending == 0;
 				allOk = record.allOk;
 			}
+			if (!isRegistered(category))
+				return;
+			category->itemDownloaded(this, item, pending->ok, pending->results);
 			if (all)
 				category->allDownload(this, allOk);
 		});

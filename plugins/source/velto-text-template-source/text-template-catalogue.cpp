@@ -16,6 +16,9 @@ namespace {
 std::recursive_mutex g_mutex;
 std::map<int64_t, text_template_info> g_catalogue;
 int64_t g_default_id = 0;
+// The library's entries the catalogue was last read from: a list the library
+// replaced (the downloaded one after the built-in copy) is read again.
+QList<QJsonObject> g_library_entries;
 
 QJsonObject object(const QJsonObject &parent, const char *key)
 {
@@ -167,13 +170,21 @@ void load_text_templates_from(const QList<vto::rsm::Item> &items, const QString 
 void load_text_templates()
 {
 	std::lock_guard lock(g_mutex);
-	if (!g_catalogue.empty())
-		return;
 	const QString language =
 		vto_velto_get_locale() == QLatin1String("ko-KR") ? QStringLiteral("ko") : QStringLiteral("en");
 	QList<vto::rsm::Item> items;
-	for (const vto::rsm::Group &group : vto::rsm::getResourceManager()->getGroups(QStringLiteral("textTemplatePC")))
+	QList<QJsonObject> entries;
+	for (const vto::rsm::Group &group :
+	     vto::rsm::getResourceManager()->getGroups(QStringLiteral("textTemplatePC"))) {
 		items.append(group.items);
+		for (const vto::rsm::Item &item : group.items)
+			entries.append(item.attrs);
+	}
+	if (entries == g_library_entries)
+		return;
+	g_library_entries = entries;
+	g_catalogue.clear();
+	g_default_id = 0;
 	load_text_templates_from(items, language);
 }
 
@@ -211,6 +222,7 @@ void reset_text_templates()
 	std::lock_guard lock(g_mutex);
 	g_catalogue.clear();
 	g_default_id = 0;
+	g_library_entries.clear();
 }
 
 } // namespace text_template

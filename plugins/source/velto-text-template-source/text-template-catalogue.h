@@ -67,7 +67,8 @@ int64_t template_id_of(const QString &itemId);
 // One item's record, its texts in language ("en" or "ko").
 text_template_info record_of(const QJsonObject &properties, const QString &title, const QString &language);
 
-// Fills the catalogue from the resource library when it is empty.
+// Fills the catalogue from the resource library; read again whenever the
+// library's list has changed since (a newer download, an emptied list).
 void load_text_templates();
 // The same from given items (the library's order), for callers that have them.
 void load_text_templates_from(const QList<vto::rsm::Item> &items, const QString &language);

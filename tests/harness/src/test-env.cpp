@@ -95,6 +95,10 @@ QApplication &app()
 		static char name[] = "vto-test";
 		static char *argv[] = {name, nullptr};
 		instance = std::make_unique<QApplication>(argc, argv);
+		// Qt hands a new application the sheet an earlier one was given
+		// (the studio's own application sets the studio's).
+		if (!instance->styleSheet().isEmpty())
+			instance->setStyleSheet(QString());
 	}
 	return *instance;
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -20,6 +22,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +30,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -565,6 +569,45 @@ private:
 	std::vector<int> held;
 };
 
+// Where each thread of this process stands, in its log, when gdb is there
+// (bounded): for a hung case, and for one that crashed the shared process,
+// which a rerun alone may not crash again.
+void vtoHarnessDumpThreads()
+{
+	::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+	char command[160];
+	std::snprintf(command, sizeof(command),
+		      "timeout 60 gdb -p %d -batch -nx -ex 'thread apply all bt 30' 1>&2 2>/dev/null", int(::getpid()));
+	if (std::system(command) != 0)
+		std::fprintf(stderr, "vto test main: no thread dump (gdb missing or refused)\n");
+	std::fflush(stderr);
+}
+
+pid_t vtoHarnessSharedPid = 0;
+
+void vtoHarnessCrashed(int signal)
+{
+	// A child a case forked to crash by design ends as it would.
+	if (::getpid() == vtoHarnessSharedPid) {
+		std::fprintf(stderr, "vto test main: signal %d in a shared process; its threads:\n", signal);
+		vtoHarnessDumpThreads();
+	}
+	::raise(signal);
+}
+
+// Only the shared process's own: a case that installs its handlers keeps them.
+void vtoHarnessDumpOnCrash()
+{
+	vtoHarnessSharedPid = ::getpid();
+	for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+		struct sigaction action = {};
+		action.sa_handler = vtoHarnessCrashed;
+		action.sa_flags = SA_RESETHAND | SA_NODEFER;
+		sigemptyset(&action.sa_mask);
+		::sigaction(signal, &action, nullptr);
+	}
+}
+
 class Watchdog {
 public:
 	explicit Watchdog(Results &results_) : results(results_), thread([this] { watch(); }) {}
@@ -593,19 +636,6 @@ public:
 	}
 
 private:
-	// Where a hung case waits, in its log, when gdb is there (bounded).
-	static void dumpThreads()
-	{
-		::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-		char command[160];
-		std::snprintf(command, sizeof(command),
-			      "timeout 60 gdb -p %d -batch -nx -ex 'thread apply all bt 30' 1>&2 2>/dev/null",
-			      int(::getpid()));
-		if (std::system(command) != 0)
-			std::fprintf(stderr, "vto test main: no thread dump (gdb missing or refused)\n");
-		std::fflush(stderr);
-	}
-
 	void watch()
 	{
 		std::unique_lock lock(mutex);
@@ -620,7 +650,7 @@ private:
 				std::fprintf(stderr, "vto test main: %s is still running after %d s, its timeout\n",
 					     running.c_str(), limit);
 				std::fflush(stderr);
-				dumpThreads();
+				vtoHarnessDumpThreads();
 				std::abort();
 			}
 		}
@@ -685,9 +715,12 @@ public:
 		std::error_code ec;
 		savedFolder = std::filesystem::current_path(ec);
 		windows.clear();
-		if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+		look.reset();
+		if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
 			for (QWidget *w : QApplication::topLevelWidgets())
 				windows.insert(w);
+			look.emplace(Look{qApp, qApp->styleSheet(), QApplication::font(), QApplication::palette()});
+		}
 		detail::engineCaseBegin();
 		if (!deathChild && c && c->group)
 			holds.acquire(*c->group);
@@ -731,6 +764,7 @@ public:
 				delete w.data();
 		}
 		detail::runCaseEnd();
+		restoreLook();
 		if (QCoreApplication::instance()) {
 			// What the case queued for objects that outlive it (the
 			// process's singletons) is done in its own time: delivered
@@ -779,6 +813,29 @@ public:
 	}
 
 private:
+	// The application's sheet, font and palette outlive the case: one that
+	// sets the studio's sheet would dress the widgets of every later case in
+	// it. What a case set on the application it was given is undone; an
+	// application the case made itself keeps what its making set.
+	struct Look {
+		const QCoreApplication *owner;
+		QString sheet;
+		QFont font;
+		QPalette palette;
+	};
+
+	void restoreLook()
+	{
+		if (!look || QCoreApplication::instance() != look->owner)
+			return;
+		if (qApp->styleSheet() != look->sheet)
+			qApp->setStyleSheet(look->sheet);
+		if (QApplication::font() != look->font)
+			QApplication::setFont(look->font);
+		if (QApplication::palette() != look->palette)
+			QApplication::setPalette(look->palette);
+	}
+
 	const Case *find(const testing::TestInfo &info) const
 	{
 		const std::string name = std::string(info.test_suite_name()) + "." + info.name();
@@ -800,6 +857,7 @@ private:
 	std::map<std::string, std::string> savedEnvironment;
 	std::filesystem::path savedFolder;
 	std::set<QWidget *> windows;
+	std::optional<Look> look;
 	Clock::time_point started;
 	double cpuAtStart = 0;
 };
@@ -909,6 +967,17 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 	// with to the engine as each case starts and stops it.
 	const bool shared = std::none_of(selected.begin(), selected.end(), [](const Case *c) { return c->isolated; });
 	detail::shareEngine(shared);
+	if (shared) {
+		// What the studio's start sets up for web pages, before any case
+		// makes the application: a case that shows a page may come after
+		// one that made it, and a case's own setting of the variable is
+		// undone at its end.
+		QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+		if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
+			::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+		if (!deathChild)
+			vtoHarnessDumpOnCrash();
+	}
 
 	const std::string program = std::filesystem::path(argv[0]).filename().string();
 	Results results(program, deathChild);

@@ -279,6 +279,66 @@ TEST_F(ResourceLibraryTest, GroupsItemsAndTheirStates)
 	EXPECT_FALSE(QFileInfo::exists(mine.dir()));
 }
 
+namespace assetkit_test {
+
+// Asks for the category again the moment it hears of its item, as a retry
+// after a failure notice does.
+class AskingAgainCategory final : public vto::rsm::ICategory {
+public:
+	QString categoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("assetkit_again"); }
+	QString getItemHomeDir(vto::rsm::IResourceManager *, const Item &item) override
+	{
+		return root + "/" + item.itemId;
+	}
+	void getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *, std::list<vto::rsm::UrlAndHowSave> &list,
+					   const Item &) override
+	{
+		list.push_back(vto::rsm::UrlAndHowSave()
+				       .setNames({"resourceUrl"})
+				       .setFileName(vto::rsm::UrlAndHowSave::FromUniqueId));
+	}
+	void itemDownloaded(vto::rsm::IResourceManager *manager, const Item &, bool,
+			    const std::list<vto::rsm::DownloadResult> &) override
+	{
+		if (heard++ == 0)
+			manager->download(categoryId(manager));
+	}
+	void allDownload(vto::rsm::IResourceManager *, bool) override { ++passes; }
+
+	QString root;
+	std::atomic<int> heard{0};
+	std::atomic<int> passes{0};
+};
+
+} // namespace assetkit_test
+
+TEST_F(ResourceLibraryTest, ARequestMadeOnHearingOfAnItemStartsAnotherPass)
+{
+	std::atomic<int> lists{0};
+	const QByteArray list =
+		QJsonDocument(
+			QJsonObject{{"items", QJsonArray{QJsonObject{{"itemId", "one"},
+								     {"resourceUrl", server.baseUrl() + "/one.png"}}}}})
+			.toJson();
+	server.route("/list", [list, &lists](const QHttpServerRequest &) {
+		++lists;
+		return QHttpServerResponse("application/json", list);
+	});
+	server.route("/one.png", [](const QHttpServerRequest &) { return QHttpServerResponse("image/png", "PNG"); });
+
+	assetkit_test::AskingAgainCategory again;
+	again.root = vto::test::makeTempDir("again");
+	vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
+	manager->registerCategory(&again);
+	manager->download("assetkit_again");
+	EXPECT_TRUE(vto::test::waitUntil([&] { return again.passes == 2; }, 10s))
+		<< "the second request was taken for the first pass: " << again.passes << " pass(es)";
+	EXPECT_EQ(lists, 2);
+	EXPECT_EQ(again.heard, 2);
+	manager->unregisterCategory(&again);
+	QThreadPool::globalInstance()->waitForDone(5000);
+}
+
 TEST(AssetkitZip, ZipThenUnzipGivesTheFolderBack)
 {
 	vto::test::app();

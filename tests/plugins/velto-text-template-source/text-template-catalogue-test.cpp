@@ -3,9 +3,11 @@
 
 #include <text-template-catalogue.h>
 
+#include <harness/test-env.h>
 #include <libassetkit/assetkit.h>
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -119,6 +121,67 @@ TEST_F(TextTemplateCatalogue, WithoutAflowingTitleTheDefaultIsZeroAndAnEmptyLoad
 	text_template::load_text_templates_from({make_item("TEMPLATE_2", "aflowingtitle")}, "en");
 	EXPECT_TRUE(text_template::find_text_template(2).has_value()) << "an empty load left it empty";
 	EXPECT_EQ(text_template::default_text_template_id(), 0) << "letter case counts";
+}
+
+// The library's list as a file, read at each download of the category.
+class TemplateListFile : public vto::rsm::ICategory {
+public:
+	QString path;
+	QString categoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("textTemplatePC"); }
+	QString defaultJsonPath(vto::rsm::IResourceManager *) override { return path; }
+	bool itemNeedDownload(vto::rsm::IResourceManager *, const vto::rsm::Item &) override { return false; }
+	bool groupNeedDownload(vto::rsm::IResourceManager *, const vto::rsm::Group &) override { return false; }
+
+	// Writes the list and has the library read it.
+	void publish(const QJsonArray &items)
+	{
+		const QJsonObject group{{"groupId", "basic"}, {"items", items}};
+		const QJsonObject list{{"categoryId", "textTemplatePC"},
+				       {"groups", items.isEmpty() ? QJsonArray{} : QJsonArray{group}}};
+		ASSERT_TRUE(vto::test::writeFile(path, QJsonDocument(list).toJson(QJsonDocument::Compact)));
+		vto::rsm::getResourceManager()->download(QStringLiteral("textTemplatePC"));
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] {
+				return vto::rsm::getResourceManager()->getJsonState(QStringLiteral("textTemplatePC")) ==
+					       vto::rsm::Ready &&
+				       vto::rsm::getResourceManager()
+						       ->getGroups(QStringLiteral("textTemplatePC"))
+						       .size() == (items.isEmpty() ? 0 : 1);
+			},
+			std::chrono::seconds(10)));
+	}
+};
+
+QJsonObject list_entry(const char *itemId, const char *title)
+{
+	return QJsonObject{{"itemId", itemId}, {"title", title}, {"version", 1}, {"properties", QJsonObject{}}};
+}
+
+// The built-in list is read first and the downloaded one replaces it later in
+// the same run: the catalogue follows, also when the list is emptied.
+TEST_F(TextTemplateCatalogue, ANewerListOfTheLibraryIsReadAgain)
+{
+	TemplateListFile category;
+	category.path = vto::test::makeTempDir("templates") + "/list.json";
+	vto::rsm::getResourceManager()->registerCategory(&category);
+
+	category.publish({list_entry("text_3", "AflowingTitle")});
+	text_template::load_text_templates();
+	EXPECT_TRUE(text_template::find_text_template(3).has_value());
+	EXPECT_EQ(text_template::default_text_template_id(), 3);
+
+	category.publish({list_entry("text_5", "AflowingTitle"), list_entry("text_6", "Banner")});
+	text_template::load_text_templates();
+	EXPECT_FALSE(text_template::find_text_template(3).has_value()) << "the replaced list's template stayed";
+	ASSERT_TRUE(text_template::find_text_template(6).has_value());
+	EXPECT_EQ(text_template::find_text_template(6)->title, "Banner");
+	EXPECT_EQ(text_template::default_text_template_id(), 5);
+
+	category.publish({});
+	text_template::load_text_templates();
+	EXPECT_FALSE(text_template::has_text_templates());
+	EXPECT_EQ(text_template::default_text_template_id(), 0);
+	vto::rsm::getResourceManager()->unregisterCategory(&category);
 }
 
 } // namespace

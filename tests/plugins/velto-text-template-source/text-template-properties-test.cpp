@@ -110,23 +110,52 @@ protected:
 		vto_set_config_path(nullptr);
 	}
 
-	// The list is read once a process; the module keeps its catalogue.
+	// The library's list for this case; the case's end empties it again, so
+	// that the module's catalogue (which follows the list) is empty for the
+	// cases after it in the same process.
 	static void loadTemplates()
 	{
-		static ListFileCategory category;
-		static bool registered = false;
-		if (registered)
-			return;
+		ListFileCategory &category = templateCategory();
 		category.path = vto::test::makeTempDir("templates") + "/list.json";
 		ASSERT_TRUE(vto::test::writeFile(category.path, template_list()));
+		vto::test::atCaseEnd([] { emptyTemplates(); });
 		vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
 		manager->registerCategory(&category);
 		manager->download(QStringLiteral("textTemplatePC"));
 		ASSERT_TRUE(vto::test::waitUntil(
-			[&] { return manager->getJsonState(QStringLiteral("textTemplatePC")) == vto::rsm::Ready; },
+			[&] {
+				return manager->getJsonState(QStringLiteral("textTemplatePC")) == vto::rsm::Ready &&
+				       manager->getGroups(QStringLiteral("textTemplatePC")).value(0).items.size() == 3;
+			},
 			10s));
-		ASSERT_EQ(manager->getGroups(QStringLiteral("textTemplatePC")).value(0).items.size(), 3);
-		registered = true;
+	}
+
+	static ListFileCategory &templateCategory()
+	{
+		static ListFileCategory category;
+		return category;
+	}
+
+	static void emptyTemplates()
+	{
+		ListFileCategory &category = templateCategory();
+		vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
+		if (!vto::test::writeFile(category.path, R"({"categoryId":"textTemplatePC","groups":[]})")) {
+			ADD_FAILURE() << "the template list could not be emptied";
+			return;
+		}
+		// A download still running answers a second request: wait it out first.
+		const auto settled = [&] {
+			const int state = manager->getJsonState(QStringLiteral("textTemplatePC"));
+			return state == vto::rsm::Ready || state == vto::rsm::Failed;
+		};
+		EXPECT_TRUE(vto::test::waitUntil(settled, 10s));
+		manager->download(QStringLiteral("textTemplatePC"));
+		EXPECT_TRUE(vto::test::waitUntil(
+			[&] { return settled() && manager->getGroups(QStringLiteral("textTemplatePC")).isEmpty(); },
+			10s))
+			<< "the template list stayed loaded";
+		manager->unregisterCategory(&category);
 	}
 
 	static OBSSourceAutoRelease makeSource(const char *name)
@@ -153,11 +182,9 @@ protected:
 	}
 };
 
-// Runs before any case loads the list: the catalogue is still empty.
+// No list loaded: the catalogue is empty, also after a case that had one.
 TEST_F(TextTemplatePropertiesTest, AnEmptyCatalogueWritesNoDefaults)
 {
-	if (vto::rsm::getResourceManager()->getJsonState(QStringLiteral("textTemplatePC")) == vto::rsm::Ready)
-		GTEST_SKIP() << "the list was loaded by an earlier case of this process";
 	OBSDataAutoRelease defaults = obs_get_source_defaults("velto_text_motion_source");
 	for (const char *name : {"reroute_audio", "textmotion.tab", "textmotion.template.list", "templateName",
 				 "TextMotion.Text", "width"})

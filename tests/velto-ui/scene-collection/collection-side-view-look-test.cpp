@@ -59,6 +59,11 @@ protected:
 	void SetUp() override
 	{
 		CollectionFolderTest::SetUp();
+		// The view's own sheet alone: the process's application may be the
+		// studio's, made by an earlier case with the studio's sheet, whose
+		// fields share the collection box's background (put back after the
+		// case).
+		qApp->setStyleSheet(QString());
 		view = std::make_unique<VTOSceneCollectionView>();
 		VTOSceneCollectionList list;
 		for (const char *name : {"Alpha", "Beta"}) {

@@ -137,6 +137,22 @@ protected:
 	}
 	void TearDown() override
 	{
+		// The browser fetches the document at each opening: one still coming
+		// when the case ends would answer the next case's request in its
+		// place (the manager lets a running download answer both).
+		EXPECT_TRUE(vto::test::waitUntil(
+			[] {
+				vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
+				if (manager->getJsonState(CategorySceneTemplate::id()) == vto::rsm::Downloading)
+					return false;
+				for (const vto::rsm::Group &group : manager->getGroups(CategorySceneTemplate::id()))
+					if (manager->getGroupState(CategorySceneTemplate::id(), group.groupId) ==
+					    vto::rsm::Downloading)
+						return false;
+				return true;
+			},
+			20s))
+			<< "the scene templates' document or packages were still downloading";
 		VTOSceneTemplateMediaManage::setClockScale(1.0);
 		vto::alerts::clearHandler();
 		vto::settings::useFile({});

@@ -27,12 +27,14 @@ TEST_F(TextMotionTest, OnlyKoreanNamesTheKoreanFilesAndTheThumbnailIsFileZero)
 		const char *locale;
 		const char *language;
 	} cases[] = {{"ko-KR", "ko"}, {"ko", "en"}, {"en-US", "en"}, {"de-DE", "en"}};
-	int round = 0;
+	// Ids no other case uses, new each round and each run: the library keeps
+	// what it knew of an item for the whole process.
+	static int next_id = 5000;
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.locale);
 		setLanguage(c.locale);
 		// A new id each round, so that nothing is usable from before.
-		const QString id = QStringLiteral("TEMPLATE_%1").arg(1600 + round++);
+		const QString id = QStringLiteral("TEMPLATE_%1").arg(next_id++);
 		serve({group("TITLE", {item(id)})});
 		ASSERT_TRUE(download());
 		EXPECT_EQ(passes.back(), std::make_pair(true, true));
