@@ -153,6 +153,25 @@ TEST_F(ContactTest, AttachmentLimitsAndTheSendRule)
 		EXPECT_EQ(tip(*view), c.tipKey ? lookup_text(c.tipKey) : QString());
 	}
 
+	// A long name is elided in a chip of the name's width bound plus its fixed part.
+	{
+		const QString longName = make_file(files, QString(120, QLatin1Char('n')) + ".png", 10);
+		auto view = open();
+		attach(*view, {longName, png});
+		const auto chips = view->findChildren<VTOFileItemView *>();
+		ASSERT_EQ(chips.size(), 2);
+		VTOFileItemView *first = chips[0]->index() == 0 ? chips[0] : chips[1];
+		EXPECT_EQ(first->width(), VTOFileItemView::k_name_width + VTOFileItemView::k_fixed_width);
+		EXPECT_TRUE(first->findChild<QLabel *>("fileNameLabel")->text().endsWith(QChar(0x2026)));
+		QPushButton *remove = first->findChild<QPushButton *>("deleteIcon");
+		remove->click();
+		EXPECT_TRUE(
+			vto::test::waitUntil([&] { return view->findChildren<VTOFileItemView *>().size() == 1; }, 5s));
+		ASSERT_EQ(view->attachments().size(), 1);
+		EXPECT_EQ(view->attachments()[0].fileName(), "shot.png");
+		EXPECT_EQ(view->findChildren<VTOFileItemView *>()[0]->index(), 0) << "the chips are numbered again";
+	}
+
 	// With four attached the file dialog does not open.
 	auto view = open();
 	attach(*view, {png, png, png, png});
