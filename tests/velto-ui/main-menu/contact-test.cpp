@@ -13,6 +13,7 @@
 #include <host-api/alert-sink.h>
 #include <host-api/frontend-callbacks.h>
 #include <libwebfetch/webfetch.h>
+#include <libwidgetkit/VTOKeyState.h>
 #include <velto-backend/backend.h>
 
 #include <obs.hpp>
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -247,6 +249,26 @@ TEST_F(ContactTest, TheEmailTipShowsWhenEditingFinishesAndGoesWithTheNextKey)
 	EXPECT_TRUE(tipLabel->isVisible());
 	email->setText("me@localhost.");
 	EXPECT_FALSE(tipLabel->isVisible());
+}
+
+TEST_F(ContactTest, AltF4HeldDoesNotCloseTheDialog)
+{
+	start();
+	vto_track_key_state();
+	auto view = open();
+	const auto key = [&](QEvent::Type type, Qt::Key k, Qt::KeyboardModifiers modifiers) {
+		QKeyEvent event(type, k, modifiers);
+		QApplication::sendEvent(view.get(), &event);
+	};
+	key(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+	key(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+	view->close();
+	EXPECT_TRUE(view->isVisible()) << "Alt+F4 is ignored";
+	key(QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier);
+	key(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+	vto_reset_key_state();
+	view->close();
+	EXPECT_FALSE(view->isVisible()) << "any other close goes on";
 }
 
 TEST(ContactCodes, QuestionAndServiceTypesAndRefusals)
