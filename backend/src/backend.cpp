@@ -4,6 +4,7 @@
 #include "velto-backend/email-accounts.h"
 #include "web-chat.h"
 
+#include "contact.h"
 #include "logout.h"
 
 #include <QDir>
@@ -482,6 +483,8 @@ struct Backend::Impl {
 			own = labs.catalogueAnswer(r, QStringLiteral("http://127.0.0.1:%1").arg(port));
 		if (!own)
 			own = sessionEndAnswer(r);
+		if (!own)
+			own = contactAnswer(r);
 		if (own)
 			answerWith(own, std::move(responder));
 		else if (r.method == QLatin1String("POST") && is_live_path(r.path))

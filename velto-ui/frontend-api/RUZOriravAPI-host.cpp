@@ -21,12 +21,14 @@
 #include "laboratory/VTOLaboratory.h"
 #include "laboratory/VTOLaboratoryManage.h"
 #include "laboratory/VTORemoteChatManage.h"
+#include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOApp.h"
 #include "main/VTOBasic.h"
 #include "main/VTOBrowserView.h"
 #include "main/VTOMainView.h"
 #include "main/VTOTemplateListPropertyModel.h"
+#include "main/launcher-arguments.hpp"
 #include "main/main-window-services.hpp"
 #include "main/restart-app.hpp"
 #include "main/service-cookies.hpp"
@@ -570,12 +572,92 @@ vto_check_update_result_t RUZOriravAPI::vto_check_app_update(bool &isForceUpdate
 	return result;
 }
 
-vto_upload_file_result_t RUZOriravAPI::vto_upload_contactus_files(VTO_CONTACTUS_QUESTION_TYPE, const QString &,
-								  const QString &, QList<QFileInfo>)
+namespace {
+constexpr const char *k_contact_upload_module = "main/contactus";
+} // namespace
+
+QString vto_contact_question_code(int type)
 {
-	// TODO(VTOContactUsView): the upload to the back end's contact-us endpoint.
-	not_available("contact-us upload");
-	return VTO_UPLOAD_FILE_FAILED;
+	switch (type) {
+	case VTO_CONTACTUS_QUESTION_ERROR:
+		return QStringLiteral("ER");
+	case VTO_CONTACTUS_QUESTION_ADVICE:
+		return QStringLiteral("FS");
+	case VTO_CONTACTUS_QUESTION_CONSULT:
+		return QStringLiteral("UI");
+	default:
+		return QStringLiteral("ET");
+	}
+}
+
+QString vto_contact_service_code(const QList<int> &serviceTypes)
+{
+	if (serviceTypes.contains(11))
+		return QStringLiteral("B2B");
+	for (int type : {5, 6, 8, 10})
+		if (serviceTypes.contains(type))
+			return QStringLiteral("IHS");
+	return QStringLiteral("ETC");
+}
+
+vto_upload_file_result_t vto_contact_result_of_code(int code)
+{
+	switch (code) {
+	case 1001:
+		return VTO_UPLOAD_FILE_EMAIL_REFUSED;
+	case 1203:
+		return VTO_UPLOAD_FILE_FORMAT_REFUSED;
+	case 1200:
+		return VTO_UPLOAD_FILE_TOO_MANY;
+	default:
+		return VTO_UPLOAD_FILE_FAILED;
+	}
+}
+
+vto_upload_file_result_t RUZOriravAPI::vto_upload_contactus_files(VTO_CONTACTUS_QUESTION_TYPE type,
+								  const QString &email, const QString &question,
+								  QList<QFileInfo> files)
+{
+	vto_upload_file_result_t result = VTO_UPLOAD_FILE_SUCCESS;
+	QEventLoop loop;
+	bool done = false;
+	vto::http::Request request;
+	if (files.isEmpty())
+		request.form(QStringLiteral("attachedFiles"), QString(), false);
+	for (const QFileInfo &file : files)
+		request.form(QStringLiteral("attachedFiles"), file.absoluteFilePath(), true);
+	QList<int> serviceTypes;
+	for (const VTOPlatformBase *platform : VTOPlatformApi::instance()->getAllPlatforms())
+		serviceTypes.append(platform->getServiceType());
+	request.form(QStringLiteral("replyEmailAddress"), email, false)
+		.form(QStringLiteral("questionType"), vto_contact_question_code(type), false)
+		.form(QStringLiteral("serviceType"), vto_contact_service_code(serviceTypes), false)
+		.form(QStringLiteral("question"), question, false);
+	const QString url =
+		VTONetUrlValues::CONTACT_SEND_EMAIL_URL_ACT().arg(VTOGpopData::instance()->getConnection().apiBase);
+	request.method(vto::http::Request::Post)
+		.withLog()
+		.hmacUrl(QUrl(url), VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
+		.workInMainThread()
+		.receiver(&loop)
+		.okResult([](const vto::http::Reply &) {
+			log_info(false, k_contact_upload_module, __FILE__, __LINE__, "request contact us success");
+		})
+		.failResult([&result](const vto::http::Reply &reply) {
+			const QJsonObject answer = QJsonDocument::fromJson(reply.data()).object();
+			const int code = answer.value(QLatin1String("code")).toInt();
+			result = vto_contact_result_of_code(code);
+			log_error(false, k_contact_upload_module, __FILE__, __LINE__,
+				  "contact send email failed, code: %d, statusCode = %d", code, reply.statusCode());
+		})
+		.result([&loop, &done](const vto::http::Reply &) {
+			done = true;
+			loop.quit();
+		});
+	vto::http::request(request);
+	if (!done)
+		loop.exec();
+	return result;
 }
 
 bool RUZOriravAPI::vto_show_update_info_view(bool isForceUpdate, const QString &, const QString &,
@@ -850,39 +932,62 @@ namespace {
 
 // Both button forms of the error alert: the buttons with their own texts, or plain ones.
 template<typename Buttons>
-QDialogButtonBox::StandardButton show_error_alert(QWidget *parent, const QString &t1, const QString &t2,
-						  const QString &t3, const Buttons &buttons,
-						  QDialogButtonBox::StandardButton defaultButton,
-						  const std::optional<int> &timeout, const QVariantMap &properties)
+QDialogButtonBox::StandardButton
+show_error_alert(const RUZOriravAPI *api, QWidget *parent, const QString &t1, const QString &t2, const QString &t3,
+		 const QString &t4, const Buttons &buttons, QDialogButtonBox::StandardButton defaultButton,
+		 const std::optional<int> &timeout, const QVariantMap &properties)
 {
 	if (!on_main_thread()) {
 		log_warn(false, k_module, __FILE__, __LINE__, "error alert asked for off the main thread");
 		return QDialogButtonBox::NoButton;
 	}
-	// TODO(VTOContactUsView): the alert's contact link, a pre-filled contact-us message.
-	VTOAlertView alert(parent, VTOAlertView::IconCritical, t1, t2, t3, buttons, defaultButton, properties);
-	alert.setTimeout(timeout);
-	return QDialogButtonBox::StandardButton(alert.exec());
+	// The contact dialog opens after the alert's own callback has returned,
+	// and only while the window that owns it is still there.
+	const VTOAlertView::ErrorLink link = [api](const QString &, const QString &message, const QString &,
+						   const QString &, const QString &report) {
+		const QString text = vto_error_contact_text(message, QString::fromStdString(log_session_id()), report);
+		QCoreApplication *app = QCoreApplication::instance();
+		if (!app)
+			return;
+		QMetaObject::invokeMethod(
+			app,
+			[api, text] {
+				QPointer<OBSBasic> window = api->mainWindow();
+				if (!QCoreApplication::instance() || !window)
+					return;
+				QMetaObject::invokeMethod(window.data(), "on_actionContactUs_triggered",
+							  Qt::QueuedConnection, Q_ARG(QString, text),
+							  Q_ARG(QString, QString()));
+			},
+			Qt::QueuedConnection);
+	};
+	return VTOAlertView::errorMessage(parent, t1, t2, t3, t4, lookup_text("Alert.Contact.Link"), link, buttons,
+					  defaultButton, timeout, properties);
 }
 
 } // namespace
 
-QDialogButtonBox::StandardButton
-RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const QString &t2, const QString &t3,
-				      const QString &, const QMap<QDialogButtonBox::StandardButton, QString> &buttons,
-				      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
-				      const QVariantMap &properties)
+QString vto_error_contact_text(const QString &message, const QString &sessionId, const QString &report)
 {
-	return show_error_alert(parent, t1, t2, t3, buttons, defaultButton, timeout, properties);
+	return message + QLatin1Char('\n') + QStringLiteral("SessionID: ") + sessionId + QLatin1Char('\n') + report;
 }
 
 QDialogButtonBox::StandardButton
 RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const QString &t2, const QString &t3,
-				      const QString &, QDialogButtonBox::StandardButtons buttons,
+				      const QString &t4, const QMap<QDialogButtonBox::StandardButton, QString> &buttons,
 				      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
 				      const QVariantMap &properties)
 {
-	return show_error_alert(parent, t1, t2, t3, buttons, defaultButton, timeout, properties);
+	return show_error_alert(this, parent, t1, t2, t3, t4, buttons, defaultButton, timeout, properties);
+}
+
+QDialogButtonBox::StandardButton
+RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const QString &t2, const QString &t3,
+				      const QString &t4, QDialogButtonBox::StandardButtons buttons,
+				      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
+				      const QVariantMap &properties)
+{
+	return show_error_alert(this, parent, t1, t2, t3, t4, buttons, defaultButton, timeout, properties);
 }
 
 vto::IPropertyModel *RUZOriravAPI::vto_get_property_model(obs_source_t *source, obs_data_t *, obs_properties_t *,

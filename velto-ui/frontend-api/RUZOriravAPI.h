@@ -23,6 +23,15 @@ struct SceneTemplateInstallInfo;
 
 using vto_host_event_cb = vto_frontend_event_cb;
 
+// What the contact-us upload sends and answers: the "questionType" of a
+// question type, the "serviceType" of the channels' service types, and the
+// result of a refusal's "code".
+QString vto_contact_question_code(int type);
+QString vto_contact_service_code(const QList<int> &serviceTypes);
+vto_upload_file_result_t vto_contact_result_of_code(int code);
+// The contact-us question an error alert's link fills in.
+QString vto_error_contact_text(const QString &message, const QString &sessionId, const QString &report);
+
 // Plug-in threads call in at any time, so the table outlives its window:
 // once the window is gone every call answers empty.
 class RUZOriravAPI : public vto_frontend_callbacks {

@@ -8,6 +8,8 @@
 #include "frontend-api/VTOAboutView.h"
 #include "frontend-api/VTOContactView.h"
 
+#include <QPointer>
+
 #include "laboratory/VTOLaboratory.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -135,8 +137,11 @@ void VTOBasic::on_actionWebsite_triggered() const
 
 void VTOBasic::on_actionContactUs_triggered(const QString &message, const QString &additionalMessage)
 {
-	VTOContactView contact(message, additionalMessage, this);
-	contact.exec();
+	// On the heap: closing the studio during a send may take the window,
+	// and its children with it, before exec returns.
+	const QPointer<VTOContactView> contact = new VTOContactView(message, additionalMessage, this);
+	contact->exec();
+	delete contact.data();
 }
 
 void VTOBasic::on_actionRepair_triggered() const

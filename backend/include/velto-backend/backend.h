@@ -64,6 +64,19 @@ struct ReceivedRequest {
 	bool signatureOk = false;
 };
 
+// One part of a multipart/form-data body.
+struct FormPart {
+	QString name;
+	QString fileName; // empty for a text field
+	QString contentType;
+	QByteArray data;
+	bool isFile = false;
+};
+
+// The parts of a multipart/form-data body in their order, with contentType
+// the request's header (it names the boundary); empty when it is none.
+QList<FormPart> multipartParts(const QByteArray &body, const QByteArray &contentType);
+
 // The back end's own answer to an output-quality request; nullopt for another path.
 std::optional<ScriptedReply> output_quality_answer(const ReceivedRequest &r);
 
@@ -174,6 +187,14 @@ public:
 	void setLabCatalogue(const QJsonArray &labs);
 	// False for a name that is not one plain segment.
 	bool setLabPackage(const QString &name, const QByteArray &zip);
+
+	// ---- Contact us ----
+	// A signed multipart POST ("attachedFiles" file parts, "replyEmailAddress",
+	// "questionType", "serviceType", "question"): {"code": 0}, or 400 with
+	// "code" 1001 for a reply address that is no address, 1203 for an
+	// attachment of another type than bmp, jpg, gif, png, avi, mp4, mpv, mov,
+	// txt or zip, 1200 for more than 5 attachments. A script answers first.
+	static QString contactPath();
 
 	// ---- Output quality ----
 	// POSTed records of figures; a body that is not a JSON object gets 400.

@@ -58,6 +58,11 @@ QString VTO_SIGNOUT_URL_ACT()
 	return vto::settings::value(vto::settings::k_backend_signout_url).trimmed();
 }
 
+QString CONTACT_SEND_EMAIL_URL_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_contact_url).trimmed();
+}
+
 QString YOUTUBE_CLIENT_ID_ACT()
 {
 	return vto::settings::youtubeClientId();

@@ -111,6 +111,7 @@ const QMap<QString, QString> &defaults()
 		{k_backend_change_password_url, QStringLiteral("%1/velto_pc/velto-auth-api/auth/email/pw")},
 		{k_backend_logout_url, QStringLiteral("%1/velto_pc/velto-auth-api/auth/logout")},
 		{k_backend_signout_url, QStringLiteral("%1/velto_pc/velto-auth-api/auth/signout")},
+		{k_backend_contact_url, QStringLiteral("%1/velto_pc/velto-cs-api/contactus/email")},
 		{k_backend_api_base, QStringLiteral("%1")},
 		{k_zibbo_studio_host, QString()},
 		{k_about_supporters_url, QString()},

@@ -131,6 +131,67 @@ void VTOAlertView::setCheckBoxText(const QString &text, bool checked)
 	setCheckBox(box);
 }
 
+void VTOAlertView::setLink(const QString &text, std::function<void()> activated)
+{
+	m_link = std::move(activated);
+	auto *label = new QLabel(this);
+	label->setObjectName(QStringLiteral("alertLinkLabel"));
+	label->setTextFormat(Qt::RichText);
+	label->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+	label->setText(QStringLiteral("<a href=\"link\">%1</a>").arg(text.toHtmlEscaped()));
+	connect(label, &QLabel::linkActivated, this, [this] {
+		if (m_link)
+			m_link();
+	});
+	if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+		grid->addWidget(label, grid->rowCount(), 1, 1, std::max(1, grid->columnCount() - 1));
+}
+
+namespace {
+
+template<typename ButtonsArg>
+VTOAlertView::Button show_error_message(QWidget *parent, const QString &title, const QString &message,
+					const QString &detail, const QString &errorInfo, const QString &linkText,
+					const VTOAlertView::ErrorLink &link, const ButtonsArg &buttons,
+					VTOAlertView::Button defaultButton, const std::optional<int> &timeoutMs,
+					const QVariantMap &properties)
+{
+	auto *view = new VTOAlertView(parent, VTOAlertView::IconCritical, title, message, detail, buttons,
+				      defaultButton, properties);
+	view->setTimeout(timeoutMs);
+	if (link) {
+		QStringList lines;
+		for (const QString &line : {detail, errorInfo})
+			if (!line.isEmpty())
+				lines << line;
+		const QString report = lines.join(QLatin1Char('\n'));
+		view->setLink(linkText, [=] { link(title, message, detail, errorInfo, report); });
+	}
+	return exec_owned(view);
+}
+
+} // namespace
+
+VTOAlertView::Button VTOAlertView::errorMessage(QWidget *parent, const QString &title, const QString &message,
+						const QString &detail, const QString &errorInfo,
+						const QString &linkText, const ErrorLink &link,
+						const ButtonMap &buttons, Button defaultButton,
+						const std::optional<int> &timeoutMs, const QVariantMap &properties)
+{
+	return show_error_message(parent, title, message, detail, errorInfo, linkText, link, buttons, defaultButton,
+				  timeoutMs, properties);
+}
+
+VTOAlertView::Button VTOAlertView::errorMessage(QWidget *parent, const QString &title, const QString &message,
+						const QString &detail, const QString &errorInfo,
+						const QString &linkText, const ErrorLink &link, Buttons buttons,
+						Button defaultButton, const std::optional<int> &timeoutMs,
+						const QVariantMap &properties)
+{
+	return show_error_message(parent, title, message, detail, errorInfo, linkText, link, buttons, defaultButton,
+				  timeoutMs, properties);
+}
+
 bool VTOAlertView::isCheckBoxChecked() const
 {
 	return checkBox() && checkBox()->isChecked();
@@ -170,6 +231,7 @@ int VTOAlertView::exec()
 	}
 	request.choices = m_choices;
 	request.choice = m_choice;
+	request.link = m_link;
 	if (const std::optional<vto::alerts::AlertAnswer> answered = vto::alerts::answerWithCheckBox(request)) {
 		if (QCheckBox *box = checkBox())
 			box->setChecked(answered->checkBoxChecked);

@@ -198,7 +198,8 @@ TEST_F(HelpEntriesTest, ContactEntryRunsTheModalContactDialogWithTheGivenQuestio
 	answer.start(20);
 	studio->on_actionContactUs_triggered(QStringLiteral("<b>The stream stops</b>"), QStringLiteral("code 7"));
 	EXPECT_TRUE(modal);
-	EXPECT_EQ(question, "<b>The stream stops</b>");
+	// The message is the question's kept first line, shown as text.
+	EXPECT_EQ(question, "<b>The stream stops</b>\n");
 
 	question = QStringLiteral("unset");
 	studio->findChild<QAction *>("actionContactUs")->trigger();

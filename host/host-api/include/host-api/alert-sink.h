@@ -31,6 +31,9 @@ struct AlertRequest {
 	// the message), and the one chosen as it opens; empty when it has none.
 	QStringList choices;
 	int choice = 0;
+	// Empty unless the alert offers a link (an error alert's contact link):
+	// calling it is what a click on the link does.
+	std::function<void()> link;
 };
 
 struct AlertAnswer {

@@ -34,6 +34,8 @@ QString VTO_CHANGE_PASSWORD_ACT();
 // backend/logout_url, backend/signout_url).
 QString VTO_LOGOUT_URL_ACT();
 QString VTO_SIGNOUT_URL_ACT();
+// The contact-us form (%1 base URL; setting backend/contact_url).
+QString CONTACT_SEND_EMAIL_URL_ACT();
 // The OAuth client renewing YouTube tokens (settings youtube/client_id and
 // youtube/client_secret); the secret is one: never log it.
 QString YOUTUBE_CLIENT_ID_ACT();

@@ -410,6 +410,8 @@ inline constexpr const char *k_backend_change_password_url = "backend/change_pas
 // gateway's base URL.
 inline constexpr const char *k_backend_logout_url = "backend/logout_url";
 inline constexpr const char *k_backend_signout_url = "backend/signout_url";
+// The contact-us form (a multipart POST): %1 the API gateway's base URL.
+inline constexpr const char *k_backend_contact_url = "backend/contact_url";
 
 // ---- Camera snapshot ----
 // The capture-device source type the snapshot dialog previews and the list

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QButtonGroup;
@@ -117,6 +118,26 @@ public:
 						    const ButtonMap &buttons, const QString &horizontalText,
 						    const QString &verticalText, bool &vertical,
 						    Button defaultButton = QDialogButtonBox::NoButton);
+	// The error alert's link gets the title, the message, the detail, the
+	// error information and the report text: the detail and the error
+	// information that are not empty, one a line.
+	using ErrorLink = std::function<void(const QString &title, const QString &message, const QString &detail,
+					     const QString &errorInfo, const QString &report)>;
+	// A critical alert; with a link callback it offers linkText as a link
+	// under the text, and a click calls the callback (the alert stays open).
+	static Button errorMessage(QWidget *parent, const QString &title, const QString &message, const QString &detail,
+				   const QString &errorInfo, const QString &linkText, const ErrorLink &link,
+				   const ButtonMap &buttons, Button defaultButton = QDialogButtonBox::Ok,
+				   const std::optional<int> &timeoutMs = std::nullopt,
+				   const QVariantMap &properties = {});
+	static Button errorMessage(QWidget *parent, const QString &title, const QString &message, const QString &detail,
+				   const QString &errorInfo, const QString &linkText, const ErrorLink &link,
+				   Buttons buttons = QDialogButtonBox::Ok, Button defaultButton = QDialogButtonBox::Ok,
+				   const std::optional<int> &timeoutMs = std::nullopt,
+				   const QVariantMap &properties = {});
+	// A link under the text; a click calls activated.
+	void setLink(const QString &text, std::function<void()> activated);
+
 	// Radio buttons under the message; index selects one as it opens.
 	void setChoices(const QStringList &texts, int index);
 	// The chosen option; -1 for an alert without choices.
@@ -157,4 +178,5 @@ private:
 	QStringList m_choices;
 	int m_choice = -1;
 	QButtonGroup *m_choiceGroup = nullptr;
+	std::function<void()> m_link;
 };
