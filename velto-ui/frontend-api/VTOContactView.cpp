@@ -113,6 +113,17 @@ VTOFileButton::VTOFileButton(QWidget *parent) : QPushButton(parent)
 
 VTOFileButton::~VTOFileButton() = default;
 
+// Asked of the layout alone: QPushButton's own hints call sizeHint() back.
+QSize VTOFileButton::sizeHint() const
+{
+	return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
+}
+
+QSize VTOFileButton::minimumSizeHint() const
+{
+	return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+}
+
 void VTOFileButton::setStatus(const char *status)
 {
 	setProperty("status", QString::fromLatin1(status));

@@ -37,6 +37,9 @@ public:
 
 	void setEnabledState(bool enabled);
 	bool enabledState() const { return m_enabledState; }
+	// The icon and title it holds, not a push button's own (empty) text.
+	QSize sizeHint() const override;
+	QSize minimumSizeHint() const override;
 
 protected:
 	void enterEvent(QEnterEvent *event) override;
