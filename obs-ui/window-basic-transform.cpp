@@ -342,7 +342,7 @@ OBSBasicTransform::~OBSBasicTransform()
 {
 	// No libobs thread may reach this object once the undo data is taken.
 	channelChangeConnection.disconnect();
-	sceneConnections.clear();
+	DropSceneConnections();
 
 	if (mainWindow) {
 		OBSSceneAutoRelease scene = mainWindow->GetCurrentScene();
@@ -422,11 +422,24 @@ OBSSceneItem OBSBasicTransform::FirstSelectedItem(obs_scene_t *scene)
 	return found;
 }
 
+void OBSBasicTransform::DropSceneConnections()
+{
+	// Held while disconnecting; a scene already destroyed took its signal
+	// handler, and these connections, with it.
+	OBSSourceAutoRelease alive = obs_weak_source_get_source(boundScene);
+	if (!alive)
+		for (SignalConnection &connection : sceneConnections)
+			connection.handler = nullptr;
+	sceneConnections.clear();
+	boundScene = nullptr;
+}
+
 void OBSBasicTransform::BindScene(obs_scene_t *scene)
 {
-	sceneConnections.clear();
+	DropSceneConnections();
 	if (!scene)
 		return;
+	boundScene = OBSGetWeakRef(obs_scene_get_source(scene));
 	signal_handler_t *handler = obs_source_get_signal_handler(obs_scene_get_source(scene));
 	sceneConnections.emplace_back(handler, "item_transform", &OBSBasicTransform::HandleItemTransform, this);
 	sceneConnections.emplace_back(handler, "item_remove", &OBSBasicTransform::HandleItemRemove, this);

@@ -64,6 +64,7 @@ private:
 	};
 
 	void BindScene(obs_scene_t *scene);
+	void DropSceneConnections();
 	void QueueItem(OBSSceneItem newItem);
 	void SetTitleFor(obs_sceneitem_t *shown);
 	static OBSSceneItem FirstSelectedItem(obs_scene_t *scene);
@@ -83,6 +84,8 @@ private:
 	std::atomic<obs_sceneitem_t *> shownItem{nullptr};
 	SignalConnection channelChangeConnection;
 	std::vector<SignalConnection> sceneConnections;
+	// The scene the connections are on: once it is destroyed, so are they.
+	OBSWeakSource boundScene;
 	std::string undoState;
 	std::atomic<bool> writingToItem{false};
 	bool fillingControls = false;

@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <atomic>
+
 namespace obsui_edit_test {
 namespace {
 
@@ -239,6 +241,29 @@ TEST_F(TransformDialogTest, RemovingTheShownItemShowsAnotherSelectedOne)
 	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog->Item().Get() == kept; }, 5s))
 		<< "the removed item itself is never shown again";
 	EXPECT_TRUE(container()->isEnabled());
+}
+
+TEST_F(TransformDialogTest, AChannelChangeAfterTheShownItemsSceneIsGoneBindsTheNewScene)
+{
+	// The dialog is bound to a scene that is then destroyed (its signal
+	// handler with it); the next channel change must not reach back into it.
+	obs_scene_t *gone = obs_scene_create_private("Gone scene");
+	ASSERT_TRUE(open(plain("On the gone scene", 0.0f, 0.0f, gone)));
+	std::atomic<bool> destroyed{false};
+	signal_handler_connect(
+		obs_source_get_signal_handler(obs_scene_get_source(gone)), "destroy",
+		[](void *flag, calldata_t *) { static_cast<std::atomic<bool> *>(flag)->store(true); }, &destroyed);
+	obs_scene_release(gone);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return destroyed.load(); }, 5s));
+	letFramesPass(2);
+
+	obs_sceneitem_t *next = plain("Next", 0.0f, 0.0f);
+	obs_sceneitem_select(next, true);
+	OBSSourceAutoRelease before = obs_get_output_source(0);
+	obs_set_output_source(0, obs_scene_get_source(scene));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog && dialog->Item().Get() == next; }, 5s))
+		<< "the dialog follows the scene now on the output";
+	obs_set_output_source(0, before);
 }
 
 TEST_F(TransformDialogTest, ALockDisablesOnlyForTheShownItem)
