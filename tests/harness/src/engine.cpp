@@ -8,6 +8,7 @@
 #include <obs.h>
 #include <util/base.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <dlfcn.h>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -302,6 +305,31 @@ bool engineIsShared()
 }
 
 namespace detail {
+
+unsigned long xServerTime()
+{
+	// A connection and a window of our own: libobs draws through the
+	// engine's connection on its own thread, and Qt's own time query
+	// watches the root window, where every process's changes land.
+	static Display *const display = XOpenDisplay(nullptr);
+	if (!display)
+		return 0;
+	static const Window window = [] {
+		const Window made = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+		XSelectInput(display, made, PropertyChangeMask);
+		return made;
+	}();
+	static const Atom stamp = XInternAtom(display, "VTO_TEST_TIME", False);
+	XChangeProperty(display, window, stamp, XA_INTEGER, 32, PropModeReplace, nullptr, 0);
+	XSync(display, False);
+	XEvent event;
+	for (int tries = 0; tries < 200; ++tries) {
+		if (XCheckWindowEvent(display, window, PropertyChangeMask, &event))
+			return event.xproperty.time;
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	return 0;
+}
 
 void shareEngine(bool shared)
 {

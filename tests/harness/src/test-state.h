@@ -19,6 +19,9 @@ void runCaseEnd();
 // so that a clone elsewhere hits the compiler cache.
 const std::string &buildFolder();
 
+// The X server's time now (0 without a display).
+unsigned long xServerTime();
+
 // The engine of a process whose cases share it (see harness/engine.h).
 void shareEngine(bool shared);
 // Before a case: what the engine holds now, and its log handler.

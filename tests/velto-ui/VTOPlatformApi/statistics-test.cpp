@@ -46,6 +46,10 @@ class StatisticsTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
+		// A report an earlier case of the process sent may still be on its
+		// way to a server that case stopped: the counts below are this case's.
+		ASSERT_TRUE(VTOPlatformVelto::instance()->waitForPendingAnalogs(20000))
+			<< "an earlier report never ended";
 		ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
 		started = true;
 		ASSERT_TRUE(vto::test::resetVideo(1280, 720));
