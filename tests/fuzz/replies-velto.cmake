@@ -34,4 +34,7 @@ vto_fuzz_target(velto-login
   SOURCES
     ${VTO_ROOT}/tests/fuzz/velto-login.cpp
     ${VTO_ROOT}/velto-ui/velto-login/VTOUpdateInfoReply.cpp
-  LIBS Qt6::Core)
+    ${VTO_ROOT}/velto-ui/frontend-api/VTOGpopDocument.cpp
+    ${VTO_ROOT}/host/libbasekit/src/folders.cpp
+  LIBS Qt6::Core
+  INCLUDES ${VTO_ROOT}/host/host-api/include ${VTO_ROOT}/host/libbasekit/include)

@@ -1,11 +1,14 @@
 // The login's readers of the back end: the update answer (versions, the
-// installer's name, the release notes) and the Twitch ingest list.
+// installer's name, the release notes), the Twitch ingest list and the
+// global configuration document of the app-init answer. One input feeds all.
 
 #include "fuzz-support.h"
 
+#include "../../velto-ui/frontend-api/VTOGpopDocument.h"
 #include "../../velto-ui/velto-login/VTOUpdateInfoReply.h"
 
 #include <QJsonDocument>
+#include <QUrl>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	// The raw bytes as a file name too: the version search sees any text.
 	(void)updateVersionFromFileUrl(QString::fromUtf8(bytes));
 	for (const auto &[name, url] : parseTwitchIngests(reply))
-		if (url.endsWith(QLatin1Char('/')) && url.count(QLatin1Char('/')) == 1)
+		(void)QUrl(url).host();
+	const VTOGpopDocument gpop = parseGpopDocument(bytes);
+	for (auto it = gpop.snsCallbackUrls.cbegin(); it != gpop.snsCallbackUrls.cend(); ++it)
+		if (it.value().name != it.key())
 			__builtin_trap();
 	return 0;
 }
