@@ -14,6 +14,7 @@ vto_fuzz_target(velto-misc
     ${VTO_ROOT}/velto-ui/giphy/GiphyStickerReply.cpp
     ${VTO_ROOT}/velto-ui/giphy/GiphyTypes.cpp
     ${VTO_ROOT}/velto-ui/widzardView/VTOLaunchBannerList.cpp
+    ${VTO_ROOT}/velto-ui/frontend-api/VTONoticeList.cpp
   LIBS Qt6::Core)
 
 vto_fuzz_target(velto-platform

@@ -1,8 +1,10 @@
 // Small readers of the studio's own back end and its neighbours: a page of
-// Giphy stickers and the launch window's banner list. One input feeds both.
+// Giphy stickers, the launch window's banner list and the notice list. One
+// input feeds all three.
 
 #include "fuzz-support.h"
 
+#include "../../velto-ui/frontend-api/VTONoticeList.h"
 #include "../../velto-ui/giphy/GiphyStickerReply.h"
 #include "../../velto-ui/widzardView/VTOLaunchBannerList.h"
 
@@ -35,5 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			if (banner.imageUrl.isEmpty())
 				__builtin_trap();
 	}
+	const QMap<int, QVariantMap> notices = parseNoticeList(bytes);
+	for (auto it = notices.cbegin(); it != notices.cend(); ++it)
+		if (it.value().value(QStringLiteral("noticeSeq")).toInt() != it.key())
+			__builtin_trap();
 	return 0;
 }
