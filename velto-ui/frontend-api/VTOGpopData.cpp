@@ -1,5 +1,7 @@
 #include "VTOGpopData.h"
 
+#include "VTOGpopDocument.h"
+
 #include "VTOLoginUserInfo.h"
 
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
@@ -18,27 +20,6 @@
 namespace {
 
 constexpr const char *k_module = "VTOGpopData";
-
-QJsonObject document_object(const QByteArray &bytes)
-{
-	// A broken document counts as an empty one.
-	return QJsonDocument::fromJson(bytes).object();
-}
-
-// A section anywhere in the document; only an object counts.
-QVariantMap find_section(const QJsonObject &document, const QString &key)
-{
-	const std::optional<QJsonValue> found = vto_find_attr(document, key, true, QJsonValue::Object);
-	return found ? found->toObject().toVariantMap() : QVariantMap();
-}
-
-QStringList string_list(const QVariant &value)
-{
-	QStringList list;
-	for (const QVariant &entry : value.toList())
-		list.append(entry.toString());
-	return list;
-}
 
 QByteArray read_builtin_document()
 {
@@ -140,33 +121,24 @@ void VTOGpopData::initDefaultValues()
 
 void VTOGpopData::parseCommon()
 {
-	const QVariantMap common =
-		find_section(document_object(data), QStringLiteral("optional")).value(QStringLiteral("common")).toMap();
-	stage = common.value(QStringLiteral("stage")).toString();
-	regionCode = common.value(QStringLiteral("regionCode")).toString();
-	deviceType = common.value(QStringLiteral("deviceType")).toString();
-	log_info(false, k_module, __FILE__, __LINE__, "gpop data version = %d",
-		 common.value(QStringLiteral("version")).toInt());
+	const VTOGpopDocument parsed = parseGpopDocument(data);
+	stage = parsed.common.stage;
+	regionCode = parsed.common.regionCode;
+	deviceType = parsed.common.deviceType;
+	log_info(false, k_module, __FILE__, __LINE__, "gpop data version = %d", parsed.version);
 }
 
 void VTOGpopData::parseSnsCallbackUrls()
 {
-	const QVariantMap section = find_section(document_object(data), QStringLiteral("snsCallbackUrls"));
-	vto_sns_callback_urls parsed;
-	for (auto it = section.constBegin(); it != section.constEnd(); ++it)
-		parsed.insert(it.key(), {it.key(), it.value().toString()});
-	snsCallbackUrls = parsed;
+	snsCallbackUrls = parseGpopDocument(data).snsCallbackUrls;
 }
 
 void VTOGpopData::parseSupportedPlatforms()
 {
-	channelList.clear();
-	loginList.clear();
-	resolutionGuideList.clear();
-	const QVariantMap section = find_section(document_object(data), QStringLiteral("supportedPlatforms"));
-	channelList = string_list(section.value(QStringLiteral("channel")));
-	loginList = string_list(section.value(QStringLiteral("login")));
-	resolutionGuideList = string_list(section.value(QStringLiteral("resolutionGuide")));
+	const VTOGpopDocument parsed = parseGpopDocument(data);
+	channelList = parsed.channel;
+	loginList = parsed.login;
+	resolutionGuideList = parsed.resolutionGuide;
 }
 
 QStringList VTOGpopData::getChannelList()

@@ -1,5 +1,7 @@
 #include "VTONoticeHandler.h"
 
+#include "VTONoticeList.h"
+
 #include "log/log-wrappers.hpp"
 
 #include <libbasekit/basekit.h>
@@ -128,11 +130,9 @@ void VTONoticeHandler::getNoticeInfoFromRemote(const QObject *receiver, const QS
 
 void VTONoticeHandler::parseNotices(const QByteArray &body)
 {
-	const QVariantList list = QJsonDocument::fromJson(body).array().toVariantList();
-	for (const QVariant &element : list) {
-		const QVariantMap notice = element.toMap();
-		notices.insert(notice.value(QStringLiteral("noticeSeq")).toInt(), notice);
-	}
+	const QMap<int, QVariantMap> parsed = parseNoticeList(body);
+	for (auto it = parsed.cbegin(); it != parsed.cend(); ++it)
+		notices.insert(it.key(), it.value());
 }
 
 void VTONoticeHandler::readNoticeCache()

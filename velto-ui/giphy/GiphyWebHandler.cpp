@@ -1,4 +1,5 @@
 #include "GiphyWebHandler.h"
+#include "GiphyStickerReply.h"
 
 #include "log/log-wrappers.hpp"
 
@@ -29,29 +30,6 @@ const QSet<QString> &languages()
 		"ru", "ko", "pl", "nl", "ro", "hu", "sv", "cs", "hi", "bn", "da", "fa", "tl",    "fi",    "ms", "uk",
 	};
 	return codes;
-}
-
-int size_part(const QJsonObject &object, const char *key)
-{
-	// Giphy gives sizes as text; anything else reads 0.
-	const QJsonValue value = object.value(QLatin1String(key));
-	return value.isString() ? value.toString().toInt() : 0;
-}
-
-void parse_images(const QJsonObject &images, GiphyData &data)
-{
-	QJsonObject preview = images.value("fixed_width_downsampled").toObject();
-	if (preview.isEmpty())
-		preview = images.value("preview_gif").toObject();
-	if (preview.isEmpty())
-		preview = images.value("fixed_width_still").toObject();
-	data.previewUrl = preview.value("url").toString();
-	data.previewSize = QSize(size_part(preview, "width"), size_part(preview, "height"));
-	const QJsonObject original = images.value("original").toObject();
-	data.originalUrl = original.value("url").toString();
-	data.originalSize = QSize(size_part(original, "width"), size_part(original, "height"));
-	log_debug(false, k_module, __FILE__, __LINE__, "obj_original: %s",
-		  QJsonDocument(original).toJson(QJsonDocument::Compact).constData());
 }
 
 } // namespace
@@ -187,36 +165,7 @@ void GiphyWebHandler::RequestFinished(const vto::http::Reply &reply)
 
 bool GiphyWebHandler::ParseStickerList(const QByteArray &body, ResponData &data)
 {
-	QJsonParseError error;
-	const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-	if (error.error != QJsonParseError::NoError || !document.isObject())
-		return false;
-	const QJsonObject root = document.object();
-	const QJsonObject meta = root.value("meta").toObject();
-	if (!root.contains("meta") || !meta.contains("status"))
-		return false;
-	data.status = meta.value("status").toInt();
-	data.msg = meta.value("msg").toString();
-	data.responseId = meta.value("response_id").toString();
-	if (data.status != 200)
-		return true;
-	if (root.contains("pagination")) {
-		const QJsonObject pagination = root.value("pagination").toObject();
-		data.totalCount = pagination.value("total_count").toInt();
-		data.count = pagination.value("count").toInt();
-		data.offset = pagination.value("offset").toInt();
-	}
-	for (const QJsonValue &value : root.value("data").toArray()) {
-		const QJsonObject item = value.toObject();
-		GiphyData sticker;
-		sticker.id = item.value("id").toString();
-		sticker.type = item.value("type").toString();
-		sticker.title = item.value("title").toString();
-		sticker.rating = item.value("rating").toString();
-		parse_images(item.value("images").toObject(), sticker);
-		data.data.append(sticker);
-	}
-	return true;
+	return parseGiphyStickerList(body, data);
 }
 
 QString GiphyWebHandler::LanguageCode(const QString &locale)

@@ -4,6 +4,7 @@
 
 #include "VTOLoginCommon.h"
 #include "VTOLoginDataHandler.h"
+#include "VTOUpdateInfoReply.h"
 
 #include "log/log-setup.hpp"
 #include "log/log-wrappers.hpp"
@@ -357,13 +358,8 @@ void VTOLoginDataHandler::getAppInitDataFromRemote(std::function<void()> done)
 
 std::vector<std::pair<QString, QString>> VTOLoginDataHandler::getTwitchIngests() const
 {
-	std::vector<std::pair<QString, QString>> list;
-	for (const QJsonValue &value : twitchIngests.value(QStringLiteral("ingests")).toArray()) {
-		const QJsonObject ingest = value.toObject();
-		const QString url = ingest.value(QStringLiteral("url_template")).toString();
-		const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
-		list.emplace_back(ingest.value(QStringLiteral("name")).toString(), slash < 0 ? url : url.left(slash));
-	}
+	const QList<std::pair<QString, QString>> ingests = parseTwitchIngests(twitchIngests);
+	std::vector<std::pair<QString, QString>> list(ingests.cbegin(), ingests.cend());
 	if (!list.empty())
 		list.insert(list.begin(),
 			    {QString::fromUtf8(vto_translate("setting.output.server.auto")), list.front().second});

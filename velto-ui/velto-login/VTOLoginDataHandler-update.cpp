@@ -2,6 +2,7 @@
 
 #include "VTOLoginCommon.h"
 #include "VTOLoginDataHandler.h"
+#include "VTOUpdateInfoReply.h"
 
 #include "common/VTOWebPageOpener.h"
 #include "locale.hpp"
@@ -92,22 +93,15 @@ QString VTOLoginDataHandler::getUpdateInfoUrlByLocale(const QJsonObject &list) c
 
 QString VTOLoginDataHandler::getVersionFromFileUrl(const QString &url)
 {
-	static const QRegularExpression four_parts(QStringLiteral("\\d+\\.\\d+\\.\\d+\\.\\d+"));
 	const QString name = QUrl(url).fileName(QUrl::FullyDecoded);
 	const QByteArray shown = name.toUtf8();
 	log_info(false, k_module, __FILE__, __LINE__, "get update url file name = %s", shown.constData());
-	const QRegularExpressionMatch match = four_parts.match(name);
-	return match.hasMatch() ? match.captured() : QString();
+	return updateVersionFromFileUrl(url);
 }
 
 bool VTOLoginDataHandler::isUpdateVersionNewer(const QString &apiVersion, const QString &fileVersion)
 {
-	const QVersionNumber api = QVersionNumber::fromString(apiVersion);
-	const QVersionNumber file = QVersionNumber::fromString(fileVersion);
-	bool prefix = !api.isNull() && api.segmentCount() <= file.segmentCount();
-	for (int i = 0; prefix && i < api.segmentCount(); ++i)
-		prefix = api.segmentAt(i) == file.segmentAt(i);
-	if (!prefix) {
+	if (!updateVersionMatchesFile(apiVersion, fileVersion)) {
 		const QByteArray a = apiVersion.toUtf8();
 		const QByteArray f = fileVersion.toUtf8();
 		log_error(false, k_update_module, __FILE__, __LINE__,
@@ -115,18 +109,19 @@ bool VTOLoginDataHandler::isUpdateVersionNewer(const QString &apiVersion, const 
 			  f.constData(), yes_no(false));
 		return false;
 	}
-	return QVersionNumber::fromString(appVersionFullText()) < file;
+	return updateVersionIsNewer(apiVersion, fileVersion, appVersionFullText());
 }
 
 void VTOLoginDataHandler::parseUpdateInfo(const QJsonDocument &document)
 {
-	const QJsonObject reply = document.object();
-	if (document.isNull() || reply.isEmpty()) {
+	const VTOUpdateInfo info =
+		parseUpdateInfoReply(document.object(), vto_velto_get_locale() == QLatin1String("ko-KR"));
+	if (document.isNull() || document.object().isEmpty()) {
 		log_warn(false, k_module, __FILE__, __LINE__,
 			 "APP INIT STATUS: request app update lastest api json parse failed");
 		return;
 	}
-	updateInfoUrl = getUpdateInfoUrlByLocale(reply.value(QStringLiteral("updateInfoUrlList")).toObject());
+	updateInfoUrl = info.infoUrl;
 	// The release notes open in a page and in the browser: a web page only.
 	if (!updateInfoUrl.isEmpty() && !vto::isWebPage(QUrl(updateInfoUrl, QUrl::StrictMode))) {
 		const QByteArray scheme = QUrl(updateInfoUrl).scheme().toUtf8();
@@ -134,16 +129,14 @@ void VTOLoginDataHandler::parseUpdateInfo(const QJsonDocument &document)
 			 "the release notes address is no web page (scheme \"%s\")", scheme.constData());
 		updateInfoUrl.clear();
 	}
-	const QString version = reply.value(QStringLiteral("version")).toString();
-	const QString fileUrl = reply.value(QStringLiteral("fileUrl")).toString();
-	const QString fileVersion = getVersionFromFileUrl(fileUrl);
-	if (!version.isEmpty() && isUpdateVersionNewer(version, fileVersion)) {
+	const QString &version = info.version;
+	if (!version.isEmpty() && isUpdateVersionNewer(version, getVersionFromFileUrl(info.fileUrl))) {
 		updateResult = 1;
-		forceUpdate = reply.value(QStringLiteral("updateType")).toString() == QLatin1String("FORCE");
+		forceUpdate = info.force;
 		updateVersion = version;
-		updateFileUrl = fileUrl;
+		updateFileUrl = info.fileUrl;
 		const QByteArray v = version.toUtf8();
-		const QByteArray f = address_for_log(fileUrl);
+		const QByteArray f = address_for_log(info.fileUrl);
 		const QByteArray i = address_for_log(updateInfoUrl);
 		log_info(false, k_module, __FILE__, __LINE__,
 			 "APP INIT STATUS: update available, isForceUpdate: %s, version: %s, fileUrl: %s, "

@@ -2,6 +2,7 @@
 // the images in a cache folder, sliding by arrows and touch-pad swipes, and
 // a click opening the banner's page.
 
+#include "VTOLaunchBannerList.h"
 #include "VTOLaunchWizardView.h"
 
 #include "common/VTOWebPageOpener.h"
@@ -244,28 +245,20 @@ void VTOLaunchWizardView::loadBannerSources()
 	const QByteArray data = vto_read_data(m_bannerJsonPath);
 	if (data.isEmpty())
 		return;
-	const QJsonObject root = QJsonDocument::fromJson(data).object();
-	const QJsonObject list =
-		root.value(QLatin1String("launcherBanner")).toObject().value(QLatin1String("bannerList")).toObject();
-	const QString country = vto_get_current_country_short_str().toUpper();
-	QJsonArray banners = list.value(country).toArray();
-	if (banners.isEmpty() && country != QLatin1String("US"))
-		banners = list.value(QLatin1String("US")).toArray();
+	const QList<VTOLaunchBanner> banners =
+		parseLaunchBannerList(data, vto_get_current_country_short_str().toUpper());
 	if (banners.isEmpty())
 		return;
 
 	int n = 0;
-	for (const QJsonValue &value : banners) {
-		const QJsonObject banner = value.toObject();
-		const QString url = banner.value(QLatin1String("bannerUrl")).toString();
-		if (url.isEmpty())
-			continue;
+	for (const VTOLaunchBanner &banner : banners) {
+		const QString &url = banner.imageUrl;
 		++n;
 		const QString path = bannerFilePath(url, n);
 		if (path.isEmpty())
 			continue;
 		m_bannerImages.insert(url, path);
-		m_bannerLinks.insert(path, banner.value(QLatin1String("bannerClickLinkUrl")).toString());
+		m_bannerLinks.insert(path, banner.clickUrl);
 		vto::rsm::UrlAndHowSave entry;
 		entry.keyPrefix = url;
 		entry.url = QUrl(url);

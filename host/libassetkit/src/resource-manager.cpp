@@ -1,4 +1,5 @@
 #include "libassetkit/assetkit.h"
+#include "resource-list.h"
 
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
@@ -27,30 +28,6 @@
 #include <vector>
 
 namespace vto::rsm {
-
-struct ItemShared {
-	mutable std::mutex mutex;
-	int state = NotReady;
-	QString homeDir;
-	QStringList files;
-	QJsonObject custom;
-
-	void setState(int value)
-	{
-		std::lock_guard lock(mutex);
-		state = value;
-	}
-	void setHomeDir(const QString &value)
-	{
-		std::lock_guard lock(mutex);
-		homeDir = value;
-	}
-	void setFiles(const QStringList &value)
-	{
-		std::lock_guard lock(mutex);
-		files = value;
-	}
-};
 
 namespace {
 
@@ -100,67 +77,6 @@ bool write_verified_marker(const QString &categoryId, const UniqueId &uniqueId, 
 		return false;
 	file.write(digest.trimmed().toLower().toLatin1());
 	return file.commit();
-}
-
-Item make_item(const QString &categoryId, const QJsonObject &object)
-{
-	Item item;
-	item.categoryId = categoryId;
-	item.itemId = object.value(QStringLiteral("itemId")).toString();
-	item.version = object.value(QStringLiteral("version")).toVariant().toString();
-	item.attrs = object;
-	item.shared = std::make_shared<ItemShared>();
-	return item;
-}
-
-// Groups in document order: {"groups": [{"groupId", "items": [...]}, ...]};
-// items listed outside any group ("items", or a plain array) form a group
-// of their own with an empty id.
-QList<Group> parse_document(ICategory *category, IResourceManager *manager, const QString &categoryId,
-			    const QByteArray &data, bool *ok)
-{
-	QJsonParseError error{};
-	const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-	*ok = error.error == QJsonParseError::NoError && (document.isArray() || document.isObject());
-	QList<Group> groups;
-	QMap<QString, Item> seen;
-	auto addGroup = [&](const QJsonObject &object, const QJsonArray &items, const QString &id) {
-		if (!object.isEmpty() && !category->groupNeedLoad(manager, object))
-			return;
-		Group group;
-		group.categoryId = categoryId;
-		group.groupId = id;
-		group.attrs = object;
-		group.valid = true;
-		for (const QJsonValue &value : items) {
-			const QJsonObject entry = value.toObject();
-			if (entry.isEmpty() || !category->itemNeedLoad(manager, entry))
-				continue;
-			const QString itemId = entry.value(QStringLiteral("itemId")).toString();
-			// An item in two groups is one item.
-			Item item = seen.contains(itemId) && !itemId.isEmpty() ? seen.value(itemId)
-									       : make_item(categoryId, entry);
-			item.groups.append(id);
-			seen.insert(itemId, item);
-			group.items.append(item);
-		}
-		groups.append(group);
-	};
-	const QJsonObject root = document.object();
-	for (const QJsonValue &value : root.value(QStringLiteral("groups")).toArray()) {
-		const QJsonObject object = value.toObject();
-		addGroup(object, object.value(QStringLiteral("items")).toArray(),
-			 object.value(QStringLiteral("groupId")).toVariant().toString());
-	}
-	const QJsonArray loose = document.isArray() ? document.array() : root.value(QStringLiteral("items")).toArray();
-	if (!loose.isEmpty())
-		addGroup({}, loose, QString());
-	// Every handle of an item carries all its groups.
-	for (Group &group : groups) {
-		for (Item &item : group.items)
-			item.groups = seen.value(item.itemId, item).groups;
-	}
-	return groups;
 }
 
 QByteArray read_file(const QString &path)
@@ -317,7 +233,7 @@ public:
 	Item addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
 			   const QJsonObject &customAttrs) override
 	{
-		Item item = make_item(categoryId, QJsonObject{{QStringLiteral("itemId"), itemId}});
+		Item item = makeResourceItem(categoryId, QJsonObject{{QStringLiteral("itemId"), itemId}});
 		item.groups = {groupId};
 		item.shared->custom = customAttrs;
 		item.shared->state = Ready;
@@ -432,7 +348,15 @@ private:
 	{
 		category->jsonDownloaded(this, downloaded);
 		bool ok = false;
-		QList<Group> groups = data.isEmpty() ? QList<Group>() : parse_document(category, this, id, data, &ok);
+		QList<Group> groups = data.isEmpty() ? QList<Group>()
+						     : parseResourceList(
+							       id, data, &ok,
+							       [this, category](const QJsonObject &entry) {
+								       return category->groupNeedLoad(this, entry);
+							       },
+							       [this, category](const QJsonObject &entry) {
+								       return category->itemNeedLoad(this, entry);
+							       });
 		std::vector<GroupsCallback> waiting;
 		{
 			std::lock_guard lock(mutex);
@@ -728,77 +652,6 @@ private:
 };
 
 } // namespace
-
-QJsonValue Item::attr(const QString &path) const
-{
-	QJsonValue value = attrs;
-	for (const QString &key : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-		if (value.isArray()) {
-			bool ok = false;
-			const int index = key.toInt(&ok);
-			value = ok ? value.toArray().at(index) : QJsonValue(QJsonValue::Undefined);
-		} else {
-			value = value.toObject().value(key);
-		}
-	}
-	return value;
-}
-
-QString Item::attrText(const QString &path) const
-{
-	const QJsonValue value = attr(path);
-	return value.isObject() || value.isArray() ? QString() : value.toVariant().toString();
-}
-
-QString Item::filePath(const QString &relative) const
-{
-	return dir() + QLatin1Char('/') + relative;
-}
-
-QString Item::dir() const
-{
-	if (!homeDir.isEmpty() || !shared)
-		return homeDir;
-	std::lock_guard lock(shared->mutex);
-	return shared->homeDir;
-}
-
-QString Item::file(int index) const
-{
-	if (!shared)
-		return {};
-	std::lock_guard lock(shared->mutex);
-	return index >= 0 && index < shared->files.size() ? shared->files.at(index) : QString();
-}
-
-QJsonValue Item::customAttr(const QString &key) const
-{
-	if (!shared)
-		return {};
-	std::lock_guard lock(shared->mutex);
-	return shared->custom.value(key);
-}
-
-void Item::setCustomAttr(const QString &key, const QJsonValue &value) const
-{
-	if (!shared)
-		return;
-	std::lock_guard lock(shared->mutex);
-	shared->custom.insert(key, value);
-}
-
-int Item::state() const
-{
-	if (!shared)
-		return NotReady;
-	std::lock_guard lock(shared->mutex);
-	return shared->state;
-}
-
-bool Item::isValid() const
-{
-	return bool(shared);
-}
 
 ICategory::~ICategory()
 {

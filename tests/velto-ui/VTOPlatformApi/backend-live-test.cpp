@@ -7,6 +7,7 @@
 #include "live-fixture.hpp"
 
 #include "VTOPlatformApi/rtmp/VTOPlatformRtmp.h"
+#include "VTOPlatformApi/velto/VTOVeltoLiveReply.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "velto-login/VTOLoginMainView.h"
@@ -521,3 +522,31 @@ TEST(CustomRtmpPlatform, OnlyAStartedLiveOnAChannelNamedExactlySoIsToasted)
 
 } // namespace
 } // namespace live_test
+
+TEST(VeltoLiveStartReply, NumbersAsTextAndDestinationsMatchedAsSent)
+{
+	const VeltoLiveStart start =
+		parseVeltoLiveStart(QJsonDocument::fromJson(R"({"error_code":" 0 ","videoSeq":"41","simulcastSeq":7.5,
+			"publishUrl":"rtmp://relay.example/app/k3y",
+			"livePlatformList":[{"streamUrl":"rtmp://a.example/live","streamKey":"key?x=1","simulcastSeq":"12"},
+					    {"streamUrl":"","streamKey":"","simulcastSeq":13}, 5]})")
+					    .object());
+	EXPECT_TRUE(start.started());
+	EXPECT_EQ(start.videoSeq, 41);
+	EXPECT_EQ(start.simulcastSeq, 0) << "a fraction is no sequence number";
+	ASSERT_EQ(start.destinations.size(), 3u);
+	EXPECT_EQ(start.destinations[0].simulcastSeq, 12);
+	EXPECT_EQ(veltoSplitPublishUrl(start.publishUrl),
+		  std::make_pair(std::string("rtmp://relay.example/app"), std::string("k3y")));
+	EXPECT_EQ(veltoSplitPublishUrl("no-slash"), std::make_pair(std::string(), std::string()));
+
+	EXPECT_TRUE(veltoDestinationMatches(start.destinations[0], "rtmp://a.example/live/?x=1", "key"));
+	EXPECT_FALSE(veltoDestinationMatches(start.destinations[0], "rtmp://b.example/live?x=1", "key"));
+	// An answer naming no address matched every keyless channel.
+	EXPECT_FALSE(veltoDestinationMatches(start.destinations[1], "rtmp://c.example/live", ""));
+	EXPECT_FALSE(veltoDestinationMatches(start.destinations[2], "rtmp://c.example/live", ""));
+
+	for (const char *body :
+	     {R"({"videoSeq":0})", R"({"videoSeq":"x9"})", R"({"videoSeq":5,"error_code":"3"})", "{}"})
+		EXPECT_FALSE(parseVeltoLiveStart(QJsonDocument::fromJson(body).object()).started()) << body;
+}

@@ -4,6 +4,7 @@
 #include "login-test-support.hpp"
 
 #include "velto-login/VTOLoginDataHandler.h"
+#include "velto-login/VTOUpdateInfoReply.h"
 
 #include <harness/test-env.h>
 
@@ -226,6 +227,26 @@ TEST(UpdateVersionRule, PrefixThenNewerThanTheRunningVersion)
 	EXPECT_EQ(VTOLoginDataHandler::getVersionFromFileUrl("https://h/a/VeltoCast%204.4.3.700%20setup.deb"),
 		  "4.4.3.700");
 	EXPECT_EQ(VTOLoginDataHandler::getVersionFromFileUrl("https://h/4.4.3.700/setup.deb"), "");
+}
+
+TEST(UpdateVersionRule, TheAnswerReadsIntoItsRecord)
+{
+	// Long runs of digits without four parts are no version; one after them is.
+	const QString runs = QString(20000, QLatin1Char('7')) + "." + QString(20000, QLatin1Char('8')) + ".9";
+	EXPECT_EQ(updateVersionFromFileUrl("https://h/" + runs + ".deb"), "");
+	EXPECT_EQ(updateVersionFromFileUrl("https://h/" + runs + "x1.2.3.4.deb"), "1.2.3.4");
+
+	const VTOUpdateInfo info =
+		parseUpdateInfoReply(QJsonObject{{"version", "4.4.3"},
+						 {"fileUrl", "https://h/VeltoCast-4.4.3.700.deb"},
+						 {"updateType", "FORCE"},
+						 {"updateInfoUrlList", QJsonObject{{"kr", "https://h/kr"}, {"en", 5}}}},
+				     false);
+	EXPECT_EQ(info.fileVersion, "4.4.3.700");
+	EXPECT_TRUE(info.force);
+	EXPECT_EQ(info.infoUrl, "") << "a number is no address";
+	EXPECT_EQ(parseUpdateInfoReply({{"updateInfoUrlList", QJsonObject{{"kr", "https://h/kr"}}}}, true).infoUrl,
+		  "https://h/kr");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "journal-records.hpp"
 #include "obs-app.hpp"
 #include "session-gateway-stub.hpp"
+#include "widzardView/VTOLaunchBannerList.h"
 
 #include <harness/test-env.h>
 
@@ -305,3 +306,23 @@ TEST_F(WizardBannerTest, WithoutABackEndOneDefaultBannerAndNoArrows)
 
 } // namespace
 } // namespace wizard_test
+
+TEST(WizardBannerList, ALongListIsCutAndWhatIsNoListGivesNoBanners)
+{
+	// Every banner is a download: a list of thousands must not become thousands.
+	QJsonArray many;
+	for (int i = 0; i < 1000; ++i)
+		many.append(QJsonObject{{"bannerUrl", QString("https://cdn.example/%1.png").arg(i)}});
+	const QByteArray list =
+		QJsonDocument(QJsonObject{{"launcherBanner", QJsonObject{{"bannerList", QJsonObject{{"KR", many}}}}}})
+			.toJson();
+	const QList<VTOLaunchBanner> banners = parseLaunchBannerList(list, "KR");
+	ASSERT_EQ(banners.size(), k_launch_banner_max);
+	EXPECT_EQ(banners.constLast().imageUrl, QString("https://cdn.example/%1.png").arg(k_launch_banner_max - 1));
+
+	for (const QByteArray &bytes :
+	     {QByteArray(), QByteArray("[1,2]"), QByteArray(R"({"launcherBanner":{"bannerList":{"US":"x"}}})"),
+	      QByteArray(R"({"launcherBanner":{"bannerList":{"US":[{"bannerUrl":5},{"bannerUrl":""}]}}})"),
+	      QByteArray(R"({"launcherBanner":{"bannerList":{"US":[{"bannerUr)")})
+		EXPECT_TRUE(parseLaunchBannerList(bytes, "KR").isEmpty()) << bytes.constData();
+}

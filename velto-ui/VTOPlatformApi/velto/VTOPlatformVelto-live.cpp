@@ -3,6 +3,7 @@
 // platform taken out of a running live.
 
 #include "VTOPlatformVelto.h"
+#include "VTOVeltoLiveReply.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
@@ -64,18 +65,6 @@ QByteArray live_utf8(const QString &text)
 }
 
 // A number or a numeric text; 0 for anything else.
-int int_of(const QJsonValue &value)
-{
-	if (value.isDouble())
-		return value.toInt();
-	if (value.isString()) {
-		bool ok = false;
-		const int number = value.toString().trimmed().toInt(&ok);
-		return ok ? number : 0;
-	}
-	return 0;
-}
-
 bool backend_configured()
 {
 	return !vto::settings::backendBaseUrl().isEmpty();
@@ -87,16 +76,6 @@ bool app_exiting()
 }
 
 // Moves a server's query into the key, where the service expects it.
-void move_query(std::string &server, std::string &key)
-{
-	const size_t at = server.rfind('?');
-	if (at == std::string::npos)
-		return;
-	const std::string query = server.substr(at + 1);
-	key += (key.find('?') != std::string::npos ? "&" : "?") + query;
-	server.erase(at);
-}
-
 QString live_title(const VTOPlatformList &platforms)
 {
 	std::vector<VTOPlatformBase *> sorted(platforms.begin(), platforms.end());
@@ -308,7 +287,7 @@ vto::http::Request VTOPlatformVelto::requestStartSimulcastLive(bool isToVelto, c
 		}
 		std::string server = platform->streamServer;
 		std::string key = platform->streamKey;
-		move_query(server, key);
+		veltoMoveQuery(server, key);
 		QJsonObject item{{"platform", QString::fromUtf8(code)},
 				 {"streamUrl", QString::fromStdString(server)},
 				 {"streamKey", QString::fromStdString(key)}};
@@ -365,52 +344,40 @@ void VTOPlatformVelto::requestStartSimulcastLiveSuccess(const QJsonDocument &doc
 							const int statusCode, int output,
 							const VTOPlatformList &platforms)
 {
-	const QJsonObject object = doc.object();
-	// Some back ends send the code as a number, others as text.
-	const int errorCode = int_of(object.value("error_code"));
-	const int videoSeq = int_of(object.value("videoSeq"));
+	// Some back ends send the numbers as numbers, others as text.
+	const VeltoLiveStart start = parseVeltoLiveStart(doc.object());
 	const QByteArray urlText = live_utf8(url);
-	if (errorCode != 0 || videoSeq == 0) {
+	if (!start.started()) {
 		// A session without a number cannot be ended or followed: a failed start, not a silent one.
-		if (errorCode == 0)
+		if (start.errorCode == 0)
 			LIVE_LOG(false, VTO_LOG_WARN, "request url:%s answered without a videoSeq",
 				 urlText.constData());
 		startFailed(statusCode, QByteArray(), 0, isToVelto, url, false, platforms, FailedBackendError,
-			    errorCode);
+			    start.errorCode);
 		return;
 	}
 	const int index = output == 1 ? 1 : 0;
-	liveSeqs[index] = videoSeq;
+	liveSeqs[index] = start.videoSeq;
 	LIVE_LOG(false, VTO_LOG_INFO, "request url:%s success", urlText.constData());
-	LIVE_LOG(true, VTO_LOG_INFO, "request url:%s success, videoSeq is %d  ", urlText.constData(), videoSeq);
+	LIVE_LOG(true, VTO_LOG_INFO, "request url:%s success, videoSeq is %d  ", urlText.constData(), start.videoSeq);
 
 	if (!isToVelto) {
-		const int seq = int_of(object.value("simulcastSeq"));
 		for (VTOPlatformBase *platform : platforms)
-			platform->simulcastSeq = seq;
+			platform->simulcastSeq = start.simulcastSeq;
 		return;
 	}
-	m_publishUrl[index] = object.value("publishUrl").toString().toStdString();
+	m_publishUrl[index] = start.publishUrl;
 	const VTOPlatformList active = platforms_of_output(output);
-	for (const QJsonValue &value : object.value("livePlatformList").toArray()) {
-		const QJsonObject element = value.toObject();
-		const std::string streamUrl = element.value("streamUrl").toString().toStdString();
-		const std::string streamKey = element.value("streamKey").toString().toStdString();
+	for (const VeltoLiveDestination &destination : start.destinations) {
 		for (VTOPlatformBase *platform : active) {
 			// Compared as sent: a server's query went into the key.
-			std::string server = platform->streamServer;
-			std::string key = platform->streamKey;
-			move_query(server, key);
-			if (server.rfind(streamUrl, 0) == 0 && key == streamKey) {
-				platform->simulcastSeq = int_of(element.value("simulcastSeq"));
+			if (veltoDestinationMatches(destination, platform->streamServer, platform->streamKey)) {
+				platform->simulcastSeq = destination.simulcastSeq;
 				break;
 			}
 		}
 	}
-	const std::string &publish = m_publishUrl[index];
-	const size_t slash = publish.rfind('/');
-	const std::string server = slash == std::string::npos ? std::string() : publish.substr(0, slash);
-	const std::string key = slash == std::string::npos ? std::string() : publish.substr(slash + 1);
+	const auto [server, key] = veltoSplitPublishUrl(m_publishUrl[index]);
 	vto_log_add_secret(key);
 	VTOPlatformApi::instance()->saveStreamSettings("Velto", server, key, output == 1, QString(), QString());
 }
@@ -433,7 +400,7 @@ void VTOPlatformVelto::startFailed(int status, const QByteArray &body, int netwo
 	case FailedJsonBody:
 		kind = 3;
 		detail.insert("jsonText", body);
-		code = int_of(QJsonDocument::fromJson(body).object().value("code"));
+		code = veltoReplyInt(QJsonDocument::fromJson(body).object().value("code"));
 		break;
 	case FailedNotJson:
 		kind = 0;

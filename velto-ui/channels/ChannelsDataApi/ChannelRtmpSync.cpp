@@ -2,6 +2,7 @@
 
 #include "ChannelCommonFunctions.h"
 #include "ChannelDataBaseHandler.h"
+#include "ChannelReplyReaders.h"
 #include "VTOChannelDataAPI.h"
 
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -53,22 +54,6 @@ QByteArray rs_utf8(const QString &text)
 QString rs_seq_text(const QVariant &value)
 {
 	return value.toString();
-}
-
-// A list body as items; nullopt when it is no JSON array (an error page is
-// no list: applying it as an empty one would delete every destination).
-std::optional<QVariantList> rs_list_items(const QByteArray &body)
-{
-	QJsonParseError error{};
-	const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-	if (error.error != QJsonParseError::NoError || !document.isArray())
-		return std::nullopt;
-	return document.array().toVariantList();
-}
-
-QVariantMap rs_reply_map(const vto::http::Reply &reply)
-{
-	return QJsonDocument::fromJson(reply.data()).object().toVariantMap();
 }
 
 QString rs_endpoint(const QString &templ, const QString &seq = {})
@@ -208,7 +193,7 @@ void updateAllRtmps()
 	request.jsonContentType()
 		.okResult([](const vto::http::Reply &reply) {
 			rs_channels_log("use new API update all rtmp ok");
-			const std::optional<QVariantList> items = rs_list_items(reply.data());
+			const std::optional<QVariantList> items = channelRtmpListItems(reply.data());
 			if (!items) {
 				rs_report_unreadable_list(reply,
 							  "use new API update all rtmp, the list is no JSON array");
@@ -247,7 +232,7 @@ void updateAllRtmpsV1()
 		vto::http::Request::Get, rs_endpoint(VTONetUrlValues::VTO_RTMP_LIST_ACT()), rs_main_window());
 	request.okResult([](const vto::http::Reply &reply) {
 		       rs_channels_log("use old API update all rtmp ok");
-		       if (!rs_list_items(reply.data())) {
+		       if (!channelRtmpListItems(reply.data())) {
 			       rs_report_unreadable_list(reply,
 							 "use old API update all rtmp, the list is no JSON array");
 			       finishChannelTask();
@@ -280,9 +265,9 @@ bool RTMPAddToVelto(const QString &uuid)
 			.body(getRtmpRequestBody(uuid))
 			.okResult([uuid](const vto::http::Reply &reply) {
 				rs_store()->releaseLocker();
-				const QVariantMap answer = rs_reply_map(reply);
-				const QString seq = rs_seq_text(answer.value(g_customUserDataSeq));
-				QVariantMap values = answer.value(g_customData).toMap();
+				const ChannelRtmpEcho echo = channelRtmpEcho(reply.data());
+				const QString &seq = echo.seq;
+				QVariantMap values = echo.values;
 				values.insert(g_customUserDataSeq, seq);
 				rs_store()->mergeChannelValues(uuid, rs_echo_values(uuid, values));
 				log_flow(false, VTO_LOG_INFO, rs_k_channels, rs_k_flow_add, __FILE__, __LINE__,
@@ -321,7 +306,7 @@ bool RTMPUpdateToVelto(const QString &uuid)
 			.okResult([uuid](const vto::http::Reply &reply) {
 				rs_store()->releaseLocker();
 				rs_store()->mergeChannelValues(
-					uuid, rs_echo_values(uuid, rs_reply_map(reply).value(g_customData).toMap()));
+					uuid, rs_echo_values(uuid, channelRtmpEcho(reply.data()).values));
 				rs_store()->removeBackupInfo(uuid);
 				log_flow(false, VTO_LOG_INFO, rs_k_channels, rs_k_flow_update, __FILE__, __LINE__,
 					 "Update RTMP success ");
@@ -395,15 +380,15 @@ bool AddOrgDataToNewApi(const QString &uuid, bool isFlag)
 	request.jsonContentType()
 		.body(getRtmpRequestBody(isFlag ? QString() : uuid))
 		.okResult([uuid, isFlag](const vto::http::Reply &reply) {
-			const QVariantMap answer = rs_reply_map(reply);
-			const QString seq = rs_seq_text(answer.value(g_customUserDataSeq));
+			const ChannelRtmpEcho echo = channelRtmpEcho(reply.data());
+			const QString &seq = echo.seq;
 			if (isFlag) {
 				log_info(false, rs_k_handler, __FILE__, __LINE__,
 					 "Add flag to new API success,seq is %s", rs_utf8(seq).constData());
 			} else {
 				log_info(false, rs_k_handler, __FILE__, __LINE__,
 					 "Add OrgData to new API success,seq is %s", rs_utf8(seq).constData());
-				QVariantMap values = answer.value(g_customData).toMap();
+				QVariantMap values = echo.values;
 				values.insert(g_customUserDataSeq, seq);
 				rs_store()->mergeChannelValues(uuid, rs_echo_values(uuid, values));
 			}
@@ -440,7 +425,7 @@ RtmpRun::~RtmpRun()
 
 void RtmpRun::run()
 {
-	const QVariantList items = rs_list_items(body).value_or(QVariantList());
+	const QVariantList items = channelRtmpListItems(body).value_or(QVariantList());
 	snapshot = rs_store()->getAllChannelInfo();
 	kept.clear();
 	bySeq.clear();
@@ -501,19 +486,7 @@ void RtmpRun::applyNewApiRtmp(const QVariantMap &item)
 
 void RtmpRun::applyOldApiRtmp(const QVariantMap &item, const QVariantMap &mapper)
 {
-	QVariantMap rec;
-	for (auto it = item.cbegin(); it != item.cend(); ++it) {
-		const auto target = mapper.constFind(it.key());
-		if (target != mapper.cend())
-			rec.insert(target->toString(), it.value());
-	}
-	// The older list names address, key and name by its own texts.
-	const QList<std::pair<QString, QString>> renames{{QStringLiteral("rtmp_url"), g_channelRtmpUrl},
-							 {QStringLiteral("stream_key"), g_streamKey},
-							 {QStringLiteral("display_name"), g_nickName}};
-	for (const auto &[from, to] : renames)
-		if (rec.contains(from))
-			rec.insert(to, rec.take(from));
+	QVariantMap rec = channelOldApiRtmpRecord(item, mapper);
 
 	const QString url = rec.value(g_channelRtmpUrl).toString();
 	const QString key = rec.value(g_streamKey).toString();

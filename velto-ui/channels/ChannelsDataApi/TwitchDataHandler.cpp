@@ -1,6 +1,7 @@
 #include "TwitchDataHandler.h"
 
 #include "ChannelCommonFunctions.h"
+#include "ChannelReplyReaders.h"
 #include "VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
 
@@ -35,12 +36,6 @@ QString tw_twitch_web_base()
 	while (root.endsWith(QLatin1Char('/')))
 		root.chop(1);
 	return root;
-}
-
-QVariantMap tw_first_data_item(const QByteArray &body)
-{
-	const QJsonArray data = QJsonDocument::fromJson(body).object().value(QStringLiteral("data")).toArray();
-	return data.isEmpty() ? QVariantMap() : data.first().toObject().toVariantMap();
 }
 
 vto::http::Request tw_twitch_request(const QUrl &url, const QString &token)
@@ -99,12 +94,9 @@ QVariantMap TwitchDataHandler::getFieldMapping() const
 
 void TwitchDataHandler::applyFieldMapping(const QVariantMap &object)
 {
-	const QVariantMap mapping = getFieldMapping();
-	for (auto it = object.cbegin(); it != object.cend(); ++it) {
-		const auto target = mapping.constFind(it.key());
-		if (target != mapping.cend())
-			m_info.insert(target->toString(), it.value());
-	}
+	const QVariantMap mapped = channelMappedFields(object, getFieldMapping());
+	for (auto it = mapped.cbegin(); it != mapped.cend(); ++it)
+		m_info.insert(it.key(), it.value());
 }
 
 bool TwitchDataHandler::tryToUpdate(const QVariantMap &info, const UpdateCallback &callback)
@@ -115,7 +107,7 @@ bool TwitchDataHandler::tryToUpdate(const QVariantMap &info, const UpdateCallbac
 	vto::http::Request request = tw_twitch_request(url, m_info.value(g_channelToken).toString());
 	request.withLog(QString())
 		.okResult([this](const vto::http::Reply &reply) {
-			const QVariantMap user = tw_first_data_item(reply.data());
+			const QVariantMap user = channelFirstDataItem(reply.data());
 			applyFieldMapping(user);
 			m_info[g_channelStatus] = int(Valid);
 			m_info[g_broadcastID] = user.value(QStringLiteral("id"));
@@ -156,7 +148,7 @@ bool TwitchDataHandler::getChannelsInfo()
 	vto::http::Request request = tw_twitch_request(url, m_info.value(g_channelToken).toString());
 	request.withLog(address.arg(vto_masking_person_info(id)))
 		.okResult([this](const vto::http::Reply &reply) {
-			m_info[g_catogry] = tw_first_data_item(reply.data()).value(QStringLiteral("game_name"));
+			m_info[g_catogry] = channelFirstDataItem(reply.data()).value(QStringLiteral("game_name"));
 			m_callback({m_info});
 			downloadHeaderImage(m_info.value(g_profileThumbnailUrl).toString());
 		})

@@ -1,0 +1,90 @@
+// Reading a resource list: which groups an item belongs to, what is no list
+// at all, and a long list that must not take quadratic time.
+
+#include "../../../host/libassetkit/src/resource-list.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vto::rsm::Group;
+
+QList<Group> read_resource_list(const QByteArray &bytes, bool *ok)
+{
+	const auto all = [](const QJsonObject &) { return true; };
+	return vto::rsm::parseResourceList(QStringLiteral("test"), bytes, ok, all, all);
+}
+
+} // namespace
+
+TEST(ResourceList, ItemsCarryEveryGroupThatListsThem)
+{
+	struct Case {
+		const char *name;
+		QByteArray list;
+		// Per group, per item: its groups joined by ','.
+		QList<QStringList> expected;
+	};
+	const QList<Case> cases{
+		{"shared by two groups",
+		 R"({"groups":[{"groupId":"a","items":[{"itemId":"x"},{"itemId":"y"}]},
+			       {"groupId":"b","items":[{"itemId":"x"}]}]})",
+		 {{"a,b", "a"}, {"a,b"}}},
+		{"twice in one group",
+		 R"({"groups":[{"groupId":"a","items":[{"itemId":"x"},{"itemId":"x"}]}]})",
+		 {{"a", "a"}}},
+		// Items without an id share nothing: each keeps its own group.
+		{"no ids",
+		 R"({"groups":[{"groupId":"a","items":[{"url":"1"}]},{"groupId":"b","items":[{"url":"2"}]}]})",
+		 {{"a"}, {"b"}}},
+		{"loose items after the groups",
+		 R"({"groups":[{"groupId":"a","items":[{"itemId":"x"}]}],
+			"items":[{"itemId":"x"},{"itemId":"z"}]})",
+		 {{"a,"}, {"a,", ""}}},
+		{"a plain array", R"([{"itemId":"x"}, 5, "text", {}])", {{""}}},
+	};
+	for (const Case &c : cases) {
+		bool ok = false;
+		const QList<Group> groups = read_resource_list(c.list, &ok);
+		EXPECT_TRUE(ok) << c.name;
+		QList<QStringList> got;
+		for (const Group &group : groups) {
+			QStringList items;
+			for (const vto::rsm::Item &item : group.items)
+				items.append(item.groups.join(QLatin1Char(',')));
+			got.append(items);
+		}
+		EXPECT_EQ(got, c.expected) << c.name;
+	}
+}
+
+TEST(ResourceList, WhatIsNoListGivesNoGroups)
+{
+	for (const QByteArray &bytes : {QByteArray(), QByteArray("null"), QByteArray("{\"groups\":[{"),
+					QByteArray("\"groups\""), QByteArray("\x00\xff", 2)}) {
+		bool ok = true;
+		EXPECT_TRUE(read_resource_list(bytes, &ok).isEmpty()) << bytes.toHex().constData();
+		EXPECT_FALSE(ok) << bytes.toHex().constData();
+	}
+}
+
+TEST(ResourceList, ALongListRepeatingOneItemStaysQuick)
+{
+	// Each repeat used to copy the item's whole group list again.
+	QByteArray items;
+	for (int i = 0; i < 60000; ++i)
+		items += R"({"itemId":"same"},)";
+	items.chop(1);
+	QElapsedTimer timer;
+	timer.start();
+	bool ok = false;
+	const QList<Group> groups = read_resource_list(R"({"groups":[{"groupId":"g","items":[)" + items + "]}]}", &ok);
+	ASSERT_TRUE(ok);
+	ASSERT_EQ(groups.size(), 1);
+	EXPECT_EQ(groups[0].items.size(), 60000);
+	EXPECT_EQ(groups[0].items.constLast().groups, QStringList{"g"});
+	EXPECT_LT(timer.elapsed(), 3000);
+}
