@@ -97,6 +97,20 @@ int read_text(const std::string &file, std::string &text)
 
 enum class FileState { Read, Missing, Damaged, Unreadable };
 
+obs_data_t *parse_text(const std::string &text)
+{
+	// Both readers refuse what is not JSON as strictly as a second parse
+	// would, at a fraction of its cost; what they cannot tell is a top
+	// level other than an object, or a NUL ending libobs' text early.
+	const size_t first = text.find_first_not_of(" \t\r\n");
+	const bool object = first != std::string::npos && text[first] == '{' && text.find('\0') == std::string::npos;
+	if (!object)
+		return nullptr;
+	obs_data_t *data = collection_json_to_data(text);
+	// What the quick reader does not take, libobs decides.
+	return data ? data : obs_data_create_from_json(text.c_str());
+}
+
 obs_data_t *parse_file(const std::string &file, FileState &state, int &error)
 {
 	std::string text;
@@ -105,15 +119,7 @@ obs_data_t *parse_file(const std::string &file, FileState &state, int &error)
 		state = error == ENOENT ? FileState::Missing : FileState::Unreadable;
 		return nullptr;
 	}
-	// Both readers refuse what is not JSON as strictly as a second parse
-	// would, at a fraction of its cost; what they cannot tell is a top
-	// level other than an object, or a NUL ending libobs' text early.
-	const size_t first = text.find_first_not_of(" \t\r\n");
-	const bool object = first != std::string::npos && text[first] == '{' && text.find('\0') == std::string::npos;
-	obs_data_t *data = object ? collection_json_to_data(text) : nullptr;
-	// What the quick reader does not take, libobs decides.
-	if (object && !data)
-		data = obs_data_create_from_json(text.c_str());
+	obs_data_t *data = parse_text(text);
 	state = data ? FileState::Read : FileState::Damaged;
 	return data;
 }
@@ -126,6 +132,21 @@ bool is_collection_json(const std::string &text)
 	if (first == std::string::npos || text[first] != '{')
 		return false;
 	return nlohmann::json::accept(text);
+}
+
+OBSDataAutoRelease collection_from_text(const std::string &text)
+{
+	return parse_text(text);
+}
+
+OBSDataAutoRelease peek_collection_file(const std::string &file)
+{
+	FileState state;
+	int error = 0;
+	OBSDataAutoRelease data = parse_file(file, state, error);
+	if (!data)
+		data = parse_file(file + ".bak", state, error);
+	return data;
 }
 
 bool write_collection_file(const std::string &file, const std::string &text)

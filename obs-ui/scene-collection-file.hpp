@@ -29,3 +29,13 @@ CollectionFileRead read_collection_file(const std::string &file);
 
 // True when the text is one complete JSON object.
 bool is_collection_json(const std::string &text);
+
+// The collection a file's text holds, as a load reads it; null when the
+// text is not one JSON object that libobs reads.
+OBSDataAutoRelease collection_from_text(const std::string &text);
+
+// The collection of the file, or else of its ".bak", for a look at it (its
+// name in a list): neither file is moved or written, whatever they hold.
+// libobs' own safe reader puts the backup over a damaged or unreadable
+// file, which loses the user's file before anyone has seen the damage.
+OBSDataAutoRelease peek_collection_file(const std::string &file);
