@@ -29,9 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 	for (const VTOSceneCollectionData &record : list)
 		before.insert(record.path);
 
-	apply_scene_collection_order(
-		list, QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(size)),
-		[](const QString &path) { return qint64(qHash(path) % 3); });
+	apply_scene_collection_order(list, QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(size)),
+				     [](const QString &path) { return qint64(qHash(path) % 3); });
 
 	QSet<QString> after;
 	for (const VTOSceneCollectionData &record : list)

@@ -4,13 +4,13 @@
 vto_fuzz_target(collection-json
   SOURCES ${VTO_FUZZ_DIR}/collection-json.cpp ${VTO_ROOT}/obs-ui/collection-json.cpp
   INCLUDES ${VTO_ROOT}/obs-ui
-  LIBS libobs::libobs)
+  LIBS OBS::libobs)
 
 vto_fuzz_target(collection-file
   SOURCES ${VTO_FUZZ_DIR}/collection-file.cpp ${VTO_ROOT}/obs-ui/scene-collection-file.cpp
     ${VTO_ROOT}/obs-ui/collection-json.cpp
   INCLUDES ${VTO_ROOT}/obs-ui
-  LIBS libobs::libobs nlohmann_json::nlohmann_json Qt6::Core)
+  LIBS OBS::libobs nlohmann_json::nlohmann_json Qt6::Core)
 
 vto_fuzz_target(collection-order
   SOURCES ${VTO_FUZZ_DIR}/collection-order.cpp ${VTO_ROOT}/velto-ui/scene-collection/scene-collection-order.cpp
