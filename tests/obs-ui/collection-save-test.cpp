@@ -12,6 +12,7 @@
 #include <host-api/alert-sink.h>
 
 #include <obs-frontend-api.h>
+#include <util/base.h>
 
 #include <QCloseEvent>
 #include <QDir>
@@ -24,9 +25,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -79,6 +84,39 @@ TEST_F(CollectionTest, AnUnwritableFileFailsAndLeavesTheOldOne)
 	EXPECT_EQ(vto::test::readFile(QString::fromStdString(file)), before);
 }
 
+// The engine's warnings while it lives; libobs threads log too.
+class WarningCapture {
+public:
+	explicit WarningCapture(std::vector<std::string> &into) : lines(into)
+	{
+		base_get_log_handler(&previous, &previousParam);
+		base_set_log_handler(&WarningCapture::handle, this);
+	}
+	~WarningCapture() { base_set_log_handler(previous, previousParam); }
+
+private:
+	static void handle(int level, const char *format, va_list args, void *param)
+	{
+		auto *self = static_cast<WarningCapture *>(param);
+		va_list copy;
+		va_copy(copy, args);
+		if (self->previous)
+			self->previous(level, format, copy, self->previousParam);
+		va_end(copy);
+		if (level != LOG_WARNING)
+			return;
+		char text[4096];
+		vsnprintf(text, sizeof(text), format, args);
+		std::lock_guard lock(self->mutex);
+		self->lines.emplace_back(text);
+	}
+
+	std::vector<std::string> &lines;
+	std::mutex mutex;
+	log_handler_t previous = nullptr;
+	void *previousParam = nullptr;
+};
+
 TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 {
 	const std::string file = path("show.json");
@@ -89,12 +127,16 @@ TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 		ASSERT_TRUE(window().Save(file.c_str()));
 	}
 	const QByteArray good = vto::test::readFile(QString::fromStdString(file));
+	QByteArray flipped = good;
+	// A high bit set in plain text is never UTF-8, wherever it lands.
+	flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x80);
 
 	const struct {
 		const char *what;
 		QByteArray text;
 	} cases[] = {
 		{"cut short", good.left(good.size() / 2)},
+		{"a bit flipped", flipped},
 		{"not JSON", "garbage \x01\x02"},
 		{"empty", ""},
 		{"a JSON array", "[1, 2, 3]"},
@@ -109,7 +151,11 @@ TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 			alerts.push_back(request);
 			return 0x400; // Ok
 		});
-		window().Load(file.c_str(), false);
+		std::vector<std::string> warnings;
+		{
+			WarningCapture capture(warnings);
+			window().Load(file.c_str(), false);
+		}
 		vto::alerts::clearHandler();
 
 		OBSSceneAutoRelease current = window().GetCurrentScene();
@@ -117,8 +163,13 @@ TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 		ASSERT_EQ(alerts.size(), 1u);
 		EXPECT_EQ(alerts[0].kind, "warning");
 		EXPECT_TRUE(alerts[0].message.contains(QString::fromStdString(file)));
+		EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string &line) {
+			return line.find(file) != std::string::npos && line.find("damaged") != std::string::npos;
+		})) << "the log names the damaged file";
 		EXPECT_EQ(vto::test::readFile(QString::fromStdString(file + ".damaged")), c.text)
 			<< "the damaged file is kept aside";
+		EXPECT_EQ(vto::test::readFile(QString::fromStdString(file + ".bak")), good)
+			<< "the backup stays the last good copy until a save";
 
 		// The next save does not rotate the damaged file into the backup.
 		ASSERT_TRUE(window().Save(file.c_str()));
