@@ -77,11 +77,21 @@ int read_text(const std::string &file, std::string &text)
 	if (fd < 0)
 		return errno;
 	text.clear();
+	struct stat st;
+	if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) > k_max_collection_file_bytes) {
+		::close(fd);
+		return EFBIG;
+	}
 	char buffer[65536];
 	int error = 0;
 	for (;;) {
 		const ssize_t got = ::read(fd, buffer, sizeof(buffer));
 		if (got > 0) {
+			// A file that grows while it is read is held to the same bound.
+			if (text.size() + size_t(got) > k_max_collection_file_bytes) {
+				error = EFBIG;
+				break;
+			}
 			text.append(buffer, static_cast<size_t>(got));
 			continue;
 		}

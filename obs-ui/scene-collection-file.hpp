@@ -4,7 +4,13 @@
 
 #include <obs.hpp>
 
+#include <cstddef>
 #include <string>
+
+// A collection file larger than this is not read: its text would take
+// several times its size in memory, and no collection comes near it. It
+// counts as unreadable (EFBIG), so it is neither moved aside nor saved over.
+constexpr size_t k_max_collection_file_bytes = size_t(64) << 20;
 
 // Writes the text to a temporary file ("<file>.tmp"), flushes it to disk,
 // keeps the current file as "<file>.bak" and renames the temporary file over

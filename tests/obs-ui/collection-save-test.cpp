@@ -272,6 +272,45 @@ TEST_F(CollectionTest, AnUnreadableFileIsNeitherSavedOverNorRotatedIntoItsBackup
 	}
 }
 
+TEST_F(CollectionTest, AFileTooLargeToReadIsLoadedFromItsBackupAndNeverSavedOver)
+{
+	const std::string file = path("huge.json");
+	const QString qfile = QString::fromStdString(file);
+	{
+		OBSSceneAutoRelease older = obs_scene_create("Older");
+		ASSERT_TRUE(window().Save(file.c_str()));
+		OBSSceneAutoRelease mine = obs_scene_create("Mine");
+		ASSERT_TRUE(window().Save(file.c_str()));
+	}
+	window().ClearSceneData();
+	const QByteArray userBackup = vto::test::readFile(qfile + ".bak");
+	// Sparse: the size without the disk.
+	const off_t size = off_t(k_max_collection_file_bytes) + 1;
+	ASSERT_EQ(::truncate(file.c_str(), size), 0);
+
+	std::vector<vto::alerts::AlertRequest> alerts;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		alerts.push_back(request);
+		return 0x400; // Ok
+	});
+	window().Load(file.c_str(), false);
+	window().SaveProjectImmediately();
+	window().SaveProjectImmediately();
+	vto::alerts::clearHandler();
+
+	struct stat st;
+	ASSERT_EQ(::stat(file.c_str(), &st), 0);
+	EXPECT_EQ(st.st_size, size) << "saved over the user's file";
+	EXPECT_TRUE(vto::test::readFile(qfile + ".bak") == userBackup) << "saved over its backup";
+	EXPECT_FALSE(QFile::exists(qfile + ".damaged"));
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_TRUE(alerts[0].message.contains(QString::fromUtf8(std::strerror(EFBIG))))
+		<< alerts[0].message.toStdString();
+	OBSSceneAutoRelease current = window().GetCurrentScene();
+	EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), "Older");
+	window().ClearSceneData();
+}
+
 TEST_F(CollectionTest, ADamagedFileWithoutBackupIsKeptAsideBeforeTheDefaultScene)
 {
 	const std::string file = path("lost.json");

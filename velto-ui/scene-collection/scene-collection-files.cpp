@@ -43,7 +43,7 @@ QString file_key_of(const QString &fileName)
 bool read_text(const QString &path, std::string &text)
 {
 	QFile file(path);
-	if (!file.open(QIODevice::ReadOnly))
+	if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(k_max_collection_file_bytes))
 		return false;
 	text = file.readAll().toStdString();
 	return true;
