@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <util/base.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -116,6 +118,10 @@ obs_data_t *parse_text(const std::string &text)
 	const bool object = first != std::string::npos && text[first] == '{' && text.find('\0') == std::string::npos;
 	if (!object)
 		return nullptr;
+	if (!collection_json_is_bounded(text)) {
+		blog(LOG_WARNING, "Scene collection text holds objects too large to read");
+		return nullptr;
+	}
 	obs_data_t *data = collection_json_to_data(text);
 	// What the quick reader does not take, libobs decides.
 	return data ? data : obs_data_create_from_json(text.c_str());

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
 	const std::string text(reinterpret_cast<const char *>(bytes), size);
+	(void)collection_json_is_bounded(text);
 	OBSDataAutoRelease quick = collection_json_to_data(text);
 	if (!quick)
 		return 0;
