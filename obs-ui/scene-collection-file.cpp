@@ -155,14 +155,17 @@ OBSDataAutoRelease collection_from_text(const std::string &text)
 	return parse_text(text);
 }
 
-OBSDataAutoRelease peek_collection_file(const std::string &file)
+OBSDataAutoRelease collection_in_file(const std::string &file)
 {
 	FileState state;
 	int error = 0;
-	OBSDataAutoRelease data = parse_file(file, state, error);
-	if (!data)
-		data = parse_file(file + ".bak", state, error);
-	return data;
+	return parse_file(file, state, error);
+}
+
+OBSDataAutoRelease peek_collection_file(const std::string &file)
+{
+	OBSDataAutoRelease data = collection_in_file(file);
+	return data ? std::move(data) : collection_in_file(file + ".bak");
 }
 
 bool write_collection_file(const std::string &file, const std::string &text)

@@ -40,6 +40,10 @@ bool is_collection_json(const std::string &text);
 // text is not one JSON object that libobs reads.
 OBSDataAutoRelease collection_from_text(const std::string &text);
 
+// The collection the file holds, read as a load reads it; null when it
+// cannot be read or holds none. The file stays as it is.
+OBSDataAutoRelease collection_in_file(const std::string &file);
+
 // The collection of the file, or else of its ".bak", for a look at it (its
 // name in a list): neither file is moved or written, whatever they hold.
 // libobs' own safe reader puts the backup over a damaged or unreadable
