@@ -16,6 +16,11 @@
 
 namespace {
 
+// Damaged copies kept beside a file; beyond them the last is replaced, as
+// the damaged file must leave its place before the next save rotates it
+// into the backup.
+constexpr int k_max_damaged_copies = 100;
+
 bool write_all(int fd, const char *data, size_t size)
 {
 	while (size > 0) {
@@ -203,7 +208,10 @@ CollectionFileRead read_collection_file(const std::string &file)
 		result.unreadableError = error;
 	} else if (state == FileState::Damaged) {
 		result.damaged = true;
-		const std::string aside = file + ".damaged";
+		// An earlier damaged copy is the user's too: a second one goes beside it.
+		std::string aside = file + ".damaged";
+		for (int n = 2; exists(aside) && n <= k_max_damaged_copies; ++n)
+			aside = file + ".damaged" + std::to_string(n);
 		if (::rename(file.c_str(), aside.c_str()) == 0)
 			result.damagedCopy = aside;
 	}

@@ -28,8 +28,9 @@ struct CollectionFileRead {
 	int unreadableError = 0;
 };
 
-// A damaged file is moved aside to "<file>.damaged" so that it is neither
-// loaded again nor rotated into ".bak" by the next save. An unreadable one
+// A damaged file is moved aside to "<file>.damaged" (beside an earlier one
+// "<file>.damaged2" and so on) so that it is neither loaded again nor
+// rotated into ".bak" by the next save. An unreadable one
 // is left in place: whether it is damaged at all is unknown.
 CollectionFileRead read_collection_file(const std::string &file);
 

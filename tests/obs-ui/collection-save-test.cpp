@@ -144,6 +144,7 @@ TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
+		QFile::remove(QString::fromStdString(file + ".damaged"));
 		ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(file + ".bak"), good));
 		ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(file), c.text));
 		std::vector<vto::alerts::AlertRequest> alerts;
@@ -270,6 +271,35 @@ TEST_F(CollectionTest, AnUnreadableFileIsNeitherSavedOverNorRotatedIntoItsBackup
 		EXPECT_TRUE(window().Save(file.c_str()));
 		window().ClearSceneData();
 	}
+}
+
+TEST_F(CollectionTest, ASecondDamageKeepsTheFirstDamagedCopy)
+{
+	const std::string file = path("twice.json");
+	const QString qfile = QString::fromStdString(file);
+	{
+		OBSSceneAutoRelease scene = obs_scene_create("Good");
+		ASSERT_TRUE(window().Save(file.c_str()));
+	}
+	const QByteArray good = vto::test::readFile(qfile);
+	std::vector<vto::alerts::AlertRequest> alerts;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		alerts.push_back(request);
+		return 0x400; // Ok
+	});
+	for (const char *damage : {"{\"first\": ", "{\"second\": "}) {
+		ASSERT_TRUE(vto::test::writeFile(qfile + ".bak", good));
+		ASSERT_TRUE(vto::test::writeFile(qfile, damage));
+		window().Load(file.c_str(), false);
+	}
+	vto::alerts::clearHandler();
+	EXPECT_EQ(vto::test::readFile(qfile + ".damaged"), "{\"first\": ");
+	EXPECT_EQ(vto::test::readFile(qfile + ".damaged2"), "{\"second\": ");
+	ASSERT_EQ(alerts.size(), 2u);
+	EXPECT_TRUE(alerts[1].message.contains(qfile + ".damaged2")) << alerts[1].message.toStdString();
+	OBSSceneAutoRelease current = window().GetCurrentScene();
+	EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), "Good");
+	window().ClearSceneData();
 }
 
 TEST_F(CollectionTest, AFileTooLargeToReadIsLoadedFromItsBackupAndNeverSavedOver)
