@@ -518,10 +518,10 @@ bool collection_json_is_bounded(std::string_view text)
 					++i;
 			break;
 		case '{':
-			open.push_back(0);
-			break;
 		case '[':
-			open.push_back(k_array);
+			if (open.size() == k_max_collection_depth)
+				return false;
+			open.push_back(text[i] == '{' ? 0 : k_array);
 			break;
 		case '}':
 		case ']':

@@ -26,7 +26,12 @@ obs_data_t *collection_json_to_data(std::string_view text);
 // of 8,192 keys; a scene of 1,000 items has 2,000 in its hotkeys).
 constexpr uint64_t k_max_collection_key_pairs = uint64_t(1) << 25;
 
-// False when the objects of the text would cost more than the bound. A
-// plain pass over the bytes that takes any text: what is not JSON is left
-// for the readers to refuse.
+// libobs refuses text nested deeper than 2,048 levels; the pass below
+// keeps one counter a level, so it stops well before a deep text makes it
+// hold eight bytes for each of its own.
+constexpr size_t k_max_collection_depth = 4096;
+
+// False when the objects of the text would cost more than the bound, or
+// its nesting passes the depth above. A plain pass over the bytes that
+// takes any text: what is not JSON is left for the readers to refuse.
 bool collection_json_is_bounded(std::string_view text);

@@ -246,6 +246,9 @@ TEST(CollectionJson, RefusesObjectsTooLargeForLibobsToBuild)
 		{"20,000 small sources", sources_of(20000, 3), true},
 		{"keys written inside a string", colons, true},
 		{"one object of 20,000 keys, cut short", object_of_keys(20000).substr(0, 150000), false},
+		// Deeper than libobs reads: no counter for each of 100,000 levels.
+		{"an open bracket 100,000 times", "{\"a\":" + std::string(100000, '['), false},
+		{"the same, each closed", "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", false},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
