@@ -503,3 +503,42 @@ obs_data_t *collection_json_to_data(std::string_view text)
 {
 	return Reader(text).document();
 }
+
+bool collection_json_is_bounded(std::string_view text)
+{
+	// The members of each open object so far; arrays take none.
+	constexpr uint64_t k_array = UINT64_MAX;
+	std::vector<uint64_t> open;
+	uint64_t pairs = 0;
+	for (size_t i = 0; i < text.size(); ++i) {
+		switch (text[i]) {
+		case '"':
+			for (++i; i < text.size() && text[i] != '"'; ++i)
+				if (text[i] == '\\')
+					++i;
+			break;
+		case '{':
+		case '[':
+			if (open.size() == k_max_collection_depth)
+				return false;
+			open.push_back(text[i] == '{' ? 0 : k_array);
+			break;
+		case '}':
+		case ']':
+			if (!open.empty())
+				open.pop_back();
+			break;
+		case ':':
+			// Each member is compared with every one before it.
+			if (!open.empty() && open.back() != k_array) {
+				pairs += open.back()++;
+				if (pairs > k_max_collection_key_pairs)
+					return false;
+			}
+			break;
+		default:
+			break;
+		}
+	}
+	return true;
+}

@@ -2,6 +2,7 @@
 
 #include "locale.hpp"
 #include "portable-mode.hpp"
+#include "scene-collection-file.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
@@ -325,7 +326,7 @@ std::string find_scene_collection_file(const char *name)
 		if (entry.directory || entry.name.size() <= extension.size() || !ends_with(entry.name, extension))
 			continue;
 		const std::string path = folder + "/" + entry.name;
-		OBSDataAutoRelease data = obs_data_create_from_json_file_safe(path.c_str(), "bak");
+		OBSDataAutoRelease data = peek_collection_file(path);
 		if (!data)
 			continue;
 		if (equal_ignoring_case(obs_data_get_string(data, "name"), name))

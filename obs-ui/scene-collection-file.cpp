@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <util/base.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,11 @@
 #include <unistd.h>
 
 namespace {
+
+// Damaged copies kept beside a file; beyond them the last is replaced, as
+// the damaged file must leave its place before the next save rotates it
+// into the backup.
+constexpr int k_max_damaged_copies = 100;
 
 bool write_all(int fd, const char *data, size_t size)
 {
@@ -77,11 +84,21 @@ int read_text(const std::string &file, std::string &text)
 	if (fd < 0)
 		return errno;
 	text.clear();
+	struct stat st;
+	if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) > k_max_collection_file_bytes) {
+		::close(fd);
+		return EFBIG;
+	}
 	char buffer[65536];
 	int error = 0;
 	for (;;) {
 		const ssize_t got = ::read(fd, buffer, sizeof(buffer));
 		if (got > 0) {
+			// A file that grows while it is read is held to the same bound.
+			if (text.size() + size_t(got) > k_max_collection_file_bytes) {
+				error = EFBIG;
+				break;
+			}
 			text.append(buffer, static_cast<size_t>(got));
 			continue;
 		}
@@ -97,6 +114,24 @@ int read_text(const std::string &file, std::string &text)
 
 enum class FileState { Read, Missing, Damaged, Unreadable };
 
+obs_data_t *parse_text(const std::string &text)
+{
+	// Both readers refuse what is not JSON as strictly as a second parse
+	// would, at a fraction of its cost; what they cannot tell is a top
+	// level other than an object, or a NUL ending libobs' text early.
+	const size_t first = text.find_first_not_of(" \t\r\n");
+	const bool object = first != std::string::npos && text[first] == '{' && text.find('\0') == std::string::npos;
+	if (!object)
+		return nullptr;
+	if (!collection_json_is_bounded(text)) {
+		blog(LOG_WARNING, "Scene collection text holds objects too large to read");
+		return nullptr;
+	}
+	obs_data_t *data = collection_json_to_data(text);
+	// What the quick reader does not take, libobs decides.
+	return data ? data : obs_data_create_from_json(text.c_str());
+}
+
 obs_data_t *parse_file(const std::string &file, FileState &state, int &error)
 {
 	std::string text;
@@ -105,15 +140,7 @@ obs_data_t *parse_file(const std::string &file, FileState &state, int &error)
 		state = error == ENOENT ? FileState::Missing : FileState::Unreadable;
 		return nullptr;
 	}
-	// Both readers refuse what is not JSON as strictly as a second parse
-	// would, at a fraction of its cost; what they cannot tell is a top
-	// level other than an object, or a NUL ending libobs' text early.
-	const size_t first = text.find_first_not_of(" \t\r\n");
-	const bool object = first != std::string::npos && text[first] == '{' && text.find('\0') == std::string::npos;
-	obs_data_t *data = object ? collection_json_to_data(text) : nullptr;
-	// What the quick reader does not take, libobs decides.
-	if (object && !data)
-		data = obs_data_create_from_json(text.c_str());
+	obs_data_t *data = parse_text(text);
 	state = data ? FileState::Read : FileState::Damaged;
 	return data;
 }
@@ -126,6 +153,24 @@ bool is_collection_json(const std::string &text)
 	if (first == std::string::npos || text[first] != '{')
 		return false;
 	return nlohmann::json::accept(text);
+}
+
+OBSDataAutoRelease collection_from_text(const std::string &text)
+{
+	return parse_text(text);
+}
+
+OBSDataAutoRelease collection_in_file(const std::string &file)
+{
+	FileState state;
+	int error = 0;
+	return parse_file(file, state, error);
+}
+
+OBSDataAutoRelease peek_collection_file(const std::string &file)
+{
+	OBSDataAutoRelease data = collection_in_file(file);
+	return data ? std::move(data) : collection_in_file(file + ".bak");
 }
 
 bool write_collection_file(const std::string &file, const std::string &text)
@@ -163,7 +208,10 @@ CollectionFileRead read_collection_file(const std::string &file)
 		result.unreadableError = error;
 	} else if (state == FileState::Damaged) {
 		result.damaged = true;
-		const std::string aside = file + ".damaged";
+		// An earlier damaged copy is the user's too: a second one goes beside it.
+		std::string aside = file + ".damaged";
+		for (int n = 2; exists(aside) && n <= k_max_damaged_copies; ++n)
+			aside = file + ".damaged" + std::to_string(n);
 		if (::rename(file.c_str(), aside.c_str()) == 0)
 			result.damagedCopy = aside;
 	}

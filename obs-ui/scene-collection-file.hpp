@@ -4,7 +4,13 @@
 
 #include <obs.hpp>
 
+#include <cstddef>
 #include <string>
+
+// A collection file larger than this is not read: its text would take
+// several times its size in memory, and no collection comes near it. It
+// counts as unreadable (EFBIG), so it is neither moved aside nor saved over.
+constexpr size_t k_max_collection_file_bytes = size_t(64) << 20;
 
 // Writes the text to a temporary file ("<file>.tmp"), flushes it to disk,
 // keeps the current file as "<file>.bak" and renames the temporary file over
@@ -22,10 +28,25 @@ struct CollectionFileRead {
 	int unreadableError = 0;
 };
 
-// A damaged file is moved aside to "<file>.damaged" so that it is neither
-// loaded again nor rotated into ".bak" by the next save. An unreadable one
+// A damaged file is moved aside to "<file>.damaged" (beside an earlier one
+// "<file>.damaged2" and so on) so that it is neither loaded again nor
+// rotated into ".bak" by the next save. An unreadable one
 // is left in place: whether it is damaged at all is unknown.
 CollectionFileRead read_collection_file(const std::string &file);
 
 // True when the text is one complete JSON object.
 bool is_collection_json(const std::string &text);
+
+// The collection a file's text holds, as a load reads it; null when the
+// text is not one JSON object that libobs reads.
+OBSDataAutoRelease collection_from_text(const std::string &text);
+
+// The collection the file holds, read as a load reads it; null when it
+// cannot be read or holds none. The file stays as it is.
+OBSDataAutoRelease collection_in_file(const std::string &file);
+
+// The collection of the file, or else of its ".bak", for a look at it (its
+// name in a list): neither file is moved or written, whatever they hold.
+// libobs' own safe reader puts the backup over a damaged or unreadable
+// file, which loses the user's file before anyone has seen the damage.
+OBSDataAutoRelease peek_collection_file(const std::string &file);

@@ -4,6 +4,7 @@
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
+#include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-collection/VTOSceneCollectionManagement.h"
 #include "scene-collection/VTOSceneCollectionView.h"
@@ -58,12 +59,17 @@ void OBSBasic::on_actionRenameSceneCollection_triggered(const QString &name, con
 		alert_warning(parent, lookup_text("Alert.Title"), lookup_text("Scene.Collection.Rename.Failed"));
 		return;
 	}
-	if (OBSDataAutoRelease data = obs_data_create_from_json_file(newFile.constData())) {
+	// The backup moves with the file: of a damaged file it is the last good
+	// copy, which the next load of the collection falls back to.
+	const QByteArray oldBackup = oldFile + ".bak";
+	if (os_file_exists(oldBackup.constData()))
+		os_rename(oldBackup.constData(), (newFile + ".bak").constData());
+	if (OBSDataAutoRelease data = collection_in_file(newFile.toStdString())) {
 		obs_data_set_string(data, "name", newName.c_str());
 		obs_data_save_json_safe(data, newFile.constData(), "tmp", "bak");
 	}
 	os_unlink(oldFile.constData());
-	os_unlink((oldFile + ".bak").constData());
+	os_unlink(oldBackup.constData());
 
 	if (config_t *global = collection_global_config()) {
 		if (oldKey == configured_collection_text("SceneCollectionFile") &&

@@ -4,6 +4,7 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
+#include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-collection/VTOSceneCollectionManagement.h"
 #include "scene-collection/VTOSceneCollectionView.h"
@@ -67,7 +68,7 @@ CollectionCopy CopyCollection(const std::string &name, const std::string &file, 
 	const std::string to = collection_path(file);
 	bool copied = os_copyfile(from.c_str(), to.c_str()) == 0;
 	if (copied) {
-		OBSDataAutoRelease data = obs_data_create_from_json_file(to.c_str());
+		OBSDataAutoRelease data = collection_in_file(to);
 		copied = data != nullptr;
 		if (copied) {
 			obs_data_set_string(data, "name", name.c_str());

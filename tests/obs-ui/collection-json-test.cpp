@@ -2,6 +2,7 @@
 // it reads a text, and no data wherever libobs refuses one.
 
 #include "collection-json.hpp"
+#include "scene-collection-file.hpp"
 
 #include <harness/test-env.h>
 
@@ -204,3 +205,55 @@ TEST(CollectionJson, ReadsWhatLibobsWritesBack)
 }
 
 } // namespace
+
+namespace {
+
+std::string object_of_keys(int count)
+{
+	std::string text = "{";
+	for (int i = 0; i < count; ++i)
+		text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+	return text + "}";
+}
+
+std::string sources_of(int objects, int keys)
+{
+	std::string text = "{\"sources\":[";
+	for (int i = 0; i < objects; ++i)
+		text += (i ? "," : "") + object_of_keys(keys);
+	return text + "]}";
+}
+
+} // namespace
+
+// libobs walks an object's members for every key it sets: 100,000 keys in
+// one object of a 1 MB file held a load for two minutes.
+TEST(CollectionJson, RefusesObjectsTooLargeForLibobsToBuild)
+{
+	std::string colons = "{\"text\":\"";
+	for (int i = 0; i < 100000; ++i)
+		colons += "\\\"k\\\":1,";
+	colons += "\"}";
+	const struct {
+		const char *what;
+		std::string text;
+		bool read;
+	} cases[] = {
+		{"the hotkeys of a scene of 1,000 items", sources_of(1, 2000), true},
+		{"20 sources of 1,500 keys", sources_of(20, 1500), true},
+		{"one object of 9,000 keys", object_of_keys(9000), false},
+		{"40 sources of 1,500 keys", sources_of(40, 1500), false},
+		{"20,000 small sources", sources_of(20000, 3), true},
+		{"keys written inside a string", colons, true},
+		{"one object of 20,000 keys, cut short", object_of_keys(20000).substr(0, 150000), false},
+		// Deeper than libobs reads: no counter for each of 100,000 levels.
+		{"an open bracket 100,000 times", "{\"a\":" + std::string(100000, '['), false},
+		{"the same, each closed", "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}", false},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(collection_json_is_bounded(c.text), c.read);
+		OBSDataAutoRelease data = collection_from_text(c.text);
+		EXPECT_EQ(data != nullptr, c.read);
+	}
+}

@@ -12,6 +12,7 @@
 #include <host-api/alert-sink.h>
 
 #include <obs-frontend-api.h>
+#include <util/base.h>
 
 #include <QCloseEvent>
 #include <QDir>
@@ -24,9 +25,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -79,6 +84,39 @@ TEST_F(CollectionTest, AnUnwritableFileFailsAndLeavesTheOldOne)
 	EXPECT_EQ(vto::test::readFile(QString::fromStdString(file)), before);
 }
 
+// The engine's warnings while it lives; libobs threads log too.
+class WarningCapture {
+public:
+	explicit WarningCapture(std::vector<std::string> &into) : lines(into)
+	{
+		base_get_log_handler(&previous, &previousParam);
+		base_set_log_handler(&WarningCapture::handle, this);
+	}
+	~WarningCapture() { base_set_log_handler(previous, previousParam); }
+
+private:
+	static void handle(int level, const char *format, va_list args, void *param)
+	{
+		auto *self = static_cast<WarningCapture *>(param);
+		va_list copy;
+		va_copy(copy, args);
+		if (self->previous)
+			self->previous(level, format, copy, self->previousParam);
+		va_end(copy);
+		if (level != LOG_WARNING)
+			return;
+		char text[4096];
+		vsnprintf(text, sizeof(text), format, args);
+		std::lock_guard lock(self->mutex);
+		self->lines.emplace_back(text);
+	}
+
+	std::vector<std::string> &lines;
+	std::mutex mutex;
+	log_handler_t previous = nullptr;
+	void *previousParam = nullptr;
+};
+
 TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 {
 	const std::string file = path("show.json");
@@ -89,12 +127,16 @@ TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 		ASSERT_TRUE(window().Save(file.c_str()));
 	}
 	const QByteArray good = vto::test::readFile(QString::fromStdString(file));
+	QByteArray flipped = good;
+	// A high bit set in plain text is never UTF-8, wherever it lands.
+	flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x80);
 
 	const struct {
 		const char *what;
 		QByteArray text;
 	} cases[] = {
 		{"cut short", good.left(good.size() / 2)},
+		{"a bit flipped", flipped},
 		{"not JSON", "garbage \x01\x02"},
 		{"empty", ""},
 		{"a JSON array", "[1, 2, 3]"},
@@ -102,6 +144,7 @@ TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
+		QFile::remove(QString::fromStdString(file + ".damaged"));
 		ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(file + ".bak"), good));
 		ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(file), c.text));
 		std::vector<vto::alerts::AlertRequest> alerts;
@@ -109,7 +152,11 @@ TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 			alerts.push_back(request);
 			return 0x400; // Ok
 		});
-		window().Load(file.c_str(), false);
+		std::vector<std::string> warnings;
+		{
+			WarningCapture capture(warnings);
+			window().Load(file.c_str(), false);
+		}
 		vto::alerts::clearHandler();
 
 		OBSSceneAutoRelease current = window().GetCurrentScene();
@@ -117,8 +164,13 @@ TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 		ASSERT_EQ(alerts.size(), 1u);
 		EXPECT_EQ(alerts[0].kind, "warning");
 		EXPECT_TRUE(alerts[0].message.contains(QString::fromStdString(file)));
+		EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string &line) {
+			return line.find(file) != std::string::npos && line.find("damaged") != std::string::npos;
+		})) << "the log names the damaged file";
 		EXPECT_EQ(vto::test::readFile(QString::fromStdString(file + ".damaged")), c.text)
 			<< "the damaged file is kept aside";
+		EXPECT_EQ(vto::test::readFile(QString::fromStdString(file + ".bak")), good)
+			<< "the backup stays the last good copy until a save";
 
 		// The next save does not rotate the damaged file into the backup.
 		ASSERT_TRUE(window().Save(file.c_str()));
@@ -219,6 +271,74 @@ TEST_F(CollectionTest, AnUnreadableFileIsNeitherSavedOverNorRotatedIntoItsBackup
 		EXPECT_TRUE(window().Save(file.c_str()));
 		window().ClearSceneData();
 	}
+}
+
+TEST_F(CollectionTest, ASecondDamageKeepsTheFirstDamagedCopy)
+{
+	const std::string file = path("twice.json");
+	const QString qfile = QString::fromStdString(file);
+	{
+		OBSSceneAutoRelease scene = obs_scene_create("Good");
+		ASSERT_TRUE(window().Save(file.c_str()));
+	}
+	const QByteArray good = vto::test::readFile(qfile);
+	std::vector<vto::alerts::AlertRequest> alerts;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		alerts.push_back(request);
+		return 0x400; // Ok
+	});
+	for (const char *damage : {"{\"first\": ", "{\"second\": "}) {
+		ASSERT_TRUE(vto::test::writeFile(qfile + ".bak", good));
+		ASSERT_TRUE(vto::test::writeFile(qfile, damage));
+		window().Load(file.c_str(), false);
+	}
+	vto::alerts::clearHandler();
+	EXPECT_EQ(vto::test::readFile(qfile + ".damaged"), "{\"first\": ");
+	EXPECT_EQ(vto::test::readFile(qfile + ".damaged2"), "{\"second\": ");
+	ASSERT_EQ(alerts.size(), 2u);
+	EXPECT_TRUE(alerts[1].message.contains(qfile + ".damaged2")) << alerts[1].message.toStdString();
+	OBSSceneAutoRelease current = window().GetCurrentScene();
+	EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), "Good");
+	window().ClearSceneData();
+}
+
+TEST_F(CollectionTest, AFileTooLargeToReadIsLoadedFromItsBackupAndNeverSavedOver)
+{
+	const std::string file = path("huge.json");
+	const QString qfile = QString::fromStdString(file);
+	{
+		OBSSceneAutoRelease older = obs_scene_create("Older");
+		ASSERT_TRUE(window().Save(file.c_str()));
+		OBSSceneAutoRelease mine = obs_scene_create("Mine");
+		ASSERT_TRUE(window().Save(file.c_str()));
+	}
+	window().ClearSceneData();
+	const QByteArray userBackup = vto::test::readFile(qfile + ".bak");
+	// Sparse: the size without the disk.
+	const off_t size = off_t(k_max_collection_file_bytes) + 1;
+	ASSERT_EQ(::truncate(file.c_str(), size), 0);
+
+	std::vector<vto::alerts::AlertRequest> alerts;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		alerts.push_back(request);
+		return 0x400; // Ok
+	});
+	window().Load(file.c_str(), false);
+	window().SaveProjectImmediately();
+	window().SaveProjectImmediately();
+	vto::alerts::clearHandler();
+
+	struct stat st;
+	ASSERT_EQ(::stat(file.c_str(), &st), 0);
+	EXPECT_EQ(st.st_size, size) << "saved over the user's file";
+	EXPECT_TRUE(vto::test::readFile(qfile + ".bak") == userBackup) << "saved over its backup";
+	EXPECT_FALSE(QFile::exists(qfile + ".damaged"));
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_TRUE(alerts[0].message.contains(QString::fromUtf8(std::strerror(EFBIG))))
+		<< alerts[0].message.toStdString();
+	OBSSceneAutoRelease current = window().GetCurrentScene();
+	EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), "Older");
+	window().ClearSceneData();
 }
 
 TEST_F(CollectionTest, ADamagedFileWithoutBackupIsKeptAsideBeforeTheDefaultScene)

@@ -223,6 +223,9 @@ TEST_F(ConfigPaths, FindSceneCollectionFileReadsNamesAndBackups)
 	EXPECT_EQ(find_scene_collection_file("recovered"), "broken");
 	EXPECT_EQ(find_scene_collection_file("Notes"), "");
 	EXPECT_EQ(find_scene_collection_file("Nothing"), "");
+	// A search reads the backup but puts nothing over the damaged file.
+	EXPECT_EQ(vto::test::readFile(scenes + "/broken.json"), "{ not json");
+	EXPECT_EQ(vto::test::readFile(scenes + "/broken.json.bak"), R"({"name":"Recovered"})");
 }
 
 TEST_F(ConfigPaths, OldestLayoutMovesIntoUntitledProfile)

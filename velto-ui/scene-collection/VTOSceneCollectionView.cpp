@@ -9,6 +9,7 @@
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
 #include "scene-collection-files.hpp"
+#include "scene-collection-order.hpp"
 #include "window-basic-main.hpp"
 
 #include <host-api/host-api.h>
@@ -258,36 +259,13 @@ QString VTOSceneCollectionView::orderFilePath()
 
 void VTOSceneCollectionView::ApplySceneCollectionOrder(VTOSceneCollectionList &list)
 {
-	const QString file = orderFilePath();
-	QJsonObject root;
-	if (file.isEmpty() || !QFile::exists(file) || !vto_read_json(root, file))
+	const QString path = orderFilePath();
+	QFile file(path);
+	if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
 		return;
-	const QJsonArray order = root.value(QStringLiteral("order")).toArray();
-	VTOSceneCollectionList result;
-	for (const QJsonValue &value : order) {
-		const QJsonObject entry = value.toObject();
-		const QString name = entry.value(QStringLiteral("name")).toString();
-		const QString path = entry.value(QStringLiteral("path")).toString();
-		for (qsizetype i = 0; i < list.size(); ++i) {
-			if (!list[i].sameCollection(name, path))
-				continue;
-			VTOSceneCollectionData record = list.takeAt(i);
-			record.userLocalPath = entry.value(QStringLiteral("userLocalPath")).toString();
-			result.append(record);
-			break;
-		}
-	}
-	if (result.isEmpty())
-		return;
-	// Collections the file does not know go in by their creation time.
-	for (const VTOSceneCollectionData &record : list) {
-		const qint64 created = collection_file_times(record.path).created;
-		qsizetype at = 0;
-		while (at < result.size() && collection_file_times(result[at].path).created >= created)
-			++at;
-		result.insert(at, record);
-	}
-	list = result;
+	apply_scene_collection_order(list, file.readAll(), [](const QString &collection) {
+		return collection_file_times(collection).created;
+	});
 }
 
 void VTOSceneCollectionView::SaveSceneCollectionOrder() const

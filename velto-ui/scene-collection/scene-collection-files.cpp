@@ -43,7 +43,7 @@ QString file_key_of(const QString &fileName)
 bool read_text(const QString &path, std::string &text)
 {
 	QFile file(path);
-	if (!file.open(QIODevice::ReadOnly))
+	if (!file.open(QIODevice::ReadOnly) || file.size() > qint64(k_max_collection_file_bytes))
 		return false;
 	text = file.readAll().toStdString();
 	return true;
@@ -81,15 +81,13 @@ bool convertSceneCollectionFileToJson(const QString &path, QString &newName, QSt
 	// Only a collection is adopted: anything else (a presentation of another
 	// program, a broken file) stays for the importers to read as it is.
 	std::string text;
-	if (!read_text(path, text) || !is_collection_json(text)) {
+	OBSDataAutoRelease data = read_text(path, text) ? collection_from_text(text) : nullptr;
+	if (!data) {
 		log_warn(false, k_collection_module, __FILE__, __LINE__,
 			 "Not a scene collection file, left as it is: %s",
 			 QFileInfo(path).fileName().toUtf8().constData());
 		return false;
 	}
-	OBSDataAutoRelease data = obs_data_create_from_json(text.c_str());
-	if (!data)
-		return false;
 
 	const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
 	const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -154,7 +152,7 @@ void listSceneCollectionFiles(const std::function<bool(const char *name, const c
 
 	for (const Entry &entry : entries) {
 		const QByteArray path = entry.path.toUtf8();
-		OBSDataAutoRelease data = obs_data_create_from_json_file_safe(path.constData(), "bak");
+		OBSDataAutoRelease data = peek_collection_file(path.toStdString());
 		const char *stored = data ? obs_data_get_string(data, "name") : nullptr;
 		QByteArray name =
 			stored && *stored ? QByteArray(stored) : file_key_of(QFileInfo(entry.path).fileName()).toUtf8();

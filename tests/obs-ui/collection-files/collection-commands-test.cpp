@@ -102,6 +102,30 @@ TEST_F(CollectionCommandsTest, ARenameWhoseFileCannotMoveChangesNothing)
 	EXPECT_TRUE(plugin->collectionEvents().empty());
 }
 
+TEST_F(CollectionCommandsTest, RenamingADamagedCollectionTakesItsBackupAlong)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	const QByteArray good = cfTestCollection("B", "Blue");
+	const QByteArray damaged = good.left(good.size() / 2);
+	ASSERT_TRUE(vto::test::writeFile(pathOf("B") + ".bak", good));
+	ASSERT_TRUE(vto::test::writeFile(pathOf("B"), damaged));
+
+	{
+		NameAnswers answers({QString("Morning")});
+		main->on_actionRenameSceneCollection_triggered("B", pathOf("B"));
+	}
+	EXPECT_FALSE(QFile::exists(pathOf("B")));
+	EXPECT_FALSE(QFile::exists(pathOf("B") + ".bak"));
+	EXPECT_EQ(vto::test::readFile(pathOf("Morning")), damaged) << "the damage is for its load to report";
+	EXPECT_EQ(vto::test::readFile(pathOf("Morning") + ".bak"), good) << "the last good copy came along";
+
+	// Its load falls back to the copy.
+	answerAlerts(QDialogButtonBox::Ok);
+	main->Load(pathOf("Morning").toUtf8().constData(), false);
+	EXPECT_TRUE(cfTestSourceExists("Blue"));
+}
+
 TEST_F(CollectionCommandsTest, TheRemovalQuestionPutsTheNameFirstOnlyInKorean)
 {
 	startWithAB();

@@ -111,6 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
 			    {{"empty", "empty.json"}, {"a.b", "a.b.json"}},
 			    {"a.b.json"},
 			    {}},
+		// Listing is only a look: the damage is for the load to report, and
+		// the user's file and its backup stay for it as they are.
+		ListingCase{"ADamagedCollectionIsListedByItsBackup",
+			    {{"show.json", "{\"name\": \"cut", 1, 1}, {"show.json.bak", R"({"name": "Show"})", 1, 1}},
+			    {},
+			    {{"Show", "show.json"}},
+			    {"show.json", "show.json.bak"},
+			    {}},
 		ListingCase{"EqualCreationTimesGoByModification",
 			    {{"x.json", R"({"name": "X"})", 7, 1}, {"y.json", R"({"name": "Y"})", 7, 2}},
 			    {},
