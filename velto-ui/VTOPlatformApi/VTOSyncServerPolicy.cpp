@@ -322,10 +322,10 @@ void parseTwitchWhipServer(const QJsonObject &platform, VTOSyncServerPolicy &p)
 		 policy_utf8(p.twitchWhipServer).constData());
 }
 
-void parseSupportedPlatforms(const QJsonObject &publish, VTOSyncServerPolicy &p, const SupportedPlatformsContext &context)
+void parseSupportedPlatforms(const QJsonObject &publish, VTOSyncServerPolicy &p,
+			     const SupportedPlatformsContext &context)
 {
-	log_info(false, k_policy_module, __FILE__, __LINE__,
-		 "sync server status: start init supported platforms info");
+	log_info(false, k_policy_module, __FILE__, __LINE__, "sync server status: start init supported platforms info");
 	const QJsonValue value = publish.value(QStringLiteral("supportedPlatforms"));
 	if (!value.isObject()) {
 		log_error(false, k_policy_module, __FILE__, __LINE__,
@@ -350,23 +350,23 @@ void parseSupportedPlatforms(const QJsonObject &publish, VTOSyncServerPolicy &p,
 	p.supportedPlatforms.clear();
 	for (const QString &name : context.channelList) {
 		if (!p.channelJsonObject.contains(name)) {
-			p.supportedPlatformsMap.insert(
-				name, context.cloudServiceIcons ? context.cloudServiceIcons() : QVariantMap());
+			p.supportedPlatformsMap.insert(name, context.cloudServiceIcons ? context.cloudServiceIcons()
+										       : QVariantMap());
 			p.supportedPlatforms.append(name);
 			continue;
 		}
 		const QVariantMap entry = p.channelJsonObject.value(name).toObject().toVariantMap();
 		const QString platform = entry.value(QStringLiteral("platform")).toString();
 		const QString service = entry.value(QStringLiteral("serviceName")).toString();
-		if (entry.isEmpty() || service.isEmpty() || (context.loginName == platform && context.serviceName == service)) {
+		if (entry.isEmpty() || service.isEmpty() ||
+		    (context.loginName == platform && context.serviceName == service)) {
 			p.supportedPlatformsMap.insert(name, entry);
 			p.supportedPlatforms.append(name);
 		}
 	}
-	log_info(
-		false, k_policy_module, __FILE__, __LINE__,
-		"sync server status: init supported platforms info success ,m_supportedPlatforms count() is %d",
-		int(p.supportedPlatforms.size()));
+	log_info(false, k_policy_module, __FILE__, __LINE__,
+		 "sync server status: init supported platforms info success ,m_supportedPlatforms count() is %d",
+		 int(p.supportedPlatforms.size()));
 }
 
 void parseDiscordInfo(const QJsonObject &publish, VTOSyncServerPolicy &p)
@@ -390,14 +390,12 @@ void parseWatermarkInfo(const QJsonObject &watermark, VTOSyncServerPolicy &p)
 {
 	log_info(false, k_policy_module, __FILE__, __LINE__, "sync server status: start init WaterMark info");
 	if (watermark.isEmpty()) {
-		log_error(false, k_policy_module, __FILE__, __LINE__,
-			  "sync server status: init WaterMark info failed");
+		log_error(false, k_policy_module, __FILE__, __LINE__, "sync server status: init WaterMark info failed");
 		return;
 	}
 	p.watermarkObject = watermark;
 	log_info(false, k_policy_module, __FILE__, __LINE__,
-		 "sync server status: init WaterMark info success ,watermark count() is %d",
-		 int(watermark.size()));
+		 "sync server status: init WaterMark info success ,watermark count() is %d", int(watermark.size()));
 }
 
 void parseOutroPolicy(const QJsonObject &outro, VTOSyncServerPolicy &p)
