@@ -11,6 +11,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
+#include <QEasingCurve>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -266,6 +267,26 @@ TEST(ChannelCacheStream, HostileStreamsReadAsNothingAtOnce)
 		  {"none", QVariant()}}}};
 	ASSERT_TRUE(VTOChannelDataAPI::decodeChannelCache(VTOChannelDataAPI::encodeChannelCache(kinds), channels));
 	EXPECT_EQ(channels, kinds);
+}
+
+// The writer leaves out what the reader would refuse, so that one value
+// never costs the whole file at the next start.
+TEST(ChannelCacheStream, WhatTheReaderWouldRefuseIsLeftOutOfTheFile)
+{
+	QVariant deep = 7;
+	for (int i = 0; i < 16; ++i)
+		deep = QVariantMap{{"d", deep}};
+	const QVariantMap kept{{"keep", QStringLiteral("yes")}, {"fine", QVariantMap{{"x", 1}}}};
+	QVariantMap written = kept;
+	written.insert("curve", QEasingCurve(QEasingCurve::InOutQuad));
+	written.insert("pair", QVariant::fromValue(QVariantPair{1, 2}));
+	written.insert("ints", QVariant::fromValue(QList<int>{1, 2}));
+	written.insert("deep", deep);
+
+	QMap<QString, QVariantMap> read;
+	ASSERT_TRUE(
+		VTOChannelDataAPI::decodeChannelCache(VTOChannelDataAPI::encodeChannelCache({{"{r}", written}}), read));
+	EXPECT_EQ(read.value("{r}"), kept);
 }
 
 TEST_F(ChannelCacheTest, ALoadMarksEveryChannelValidAndDropsRetiredServices)

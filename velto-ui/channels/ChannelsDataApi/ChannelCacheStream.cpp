@@ -31,48 +31,6 @@ constexpr quint32 k_qt5_first_gui = 64;
 constexpr quint32 k_qt5_last_gui = 87;
 constexpr quint32 k_qt5_user = 1024;
 
-// Whether the data stream can write the value, and so read it back: a value
-// without stream operators would leave a record cut in the middle.
-bool cache_streamable(const QVariant &value)
-{
-	if (!value.isValid())
-		return true;
-	const QMetaType type = value.metaType();
-	if (type == QMetaType::fromType<QVariantMap>()) {
-		const QVariantMap map = value.toMap();
-		return std::all_of(map.cbegin(), map.cend(), cache_streamable);
-	}
-	if (type == QMetaType::fromType<QVariantHash>()) {
-		const QVariantHash hash = value.toHash();
-		return std::all_of(hash.cbegin(), hash.cend(), cache_streamable);
-	}
-	if (type == QMetaType::fromType<QVariantList>()) {
-		const QVariantList list = value.toList();
-		return std::all_of(list.cbegin(), list.cend(), cache_streamable);
-	}
-	return type.hasRegisteredDataStreamOperators();
-}
-
-// The map as written: values the stream cannot write are left out, by key
-// name only in the log (values may be keys or tokens).
-QMap<QString, QVariantMap> cache_writable(const QMap<QString, QVariantMap> &channels)
-{
-	QMap<QString, QVariantMap> out = channels;
-	for (auto record = out.begin(); record != out.end(); ++record) {
-		for (auto it = record.value().begin(); it != record.value().end();) {
-			if (cache_streamable(it.value())) {
-				++it;
-				continue;
-			}
-			log_warn(false, k_cache_stream_module, __FILE__, __LINE__,
-				 "channel cache leaves out \"%s\" of type %s", it.key().toUtf8().constData(),
-				 it.value().metaType().name());
-			it = record.value().erase(it);
-		}
-	}
-	return out;
-}
-
 // Types whose stream operators read a bounded amount without nesting
 // variants: these are left to Qt. Containers are read here; the rest (lists
 // Qt reserves for by the count it reads, images, pairs, variants in
@@ -148,6 +106,53 @@ bool cache_own_type(const QMetaType &type)
 		return false;
 	return !QMetaType::canConvert(type, QMetaType::fromType<QSequentialIterable>()) &&
 	       !QMetaType::canConvert(type, QMetaType::fromType<QAssociativeIterable>());
+}
+
+// Whether the value can be written so that the reader takes it back: a
+// value without stream operators would leave a record cut in the middle,
+// one the reader refuses would cost the whole file at the next start.
+bool cache_streamable(const QVariant &value, int depth)
+{
+	if (!value.isValid())
+		return true;
+	const QMetaType type = value.metaType();
+	const auto all = [depth](const auto &items) {
+		return std::all_of(items.cbegin(), items.cend(),
+				   [depth](const QVariant &item) { return cache_streamable(item, depth + 1); });
+	};
+	switch (type.id()) {
+	case QMetaType::QVariantMap:
+		return depth < k_cache_max_depth && all(value.toMap());
+	case QMetaType::QVariantHash:
+		return depth < k_cache_max_depth && all(value.toHash());
+	case QMetaType::QVariantList:
+		return depth < k_cache_max_depth && all(value.toList());
+	case QMetaType::QStringList:
+	case QMetaType::QByteArrayList:
+		return true;
+	default:
+		return (cache_flat_type(type.id()) || cache_own_type(type)) && type.hasRegisteredDataStreamOperators();
+	}
+}
+
+// The map as written: values the stream cannot write are left out, by key
+// name only in the log (values may be keys or tokens).
+QMap<QString, QVariantMap> cache_writable(const QMap<QString, QVariantMap> &channels)
+{
+	QMap<QString, QVariantMap> out = channels;
+	for (auto record = out.begin(); record != out.end(); ++record) {
+		for (auto it = record.value().begin(); it != record.value().end();) {
+			if (cache_streamable(it.value(), 1)) {
+				++it;
+				continue;
+			}
+			log_warn(false, k_cache_stream_module, __FILE__, __LINE__,
+				 "channel cache leaves out \"%s\" of type %s", it.key().toUtf8().constData(),
+				 it.value().metaType().name());
+			it = record.value().erase(it);
+		}
+	}
+	return out;
 }
 
 class CacheStreamReader {
