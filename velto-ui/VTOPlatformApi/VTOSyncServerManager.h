@@ -10,6 +10,8 @@
 // answers by value from the copy it took. The shopping-live white list's
 // patterns are filled on the main thread only, behind their own lock.
 
+#include "VTOSyncServerPolicy.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -30,47 +32,13 @@
 class VTOSyncServerManager : public QObject {
 	Q_OBJECT
 public:
-	struct RtmpDestination {
-		QString streamName;
-		QString rtmpUrl;
-		bool exposure = false;
-		int order = 0;
-	};
+	using RtmpDestination = VTOSyncServerPolicy::RtmpDestination;
 	struct LiveTimeLimit {
 		QStringList countdownReminderMinutesList;
 		int maxLiveMinutes = 0;
 	};
-
 	// Everything the files' sections were parsed into.
-	struct Policy {
-		QVariantMap platformFPSMap;
-		QVariantList resolutionGuideList;
-		QMap<QString, QVariantList> stickerReactionMap;
-		QJsonArray productCategoryJsonArray;
-		std::optional<int> iMultiplePlatformMaxBitrate;
-		QStringList torvuPlatformWhiteList;
-		QVariantMap streamService;
-		QVariantMap platformLiveTimeLimit;
-		QVariantMap remoteControlPlatformsInfo;
-		QVariantMap platformVersionInfo;
-		QMap<int, RtmpDestination> destinations;
-		QVariantMap rtmpFPSMap;
-		QString torvushoppingOperationPolicy;
-		QString torvushoppingTermofUse;
-		QString torvushoppingNotes;
-		QString voluntaryReviewProducts;
-		QString noticeOnAutomaticExtractionOfProductSections;
-		QString openSourceLicense;
-		QString twitchWhipServer;
-		QVariantMap supportedPlatformsMap;
-		QStringList supportedPlatforms;
-		QJsonObject loginObject;
-		QJsonObject channelJsonObject;
-		QVariantList newResolutionGuide;
-		QJsonObject watermarkObject;
-		QJsonObject outroObject;
-		QString strDiscordUrl;
-	};
+	using Policy = VTOSyncServerPolicy;
 
 	static VTOSyncServerManager *instance();
 	explicit VTOSyncServerManager(QObject *parent = nullptr);
@@ -158,6 +126,8 @@ private:
 	// Called again from within an edit on the same thread, it edits that
 	// copy: a reload of every section is published once, whole.
 	void publishPolicy(const std::function<void(Policy &)> &edit);
+	// What the supported-platform list needs of the user and the program.
+	static sync_policy::SupportedPlatformsContext supportedPlatformsContext();
 
 	QJsonObject m_defaultPublishObject;
 	QJsonObject m_defaultPlatformObject;

@@ -1,5 +1,7 @@
 #include "VTOLoginUserInfo.h"
 
+#include "VTOLoginRecord.h"
+
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
@@ -39,30 +41,6 @@ QString scrambleOldConfigKey(const QString &name)
 const char *success_text(bool ok)
 {
 	return ok ? "success" : "failed";
-}
-
-bool is_secret_key(const QString &key)
-{
-	// Sign-in kinds such as "email" would otherwise be masked in every line.
-	if (key == QLatin1String("authType") || key == QLatin1String("authStatusCode"))
-		return false;
-	return key == QLatin1String(k_session_cookie) || key == QLatin1String(k_check_cookie) ||
-	       vto_log_is_sensitive_key(key.toStdString());
-}
-
-// Whatever a record holds of tokens and cookies is masked in every log from
-// the moment it is known, the bare cookie value as well as "name=value".
-void add_log_secrets(const QJsonObject &record)
-{
-	for (auto it = record.begin(); it != record.end(); ++it) {
-		if (!it->isString() || !is_secret_key(it.key()))
-			continue;
-		const QString value = it->toString();
-		vto_log_add_secret(value.toStdString());
-		const qsizetype equals = value.indexOf(QLatin1Char('='));
-		if (equals >= 0)
-			vto_log_add_secret(value.mid(equals + 1).toStdString());
-	}
 }
 
 // The raw form "name=value" of the first cookie of that name.
@@ -132,7 +110,7 @@ void VTOLoginUserInfo::getUserInfoFromOldVersion(const QString &path)
 		info.insert(QLatin1String(name), QString::fromUtf8(stored));
 	}
 	settings.endGroup();
-	add_log_secrets(info);
+	login_record::maskSecrets(info);
 
 	log_info(false, k_login_module, __FILE__, __LINE__, "save old version login info %s", success_text(save()));
 }
@@ -142,11 +120,22 @@ void VTOLoginUserInfo::getUserInfoFromCamApp()
 	std::lock_guard lock(mutex);
 	// A failed read leaves the record as it was: it is normally empty here,
 	// and a record set in memory must not vanish with a missing file.
+	const QString ownPath = vto_get_user_path(k_user_cache);
 	QJsonObject own;
-	bool read = vto_read_json_cbor(own, vto_get_user_path(k_user_cache));
+	QFile ownFile(ownPath);
+	bool read =
+		!ownPath.isEmpty() && ownFile.open(QIODevice::ReadOnly) && login_record::read(ownFile.readAll(), own);
 	if (read) {
 		info = own;
-		add_log_secrets(info);
+		keepDamagedRecord = false;
+	} else if (!ownPath.isEmpty() && QFileInfo::exists(ownPath)) {
+		// Kept for a later build or a hand to read: only a record that holds
+		// a sign-in replaces it. Said once: every call reads it again while
+		// nobody is signed in.
+		if (!keepDamagedRecord)
+			log_warn(false, k_user_module, __FILE__, __LINE__,
+				 "user info cache cannot be read; starting without a signed-in user");
+		keepDamagedRecord = true;
 	}
 	if (!read || info.value(QLatin1String("token")).isNull()) {
 		log_info(false, k_user_module, __FILE__, __LINE__, "get user info from lens");
@@ -155,10 +144,9 @@ void VTOLoginUserInfo::getUserInfoFromCamApp()
 		QByteArray bytes;
 		const vto_private_read_t check = vto_read_private_file(vto_get_user_path(k_cam_user_cache), bytes);
 		QJsonObject cam;
-		read = check == vto_private_read_t::ok && vto_json_from_cbor(cam, bytes);
+		read = check == vto_private_read_t::ok && login_record::read(bytes, cam);
 		if (read) {
 			info = cam;
-			add_log_secrets(info);
 		} else if (check == vto_private_read_t::ok) {
 			log_warn(false, k_user_module, __FILE__, __LINE__,
 				 "user info of lens not adopted: it holds no user record");
@@ -176,6 +164,7 @@ void VTOLoginUserInfo::clearLoginInfo()
 {
 	std::lock_guard lock(mutex);
 	info = QJsonObject();
+	keepDamagedRecord = false;
 	const QString path = vto_get_user_path(k_user_cache);
 	const bool removed = !path.isEmpty() && QFile::remove(path);
 	log_info(false, k_login_module, __FILE__, __LINE__, "delete user cache file is %s", success_text(removed));
@@ -205,7 +194,7 @@ void VTOLoginUserInfo::updateSessionCookie(const QVariant &cookies)
 	const QString session = first_cookie(cookies, k_session_cookie);
 	if (!session.isEmpty())
 		info.insert(QLatin1String(k_session_cookie), session);
-	add_log_secrets(info);
+	login_record::maskSecrets(info);
 	save();
 }
 
@@ -217,7 +206,7 @@ void VTOLoginUserInfo::updateTokenInfo(const QJsonObject &reply, const QVariant 
 		info.insert(QLatin1String(k_check_cookie), check);
 	// An absent token is undefined, and inserting undefined drops the key.
 	info.insert(QStringLiteral("token"), reply.value(QLatin1String("token")));
-	add_log_secrets(info);
+	login_record::maskSecrets(info);
 	save();
 }
 
@@ -227,24 +216,27 @@ void VTOLoginUserInfo::setZRB2BTokenInfo(const QString &accessToken, const QStri
 	info.insert(QStringLiteral("ZORP_access_token"), accessToken);
 	info.insert(QStringLiteral("ZORP_refresh_token"), refreshToken);
 	info.insert(QStringLiteral("ZORP_expires_in"), expiresIn);
-	add_log_secrets(info);
+	login_record::maskSecrets(info);
 	log_info(false, k_login_module, __FILE__, __LINE__, "save zrb2b token is %s.", success_text(save()));
 }
 
 bool VTOLoginUserInfo::save()
 {
 	std::lock_guard lock(mutex);
-	return vto_write_json_cbor(vto_get_user_path(k_user_cache), info);
+	if (keepDamagedRecord && info.value(QLatin1String("token")).toString().isEmpty()) {
+		log_info(false, k_login_module, __FILE__, __LINE__,
+			 "the unreadable user info cache is kept until there is a sign-in to save");
+		return false;
+	}
+	const bool written = vto_write_json_cbor(vto_get_user_path(k_user_cache), info);
+	keepDamagedRecord = keepDamagedRecord && !written;
+	return written;
 }
 
 QString VTOLoginUserInfo::text(const char *key) const
 {
 	std::lock_guard lock(mutex);
-	const QJsonValue value = info.value(QLatin1String(key));
-	// A numeric code must read as its digits, not as "1e+06".
-	if (value.isDouble())
-		return QString::number(value.toInteger());
-	return value.toVariant().toString();
+	return login_record::text(info, key);
 }
 
 QString VTOLoginUserInfo::getToken() const
@@ -330,7 +322,7 @@ QByteArray VTOLoginUserInfo::getSessionCheckCookie() const
 
 void VTOLoginUserInfo::setUserInfo(const QJsonObject &value)
 {
-	add_log_secrets(value);
+	login_record::maskSecrets(value);
 	std::lock_guard lock(mutex);
 	info = value;
 	ownLogin = true;
@@ -350,4 +342,5 @@ void VTOLoginUserInfo::resetForTesting()
 	store.info = QJsonObject();
 	store.ownLogin = true;
 	store.started = false;
+	store.keepDamagedRecord = false;
 }

@@ -86,4 +86,7 @@ private:
 	QJsonObject info;
 	bool ownLogin = true;
 	bool started = false;
+	// The user cache could not be read: it is not replaced by a record that
+	// holds no sign-in.
+	bool keepDamagedRecord = false;
 };

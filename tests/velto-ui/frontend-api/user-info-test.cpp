@@ -8,6 +8,7 @@
 
 #include <host-api/host-api.h>
 #include <libbasekit/json-cbor.h>
+#include <libbasekit/secret-file.h>
 #include <libjournal/journal.h>
 
 #include <harness/test-env.h>
@@ -326,6 +327,55 @@ TEST_F(UserInfoTest, ClearingTheLoginDeletesTheCacheAndSaysWhenThereWasNone)
 	store->setUserInfo({{"token", "memory"}});
 	store->clear();
 	EXPECT_TRUE(QFileInfo::exists(own));
+}
+
+// A user cache cut short, empty or with a bit flipped reads as nobody signed
+// in, says so once, and is not replaced until there is a sign-in to save.
+TEST_F(UserInfoTest, AnUnreadableCacheReadsAsNobodyAndIsKeptUntilASignIn)
+{
+	const QString own = userFile("VeltoCast/user/cache");
+	const QByteArray good = vto_json_to_cbor({{"token", "own-token-9"}, {"nickname", "me"}, {"userCode", "42"}});
+	QByteArray flipped = good;
+	// A map's major type turned into a negative number's.
+	flipped[0] = char(flipped[0] ^ 0x80);
+	const struct {
+		const char *name;
+		QByteArray content;
+	} cases[] = {
+		{"cut short", good.left(good.size() - 3)},
+		{"empty", QByteArray()},
+		{"a bit flipped", flipped},
+		{"bytes after the record", good + QByteArray("\x01", 1)},
+	};
+	const std::string unreadable = "user info cache cannot be read; starting without a signed-in user";
+	const std::string kept = "the unreadable user info cache is kept until there is a sign-in to save";
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		VTOLoginUserInfo::resetForTesting();
+		QFile::remove(own);
+		ASSERT_TRUE(vto_write_secret_file(own, c.content));
+		const int saidUnreadable = countMessages(unreadable);
+		const int saidKept = countMessages(kept);
+
+		VTOLoginUserInfo *store = VTOLoginUserInfo::instance();
+		EXPECT_EQ(store->getToken(), "");
+		EXPECT_EQ(store->getNickname(), "");
+		VTOLoginUserInfo::instance();
+		EXPECT_EQ(countMessages(unreadable), saidUnreadable + 1) << "said once, not at every reload";
+
+		// Updates without a sign-in leave the file as it was.
+		store->updateSessionCookie(cookies({{"QUIB_SES", "ses-secret-3"}}));
+		store->setZRB2BTokenInfo("zorp-access-3", "zorp-refresh-3", 9);
+		EXPECT_EQ(countMessages(kept), saidKept + 2);
+		EXPECT_EQ(vto::test::readFile(own), c.content);
+
+		// A sign-in is a record worth keeping.
+		store->setUserInfo({{"token", "own-token-10"}});
+		store->updateSessionCookie(cookies({{"QUIB_SES", "ses-secret-4"}}));
+		EXPECT_EQ(cacheOnDisk().value("token"), "own-token-10");
+		EXPECT_EQ(cacheOnDisk().value("QUIB_SES"), "QUIB_SES=ses-secret-4");
+		EXPECT_EQ(mode_of(own), 0600);
+	}
 }
 
 TEST_F(UserInfoTest, TokenAndCookieUpdatesAreSavedOwnerOnly)

@@ -6,6 +6,7 @@
 
 #include "VTOChannelDataAPI.h"
 
+#include "ChannelCacheStream.h"
 #include "ChannelCommonFunctions.h"
 
 #include "log/log-wrappers.hpp"
@@ -13,96 +14,25 @@
 #include <libbasekit/basekit.h>
 #include <libbasekit/secret-file.h>
 
-#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaType>
 #include <QStringList>
 #include <QThread>
-#include <QVariantHash>
-#include <QVariantList>
-
-#include <algorithm>
 
 using namespace channel_data;
 
 namespace {
-
 constexpr const char *k_module = "Channels";
-constexpr QDataStream::Version k_cache_version = QDataStream::Qt_5_12;
-
-// Whether the data stream can write the value, and so read it back: a value
-// without stream operators would leave a record cut in the middle.
-bool streamable(const QVariant &value)
-{
-	if (!value.isValid())
-		return true;
-	const QMetaType type = value.metaType();
-	if (type == QMetaType::fromType<QVariantMap>()) {
-		const QVariantMap map = value.toMap();
-		return std::all_of(map.cbegin(), map.cend(), streamable);
-	}
-	if (type == QMetaType::fromType<QVariantHash>()) {
-		const QVariantHash hash = value.toHash();
-		return std::all_of(hash.cbegin(), hash.cend(), streamable);
-	}
-	if (type == QMetaType::fromType<QVariantList>()) {
-		const QVariantList list = value.toList();
-		return std::all_of(list.cbegin(), list.cend(), streamable);
-	}
-	return type.hasRegisteredDataStreamOperators();
-}
-
-// The map as written: values the stream cannot write are left out, by key
-// name only in the log (values may be keys or tokens).
-QMap<QString, QVariantMap> writable_channels(const QMap<QString, QVariantMap> &channels)
-{
-	QMap<QString, QVariantMap> out = channels;
-	for (auto record = out.begin(); record != out.end(); ++record) {
-		for (auto it = record.value().begin(); it != record.value().end();) {
-			if (streamable(it.value())) {
-				++it;
-				continue;
-			}
-			log_warn(false, k_module, __FILE__, __LINE__, "channel cache leaves out \"%s\" of type %s",
-				 it.key().toUtf8().constData(), it.value().metaType().name());
-			it = record.value().erase(it);
-		}
-	}
-	return out;
-}
-
 } // namespace
 
 QByteArray VTOChannelDataAPI::encodeChannelCache(const QMap<QString, QVariantMap> &channels)
 {
-	QByteArray bytes;
-	QDataStream out(&bytes, QIODevice::WriteOnly);
-	out.setVersion(k_cache_version);
-	out << writable_channels(channels);
-	return out.status() == QDataStream::Ok ? bytes : QByteArray();
+	return channel_cache::encode(channels);
 }
 
 bool VTOChannelDataAPI::decodeChannelCache(const QByteArray &bytes, QMap<QString, QVariantMap> &channels)
 {
-	channels.clear();
-	QDataStream in(bytes);
-	in.setVersion(k_cache_version);
-	quint32 count = 0;
-	in >> count;
-	for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-		QString uuid;
-		QVariantMap record;
-		in >> uuid >> record;
-		if (in.status() == QDataStream::Ok)
-			channels.insert(uuid, record);
-	}
-	// Whole or nothing: a short or damaged file gives no channel at all.
-	if (in.status() != QDataStream::Ok || static_cast<quint32>(channels.size()) != count) {
-		channels.clear();
-		return false;
-	}
-	return true;
+	return channel_cache::decode(bytes, channels);
 }
 
 void VTOChannelDataAPI::saveData()
