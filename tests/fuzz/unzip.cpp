@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +32,14 @@ bool unzip_fuzz_links_inside(const QString &dest)
 	return true;
 }
 
+// Every input writes and removes a few files: in memory where the machine
+// has a tmpfs, several times as many inputs a second as on a disk.
+QString unzip_fuzz_root()
+{
+	static QTemporaryDir shm(QStringLiteral("/dev/shm/vto-fuzz-unzip-XXXXXX"));
+	return shm.isValid() ? shm.path() : vto::fuzz::scratch() + QStringLiteral("/unzip");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -42,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	const QString root = vto::fuzz::scratch() + QStringLiteral("/unzip");
+	const QString root = unzip_fuzz_root();
 	const QString folder = root + QStringLiteral("/library");
 	const QString zip = root + QStringLiteral("/input.zip");
 	QDir(root).removeRecursively();
