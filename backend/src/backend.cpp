@@ -417,8 +417,7 @@ struct Backend::Impl {
 		fault = bodyFault(r);
 		if (!fault.isEmpty())
 			return malformed(fault);
-		if (!own)
-			own = zrb2bConfigAnswer(r);
+		own = zrb2bConfigAnswer(r);
 		if (!own)
 			own = accountAnswer(r);
 		if (!own)
