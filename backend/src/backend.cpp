@@ -2,6 +2,7 @@
 #include "lab-catalogue.h"
 #include "velto-backend/destinations.h"
 #include "velto-backend/email-accounts.h"
+#include "velto-backend/request-reading.h"
 #include "web-chat.h"
 
 #include "contact.h"
@@ -22,6 +23,7 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <deque>
@@ -164,33 +166,6 @@ bool is_other_sign_in_path(const QString &path)
 	return false;
 }
 
-// Why the "Cookie" header does not carry the user's session: both cookies,
-// each once, its value without its name again. Empty when it does.
-QByteArray session_cookie_fault(const QByteArray &header)
-{
-	QMap<QByteArray, int> seen;
-	for (const QByteArray &part : header.split(';')) {
-		const QByteArray pair = part.trimmed();
-		const qsizetype equals = pair.indexOf('=');
-		if (equals <= 0)
-			continue;
-		const QByteArray name = pair.left(equals);
-		const QByteArray value = pair.mid(equals + 1);
-		if (name != "QUIB_SES" && name != "QUIB_CHK")
-			continue;
-		if (++seen[name] > 1)
-			return name + " is sent more than once";
-		if (value.isEmpty())
-			return name + " is empty";
-		if (value.startsWith(name + '='))
-			return name + " carries its name twice";
-	}
-	for (const char *name : {"QUIB_SES", "QUIB_CHK"})
-		if (!seen.contains(name))
-			return QByteArray(name) + " is missing";
-	return {};
-}
-
 } // namespace
 
 struct Backend::Impl {
@@ -263,23 +238,18 @@ struct Backend::Impl {
 		response.write(std::move(*responder));
 	}
 
-	void answerLive(const ReceivedRequest &r, QHttpServerResponder &&responder)
+	ScriptedReply liveReply(const ReceivedRequest &r)
 	{
-		std::optional<ScriptedReply> reply;
-		const QByteArray fault = session_cookie_fault(r.headers.value(QStringLiteral("cookie")));
-		{
-			QMutexLocker lock(&mutex);
-			reply = scripted(r);
-			// What the back end says to a sign-in that is not valid (any more).
-			if (!reply && !fault.isEmpty())
-				reply = ScriptedReply{
-					401, QJsonDocument(QJsonObject{{"code", 11001},
-								       {"message", QString::fromLatin1(fault)}})
-						     .toJson(QJsonDocument::Compact)};
-			if (!reply)
-				reply = ScriptedReply{200, QJsonDocument(liveAnswer(r)).toJson(QJsonDocument::Compact)};
-		}
-		answerWith(*reply, std::move(responder));
+		const QByteArray fault = sessionCookieFault(r.headers.value(QStringLiteral("cookie")));
+		QMutexLocker lock(&mutex);
+		if (std::optional<ScriptedReply> reply = scripted(r))
+			return *reply;
+		// What the back end says to a sign-in that is not valid (any more).
+		if (!fault.isEmpty())
+			return ScriptedReply{401, QJsonDocument(QJsonObject{{"code", 11001},
+									    {"message", QString::fromLatin1(fault)}})
+							  .toJson(QJsonDocument::Compact)};
+		return ScriptedReply{200, QJsonDocument(liveAnswer(r)).toJson(QJsonDocument::Compact)};
 	}
 
 	// The reset mail of an e-mail account ("email" in the query): this back
@@ -298,20 +268,20 @@ struct Backend::Impl {
 				     .toJson(QJsonDocument::Compact)};
 	}
 
-	void answerWith(const std::optional<ScriptedReply> &reply, QHttpServerResponder &&responder)
+	void answerWith(const ScriptedReply &reply, QHttpServerResponder &&responder)
 	{
 		auto shared = std::make_shared<QHttpServerResponder>(std::move(responder));
-		if (!reply->silent && reply->delayMs <= 0) {
-			send(shared, *reply);
+		if (!reply.silent && reply.delayMs <= 0) {
+			send(shared, reply);
 			return;
 		}
 		{
 			QMutexLocker lock(&mutex);
 			held.push_back(shared);
 		}
-		if (reply->silent)
+		if (reply.silent)
 			return;
-		QTimer::singleShot(reply->delayMs, server.get(), [this, shared, value = *reply] {
+		QTimer::singleShot(reply.delayMs, server.get(), [this, shared, value = reply] {
 			{
 				QMutexLocker lock(&mutex);
 				auto it = std::find(held.begin(), held.end(), shared);
@@ -380,18 +350,14 @@ struct Backend::Impl {
 		return reply;
 	}
 
-	void answerNotices(const ReceivedRequest &r, QHttpServerResponder &&responder)
+	ScriptedReply noticesReply(const ReceivedRequest &r)
 	{
-		std::optional<ScriptedReply> reply;
-		{
-			QMutexLocker lock(&mutex);
-			reply = scripted(r);
-			if (!reply && r.headers.value(QStringLiteral("x-velto-os")).isEmpty())
-				reply = ScriptedReply{500, R"({"code":500,"message":"X-velto-os is missing"})"};
-			if (!reply)
-				reply = ScriptedReply{200, QJsonDocument(notices).toJson(QJsonDocument::Compact)};
-		}
-		responder.write(reply->body, "application/json", QHttpServerResponder::StatusCode(reply->status));
+		QMutexLocker lock(&mutex);
+		if (std::optional<ScriptedReply> reply = scripted(r))
+			return *reply;
+		if (r.headers.value(QStringLiteral("x-velto-os")).isEmpty())
+			return ScriptedReply{500, R"({"code":500,"message":"X-velto-os is missing"})"};
+		return ScriptedReply{200, QJsonDocument(notices).toJson(QJsonDocument::Compact)};
 	}
 
 	QJsonObject appInit{{"gcc", "KR"}};
@@ -405,64 +371,53 @@ struct Backend::Impl {
 
 	void answer(const QHttpServerRequest &request, QHttpServerResponder &&responder)
 	{
-		ReceivedRequest r;
-		r.method = method_name(request.method());
-		r.path = request.url().path();
-		r.query = QUrlQuery(request.url());
-		r.url = request.url().toEncoded();
-		for (const auto &[name, value] : request.headers()) {
-			const QString lower = QString::fromLatin1(name).toLower();
-			auto it = r.headers.find(lower);
-			if (it == r.headers.end())
-				r.headers.insert(lower, value);
-			else
-				*it += ", " + value;
-		}
-		r.body = request.body();
-		r.json = QJsonDocument::fromJson(r.body).object();
+		const ReceivedRequest r = readRequest(method_name(request.method()), request.url().toEncoded(),
+						      request.headers(), request.body());
+		answerWith(reply(r), std::move(responder));
+	}
+
+	ScriptedReply reply(ReceivedRequest r)
+	{
 		{
 			QMutexLocker lock(&mutex);
 			r.signatureOk = signatureValid(r.url, pathKeys.value(r.path, key));
-		}
-
-		QJsonObject reply;
-		QJsonObject document;
-		std::optional<ScriptedReply> twitch;
-		{
-			QMutexLocker lock(&mutex);
 			received.append(r);
-			reply = appInit;
-			document = gpop;
-			if (r.path == QLatin1String(k_twitch_ingests_path)) {
-				twitch = scripted(r);
-				if (!twitch)
-					twitch = ScriptedReply{
-						200, QJsonDocument(twitchIngests).toJson(QJsonDocument::Compact)};
-			}
 		}
-		if (twitch) {
-			answerWith(twitch, std::move(responder));
-			return;
-		}
-		if (const auto package = labs.packageAnswer(r)) {
-			answerWith(package, std::move(responder));
-			return;
-		}
+		// What cannot be read is refused before anything reads it.
+		QByteArray fault = queryFault(QUrl::fromEncoded(r.url).query(QUrl::FullyEncoded).toUtf8());
+		if (fault.isEmpty())
+			fault = cookieHeaderFault(r.headers.value(QStringLiteral("cookie")));
+		if (!fault.isEmpty())
+			return malformed(fault);
 
-		if (!r.signatureOk) {
-			responder.write(QJsonDocument(QJsonObject{{"code", 401}, {"message", "bad signature"}}),
-					QHttpServerResponder::StatusCode::Unauthorized);
-			return;
+		if (r.path == QLatin1String(k_twitch_ingests_path)) {
+			QMutexLocker lock(&mutex);
+			if (std::optional<ScriptedReply> twitch = scripted(r))
+				return *twitch;
+			return ScriptedReply{200, QJsonDocument(twitchIngests).toJson(QJsonDocument::Compact)};
 		}
+		if (const auto package = labs.packageAnswer(r))
+			return *package;
+
+		if (!r.signatureOk)
+			return json(401, QJsonObject{{"code", 401}, {"message", "bad signature"}});
 		std::optional<ScriptedReply> own;
 		QJsonObject update;
+		QJsonObject init;
+		QJsonObject document;
 		{
 			QMutexLocker lock(&mutex);
 			own = scripted(r);
 			update = updateInfo;
+			init = appInit;
+			document = gpop;
 		}
-		if (!own)
-			own = zrb2bConfigAnswer(r);
+		if (own)
+			return *own;
+		fault = bodyFault(r);
+		if (!fault.isEmpty())
+			return malformed(fault);
+		own = zrb2bConfigAnswer(r);
 		if (!own)
 			own = accountAnswer(r);
 		if (!own)
@@ -486,30 +441,73 @@ struct Backend::Impl {
 		if (!own)
 			own = contactAnswer(r);
 		if (own)
-			answerWith(own, std::move(responder));
-		else if (r.method == QLatin1String("POST") && is_live_path(r.path))
-			answerLive(r, std::move(responder));
-		else if (r.method == QLatin1String("POST") && is_report_path(r.path))
-			responder.write(QJsonDocument(ok_answer()));
-		else if (is_other_sign_in_path(r.path))
-			responder.write(QJsonDocument(QJsonObject{
-						{"code", 501},
-						{"message", "sign-in through another service is not available here"}}),
-					QHttpServerResponder::StatusCode::NotImplemented);
-		else if (r.method == QLatin1String("GET") &&
-			 (r.path == Backend::updateCheckPath(false) || r.path == Backend::updateCheckPath(true)))
-			responder.write(QJsonDocument(update));
-		else if (r.method == QLatin1String("POST") && r.path == Backend::gatewayActionPath())
-			responder.write(QJsonDocument(ok_answer()));
-		else if (r.path == QLatin1String(k_notice_path) && r.method == QLatin1String("GET"))
-			answerNotices(r, std::move(responder));
-		else if (r.method == QLatin1String("GET") &&
-			 (r.path == Backend::appInitPath(false) || r.path == Backend::appInitPath(true)))
-			responder.write(QJsonDocument(reply));
-		else if (r.method == QLatin1String("GET") && r.path == Backend::gpopPath())
-			responder.write(QJsonDocument(document));
-		else
-			responder.write(QHttpServerResponder::StatusCode::NotFound);
+			return *own;
+		if (r.method == QLatin1String("POST") && is_live_path(r.path))
+			return liveReply(r);
+		if (r.method == QLatin1String("POST") && is_report_path(r.path))
+			return json(200, ok_answer());
+		if (is_other_sign_in_path(r.path))
+			return json(501,
+				    QJsonObject{{"code", 501},
+						{"message", "sign-in through another service is not available here"}});
+		if (r.method == QLatin1String("GET") &&
+		    (r.path == Backend::updateCheckPath(false) || r.path == Backend::updateCheckPath(true)))
+			return json(200, update);
+		if (r.method == QLatin1String("POST") && r.path == Backend::gatewayActionPath())
+			return json(200, ok_answer());
+		if (r.path == QLatin1String(k_notice_path) && r.method == QLatin1String("GET"))
+			return noticesReply(r);
+		if (r.method == QLatin1String("GET") &&
+		    (r.path == Backend::appInitPath(false) || r.path == Backend::appInitPath(true)))
+			return json(200, init);
+		if (r.method == QLatin1String("GET") && r.path == Backend::gpopPath())
+			return json(200, document);
+		return json(404, QJsonObject{{"code", 404}, {"message", "not found"}});
+	}
+
+	static ScriptedReply json(int status, const QJsonObject &object)
+	{
+		return ScriptedReply{status, QJsonDocument(object).toJson(QJsonDocument::Compact)};
+	}
+
+	static ScriptedReply malformed(const QByteArray &why)
+	{
+		return json(400, QJsonObject{{"code", 400}, {"message", QString::fromUtf8(why)}});
+	}
+
+	// Why the body of a request to one of the built-in answers is not what
+	// that answer reads; empty when it is (or when the answer reads no body).
+	static QByteArray bodyFault(const ReceivedRequest &r)
+	{
+		const auto either = [&r](QString (*path)(bool)) {
+			return r.path == path(false) || r.path == path(true);
+		};
+		using K = JsonKind;
+		if (r.method == QLatin1String("POST") && either(&Backend::emailSignupPath))
+			return jsonObjectFault(r.body,
+					       {{"email", K::Text},
+						{"password", K::Text},
+						{"nickname", K::Text},
+						{"agreement", K::Boolean}},
+					       false);
+		if (r.method == QLatin1String("POST") && either(&Backend::emailLoginPath))
+			return jsonObjectFault(r.body, {{"email", K::Text}, {"password", K::Text}}, false);
+		if (r.method == QLatin1String("PUT") && either(&Backend::emailPasswordPath))
+			return jsonObjectFault(r.body, {{"oldPw", K::Text}, {"newPw", K::Text}}, false);
+		// A direct start names its service as an object; the other live
+		// requests name it by its name.
+		if (r.method == QLatin1String("POST") && r.path == QLatin1String("/live/direct/v2/start"))
+			return jsonObjectFault(r.body, {{"livePlatform", K::Object}}, true);
+		if (r.method == QLatin1String("POST") && is_live_path(r.path))
+			return jsonObjectFault(r.body,
+					       {{"livePlatformList", K::ObjectArray},
+						{"livePlatform", K::Text},
+						{"simulcastSeq", K::Number}},
+					       true);
+		if (r.method == QLatin1String("POST") &&
+		    (is_report_path(r.path) || r.path == Backend::gatewayActionPath()))
+			return jsonDocumentFault(r.body);
+		return {};
 	}
 };
 
@@ -521,6 +519,11 @@ Backend::Backend(const QByteArray &key) : d(std::make_unique<Impl>())
 Backend::~Backend()
 {
 	stop();
+}
+
+ScriptedReply Backend::reply(const ReceivedRequest &request)
+{
+	return d->reply(request);
 }
 
 int Backend::start()

@@ -202,6 +202,13 @@ public:
 	// The signed records received there, in order.
 	QList<QJsonObject> outputQualityRecords() const;
 
+	// What the server answers request (as readRequest makes it from what
+	// was sent; its signatureOk is judged here), recorded as received. A
+	// held answer (delayed or silent) is returned as such, not waited for.
+	// A request whose query, cookies or body cannot be read (see
+	// request-reading.h) is answered 400 {"code": 400, "message": why}.
+	ScriptedReply reply(const ReceivedRequest &request);
+
 	QList<ReceivedRequest> requests() const;
 	QList<ReceivedRequest> requestsTo(const QString &path) const;
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -56,24 +57,38 @@ QStringList safe_components(const QString &name)
 	return parts;
 }
 
-// Whether a link at entry (components) pointing at target stays inside.
+// Whether a link at entry (components) pointing at target stays inside. It
+// may climb only at its start, from its own folder (real folders, see
+// behind_link): a ".." after a name could follow a link back out of the
+// folder, wherever that link points.
 bool link_stays_inside(const QStringList &entry, const QString &target)
 {
 	if (target.isEmpty() || target.startsWith(QLatin1Char('/')) || target.contains(QLatin1Char('\\')))
 		return false;
-	QStringList place = entry.mid(0, entry.size() - 1);
+	qsizetype depth = entry.size() - 1;
+	bool descended = false;
 	for (const QString &part : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
 		if (part == QLatin1String(".")) {
 			continue;
 		} else if (part == QLatin1String("..")) {
-			if (place.isEmpty())
+			if (descended || depth == 0)
 				return false;
-			place.removeLast();
+			--depth;
 		} else {
-			place.append(part);
+			descended = true;
 		}
 	}
 	return true;
+}
+
+// Whether one of the folders of entry is a link of the archive: what is
+// made there would land where the link points.
+bool behind_link(const QStringList &entry, const QSet<QString> &links)
+{
+	for (qsizetype i = 1; i < entry.size(); ++i)
+		if (links.contains(entry.mid(0, i).join(QLatin1Char('/'))))
+			return true;
+	return false;
 }
 
 struct Entry {
@@ -135,6 +150,10 @@ bool unzip(const QString &zipFile, const QString &dest, bool keepZip, QString *e
 	std::vector<Entry> entries;
 	quint64 total = 0;
 	const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+	if (count < 0 || quint64(count) > limits.entryCount)
+		return fail(error, QStringLiteral("the archive holds %1 entries, more than the %2 allowed")
+					   .arg(count)
+					   .arg(limits.entryCount));
 	for (zip_int64_t i = 0; i < count; ++i) {
 		zip_stat_t stat;
 		zip_stat_init(&stat);
@@ -172,6 +191,14 @@ bool unzip(const QString &zipFile, const QString &dest, bool keepZip, QString *e
 		}
 		entries.push_back(std::move(entry));
 	}
+	QSet<QString> links;
+	for (const Entry &entry : entries)
+		if (entry.link)
+			links.insert(entry.parts.join(QLatin1Char('/')));
+	for (const Entry &entry : entries)
+		if (behind_link(entry.parts, links))
+			return fail(error, QStringLiteral("entry \"%1\" lies behind a link")
+						   .arg(entry.parts.join(QLatin1Char('/'))));
 
 	if (!QDir().mkpath(target))
 		return fail(error, QStringLiteral("cannot make %1").arg(target));

@@ -234,6 +234,12 @@ TEST_F(UnzipTest, AnEntryLeavingTheFolderRefusesTheWholeArchive)
 		{"drive letter", {{"C:/escaped.txt", "x"}}},
 		{"link leading up", {{"Pack/out", "../../..", true}, {"Pack/a.txt", "a"}}},
 		{"link to an absolute path", {{"Pack/etc", "/etc", true}}},
+		// Each link alone points inside; the second one, read through the
+		// first, points above the folder.
+		{"link climbing back through another link",
+		 {{"Pack/self", ".", true}, {"Pack/up", "self/../..", true}}},
+		{"link made behind another link", {{"Pack/root", "..", true}, {"Pack/root/up", "../..", true}}},
+		{"file behind a link", {{"Pack/root", "..", true}, {"Pack/root/escaped.txt", "x"}}},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -246,6 +252,59 @@ TEST_F(UnzipTest, AnEntryLeavingTheFolderRefusesTheWholeArchive)
 		EXPECT_EQ(vto::test::readFile(dest + "/Pack/old.txt"), "previous");
 		EXPECT_FALSE(QFileInfo::exists(base + "/escaped.txt"));
 		EXPECT_FALSE(QFileInfo::exists("/tmp/vto-absolute-entry.txt"));
+		EXPECT_EQ(tree(base), (QStringList{"bad.zip", "library", "library/Other", "library/Other/kept.txt",
+						   "library/Pack", "library/Pack/old.txt"}));
+	}
+}
+
+// A zip is a resource like any other file: nothing opens it, whatever it holds.
+TEST_F(UnzipTest, AZipInsideAZipIsUnpackedAsAFileOnly)
+{
+	const QString inner = base + "/inner.zip";
+	ASSERT_TRUE(make_zip(inner, {{"Pack/from-inner.txt", "inner"}, {"../escaped.txt", "x"}}));
+	const QByteArray innerBytes = vto::test::readFile(inner);
+	ASSERT_TRUE(QFile::remove(inner));
+	const QString zip = base + "/outer.zip";
+	ASSERT_TRUE(make_zip(zip, {{"Pack/a.txt", "a"}, {"Pack/inner.zip", innerBytes}, {"inner.zip", innerBytes}}));
+	QString error;
+	ASSERT_TRUE(vto::rsm::unzip(zip, dest, false, &error)) << error.toStdString();
+	EXPECT_EQ(tree(base), (QStringList{"library", "library/Other", "library/Other/kept.txt", "library/Pack",
+					   "library/Pack/a.txt", "library/Pack/inner.zip", "library/inner.zip"}));
+	EXPECT_EQ(vto::test::readFile(dest + "/Pack/inner.zip"), innerBytes);
+	EXPECT_EQ(vto::test::readFile(dest + "/inner.zip"), innerBytes);
+}
+
+TEST_F(UnzipTest, AnArchiveWithMoreEntriesThanItsBoundIsRefusedBeforeAnythingIsWritten)
+{
+	const vto::rsm::UnzipLimits defaults;
+	std::vector<Entry> many;
+	for (quint64 i = 0; i <= defaults.entryCount; ++i)
+		many.push_back({"Pack/" + QByteArray::number(i), ""});
+	const struct {
+		const char *what;
+		size_t entries;
+		vto::rsm::UnzipLimits limits;
+		const char *said; // nullptr: unpacked
+	} cases[] = {
+		{"one past the default bound", many.size(), defaults, "more than the 10000 allowed"},
+		{"one past a caller's bound", 4, {defaults.entryBytes, defaults.totalBytes, 3}, "holds 4 entries"},
+		{"at a caller's bound", 3, {defaults.entryBytes, defaults.totalBytes, 3}, nullptr},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		const QString zip = base + "/many.zip";
+		ASSERT_TRUE(make_zip(zip, std::vector<Entry>(many.begin(), many.begin() + qsizetype(c.entries))));
+		QString error;
+		const bool unpacked = vto::rsm::unzip(zip, dest, true, &error, c.limits);
+		if (!c.said) {
+			EXPECT_TRUE(unpacked) << error.toStdString();
+			EXPECT_EQ(tree(dest),
+				  (QStringList{"Other", "Other/kept.txt", "Pack", "Pack/0", "Pack/1", "Pack/2"}));
+			continue;
+		}
+		EXPECT_FALSE(unpacked);
+		EXPECT_TRUE(error.contains(c.said)) << error.toStdString();
+		EXPECT_EQ(tree(dest), (QStringList{"Other", "Other/kept.txt", "Pack", "Pack/old.txt"}));
 	}
 }
 
@@ -267,6 +326,11 @@ TEST_F(UnzipTest, AnArchiveBeyondItsBoundsOrWithLyingHeadersIsRefusedWhole)
 	huge.claimedSize = uint64_t(1) << 40;
 	RawEntry understated = text_entry("Pack/under.txt", text);
 	understated.claimedSize = 10;
+	// Four GiB and just below: with and without the wide fields of Zip64.
+	RawEntry fourGiB = text_entry("Pack/four.bin", text);
+	fourGiB.claimedSize = uint64_t(1) << 32;
+	RawEntry belowFourGiB = text_entry("Pack/below-four.bin", text);
+	belowFourGiB.claimedSize = 0xfffffffeu;
 	RawEntry overstated = text_entry("Pack/over.txt", text);
 	overstated.claimedSize = 9000;
 	const struct {
@@ -275,6 +339,8 @@ TEST_F(UnzipTest, AnArchiveBeyondItsBoundsOrWithLyingHeadersIsRefusedWhole)
 		const char *said;
 	} cases[] = {
 		{"a header claiming a terabyte", {text_entry("Pack/a.txt", "a"), huge}, "larger than"},
+		{"a header claiming 4 GiB", {text_entry("Pack/a.txt", "a"), fourGiB}, "claims 4294967296 bytes"},
+		{"a header claiming just under 4 GiB", {belowFourGiB}, "claims 4294967294 bytes"},
 		{"a header saying less than the data holds", {understated}, "is not the 10 bytes"},
 		{"a header saying more than the data holds",
 		 {text_entry("Pack/a.txt", "a"), overstated},

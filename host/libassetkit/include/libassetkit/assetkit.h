@@ -8,7 +8,8 @@
 // lists are taken over https only; plain http only from a loopback host,
 // which is what tests serve. An item whose list entry carries "sha256" must
 // match it. Zip entries that would land outside their folder (absolute
-// paths, "..", links leading out) refuse the whole archive, and an archive
+// paths, "..", links leading out or lying behind links) refuse the whole
+// archive, as do more entries or bytes than its bounds, and an archive
 // is unpacked into a fresh folder that replaces the old copy only once it
 // is complete.
 
@@ -303,11 +304,14 @@ bool isAllowedUrl(const QUrl &url);
 struct UnzipLimits {
 	quint64 entryBytes = quint64(512) << 20;
 	quint64 totalBytes = quint64(1) << 30;
+	// A resource is some hundred files; a header may claim millions, each
+	// costing a folder walk and a file.
+	quint64 entryCount = 10000;
 };
 
 // Unpacks a zip into dest (the zip's own folder when empty). Every entry is
-// checked first (its path stays inside dest, its size and the sum of all
-// within the limits); the archive goes into a fresh folder beside dest, each
+// checked first (its path stays inside dest, its size, their count and
+// the sum of all within the limits); the archive goes into a fresh folder beside dest, each
 // entry streamed and refused unless it holds exactly the size its header
 // gives, and each of its top-level entries then replaces the one of the same
 // name in dest. On failure dest is as it was and error, when given, says

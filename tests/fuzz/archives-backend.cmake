@@ -1,0 +1,32 @@
+# Archives and the local back end: unzip of downloaded resources, and what
+# the back end reads of a request (query, cookies, body).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VTO_FUZZ_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+
+# unzip logs its refusals through the journal.
+set(vto_fuzz_journal_sources
+  ${VTO_ROOT}/host/libjournal/src/journal.cpp
+  ${VTO_ROOT}/host/libjournal/src/journal-qt.cpp
+  ${VTO_ROOT}/host/libjournal/src/log-censor.cpp
+  ${VTO_ROOT}/host/libjournal/src/log-folder.cpp
+  ${VTO_ROOT}/host/libjournal/src/log-record.cpp
+  ${VTO_ROOT}/host/libjournal/src/log-sink.cpp)
+
+vto_fuzz_target(unzip
+  SOURCES ${VTO_FUZZ_DIR}/unzip.cpp ${VTO_ROOT}/host/libassetkit/src/unzip.cpp ${vto_fuzz_journal_sources}
+  LIBS Qt6::Core PkgConfig::VTO_FUZZ_LIBZIP Threads::Threads nlohmann_json::nlohmann_json
+  INCLUDES ${VTO_ROOT}/host/libassetkit/include ${VTO_ROOT}/host/libjournal/include)
+
+vto_fuzz_target(backend-requests
+  SOURCES ${VTO_FUZZ_DIR}/backend-requests.cpp
+    ${VTO_ROOT}/backend/src/backend.cpp
+    ${VTO_ROOT}/backend/src/email-accounts.cpp
+    ${VTO_ROOT}/backend/src/output-quality.cpp
+    ${VTO_ROOT}/backend/src/destinations.cpp
+    ${VTO_ROOT}/backend/src/web-chat.cpp
+    ${VTO_ROOT}/backend/src/lab-catalogue.cpp
+    ${VTO_ROOT}/backend/src/logout.cpp
+    ${VTO_ROOT}/backend/src/contact.cpp
+    ${VTO_ROOT}/backend/src/request-reading.cpp
+  LIBS Qt6::Core Qt6::Network Qt6::HttpServer
+  INCLUDES ${VTO_ROOT}/backend/include ${VTO_ROOT}/backend/src)
