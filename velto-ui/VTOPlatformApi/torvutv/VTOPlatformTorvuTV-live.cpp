@@ -611,15 +611,13 @@ void VTOPlatformTorvuTV::liveStatus(const LiveStatusCallback &callback)
 		[self, callback](const QJsonDocument &document) {
 			if (!self)
 				return;
-			const QJsonObject reply = document.object();
+			const torvutv::LiveCounters counters = torvutv::liveCounters(document.object());
 			CurrentLiveInfo *current = self->getCurrentLive();
-			current->pv = qint64(reply.value(QStringLiteral("pv")).toDouble());
-			current->likeCount = qint64(reply.value(QStringLiteral("likeCount")).toDouble());
-			current->commentCount = qint64(reply.value(QStringLiteral("commentCount")).toDouble());
+			current->pv = counters.pv;
+			current->likeCount = counters.likeCount;
+			current->commentCount = counters.commentCount;
 			set_channel_value(self->getChannelUUID(), g_viewers, QString::number(current->pv));
-			// Only the upper-case text means the service ended it.
-			callback(true, current->pv, current->likeCount, current->commentCount,
-				 reply.value(QStringLiteral("status")).toString() == QLatin1String("CLOSED"));
+			callback(true, current->pv, current->likeCount, current->commentCount, counters.closed);
 		},
 		[callback](bool, int, const VTOErrorHandler::RetData &) { callback(false, 0, 0, 0, false); }, nullptr,
 		ApiId::Common, headers, true, false, false, true, QString());

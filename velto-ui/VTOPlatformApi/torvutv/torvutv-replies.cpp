@@ -1,0 +1,74 @@
+#include "torvutv-replies.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+#include <limits>
+
+namespace torvutv {
+
+qint64 wholeNumber(const QJsonValue &value)
+{
+	const double number = value.toDouble();
+	// A cast of a double beyond qint64 is undefined: a hostile reply must not reach it.
+	if (!std::isfinite(number))
+		return 0;
+	constexpr double k_limit = 9223372036854775807.0;
+	if (number >= k_limit)
+		return std::numeric_limits<qint64>::max();
+	if (number <= -k_limit)
+		return std::numeric_limits<qint64>::min();
+	return qint64(number);
+}
+
+LiveInfo LiveInfo::fromJson(const QJsonObject &object)
+{
+	LiveInfo info;
+	info.isScheLive = true;
+	info.isRehearsal = false;
+	info.liveNo = object.value(QStringLiteral("liveNo")).toInt(0);
+	info.oliveId = object.value(QStringLiteral("oliveId")).toInt(0);
+	info.startDate = wholeNumber(object.value(QStringLiteral("startDate")));
+	info.endDate = wholeNumber(object.value(QStringLiteral("endDate")));
+	info.title = object.value(QStringLiteral("title")).toString();
+	info.status = object.value(QStringLiteral("status")).toString();
+	info.channelId = object.value(QStringLiteral("channelId")).toString();
+	info.categoryCode = object.value(QStringLiteral("categoryCode")).toString();
+	info.openYn = object.value(QStringLiteral("openYn")).toString();
+	info.notice = object.value(QStringLiteral("notice")).toString();
+	info.thumbnailImageUrl = object.value(QStringLiteral("thumbnailImageUrl")).toString();
+	return info;
+}
+
+Token Token::fromJson(const QJsonObject &object)
+{
+	Token token;
+	token.accessToken = object.value(QStringLiteral("access_token")).toString();
+	token.refreshToken = object.value(QStringLiteral("refresh_token")).toString();
+	token.tokenType = object.value(QStringLiteral("token_type")).toString();
+	// The service sends the lifetime as text; anything else counts as none.
+	const QJsonValue expires = object.value(QStringLiteral("expires_in"));
+	token.expiresIn = expires.isString() ? expires.toString().toLongLong(nullptr, 10) : 0;
+	return token;
+}
+
+QList<LiveInfo> scheduleLives(const QJsonObject &reply)
+{
+	QList<LiveInfo> lives;
+	for (const QJsonValue &value : reply.value(QStringLiteral("meta")).toArray())
+		lives.append(LiveInfo::fromJson(value.toObject()));
+	return lives;
+}
+
+LiveCounters liveCounters(const QJsonObject &reply)
+{
+	LiveCounters counters;
+	counters.pv = wholeNumber(reply.value(QStringLiteral("pv")));
+	counters.likeCount = wholeNumber(reply.value(QStringLiteral("likeCount")));
+	counters.commentCount = wholeNumber(reply.value(QStringLiteral("commentCount")));
+	// Only the upper-case text means the service ended it.
+	counters.closed = reply.value(QStringLiteral("status")).toString() == QLatin1String("CLOSED");
+	return counters;
+}
+
+} // namespace torvutv
