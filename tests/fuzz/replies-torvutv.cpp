@@ -1,11 +1,13 @@
-// TORVU TV's replies: the schedule list, a live's counters and the token,
-// each read from the same bytes.
+// TORVU TV's replies: the sign-in page's target and code, the schedule
+// list, a live's start, open and counters, and the token, each read from
+// the same bytes.
 #include "fuzz-support.h"
 
 #include "VTOPlatformApi/torvutv/torvutv-replies.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QString>
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +21,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+	(void)torvutv::codeOfLocation(torvutv::loginPageLocation(bytes));
+	(void)torvutv::codeOfLocation(QString::fromUtf8(bytes));
 	const QJsonObject reply = QJsonDocument::fromJson(bytes).object();
+	torvutv::CurrentLiveInfo live;
+	torvutv::readQuickStart(live, reply);
+	torvutv::readLiveOpen(live, reply);
 	for (const torvutv::LiveInfo &live : torvutv::scheduleLives(reply))
 		(void)live.needUploadThumbnail();
 	(void)torvutv::liveCounters(reply);

@@ -1,5 +1,6 @@
-// ZIBBO's and the cloud B2B service's replies: failures, broadcasts, the
-// object under a key and the refreshed token, each read from the same bytes.
+// ZIBBO's and the cloud B2B service's replies: failures, live and channel
+// records, channel lists, categories, the object under a key and the
+// refreshed token, each read from the same bytes.
 #include "fuzz-support.h"
 
 #include "VTOPlatformApi/zibbo/zibbo-replies.h"
@@ -22,8 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	const QByteArray body = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
 	VTOAPIZibbo::ErrorBody error;
 	(void)VTOAPIZibbo::parseErrorBody(body, error);
-
 	QString reason;
+	QJsonObject record;
+	bool isChannel = false;
+	if (zibbo_replies::readLiveOrChannel(body, record, isChannel, reason))
+		(void)zibbo_replies::readLiveFields(record, isChannel);
+	QList<zibbo_replies::Channel> channels;
+	(void)zibbo_replies::readChannels(body, channels, reason);
+	QList<zibbo_replies::Category> categories;
+	(void)zibbo_replies::readCategories(body, categories, reason);
+
 	QList<VTOZRB2BLiveinfoData> lives;
 	if (zrb2b_replies::readLives(body, lives, reason) && lives.size() > 1)
 		(void)lives.first().isDifferent(lives.last());

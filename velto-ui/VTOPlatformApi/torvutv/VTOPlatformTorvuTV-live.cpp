@@ -407,20 +407,8 @@ void VTOPlatformTorvuTV::quickStart(const CodeCallback &callback)
 		[self, callback](const QJsonDocument &document) {
 			if (!self)
 				return;
-			const QJsonObject reply = document.object();
-			const QJsonObject options = reply.value(QStringLiteral("liveCommentOptions")).toObject();
-			const QJsonObject model = reply.value(QStringLiteral("oliveModel")).toObject();
-			const QJsonObject link = model.value(QStringLiteral("link")).toObject();
 			CurrentLiveInfo *live = self->getCurrentLive();
-			live->groupId = options.value(QStringLiteral("groupId")).toString();
-			live->ticketId = options.value(QStringLiteral("ticketId")).toString();
-			live->objectId = options.value(QStringLiteral("objectId")).toString();
-			live->templateId = options.value(QStringLiteral("templateId")).toString();
-			live->idNo = options.value(QStringLiteral("idNo")).toString();
-			live->manager = options.value(QStringLiteral("manager")).toBool();
-			live->liveId = model.value(QStringLiteral("id")).toInt();
-			live->pcLiveUrl = link.value(QStringLiteral("pcLiveUrl")).toString();
-			live->mobileLiveUrl = link.value(QStringLiteral("mobileLiveUrl")).toString();
+			torvutv::readQuickStart(*live, document.object());
 			set_channel_value(self->getChannelUUID(), g_shareUrl, live->pcLiveUrl);
 			callback(true, 0);
 		},
@@ -513,16 +501,9 @@ void VTOPlatformTorvuTV::liveOpen(const CodeCallback &callback)
 		[self, callback](const QJsonDocument &document) {
 			if (!self)
 				return;
-			const QJsonObject reply = document.object();
-			const QJsonObject link = reply.value(QStringLiteral("link")).toObject();
 			self->scheLiveOpened = true;
 			CurrentLiveInfo *live = self->getCurrentLive();
-			live->pv = reply.value(QStringLiteral("currentStat"))
-					   .toObject()
-					   .value(QStringLiteral("pv"))
-					   .toInteger();
-			live->pcLiveUrl = link.value(QStringLiteral("pcLiveUrl")).toString();
-			live->mobileLiveUrl = link.value(QStringLiteral("mobileLiveUrl")).toString();
+			torvutv::readLiveOpen(*live, document.object());
 			set_channel_value(self->getChannelUUID(), g_shareUrl, live->pcLiveUrl);
 			callback(true, 0);
 		},

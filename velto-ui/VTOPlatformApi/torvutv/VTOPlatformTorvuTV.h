@@ -36,21 +36,7 @@ class VTOPlatformTorvuTV : public VTOPlatformBase {
 public:
 	using LiveInfo = torvutv::LiveInfo;
 
-	// The live opened on the service.
-	struct CurrentLiveInfo {
-		bool manager = false;
-		int liveId = -1;
-		qint64 likeCount = 0;
-		qint64 pv = 0;
-		qint64 commentCount = 0;
-		QString ticketId;
-		QString objectId;
-		QString templateId;
-		QString groupId;
-		QString idNo;
-		QString pcLiveUrl;
-		QString mobileLiveUrl;
-	};
+	using CurrentLiveInfo = torvutv::CurrentLiveInfo;
 
 	using Token = torvutv::Token;
 

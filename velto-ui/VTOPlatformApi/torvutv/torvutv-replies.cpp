@@ -1,6 +1,8 @@
 #include "torvutv-replies.h"
 
 #include <QJsonArray>
+#include <QStringList>
+#include <QUrl>
 
 #include <cmath>
 #include <limits>
@@ -52,6 +54,30 @@ Token Token::fromJson(const QJsonObject &object)
 	return token;
 }
 
+void readQuickStart(CurrentLiveInfo &live, const QJsonObject &reply)
+{
+	const QJsonObject options = reply.value(QStringLiteral("liveCommentOptions")).toObject();
+	const QJsonObject model = reply.value(QStringLiteral("oliveModel")).toObject();
+	const QJsonObject link = model.value(QStringLiteral("link")).toObject();
+	live.groupId = options.value(QStringLiteral("groupId")).toString();
+	live.ticketId = options.value(QStringLiteral("ticketId")).toString();
+	live.objectId = options.value(QStringLiteral("objectId")).toString();
+	live.templateId = options.value(QStringLiteral("templateId")).toString();
+	live.idNo = options.value(QStringLiteral("idNo")).toString();
+	live.manager = options.value(QStringLiteral("manager")).toBool();
+	live.liveId = model.value(QStringLiteral("id")).toInt();
+	live.pcLiveUrl = link.value(QStringLiteral("pcLiveUrl")).toString();
+	live.mobileLiveUrl = link.value(QStringLiteral("mobileLiveUrl")).toString();
+}
+
+void readLiveOpen(CurrentLiveInfo &live, const QJsonObject &reply)
+{
+	const QJsonObject link = reply.value(QStringLiteral("link")).toObject();
+	live.pv = reply.value(QStringLiteral("currentStat")).toObject().value(QStringLiteral("pv")).toInteger();
+	live.pcLiveUrl = link.value(QStringLiteral("pcLiveUrl")).toString();
+	live.mobileLiveUrl = link.value(QStringLiteral("mobileLiveUrl")).toString();
+}
+
 QList<LiveInfo> scheduleLives(const QJsonObject &reply)
 {
 	QList<LiveInfo> lives;
@@ -69,6 +95,32 @@ LiveCounters liveCounters(const QJsonObject &reply)
 	// Only the upper-case text means the service ended it.
 	counters.closed = reply.value(QStringLiteral("status")).toString() == QLatin1String("CLOSED");
 	return counters;
+}
+
+QString loginPageLocation(const QByteArray &body)
+{
+	static const QByteArray call = "location.replace";
+	const qsizetype at = body.indexOf(call);
+	if (at < 0)
+		return {};
+	const qsizetype start = at + call.size() + 2;
+	if (start > body.size())
+		return {};
+	qsizetype end = start;
+	while (end < body.size() && body.at(end) != '"' && body.at(end) != '\'')
+		++end;
+	return QString::fromUtf8(body.mid(start, end - start));
+}
+
+QString codeOfLocation(const QString &location)
+{
+	const QString query = QUrl(location).query(QUrl::FullyDecoded);
+	for (const QString &part : query.split(QLatin1Char('&'))) {
+		const QStringList pieces = part.split(QLatin1Char('='));
+		if (pieces.size() == 2 && pieces.first() == QLatin1String("code"))
+			return pieces.last();
+	}
+	return {};
 }
 
 } // namespace torvutv

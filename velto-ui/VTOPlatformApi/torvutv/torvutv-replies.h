@@ -3,6 +3,7 @@
 // list, a live's counters and the OAuth token. Any bytes give a record;
 // what is missing or of the wrong kind reads as empty or zero.
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -49,6 +50,27 @@ struct Token {
 	static void clear();
 };
 
+// The live opened on the service.
+struct CurrentLiveInfo {
+	bool manager = false;
+	int liveId = -1;
+	qint64 likeCount = 0;
+	qint64 pv = 0;
+	qint64 commentCount = 0;
+	QString ticketId;
+	QString objectId;
+	QString templateId;
+	QString groupId;
+	QString idNo;
+	QString pcLiveUrl;
+	QString mobileLiveUrl;
+};
+
+// A quick start's reply into live: its comment options, id and addresses.
+void readQuickStart(CurrentLiveInfo &live, const QJsonObject &reply);
+// A schedule's open reply into live: its viewers and addresses.
+void readLiveOpen(CurrentLiveInfo &live, const QJsonObject &reply);
+
 // The "meta" of a schedule list reply, in its order.
 QList<LiveInfo> scheduleLives(const QJsonObject &reply);
 
@@ -60,6 +82,13 @@ struct LiveCounters {
 	bool closed = false;
 };
 LiveCounters liveCounters(const QJsonObject &reply);
+
+// The sign-in page's target: its first "location.replace(" call's argument,
+// up to the closing quote of either kind; empty when it has none.
+QString loginPageLocation(const QByteArray &body);
+// The value of a location's query item "code", read exactly (a fragment
+// does not count); empty when it has none.
+QString codeOfLocation(const QString &location);
 
 // A JSON number as a whole number: the fraction dropped, what lies outside
 // qint64 (or is no number) as the nearest bound or 0.
