@@ -1,5 +1,5 @@
-// TORVU TV's replies: the sign-in page's target and code, the schedule
-// list, a live's start, open and counters, and the token, each read from
+// TORVU TV's replies: the sign-in page's target and code, the channel and
+// schedule lists, a live's start, open and counters, and the token, each read from
 // the same bytes.
 #include "fuzz-support.h"
 
@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	torvutv::CurrentLiveInfo live;
 	torvutv::readQuickStart(live, reply);
 	torvutv::readLiveOpen(live, reply);
+	(void)torvutv::channels(reply);
 	for (const torvutv::LiveInfo &live : torvutv::scheduleLives(reply))
 		(void)live.needUploadThumbnail();
 	(void)torvutv::liveCounters(reply);

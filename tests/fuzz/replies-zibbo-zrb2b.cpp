@@ -41,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		VTOZRB2BLiveinfoData read;
 		zrb2b_replies::readLive(read, live);
 	}
+	QList<zrb2b_replies::Channel> zrb2bChannels;
+	(void)zrb2b_replies::readChannels(body, zrb2bChannels, reason);
 	zrb2b_replies::Failure failure;
 	(void)zrb2b_replies::readFailure(body, failure);
 	zrb2b_replies::RefreshedToken token;

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 
 #include <cmath>
 #include <limits>
@@ -76,6 +77,18 @@ void readLiveOpen(CurrentLiveInfo &live, const QJsonObject &reply)
 	live.pv = reply.value(QStringLiteral("currentStat")).toObject().value(QStringLiteral("pv")).toInteger();
 	live.pcLiveUrl = link.value(QStringLiteral("pcLiveUrl")).toString();
 	live.mobileLiveUrl = link.value(QStringLiteral("mobileLiveUrl")).toString();
+}
+
+QList<Channel> channels(const QJsonObject &reply)
+{
+	QList<Channel> list;
+	for (const QJsonValue &value : reply.value(QStringLiteral("meta")).toArray()) {
+		const QJsonObject entry = value.toObject();
+		list.append({entry.value(QStringLiteral("channelId")).toVariant().toString(),
+			     entry.value(QStringLiteral("channelName")).toString(),
+			     entry.value(QStringLiteral("channelEmblem")).toString()});
+	}
+	return list;
 }
 
 QList<LiveInfo> scheduleLives(const QJsonObject &reply)

@@ -71,6 +71,14 @@ void readQuickStart(CurrentLiveInfo &live, const QJsonObject &reply);
 // A schedule's open reply into live: its viewers and addresses.
 void readLiveOpen(CurrentLiveInfo &live, const QJsonObject &reply);
 
+// One channel of the account's channel list ("meta").
+struct Channel {
+	QString id;
+	QString name;
+	QString emblemUrl;
+};
+QList<Channel> channels(const QJsonObject &reply);
+
 // The "meta" of a schedule list reply, in its order.
 QList<LiveInfo> scheduleLives(const QJsonObject &reply);
 

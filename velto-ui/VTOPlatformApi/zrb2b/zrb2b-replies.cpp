@@ -72,6 +72,22 @@ bool readLives(const QByteArray &body, QList<VTOZRB2BLiveinfoData> &lives, QStri
 	return true;
 }
 
+bool readChannels(const QByteArray &body, QList<Channel> &channels, QString &error)
+{
+	QJsonArray array;
+	if (!get_json_array(body, QStringLiteral("channels"), array, error))
+		return false;
+	for (const QJsonValue &value : std::as_const(array)) {
+		const QJsonObject channel = value.toObject();
+		channels.append({channel.value(QStringLiteral("channelId")).toVariant().toString(),
+				 channel.value(QStringLiteral("channelEnabled")).toBool(true),
+				 channel.value(QStringLiteral("channelName")).toString(),
+				 channel.value(QStringLiteral("channelLink")).toString(),
+				 channel.value(QStringLiteral("channelThumbnailUrl")).toString()});
+	}
+	return true;
+}
+
 bool readFailure(const QByteArray &body, Failure &failure)
 {
 	const QJsonDocument document = QJsonDocument::fromJson(body);

@@ -47,6 +47,17 @@ void readLive(VTOZRB2BLiveinfoData &data, const QJsonObject &object);
 // reply has none.
 bool readLives(const QByteArray &body, QList<VTOZRB2BLiveinfoData> &lives, QString &error);
 
+// One entry of the channel list's "channels".
+struct Channel {
+	QString id;
+	bool enabled = true;
+	QString name;
+	QString link;
+	QString thumbnailUrl;
+};
+// False with the reason when the reply is no object or has no "channels".
+bool readChannels(const QByteArray &body, QList<Channel> &channels, QString &error);
+
 // A failed reply's reason and message ("errorMessage" for the gateway's
 // code "025"); false when the body is no JSON object.
 struct Failure {
