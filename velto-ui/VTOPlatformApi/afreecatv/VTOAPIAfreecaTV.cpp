@@ -239,10 +239,16 @@ void VTOAPIAfreecaTV::parseStreamKeyAndPassword(const QString &html, QString &st
 
 void VTOAPIAfreecaTV::parseCategoryList(VTOPlatformAfreecaTV *platform, const QString &script)
 {
-	std::vector<AfreecaTVCategory> nodes = afreecatv_replies::readCategoryScript(script);
+	bool parsed = false;
+	std::vector<AfreecaTVCategory> nodes = afreecatv_replies::readCategoryScript(script, &parsed);
+	if (!parsed) {
+		log_error(false, k_afreeca_module, __FILE__, __LINE__,
+			  "parseCategoryList failed, the script is not JSON; categories kept");
+		return;
+	}
 	if (nodes.empty() || !platform) {
 		log_info(false, k_afreeca_module, __FILE__, __LINE__,
-			 "parseCategoryList: no categories (or the script is not JSON); categories kept");
+			 "parseCategoryList: no categories; categories kept");
 		return;
 	}
 	platform->m_categories = std::move(nodes);

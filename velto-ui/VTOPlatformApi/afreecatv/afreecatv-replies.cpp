@@ -76,7 +76,7 @@ void readStreamKeyAndPassword(const QString &html, QString &streamKey, QString &
 	password = longForm.isEmpty() ? shortForm : longForm;
 }
 
-std::vector<AfreecaTVCategory> readCategoryScript(const QString &script)
+std::vector<AfreecaTVCategory> readCategoryScript(const QString &script, bool *parsed)
 {
 	QString text = script;
 	// The statement must open the script: text before it leaves what follows unparsed.
@@ -84,6 +84,8 @@ std::vector<AfreecaTVCategory> readCategoryScript(const QString &script)
 	text.remove(QRegularExpression(QStringLiteral(";*$")));
 	const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
 	std::vector<AfreecaTVCategory> nodes;
+	if (parsed)
+		*parsed = !document.isNull();
 	if (document.isNull())
 		return nodes;
 	const QJsonArray array = document.object()

@@ -60,8 +60,9 @@ QString quotedValue(const QString &text);
 // The key and the password of the main page; an empty page leaves both
 // as they are, a page without them empties both.
 void readStreamKeyAndPassword(const QString &html, QString &streamKey, QString &password);
-// The tree of the category script; empty when the script does not parse.
-std::vector<AfreecaTVCategory> readCategoryScript(const QString &script);
+// The tree of the category script; empty when the script does not parse
+// (parsed, when given, then false).
+std::vector<AfreecaTVCategory> readCategoryScript(const QString &script, bool *parsed = nullptr);
 void readCategoryArray(const QJsonArray &array, std::vector<AfreecaTVCategory> &nodes);
 // Depth-first, a node before its children; on success path holds the
 // names from the root down, else it is unchanged.

@@ -41,6 +41,7 @@ bool yts_object_of(const QByteArray &body, QJsonObject &object)
 	QJsonArray items;
 	return youtube_replies::readItems(body, object, items);
 }
+
 // What a list reply offers: default broadcasts are left out silently, those
 // without a bound stream cannot be streamed to and are only named.
 struct YtsListedBroadcasts {
