@@ -5,6 +5,26 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+namespace {
+
+// The statement that opens where opening first matches and ends at the first
+// end after it; empty when it does not end. What a lazy "opening[\s\S]*end"
+// finds, in one pass: that pattern tries every start again and scans the
+// rest of the page from each, which a hostile page of openings without an
+// end turns into minutes.
+QString afr_statement(const QString &html, const QRegularExpression &opening, QLatin1String end)
+{
+	const QRegularExpressionMatch match = opening.match(html);
+	if (!match.hasMatch())
+		return {};
+	const qsizetype at = html.indexOf(end, match.capturedEnd(0));
+	if (at < 0)
+		return {};
+	return html.mid(match.capturedStart(0), at + end.size() - match.capturedStart(0));
+}
+
+} // namespace
+
 namespace afreecatv_replies {
 
 int resultOf(const QJsonObject &object)
@@ -60,13 +80,16 @@ void readStreamKeyAndPassword(const QString &html, QString &streamKey, QString &
 {
 	if (html.isEmpty())
 		return;
-	streamKey = quotedValue(firstMatch(html, QStringLiteral("var[ ]*STREAMKEY[ ]*=[ ]*'([\\s\\S]*)';")));
+	static const QRegularExpression keyOpening(QStringLiteral("var[ ]*STREAMKEY[ ]*=[ ]*'"));
+	static const QRegularExpression shortOpening(QStringLiteral("var[ ]*BROADPW[ ]*='"));
+	static const QRegularExpression longOpening(QStringLiteral("var[ ]*BROADPW[ ]*=[ ]*'"));
+	streamKey = quotedValue(afr_statement(html, keyOpening, QLatin1String("';")));
 
-	// Lazy up to the first "';": the text between the statement's first two apostrophes.
-	const QString shortForm = quotedValue(firstMatch(html, QStringLiteral("var[ ]*BROADPW[ ]*='[\\s\\S]*';")));
+	// Up to the first "';": the text between the statement's first two apostrophes.
+	const QString shortForm = quotedValue(afr_statement(html, shortOpening, QLatin1String("';")));
 
 	// Up to the script's end: apostrophes inside the password stay in it.
-	const QString statement = firstMatch(html, QStringLiteral("var[ ]*BROADPW[ ]*=[ ]*'([\\s\\S]*)';</script>"));
+	const QString statement = afr_statement(html, longOpening, QLatin1String("';</script>"));
 	QString longForm;
 	const qsizetype first = statement.indexOf(QLatin1Char('\''), 0, Qt::CaseSensitive);
 	const qsizetype last = statement.lastIndexOf(QLatin1Char('\''), -1, Qt::CaseSensitive);
