@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QVariantMap>
@@ -493,6 +494,37 @@ TEST(AfreecaScraping, TheStreamKeyAndThePasswordComeOutOfTheMainPage)
 	VTOAPIAfreecaTV::parseStreamKeyAndPassword(QString(), key, password);
 	EXPECT_EQ(key, "kept key");
 	EXPECT_EQ(password, "kept password");
+}
+
+// A page of statement openings without their end once took minutes: the
+// lazy pattern scanned the rest of the page again from every opening.
+TEST(AfreecaScraping, APageOfOpeningsWithoutAnEndIsReadInOnePass)
+{
+	struct Case {
+		const char *name;
+		QString html;
+		const char *key;
+		const char *password;
+	};
+	const std::vector<Case> cases = {
+		{"password openings", QStringLiteral("var BROADPW='").repeated(80000), "", ""},
+		{"key openings", QStringLiteral("var STREAMKEY = '").repeated(60000), "", ""},
+		{"the statements after a megabyte of text",
+		 QStringLiteral("<p>").repeated(350000) + "<script>var STREAMKEY = 'k9';\nvar BROADPW='p9';</script>",
+		 "k9", "p9"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_GT(c.html.size(), 1000000);
+		QString key = QStringLiteral("old key");
+		QString password = QStringLiteral("old password");
+		QElapsedTimer timer;
+		timer.start();
+		VTOAPIAfreecaTV::parseStreamKeyAndPassword(c.html, key, password);
+		EXPECT_LT(timer.elapsed(), 2000);
+		EXPECT_EQ(key, c.key);
+		EXPECT_EQ(password, c.password);
+	}
 }
 
 TEST(AfreecaScraping, FirstMatchesAreLazyUnlessMarkedGreedy)

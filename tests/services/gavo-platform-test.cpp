@@ -5,6 +5,7 @@
 // the live's creation from the dialog and its end, each failure's alert,
 // and no secret in the journal.
 
+#include "VTOPlatformApi/gavo/gavo-replies.h"
 #include "fake-community.h"
 #include "journal-records.hpp"
 #include "live-fixture.hpp"
@@ -32,8 +33,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
@@ -549,6 +552,31 @@ TEST_F(GavoPlatformTest, NoTokenCodeOrSecretReachesTheJournalUnmasked)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !fake.requests(groute::liveOff).isEmpty(); }, 10s));
 	settle();
 	EXPECT_EQ(vto::test::secretsInJournals(secrets()), std::vector<std::string>{});
+}
+
+// The lifetime less its margin once wrapped round below int's least value
+// (undefined in C++); it now stays within int, found where the service nests it.
+TEST(GavoReplies, TheLifetimeLessItsMarginStaysWithinInt)
+{
+	struct Case {
+		const char *reply;
+		int expected;
+	};
+	const std::vector<Case> cases = {
+		{R"({"result_data":{"expires_in":7200}})", 5400},
+		{R"({"expires_in":1800})", 0},
+		{R"({"result_data":{"access_token":"a","expires_in":-2147483648}})", std::numeric_limits<int>::min()},
+		{R"({"result_data":{"expires_in":-2147481848}})", std::numeric_limits<int>::min()},
+		{R"({"result_data":{"expires_in":2147483647}})", 2147483647 - 1800},
+		// Text or a number beyond int counts as no lifetime.
+		{R"({"result_data":{"expires_in":"7200"}})", -1800},
+		{R"({"result_data":{"expires_in":1e10}})", -1800},
+		{"not json", -1800},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.reply);
+		EXPECT_EQ(gavo_reply::expiresInLess(gavo_reply::parse(c.reply), 1800), c.expected);
+	}
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // own origin), each failure's record, the user information's defaults, and
 // the request frame's alerts and expiry reports.
 
+#include "VTOPlatformApi/torvutv/torvutv-replies.h"
 #include "torvutv-fixture.hpp"
 
 #include "server-thread.h"
@@ -14,10 +15,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
 
 #include <chrono>
+#include <limits>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
@@ -258,6 +263,41 @@ TEST_F(TorvuTVRecordsTest, TheFrameAlertsAndReportsByFailureAndFlags)
 		EXPECT_EQ(closes.size(), c.code == 10002 ? 1 : 0);
 		EXPECT_EQ(savedValue("access_token").isEmpty(), c.code == 10002);
 		EXPECT_EQ(platform->getScheduleSelection().isEmpty(), c.code != 10000 && c.code != 10002);
+	}
+}
+
+// A hostile reply's numbers beyond qint64 once reached a cast C++ leaves
+// undefined; they now stop at the nearest bound.
+TEST(TorvuTVReplies, CountersAndDatesBeyondQint64StopAtItsBounds)
+{
+	constexpr qint64 most = std::numeric_limits<qint64>::max();
+	constexpr qint64 least = std::numeric_limits<qint64>::min();
+	struct Case {
+		const char *json;
+		qint64 expected;
+	};
+	const std::vector<Case> cases = {
+		{"42", 42},      {"1.5e3", 1500},   {"-2.9", -2},       {"1e19", most},
+		{"1e308", most}, {"-1e300", least}, {"-9.3e18", least}, {"-9.2e18", -9200000000000000000LL},
+		{"\"9\"", 0},    {"null", 0},       {"true", 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.json);
+		const QByteArray value(c.json);
+		const QJsonObject reply =
+			QJsonDocument::fromJson("{\"pv\":" + value + ",\"likeCount\":" + value +
+						",\"commentCount\":" + value + ",\"meta\":[{\"startDate\":" + value +
+						",\"endDate\":" + value + "}]}")
+				.object();
+		ASSERT_FALSE(reply.isEmpty());
+		const torvutv::LiveCounters counters = torvutv::liveCounters(reply);
+		EXPECT_EQ(counters.pv, c.expected);
+		EXPECT_EQ(counters.likeCount, c.expected);
+		EXPECT_EQ(counters.commentCount, c.expected);
+		const QList<torvutv::LiveInfo> lives = torvutv::scheduleLives(reply);
+		ASSERT_EQ(lives.size(), 1);
+		EXPECT_EQ(lives.first().startDate, c.expected);
+		EXPECT_EQ(lives.first().endDate, c.expected);
 	}
 }
 

@@ -4,6 +4,7 @@
 // address, signature, credentials and body; the ids masked in the log and
 // the failure log lines.
 
+#include "VTOPlatformApi/zrb2b/zrb2b-replies.h"
 #include "zrb2b-fixture.hpp"
 
 #include "VTOPlatformApi/zrb2b/VTOAPIZRB2B.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 using vto::services::Zrb2bScript;
@@ -296,6 +299,35 @@ TEST_F(Zrb2bApiTest, AFailureIsLoggedWithWhatItsBodySays)
 		ASSERT_FALSE(lines.empty());
 		EXPECT_EQ(lines.back(), c.line);
 	}
+}
+
+// A refresh's lifetime near qint64's top once overflowed when the clock was
+// added (undefined in C++); it is now held between now and ten years.
+TEST(Zrb2bReplies, ARefreshedLifetimeIsHeldBetweenNowAndTenYears)
+{
+	constexpr qint64 now = 1700000000;
+	constexpr qint64 nineYears = 9LL * 365 * 24 * 3600;
+	constexpr qint64 elevenYears = 11LL * 365 * 24 * 3600;
+	const auto expiresAt = [](const QByteArray &body) {
+		zrb2b_replies::RefreshedToken token;
+		EXPECT_TRUE(zrb2b_replies::readRefreshedToken(body, now, token)) << body.constData();
+		return token.expiresAt;
+	};
+	EXPECT_EQ(expiresAt(R"({"access_token":"a","refresh_token":"r","expires_in":3600})"), now + 3600);
+	EXPECT_EQ(expiresAt(R"({"expires_in":"3600"})"), now + 3600);
+	EXPECT_EQ(expiresAt(R"({"expires_in":-5})"), now);
+	const qint64 farthest =
+		expiresAt(R"({"access_token":"a","refresh_token":"r","expires_in":9223372036854775807})");
+	EXPECT_GT(farthest, now + nineYears);
+	EXPECT_LT(farthest, now + elevenYears);
+
+	zrb2b_replies::RefreshedToken token;
+	EXPECT_FALSE(zrb2b_replies::readRefreshedToken("<html>", now, token));
+	zrb2b_replies::RefreshedToken read;
+	ASSERT_TRUE(zrb2b_replies::readRefreshedToken(R"({"access_token":"at-1","refresh_token":"rt-1"})", now, read));
+	EXPECT_EQ(read.accessToken, "at-1");
+	EXPECT_EQ(read.refreshToken, "rt-1");
+	EXPECT_EQ(read.expiresAt, now);
 }
 
 } // namespace

@@ -214,9 +214,7 @@ void VTOAPIAfreecaTV::updateLiveInfo(const VTOPlatformAfreecaTV *platform, const
 
 QString VTOAPIAfreecaTV::getFirstMatch(const QString &text, const QString &pattern)
 {
-	const QRegularExpression expression(pattern, QRegularExpression::InvertedGreedinessOption);
-	const QRegularExpressionMatch match = expression.match(text);
-	const QString result = match.hasMatch() ? match.captured(0) : QString();
+	const QString result = afreecatv_replies::firstMatch(text, pattern);
 	// The matches carry the stream key and the password.
 	log_debug(false, k_afreeca_module, __FILE__, __LINE__, "compareS %s", afreeca_hidden(result).constData());
 	return result;
@@ -224,29 +222,14 @@ QString VTOAPIAfreecaTV::getFirstMatch(const QString &text, const QString &patte
 
 QString VTOAPIAfreecaTV::getQuotedValue(const QString &text)
 {
-	const QStringList parts = text.split(QLatin1Char('\''), Qt::KeepEmptyParts, Qt::CaseSensitive);
-	return parts.size() >= 2 ? parts.at(1) : QString();
+	return afreecatv_replies::quotedValue(text);
 }
 
 void VTOAPIAfreecaTV::parseStreamKeyAndPassword(const QString &html, QString &streamKey, QString &password)
 {
 	if (html.isEmpty())
 		return;
-	streamKey = getQuotedValue(getFirstMatch(html, QStringLiteral("var[ ]*STREAMKEY[ ]*=[ ]*'([\\s\\S]*)';")));
-
-	// Lazy up to the first "';": the text between the statement's first two apostrophes.
-	const QString shortForm =
-		getQuotedValue(getFirstMatch(html, QStringLiteral("var[ ]*BROADPW[ ]*='[\\s\\S]*';")));
-
-	// Up to the script's end: apostrophes inside the password stay in it.
-	const QString statement = getFirstMatch(html, QStringLiteral("var[ ]*BROADPW[ ]*=[ ]*'([\\s\\S]*)';</script>"));
-	QString longForm;
-	const qsizetype first = statement.indexOf(QLatin1Char('\''), 0, Qt::CaseSensitive);
-	const qsizetype last = statement.lastIndexOf(QLatin1Char('\''), -1, Qt::CaseSensitive);
-	if (first >= 0 && last >= 0 && last > first + 1)
-		longForm = statement.mid(first + 1, last - first - 1);
-
-	password = longForm.isEmpty() ? shortForm : longForm;
+	afreecatv_replies::readStreamKeyAndPassword(html, streamKey, password);
 	// Held as secrets from here on, whoever logs them later.
 	vto_log_add_secret(streamKey.toStdString());
 	vto_log_add_secret(password.toStdString());
@@ -256,23 +239,13 @@ void VTOAPIAfreecaTV::parseStreamKeyAndPassword(const QString &html, QString &st
 
 void VTOAPIAfreecaTV::parseCategoryList(VTOPlatformAfreecaTV *platform, const QString &script)
 {
-	QString text = script;
-	// The statement must open the script: text before it leaves what follows unparsed.
-	text.remove(QRegularExpression(QStringLiteral("^var[ ]*szBroadCategory[ ]*=[ ]*")));
-	text.remove(QRegularExpression(QStringLiteral(";*$")));
-	const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-	if (document.isNull()) {
+	bool parsed = false;
+	std::vector<AfreecaTVCategory> nodes = afreecatv_replies::readCategoryScript(script, &parsed);
+	if (!parsed) {
 		log_error(false, k_afreeca_module, __FILE__, __LINE__,
 			  "parseCategoryList failed, the script is not JSON; categories kept");
 		return;
 	}
-	const QJsonArray array = document.object()
-					 .value(QStringLiteral("CHANNEL"))
-					 .toObject()
-					 .value(QStringLiteral("BROAD_CATEGORY"))
-					 .toArray();
-	std::vector<AfreecaTVCategory> nodes;
-	parseCategoryArray(array, nodes);
 	if (nodes.empty() || !platform) {
 		log_info(false, k_afreeca_module, __FILE__, __LINE__,
 			 "parseCategoryList: no categories; categories kept");
@@ -283,36 +256,13 @@ void VTOAPIAfreecaTV::parseCategoryList(VTOPlatformAfreecaTV *platform, const QS
 
 void VTOAPIAfreecaTV::parseCategoryArray(const QJsonArray &array, std::vector<AfreecaTVCategory> &nodes)
 {
-	for (const QJsonValue &value : array) {
-		const QJsonObject object = value.toObject();
-		AfreecaTVCategory node;
-		node.cateName = object.value(QStringLiteral("cate_name")).toString();
-		node.cateNo = object.value(QStringLiteral("cate_no")).toString();
-		node.uccCate = object.value(QStringLiteral("ucc_cate")).toString();
-		node.display = object.value(QStringLiteral("display")).toString();
-		const QJsonArray children = object.value(QStringLiteral("child")).toArray();
-		if (!children.isEmpty())
-			parseCategoryArray(children, node.children);
-		nodes.push_back(std::move(node));
-	}
+	afreecatv_replies::readCategoryArray(array, nodes);
 }
 
 bool VTOAPIAfreecaTV::findCategoryPath(const QString &categoryNo, QStringList &path,
 				       const std::vector<AfreecaTVCategory> &nodes)
 {
-	for (const AfreecaTVCategory &node : nodes) {
-		QStringList candidate = path;
-		candidate.append(node.cateName);
-		if (node.cateNo == categoryNo) {
-			path = candidate;
-			return true;
-		}
-		if (!node.children.empty() && findCategoryPath(categoryNo, candidate, node.children)) {
-			path = candidate;
-			return true;
-		}
-	}
-	return false;
+	return afreecatv_replies::findCategoryPath(categoryNo, path, nodes);
 }
 
 QString VTOAPIAfreecaTV::getCategoryPathText(const VTOPlatformAfreecaTV *platform, const QString &categoryNo)

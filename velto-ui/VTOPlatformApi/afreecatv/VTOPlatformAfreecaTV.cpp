@@ -75,12 +75,6 @@ QVariantMap aftv_refresh_failure(const QVariantMap &srcInfo, int statusCode, con
 	return record;
 }
 
-// "result" as a number, also when the service sends it as text.
-int aftv_result_of(const QJsonObject &object)
-{
-	return object.value(QStringLiteral("result")).toVariant().toInt();
-}
-
 // A signed-out main page is a script sending the browser to the login page,
 // in its https or its http form.
 bool aftv_is_login_redirect(const QString &body)
@@ -325,20 +319,9 @@ void VTOPlatformAfreecaTV::dealRequestDashborad(const QByteArray &body, const St
 						const QObject *receiver, bool isUpdate)
 {
 	constexpr const char *name = "dealRequestDashborad";
-	const QJsonDocument doc = QJsonDocument::fromJson(body);
-	const QJsonObject object = doc.object();
-	const QJsonObject data = object.value(QStringLiteral("data")).toObject();
-	bool usable = false;
-	if (!doc.isObject()) {
-		log_error(false, k_module, __FILE__, __LINE__, "%s failed, doc is not object", name);
-	} else if (const int result = aftv_result_of(object); result != 1) {
-		log_error(false, k_module, __FILE__, __LINE__, "%s failed, result is %i", name, result);
-	} else if (data.isEmpty()) {
-		log_error(false, k_module, __FILE__, __LINE__, "%s failed, data is empty", name);
-	} else {
-		usable = true;
-	}
-	if (!usable) {
+	QString error;
+	if (!afreecatv_replies::readDashboard(body, m_liveInfo, isUpdate, error)) {
+		log_error(false, k_module, __FILE__, __LINE__, "%s failed, %s", name, error.toUtf8().constData());
 		showFailedAlert(g_vtoAfreecaTVDashboard(), QStringLiteral("requestDashborad"),
 				isUpdate ? VTOErrCustomKey_UpdateLiveInfoFailed : VTOErrCustomKey_LoadLiveInfoFailed,
 				200, body, 0, false);
@@ -346,17 +329,6 @@ void VTOPlatformAfreecaTV::dealRequestDashborad(const QByteArray &body, const St
 			onNext(false);
 		return;
 	}
-	const auto text = [&data](const char *key) { return data.value(QLatin1String(key)).toString(); };
-	m_liveInfo.userId = text("user_id");
-	m_liveInfo.categoryNo = text("category");
-	m_liveInfo.rtmpServer = text("rtmp_server");
-	m_liveInfo.hashtags = text("hashtags");
-	m_liveInfo.broadGrade = text("broad_grade");
-	m_liveInfo.broadHidden = text("broad_hidden");
-	m_liveInfo.broadTuneOut = text("broad_tune_out");
-	m_liveInfo.paidPromotion = text("paid_promotion");
-	if (!isUpdate)
-		m_liveInfo.title = text("title");
 	requestCategories(onNext, receiver);
 }
 
@@ -532,7 +504,7 @@ void VTOPlatformAfreecaTV::updateLiveinfo(const StepCallback &onNext, const QObj
 void VTOPlatformAfreecaTV::dealUpdateLiveinfoSucceed(const QByteArray &body, const StepCallback &onNext)
 {
 	const QJsonDocument doc = QJsonDocument::fromJson(body);
-	if (body.isEmpty() || !doc.isObject() || aftv_result_of(doc.object()) != 1) {
+	if (body.isEmpty() || !doc.isObject() || afreecatv_replies::resultOf(doc.object()) != 1) {
 		showFailedAlert(g_vtoAfreecaTVUpdate(), QStringLiteral("updateAPI"),
 				VTOErrCustomKey_UpdateLiveInfoFailedNoService, 200, body, 0, false);
 		if (onNext)
@@ -571,36 +543,24 @@ void VTOPlatformAfreecaTV::dealRequestChannelInfoSucceed(const QVariantMap &srcI
 							 const RecordsCallback &finishedCall) const
 {
 	QVariantMap record = srcInfo;
-	const QJsonDocument doc = QJsonDocument::fromJson(body);
-	if (!doc.isObject()) {
-		log_error(false, k_module, __FILE__, __LINE__,
-			  "dealRequestChannelInfoSucceed failed, doc is not object");
+	afreecatv_replies::ChannelUser user;
+	const afreecatv_replies::UserRead read = afreecatv_replies::readChannelUser(body, user);
+	if (read != afreecatv_replies::UserRead::Ok) {
+		const bool noUser = read == afreecatv_replies::UserRead::NoUserId;
+		log_error(false, k_module, __FILE__, __LINE__, "dealRequestChannelInfoSucceed failed, %s",
+			  noUser ? "userID.isEmpty" : "doc is not object");
 		record[g_channelStatus] = UnAuthorized;
+		if (noUser)
+			record[k_aftv_login_failed_key] = QStringLiteral("Get Channel List Failed, code:userID empty");
 		if (finishedCall)
 			finishedCall({record});
 		return;
 	}
-	const QJsonObject object = doc.object();
-	const QString userId = object.value(QStringLiteral("user_id")).toString();
-	if (userId.isEmpty()) {
-		log_error(false, k_module, __FILE__, __LINE__, "dealRequestChannelInfoSucceed failed, userID.isEmpty");
-		record[g_channelStatus] = UnAuthorized;
-		record[k_aftv_login_failed_key] = QStringLiteral("Get Channel List Failed, code:userID empty");
-		if (finishedCall)
-			finishedCall({record});
-		return;
-	}
+	const QString userId = user.userId;
 	record[g_subChannelId] = userId;
-	const QString nickName = object.value(QStringLiteral("nickname")).toString();
-	record[g_userName] = nickName;
-	record[g_nickName] = nickName;
-
-	QString image = object.value(QStringLiteral("profile_image")).toString();
-	// The service writes its images scheme-relative ("//host/...").
-	if (!image.isEmpty() && !image.startsWith(QLatin1String("http")))
-		image.prepend(QStringLiteral("https:"));
-	if (const int dummy = image.indexOf(QLatin1String("?dummy")); dummy >= 0)
-		image.truncate(dummy);
+	record[g_userName] = user.nickName;
+	record[g_nickName] = user.nickName;
+	const QString image = user.profileImage;
 	record[g_userProfileImg] = image;
 	record[g_shareUrl] = buildShareUrl(userId, false);
 	record[g_channelStatus] = Valid;
@@ -653,11 +613,7 @@ void VTOPlatformAfreecaTV::dealUserNickNameSucceed(const QVariantMap &srcInfo, c
 		log_error(false, k_module, __FILE__, __LINE__, "dealUserNickNameSucceed failed, doc is not object");
 		record[g_channelStatus] = UnAuthorized;
 	} else {
-		const QString nickName = doc.object()
-						 .value(QStringLiteral("station"))
-						 .toObject()
-						 .value(QStringLiteral("user_nick"))
-						 .toString();
+		const QString nickName = afreecatv_replies::readUserNick(body);
 		if (nickName.isEmpty()) {
 			log_error(false, k_module, __FILE__, __LINE__,
 				  "dealUserNickNameSucceed failed, userNickName isEmpty");

@@ -5,6 +5,7 @@
 // items of the back end's start and chat parameters.
 
 #include "VTOPlatformApi/VTOPlatformBase.h"
+#include "VTOPlatformApi/afreecatv/afreecatv-replies.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -15,36 +16,6 @@
 
 #include <functional>
 #include <vector>
-
-// The broadcast settings of one channel, as last loaded from its dashboard
-// and pages or saved; the update form sends them back unchanged.
-struct AfreecaTVBroadcastInfo {
-	QString userId;
-	bool hasPassword = false;
-	QString password;
-	QString categoryNo;
-	// Names from the root to categoryNo, joined with " > ".
-	QString categoryName;
-	QString title;
-	QString rtmpServer;
-	// userId, "-", then the key scraped from the main page.
-	QString streamKey;
-	QString hashtags;
-	QString broadGrade;
-	QString broadHidden;
-	QString broadTuneOut;
-	QString paidPromotion;
-};
-
-// One node of the service's category tree.
-struct AfreecaTVCategory {
-	QString cateName;
-	// The value sent back as "category".
-	QString cateNo;
-	QString uccCate;
-	QString display = QStringLiteral("1");
-	std::vector<AfreecaTVCategory> children;
-};
 
 class VTOPlatformAfreecaTV : public VTOPlatformBase {
 	Q_OBJECT

@@ -67,26 +67,9 @@ QString fb_item_token()
 	return platform ? platform->getItemAccessToken() : QString();
 }
 
-// A value of a Graph reply as text, read as the shopping-live client reads
-// its replies.
 QString fb_text(const QJsonObject &object, const QString &key)
 {
-	return VTOTorvuShoppingLIVEAPI::json_string_value(object, key);
-}
-
-// The picture address the Graph API nests under "picture" and "data".
-QString fb_picture_url(const QJsonObject &object)
-{
-	const std::optional<QJsonValue> url = vto_find_attr(object, QStringLiteral("url"));
-	return url ? url->toString() : QString();
-}
-
-QList<QJsonObject> fb_data_elements(const QJsonObject &object)
-{
-	QList<QJsonObject> elements;
-	for (const QJsonValue &value : object.value(QStringLiteral("data")).toArray())
-		elements.append(value.toObject());
-	return elements;
+	return facebook_replies::text(object, key);
 }
 
 // Whether path names a file inside folder, both as the file system resolves
@@ -363,7 +346,7 @@ void VTOAPIFacebook::getUserInfo(const UserInfoCallback &callback)
 				return;
 			const QString name = fb_text(object, QStringLiteral("name"));
 			QString path;
-			client->downloadImage(fb_picture_url(object), path);
+			client->downloadImage(facebook_replies::pictureUrl(object), path);
 			if (vto_get_app_exiting() || !client)
 				return;
 			if (!path.isEmpty()) {
@@ -399,7 +382,7 @@ void VTOAPIFacebook::getFacebookItemUserInfo(const QString &itemId, const ItemIn
 				return;
 			const QString name = fb_text(object, QStringLiteral("name"));
 			QString path;
-			client->downloadImage(fb_picture_url(object), path);
+			client->downloadImage(facebook_replies::pictureUrl(object), path);
 			if (vto_get_app_exiting() || !client)
 				return;
 			client->printRequestSuccessLog(api, QStringLiteral("title: %1, download image is succeed: %2")
@@ -421,10 +404,7 @@ void VTOAPIFacebook::getMyGroupListRequest(const GroupListCallback &callback)
 	startRequestApi(
 		api, request,
 		[client, api, callback](const QJsonObject &object) {
-			QList<FacebookGroupInfo> groups;
-			for (const QJsonObject &element : fb_data_elements(object))
-				groups.append({fb_text(element, QStringLiteral("id")),
-					       fb_text(element, QStringLiteral("name")), fb_picture_url(element)});
+			const QList<FacebookGroupInfo> groups = facebook_replies::groups(object);
 			if (client)
 				client->printRequestSuccessLog(
 					api, QStringLiteral("get my group count is %1").arg(groups.size()));
@@ -443,11 +423,7 @@ void VTOAPIFacebook::getMyPageListRequest(const PageListCallback &callback)
 	startRequestApi(
 		api, request,
 		[client, api, callback](const QJsonObject &object) {
-			QList<FacebookPageInfo> pages;
-			for (const QJsonObject &element : fb_data_elements(object))
-				pages.append({fb_text(element, QStringLiteral("id")),
-					      fb_text(element, QStringLiteral("name")),
-					      fb_text(element, QStringLiteral("access_token"))});
+			const QList<FacebookPageInfo> pages = facebook_replies::pages(object);
 			if (client)
 				client->printRequestSuccessLog(
 					api, QStringLiteral("get my page count is %1").arg(pages.size()));
@@ -468,10 +444,7 @@ void VTOAPIFacebook::searchGameTagListByKeyword(const GameListCallback &callback
 	startRequestApi(
 		api, request,
 		[client, api, callback](const QJsonObject &object) {
-			QList<FacebookGameInfo> games;
-			for (const QJsonObject &element : fb_data_elements(object))
-				games.append({fb_text(element, QStringLiteral("id")),
-					      fb_text(element, QStringLiteral("name"))});
+			const QList<FacebookGameInfo> games = facebook_replies::games(object);
 			if (client)
 				client->printRequestSuccessLog(
 					api, QStringLiteral("get search game count is %1").arg(games.size()));
@@ -510,14 +483,9 @@ void VTOAPIFacebook::checkPermission(VTOAPI api, QStringList permissions,
 VTOErrorHandler::RetData VTOAPIFacebook::checkPermissionResult(QJsonObject object, QStringList permissions, VTOAPI api,
 							       QWidget *parent)
 {
-	QStringList all;
-	QStringList granted;
-	for (const QJsonObject &element : fb_data_elements(object)) {
-		const QString name = fb_text(element, QStringLiteral("permission"));
-		all.append(name);
-		if (fb_text(element, QStringLiteral("status")) == QLatin1String("granted"))
-			granted.append(name);
-	}
+	const facebook_replies::Permissions read = facebook_replies::permissions(object);
+	const QStringList &all = read.all;
+	const QStringList &granted = read.granted;
 	const QSet<QString> grantedSet(granted.cbegin(), granted.cend());
 	const QSet<QString> requestedSet(permissions.cbegin(), permissions.cend());
 	const QByteArray grantedText = granted.join(QLatin1Char(',')).toUtf8();
@@ -658,15 +626,12 @@ void VTOAPIFacebook::startLiving(VTOAPI api, const QString &targetId, const QStr
 	startRequestApi(
 		api, request,
 		[client, api, callback](const QJsonObject &object) {
-			const QString streamUrl = fb_text(object, QStringLiteral("secure_stream_url"));
-			const QString liveId = fb_text(object, QStringLiteral("id"));
-			const QJsonValue video = object.value(QStringLiteral("video"));
-			const QString videoId = fb_text(video.toObject(), QStringLiteral("id"));
+			const facebook_replies::LiveVideo video = facebook_replies::liveVideo(object);
+			const QString &streamUrl = video.streamUrl;
+			const QString &liveId = video.liveId;
+			const QString &videoId = video.videoId;
 			// Without these there is nothing to stream to, end or read back.
-			const char *missing = streamUrl.isEmpty() ? "secure_stream_url"
-					      : liveId.isEmpty()  ? "id"
-					      : videoId.isEmpty() ? "video"
-								  : nullptr;
+			const char *missing = video.missing;
 			if (missing) {
 				log_error(false, k_fb_module, __FILE__, __LINE__, "VTOAPIFacebook %s reply has no %s",
 					  getApiName(api), missing);
@@ -686,23 +651,9 @@ void VTOAPIFacebook::startLiving(VTOAPI api, const QString &targetId, const QStr
 
 void VTOAPIFacebook::parseShareLink(QJsonObject object, QString &shareLink)
 {
-	// The embed code's player address carries the video's page in "href".
-	const QStringList parts = fb_text(object, QStringLiteral("embed_html")).split(QLatin1Char(' '));
-	for (const QString &part : parts) {
-		if (!part.startsWith(QLatin1String("src=")))
-			continue;
-		QString decoded = QUrl::fromPercentEncoding(part.toUtf8());
-		decoded.remove(QStringLiteral("src="));
-		const QUrl player(decoded, QUrl::TolerantMode);
-		const QUrlQuery query(player.query(QUrl::PrettyDecoded));
-		for (const auto &[key, value] : query.queryItems(QUrl::PrettyDecoded)) {
-			if (key.compare(QLatin1String("href"), Qt::CaseInsensitive) == 0) {
-				// The attribute's closing quote sticks to the last item.
-				shareLink = QString(value).remove(QLatin1Char('"'));
-				break;
-			}
-		}
-	}
+	const QString link = facebook_replies::shareLink(object);
+	if (!link.isEmpty())
+		shareLink = link;
 }
 
 void VTOAPIFacebook::updateFacebookLiving(const QString &liveVideoId, const QString &privacy,
@@ -814,9 +765,9 @@ void VTOAPIFacebook::getTimelinePrivacyRequest(const QString &videoId, const Pri
 		api, request,
 		[client, api, callback](const QJsonObject &object) {
 			QString privacy = QString::fromLatin1(FacebookPrivacySelf);
-			if (object.contains(QStringLiteral("privacy"))) {
-				const QString value = fb_text(object.value(QStringLiteral("privacy")).toObject(),
-							      QStringLiteral("value"));
+			bool hasPrivacy = false;
+			const QString value = facebook_replies::privacyValue(object, &hasPrivacy);
+			if (hasPrivacy) {
 				if (value == QLatin1String("ALL_FRIENDS"))
 					privacy = QString::fromLatin1(FacebookPrivacyAllFriends);
 				else if (value == QLatin1String("EVERYONE"))

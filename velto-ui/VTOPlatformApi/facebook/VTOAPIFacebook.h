@@ -8,6 +8,8 @@
 // Tokens are read from the Facebook platform at each call; the client keeps
 // only its requests in flight.
 
+#include "VTOPlatformApi/facebook/facebook-replies.h"
+
 #include <host-api/host-api.h>
 #include <libwebfetch/request.h>
 
@@ -24,24 +26,6 @@
 #include <map>
 
 class QWidget;
-
-struct FacebookGroupInfo {
-	QString groupId;
-	QString groupName;
-	QString groupPictureUrl;
-};
-
-struct FacebookPageInfo {
-	QString pageId;
-	QString pageName;
-	// The page's own access token.
-	QString pageAccessToken;
-};
-
-struct FacebookGameInfo {
-	QString gameId;
-	QString gameName;
-};
 
 class VTOAPIFacebook : public QObject {
 	Q_OBJECT

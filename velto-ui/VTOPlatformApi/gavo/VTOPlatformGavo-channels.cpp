@@ -3,6 +3,8 @@
 
 #include "VTOPlatformGavo.h"
 
+#include "gavo-replies.h"
+
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
@@ -21,13 +23,6 @@
 #include <QPointer>
 
 using namespace channel_data;
-
-namespace gavo_reply {
-QJsonValue find(const QJsonObject &object, const QString &key);
-QString text(const QJsonObject &object, const QString &key);
-int number(const QJsonObject &object, const QString &key);
-QJsonObject parse(const QByteArray &body);
-} // namespace gavo_reply
 
 namespace {
 
@@ -75,8 +70,7 @@ void VTOPlatformGavo::responseTokenHandler(const RecordsCallback &callback, cons
 	}
 	m_workRecord[QStringLiteral("access_token")] = token;
 	m_workRecord[g_refreshToken] = gavo_reply::text(object, QStringLiteral("refresh_token"));
-	m_workRecord[g_expires_in] =
-		gavo_reply::number(object, QStringLiteral("expires_in")) - gvc_k_expiry_margin_secs;
+	m_workRecord[g_expires_in] = gavo_reply::expiresInLess(object, gvc_k_expiry_margin_secs);
 	m_workRecord[g_createTime] = QDateTime::currentDateTime();
 	m_workRecord[g_channelStatus] = 7;
 	getGavoCategoryInfo(m_workRecord, callback);
@@ -118,20 +112,19 @@ void VTOPlatformGavo::getGavoCategoryInfo(const QVariantMap &record, const Recor
 void VTOPlatformGavo::responseGavoCategoryHandler(const RecordsCallback &callback, const vto::http::Reply &reply)
 {
 	const QJsonObject object = gavo_reply::parse(reply.data());
-	const QVariantList groups = gavo_reply::find(object, QStringLiteral("gavos")).toArray().toVariantList();
+	const QList<gavo_reply::Group> groups = gavo_reply::groups(object);
 	if (groups.isEmpty()) {
 		m_workRecord[g_channelStatus] = 4;
 		m_channelResults.append(m_workRecord);
 	}
-	for (const QVariant &value : groups) {
-		const QVariantMap group = value.toMap();
+	for (const gavo_reply::Group &group : groups) {
 		QVariantMap record;
 		for (const QString &key : {QStringLiteral("access_token"), QStringLiteral("channel_code"),
 					   QStringLiteral("channel_name"), g_expires_in, g_createTime, g_refreshToken})
 			record.insert(key, m_workRecord.value(key));
-		record.insert(gvc_k_thumbnail_key, group.value(QStringLiteral("cover")).toString());
-		record.insert(g_nickName, group.value(QStringLiteral("name")).toString());
-		record.insert(g_subChannelId, group.value(QStringLiteral("gavo_key")).toString());
+		record.insert(gvc_k_thumbnail_key, group.cover);
+		record.insert(g_nickName, group.name);
+		record.insert(g_subChannelId, group.key);
 		record.insert(g_channelStatus, 7);
 		m_channelResults.append(record);
 	}

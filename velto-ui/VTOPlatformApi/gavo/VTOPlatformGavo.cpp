@@ -1,5 +1,7 @@
 #include "VTOPlatformGavo.h"
 
+#include "gavo-replies.h"
+
 #include "VTOLiveInfoGavo.h"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
@@ -41,43 +43,6 @@ QString gavo_name()
 }
 
 } // namespace
-
-namespace gavo_reply {
-
-// The service nests its results ("result_data"): a key is looked for in the
-// object, then in its nested objects.
-QJsonValue find(const QJsonObject &object, const QString &key)
-{
-	const auto it = object.constFind(key);
-	if (it != object.constEnd())
-		return *it;
-	for (const QJsonValue &value : object)
-		if (value.isObject()) {
-			const QJsonValue found = find(value.toObject(), key);
-			if (!found.isUndefined())
-				return found;
-		}
-	return QJsonValue(QJsonValue::Undefined);
-}
-
-QString text(const QJsonObject &object, const QString &key)
-{
-	const QJsonValue value = find(object, key);
-	return value.isString() ? value.toString() : QString();
-}
-
-int number(const QJsonObject &object, const QString &key)
-{
-	const QJsonValue value = find(object, key);
-	return value.isDouble() ? value.toInt() : 0;
-}
-
-QJsonObject parse(const QByteArray &body)
-{
-	return QJsonDocument::fromJson(body).object();
-}
-
-} // namespace gavo_reply
 
 // ---- The request frame ------------------------------------------------------------------------
 
@@ -155,7 +120,7 @@ void VTOPlatformGavo::responseRefreshTokenHandler(const std::function<void(bool)
 	const QJsonObject object = gavo_reply::parse(reply.data());
 	const QString token = gavo_reply::text(object, QStringLiteral("access_token"));
 	const QString refreshToken = gavo_reply::text(object, QStringLiteral("refresh_token"));
-	const int expires = gavo_reply::number(object, QStringLiteral("expires_in")) - gvp_k_expiry_margin_secs;
+	const int expires = gavo_reply::expiresInLess(object, gvp_k_expiry_margin_secs);
 	// A reply without a token renews nothing: the records keep theirs and the
 	// caller hears it failed.
 	if (token.isEmpty() || reply.statusCode() != 200) {

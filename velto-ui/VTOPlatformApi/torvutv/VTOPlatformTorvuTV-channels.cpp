@@ -78,53 +78,49 @@ void run_on_platform_thread(VTOPlatformTorvuTV *platform, const std::function<vo
 void VTOPlatformTorvuTV::processGetChannelListResult(const QString &platformName, const QVariantMap &srcInfo,
 						     const ChannelsCallback &callback, const QJsonDocument &document)
 {
-	const QJsonArray meta = document.object().value(QStringLiteral("meta")).toArray();
-	if (meta.isEmpty()) {
+	const QList<torvutv::Channel> entries = torvutv::channels(document.object());
+	if (entries.isEmpty()) {
 		QVariantMap empty = srcInfo;
 		empty[g_channelStatus] = int(UnAuthorized);
 		if (callback)
 			callback({empty});
 		return;
 	}
-	QList<QJsonObject> entries;
 	vto::http::Requests batch;
 	const QString cookie = getChannelCookie();
-	for (const QJsonValue &value : meta) {
-		const QJsonObject entry = value.toObject();
-		entries.append(entry);
-		const QString emblem = entry.value(QStringLiteral("channelEmblem")).toString();
-		vto::http::Request request = image_download(emblem, cookie);
-		request.hmacUrl(QUrl(emblem), VTONetUrlValues::VTO_PC_HMAC_KEY_ACT());
+	for (const torvutv::Channel &entry : entries) {
+		vto::http::Request request = image_download(entry.emblemUrl, cookie);
+		request.hmacUrl(QUrl(entry.emblemUrl), VTONetUrlValues::VTO_PC_HMAC_KEY_ACT());
 		batch.add(request);
 	}
 	const QString accessToken = token.accessToken;
-	batch.receiver(this).results([this, entries, srcInfo, platformName, accessToken,
-				      callback](const vto::http::Replies &replies) {
-		QList<QVariantMap> records;
-		for (int i = 0; i < entries.size(); ++i) {
-			const QJsonObject &entry = entries.at(i);
-			QVariantMap record;
-			if (srcInfo.contains(QStringLiteral("cookie")))
-				record[QStringLiteral("cookie")] = srcInfo.value(QStringLiteral("cookie"));
-			record[QStringLiteral("access_token")] = accessToken;
-			record[QStringLiteral("channel_name")] = platformName;
-			record[g_channelStatus] = int(Valid);
-			record[g_subChannelId] = entry.value(QStringLiteral("channelId")).toVariant().toString();
-			record[g_nickName] = entry.value(QStringLiteral("channelName")).toString();
-			record[g_shareUrl] = QString();
-			record[g_viewers] = QStringLiteral("0");
-			record[g_viewersPix] = k_tv_viewers_icon;
-			if (i < replies.size() && replies.at(i).isDownloadOk())
-				record[g_userIconCachePath] = replies.at(i).downloadFilePath();
-			records.append(record);
-		}
-		run_on_platform_thread(this, [this, records, callback] {
-			getUserInfo([records, callback](bool) {
-				if (callback)
-					callback(records);
+	batch.receiver(this).results(
+		[this, entries, srcInfo, platformName, accessToken, callback](const vto::http::Replies &replies) {
+			QList<QVariantMap> records;
+			for (int i = 0; i < entries.size(); ++i) {
+				const torvutv::Channel &entry = entries.at(i);
+				QVariantMap record;
+				if (srcInfo.contains(QStringLiteral("cookie")))
+					record[QStringLiteral("cookie")] = srcInfo.value(QStringLiteral("cookie"));
+				record[QStringLiteral("access_token")] = accessToken;
+				record[QStringLiteral("channel_name")] = platformName;
+				record[g_channelStatus] = int(Valid);
+				record[g_subChannelId] = entry.id;
+				record[g_nickName] = entry.name;
+				record[g_shareUrl] = QString();
+				record[g_viewers] = QStringLiteral("0");
+				record[g_viewersPix] = k_tv_viewers_icon;
+				if (i < replies.size() && replies.at(i).isDownloadOk())
+					record[g_userIconCachePath] = replies.at(i).downloadFilePath();
+				records.append(record);
+			}
+			run_on_platform_thread(this, [this, records, callback] {
+				getUserInfo([records, callback](bool) {
+					if (callback)
+						callback(records);
+				});
 			});
 		});
-	});
 	vto::http::requests(batch);
 }
 

@@ -407,20 +407,8 @@ void VTOPlatformTorvuTV::quickStart(const CodeCallback &callback)
 		[self, callback](const QJsonDocument &document) {
 			if (!self)
 				return;
-			const QJsonObject reply = document.object();
-			const QJsonObject options = reply.value(QStringLiteral("liveCommentOptions")).toObject();
-			const QJsonObject model = reply.value(QStringLiteral("oliveModel")).toObject();
-			const QJsonObject link = model.value(QStringLiteral("link")).toObject();
 			CurrentLiveInfo *live = self->getCurrentLive();
-			live->groupId = options.value(QStringLiteral("groupId")).toString();
-			live->ticketId = options.value(QStringLiteral("ticketId")).toString();
-			live->objectId = options.value(QStringLiteral("objectId")).toString();
-			live->templateId = options.value(QStringLiteral("templateId")).toString();
-			live->idNo = options.value(QStringLiteral("idNo")).toString();
-			live->manager = options.value(QStringLiteral("manager")).toBool();
-			live->liveId = model.value(QStringLiteral("id")).toInt();
-			live->pcLiveUrl = link.value(QStringLiteral("pcLiveUrl")).toString();
-			live->mobileLiveUrl = link.value(QStringLiteral("mobileLiveUrl")).toString();
+			torvutv::readQuickStart(*live, document.object());
 			set_channel_value(self->getChannelUUID(), g_shareUrl, live->pcLiveUrl);
 			callback(true, 0);
 		},
@@ -513,16 +501,9 @@ void VTOPlatformTorvuTV::liveOpen(const CodeCallback &callback)
 		[self, callback](const QJsonDocument &document) {
 			if (!self)
 				return;
-			const QJsonObject reply = document.object();
-			const QJsonObject link = reply.value(QStringLiteral("link")).toObject();
 			self->scheLiveOpened = true;
 			CurrentLiveInfo *live = self->getCurrentLive();
-			live->pv = reply.value(QStringLiteral("currentStat"))
-					   .toObject()
-					   .value(QStringLiteral("pv"))
-					   .toInteger();
-			live->pcLiveUrl = link.value(QStringLiteral("pcLiveUrl")).toString();
-			live->mobileLiveUrl = link.value(QStringLiteral("mobileLiveUrl")).toString();
+			torvutv::readLiveOpen(*live, document.object());
 			set_channel_value(self->getChannelUUID(), g_shareUrl, live->pcLiveUrl);
 			callback(true, 0);
 		},
@@ -611,15 +592,13 @@ void VTOPlatformTorvuTV::liveStatus(const LiveStatusCallback &callback)
 		[self, callback](const QJsonDocument &document) {
 			if (!self)
 				return;
-			const QJsonObject reply = document.object();
+			const torvutv::LiveCounters counters = torvutv::liveCounters(document.object());
 			CurrentLiveInfo *current = self->getCurrentLive();
-			current->pv = qint64(reply.value(QStringLiteral("pv")).toDouble());
-			current->likeCount = qint64(reply.value(QStringLiteral("likeCount")).toDouble());
-			current->commentCount = qint64(reply.value(QStringLiteral("commentCount")).toDouble());
+			current->pv = counters.pv;
+			current->likeCount = counters.likeCount;
+			current->commentCount = counters.commentCount;
 			set_channel_value(self->getChannelUUID(), g_viewers, QString::number(current->pv));
-			// Only the upper-case text means the service ended it.
-			callback(true, current->pv, current->likeCount, current->commentCount,
-				 reply.value(QStringLiteral("status")).toString() == QLatin1String("CLOSED"));
+			callback(true, current->pv, current->likeCount, current->commentCount, counters.closed);
 		},
 		[callback](bool, int, const VTOErrorHandler::RetData &) { callback(false, 0, 0, 0, false); }, nullptr,
 		ApiId::Common, headers, true, false, false, true, QString());

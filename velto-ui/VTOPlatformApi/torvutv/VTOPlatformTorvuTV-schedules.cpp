@@ -57,11 +57,6 @@ QString thumbnail_download_url(const QString &url)
 	       QLatin1String(k_thumbnail_size);
 }
 
-qint64 json_millis(const QJsonValue &value)
-{
-	return qint64(value.toDouble());
-}
-
 } // namespace
 
 namespace torvutv {
@@ -82,25 +77,6 @@ QMap<QString, QString> parseCookieText(const QString &cookieText)
 }
 
 } // namespace torvutv
-
-VTOPlatformTorvuTV::LiveInfo VTOPlatformTorvuTV::LiveInfo::fromJson(const QJsonObject &object)
-{
-	LiveInfo info;
-	info.isScheLive = true;
-	info.isRehearsal = false;
-	info.liveNo = object.value(QStringLiteral("liveNo")).toInt(0);
-	info.oliveId = object.value(QStringLiteral("oliveId")).toInt(0);
-	info.startDate = json_millis(object.value(QStringLiteral("startDate")));
-	info.endDate = json_millis(object.value(QStringLiteral("endDate")));
-	info.title = object.value(QStringLiteral("title")).toString();
-	info.status = object.value(QStringLiteral("status")).toString();
-	info.channelId = object.value(QStringLiteral("channelId")).toString();
-	info.categoryCode = object.value(QStringLiteral("categoryCode")).toString();
-	info.openYn = object.value(QStringLiteral("openYn")).toString();
-	info.notice = object.value(QStringLiteral("notice")).toString();
-	info.thumbnailImageUrl = object.value(QStringLiteral("thumbnailImageUrl")).toString();
-	return info;
-}
 
 // ---- The schedule list ----------------------------------------------------------------
 
@@ -160,13 +136,10 @@ void VTOPlatformTorvuTV::getScheLives(const QString &fromDate, const QString &to
 	getJson(
 		vto::http::Url(url, logText, true), "Torvu TV get schedule live list",
 		[this, callback, guard, hasReceiver](const QJsonDocument &document) {
-			QList<LiveInfo> lives;
+			QList<LiveInfo> lives = scheduleLives(document.object());
 			QStringList thumbnails;
-			const QJsonArray meta = document.object().value(QStringLiteral("meta")).toArray();
-			for (const QJsonValue &value : meta) {
-				lives.append(LiveInfo::fromJson(value.toObject()));
-				thumbnails.append(thumbnail_download_url(lives.last().thumbnailImageUrl));
-			}
+			for (const LiveInfo &live : lives)
+				thumbnails.append(thumbnail_download_url(live.thumbnailImageUrl));
 			getChannelEmblem(thumbnails, hasReceiver ? guard.data() : nullptr,
 					 [callback, lives](const QList<QPair<bool, QString>> &files) mutable {
 						 for (int i = 0; i < files.size() && i < lives.size(); ++i)

@@ -31,35 +31,6 @@ constexpr int k_max_code_hops = 10;
 const QString k_get_code_failed = QStringLiteral("Get Code Failed");
 const QString k_get_token_failed = QStringLiteral("Get Token Failed");
 
-// The target of the page's first "location.replace(" call, up to the
-// closing quote of either kind.
-QString find_location(const QByteArray &body)
-{
-	static const QByteArray call = "location.replace";
-	const qsizetype at = body.indexOf(call);
-	if (at < 0)
-		return {};
-	const qsizetype start = at + call.size() + 2;
-	if (start > body.size())
-		return {};
-	qsizetype end = start;
-	while (end < body.size() && body.at(end) != '"' && body.at(end) != '\'')
-		++end;
-	return QString::fromUtf8(body.mid(start, end - start));
-}
-
-// The value of the query's "code" item, read exactly (a fragment does not count).
-QString find_code(const QString &location)
-{
-	const QString query = QUrl(location).query(QUrl::FullyDecoded);
-	for (const QString &part : query.split(QLatin1Char('&'))) {
-		const QStringList pieces = part.split(QLatin1Char('='));
-		if (pieces.size() == 2 && pieces.first() == QLatin1String("code"))
-			return pieces.last();
-	}
-	return {};
-}
-
 // A location target the flow may send the login cookies to.
 bool may_follow(const QString &location)
 {
@@ -174,7 +145,7 @@ void VTOPlatformTorvuTV::getCodeStep(const TokenCallback &callback, const QStrin
 					callback(false, error, QString(), statusCode, record);
 				return;
 			}
-			const QString location = find_location(body);
+			const QString location = torvutv::loginPageLocation(body);
 			if (location.isEmpty()) {
 				TV_ERROR("Torvu TV get code failed, channel: %s, reason: location url not found.",
 					 Personal{getLogChannelName()});
@@ -186,7 +157,7 @@ void VTOPlatformTorvuTV::getCodeStep(const TokenCallback &callback, const QStrin
 			if (!redirect.isEmpty() && location.contains(redirect) &&
 			    location.contains(QLatin1String("code="))) {
 				if (callback)
-					callback(true, error, find_code(location), statusCode, record);
+					callback(true, error, torvutv::codeOfLocation(location), statusCode, record);
 				return;
 			}
 			// Each target gets the login cookies: only the service's own

@@ -44,18 +44,6 @@ void save_secret_config(config_t *config)
 
 } // namespace
 
-VTOPlatformTorvuTV::Token VTOPlatformTorvuTV::Token::fromJson(const QJsonObject &object)
-{
-	Token token;
-	token.accessToken = object.value(QLatin1String(k_key_access)).toString();
-	token.refreshToken = object.value(QLatin1String(k_key_refresh)).toString();
-	token.tokenType = object.value(QLatin1String(k_key_type)).toString();
-	// The service sends the lifetime as text; anything else counts as none.
-	const QJsonValue expires = object.value(QLatin1String(k_key_expires));
-	token.expiresIn = expires.isString() ? expires.toString().toLongLong(nullptr, 10) : 0;
-	return token;
-}
-
 void VTOPlatformTorvuTV::Token::load()
 {
 	config_t *config = login_cookie_cache();

@@ -7,6 +7,7 @@
 // publishes.
 
 #include "VTOPlatformApi/VTOPlatformBase.h"
+#include "VTOPlatformApi/torvutv/torvutv-replies.h"
 
 #include <host-api/host-api.h>
 
@@ -33,60 +34,11 @@ struct Url;
 class VTOPlatformTorvuTV : public VTOPlatformBase {
 	Q_OBJECT
 public:
-	// One broadcast: a schedule of the service, or the immediate live.
-	struct LiveInfo {
-		bool isScheLive = false;
-		bool isRehearsal = false;
-		int liveNo = -1;
-		int oliveId = -1;
-		// Milliseconds since the epoch.
-		qint64 startDate = 0;
-		qint64 endDate = 0;
-		QString title;
-		QString status;
-		QString channelId;
-		QString categoryCode;
-		QString openYn;
-		QString notice;
-		QString thumbnailImageUrl;
-		// The downloaded schedule thumbnail, or the image the user picked.
-		QString thumbnailPath;
+	using LiveInfo = torvutv::LiveInfo;
 
-		// A picked image the service has no address of yet.
-		bool needUploadThumbnail() const { return !thumbnailPath.isEmpty() && thumbnailImageUrl.isEmpty(); }
-		// One element of the schedule list's "meta".
-		static LiveInfo fromJson(const QJsonObject &object);
-	};
+	using CurrentLiveInfo = torvutv::CurrentLiveInfo;
 
-	// The live opened on the service.
-	struct CurrentLiveInfo {
-		bool manager = false;
-		int liveId = -1;
-		qint64 likeCount = 0;
-		qint64 pv = 0;
-		qint64 commentCount = 0;
-		QString ticketId;
-		QString objectId;
-		QString templateId;
-		QString groupId;
-		QString idNo;
-		QString pcLiveUrl;
-		QString mobileLiveUrl;
-	};
-
-	// The account's OAuth token, kept in cookies.ini's "TorvuTVToken" section.
-	struct Token {
-		QString accessToken;
-		QString refreshToken;
-		QString tokenType;
-		qint64 expiresIn = 0;
-
-		static Token fromJson(const QJsonObject &object);
-		void load();
-		void save() const;
-		// Removes the saved copy; this record stays.
-		static void clear();
-	};
+	using Token = torvutv::Token;
 
 	// Only picks the default error name of a failure.
 	enum class ApiId : int { LiveOpen = 0, Common = 1 };

@@ -3,6 +3,8 @@
 
 #include "VTOPlatformTwitch.h"
 
+#include "twitch-replies.h"
+
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
@@ -78,21 +80,6 @@ QString twp_build_url_with_query(const QString &url, const QVariantMap &query)
 }
 
 // The object the body holds, or nothing when it holds none.
-bool twp_json_object(const QByteArray &body, QJsonObject &object)
-{
-	QJsonParseError error;
-	const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-	if (error.error != QJsonParseError::NoError || !document.isObject())
-		return false;
-	object = document.object();
-	return true;
-}
-
-QJsonObject twp_first_data(const QJsonObject &root)
-{
-	return root.value(QStringLiteral("data")).toArray().first().toObject();
-}
-
 VTOErrorHandler::ExtraData twp_extra_data(const char *path)
 {
 	VTOErrorHandler::ExtraData extra;
@@ -190,10 +177,7 @@ void VTOPlatformTwitch::getChannelInfo(const std::function<void(bool)> &callback
 		.withLog(logUrl)
 		.receiver(store)
 		.okResult([uuid, guards, callback](const vto::http::Reply &reply) {
-			const QString game = twp_first_data(QJsonDocument::fromJson(reply.data()).object())
-						     .toVariantMap()
-						     .value(QStringLiteral("game_name"))
-						     .toString();
+			const QString game = twitch_replies::gameName(reply.data());
 			VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 			QVariantMap record = store->getChannelInfo(uuid);
 			if (!record.isEmpty()) {
@@ -273,7 +257,7 @@ void VTOPlatformTwitch::dealStreamKeySucceed(int statusCode, const QByteArray &b
 					     const std::function<void(bool)> &callback)
 {
 	QJsonObject root;
-	if (!twp_json_object(body, root)) {
+	if (!twitch_replies::readObject(body, root)) {
 		log_error(false, k_twp_module, __FILE__, __LINE__, "requestStreamKey.error: %d", statusCode);
 		const QByteArray shown = maskValuesInText(QString::fromUtf8(body.left(k_twp_body_log_bytes)),
 							  {QString::fromStdString(m_broadcasterId), getChannelToken()})
@@ -290,7 +274,7 @@ void VTOPlatformTwitch::dealStreamKeySucceed(int statusCode, const QByteArray &b
 			callback(false);
 		return;
 	}
-	streamKey = twp_first_data(root).value(QStringLiteral("stream_key")).toString().toStdString();
+	streamKey = twitch_replies::streamKey(root).toStdString();
 	if (!streamKey.empty())
 		vto_log_add_secret(streamKey);
 	selectIngestServer();
@@ -365,8 +349,8 @@ void VTOPlatformTwitch::requestVideos()
 			if (!live)
 				return;
 			QJsonObject root;
-			if (twp_json_object(reply.data(), root))
-				live->m_latestVideoUrl = twp_first_data(root).value(QStringLiteral("url")).toString();
+			if (twitch_replies::readObject(reply.data(), root))
+				live->m_latestVideoUrl = twitch_replies::latestVideoUrl(root);
 			else
 				log_error(false, k_twp_module, __FILE__, __LINE__, "requestVideos.error: %d",
 					  reply.statusCode());

@@ -1,5 +1,7 @@
 #include "VTOAPIYoutube.h"
 
+#include "youtube-replies.h"
+
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -316,13 +318,7 @@ void VTOAPIYoutube::saveTokenToChannel(const QString &channelUuid, const QJsonOb
 
 void VTOAPIYoutube::getLatency(const QJsonObject &contentDetails, Latency &latency)
 {
-	const QString text = contentDetails.value("latencyPreference").toString();
-	if (text == QLatin1String("normal"))
-		latency = Latency::Normal;
-	else if (text == QLatin1String("ultraLow"))
-		latency = Latency::UltraLow;
-	else
-		latency = Latency::Low;
+	latency = Latency(int(youtube_replies::latencyOf(contentDetails)));
 }
 
 void VTOAPIYoutube::setLatency(QJsonObject &contentDetails, Latency latency)
@@ -343,17 +339,12 @@ void VTOAPIYoutube::setLatency(QJsonObject &contentDetails, Latency latency)
 
 QString VTOAPIYoutube::errorReason(const QByteArray &body)
 {
-	const QJsonObject root = QJsonDocument::fromJson(body).object();
-	const QJsonValue error = root.value(QStringLiteral("error"));
-	if (error.isString())
-		return error.toString();
-	const QJsonArray errors = error.toObject().value(QStringLiteral("errors")).toArray();
-	return errors.isEmpty() ? QString() : errors.first().toObject().value(QStringLiteral("reason")).toString();
+	return youtube_replies::errorReason(body);
 }
 
 bool VTOAPIYoutube::isExpiredLoginReply(int statusCode, const QByteArray &body)
 {
-	return statusCode == 401 || errorReason(body) == QLatin1String("invalid_grant");
+	return youtube_replies::isExpiredLoginReply(statusCode, body);
 }
 
 void VTOAPIYoutube::parseErrorReply(const QString &requestName, const vto::http::Reply &reply)

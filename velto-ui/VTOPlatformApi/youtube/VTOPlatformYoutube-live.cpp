@@ -7,6 +7,7 @@
 #include "VTOPlatformYoutube.h"
 
 #include "VTOAPIYoutube.h"
+#include "youtube-replies.h"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -188,14 +189,7 @@ void VTOPlatformYoutube::dealLiveStreamStatusSucceed(const QByteArray &body, boo
 	}
 	QString healthText;
 	if (isCheckHealth) {
-		const QString status = items.first()
-					       .toObject()
-					       .value(QStringLiteral("status"))
-					       .toObject()
-					       .value(QStringLiteral("healthStatus"))
-					       .toObject()
-					       .value(QStringLiteral("status"))
-					       .toString();
+		const QString status = youtube_replies::readStream(items.first().toObject()).healthStatus;
 		healthText = QStringLiteral("\t with status: %1").arg(status);
 		dealHealthStatus(status);
 	}
@@ -207,13 +201,8 @@ void VTOPlatformYoutube::dealLiveStreamStatusSucceed(const QByteArray &body, boo
 	for (const QJsonValue &value : items) {
 		if (m_isTestStarted)
 			break;
-		const QJsonObject item = value.toObject();
-		const QString streamStatus = item.value(QStringLiteral("status"))
-						     .toObject()
-						     .value(QStringLiteral("streamStatus"))
-						     .toString();
-		if (item.value(QStringLiteral("id")).toString() != m_selectData.boundStreamId ||
-		    streamStatus != QLatin1String("active"))
+		const youtube_replies::Stream stream = youtube_replies::readStream(value.toObject());
+		if (stream.id != m_selectData.boundStreamId || stream.streamStatus != QLatin1String("active"))
 			continue;
 		log_info(false, k_module, __FILE__, __LINE__, "dealLiveStreamStatusSucceed ready go");
 		m_isTestStarted = true;

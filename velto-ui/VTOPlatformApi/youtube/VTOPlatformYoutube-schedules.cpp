@@ -6,6 +6,7 @@
 #include "VTOPlatformYoutube.h"
 
 #include "VTOAPIYoutube.h"
+#include "youtube-replies.h"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
@@ -28,8 +29,6 @@
 namespace {
 
 constexpr const char *k_module = "PlatformService";
-// YouTube's start time of a broadcast that has none.
-constexpr const char *k_yts_no_start_time = "1970-01-01T00:00:00Z";
 
 const QString &yts_guide_request_name()
 {
@@ -39,12 +38,8 @@ const QString &yts_guide_request_name()
 
 bool yts_object_of(const QByteArray &body, QJsonObject &object)
 {
-	QJsonParseError error;
-	const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-	if (error.error != QJsonParseError::NoError || !document.isObject())
-		return false;
-	object = document.object();
-	return true;
+	QJsonArray items;
+	return youtube_replies::readItems(body, object, items);
 }
 
 // What a list reply offers: default broadcasts are left out silently, those
@@ -61,10 +56,7 @@ YtsListedBroadcasts yts_listed_broadcasts(const QJsonArray &items)
 	YtsListedBroadcasts listed;
 	for (const QJsonValue &value : items) {
 		const QJsonObject item = value.toObject();
-		if (item.value(QStringLiteral("snippet"))
-			    .toObject()
-			    .value(QStringLiteral("isDefaultBroadcast"))
-			    .toBool())
+		if (youtube_replies::readBroadcast(item).isDefaultBroadcast)
 			continue;
 		VTOYoutubeLiveinfoData record(item);
 		listed.ids.insert(record.id);
@@ -87,63 +79,43 @@ bool yts_same_text(const QString &a, const QString &b)
 
 VTOYoutubeLiveinfoData::VTOYoutubeLiveinfoData(const QJsonObject &item)
 {
-	const QJsonObject snippet = item.value(QStringLiteral("snippet")).toObject();
-	const QJsonObject details = item.value(QStringLiteral("contentDetails")).toObject();
-	const QJsonObject status = item.value(QStringLiteral("status")).toObject();
-
-	boundStreamId = details.value(QStringLiteral("boundStreamId")).toString();
-	id = item.value(QStringLiteral("id")).toString();
-	title = snippet.value(QStringLiteral("title")).toString();
-	description = snippet.value(QStringLiteral("description")).toString();
-	startTimeOrigin = snippet.contains(QStringLiteral("scheduledStartTime"))
-				  ? snippet.value(QStringLiteral("scheduledStartTime")).toString()
-				  : snippet.value(QStringLiteral("publishedAt")).toString();
-	if (startTimeOrigin == QLatin1String(k_yts_no_start_time))
-		startTimeOrigin.clear();
+	const youtube_replies::Broadcast read = youtube_replies::readBroadcast(item);
+	boundStreamId = read.boundStreamId;
+	id = read.id;
+	title = read.title;
+	description = read.description;
+	startTimeOrigin = read.startTimeOrigin;
 	timeStamp = utcTextToSecs(startTimeOrigin);
 	startTimeUTC = formatTimeWithUtcOffset(timeStamp);
 	startTimeShort = formatShortTime(timeStamp);
-	liveChatId = snippet.value(QStringLiteral("liveChatId")).toString();
-	privacyStatus = status.value(QStringLiteral("privacyStatus")).toString();
+	liveChatId = read.liveChatId;
+	privacyStatus = read.privacyStatus;
 	isNormalLive = false;
-	isForKids = status.value(QStringLiteral("madeForKids")).toBool();
+	isForKids = read.isForKids;
 	isKidsChoiceMade = true;
-	isCaptionsOn = !details.contains(QStringLiteral("closedCaptionsType")) ||
-		       details.value(QStringLiteral("closedCaptionsType")).toString() !=
-			       QLatin1String("closedCaptionsDisabled");
-	startData.enableAutoStart = details.value(QStringLiteral("enableAutoStart")).toBool();
-	startData.enableAutoStop = details.value(QStringLiteral("enableAutoStop")).toBool();
-	startData.enableMonitorStream = details.value(QStringLiteral("monitorStream"))
-						.toObject()
-						.value(QStringLiteral("enableMonitorStream"))
-						.toBool();
-	contentDetailsJson = details;
-	VTOAPIYoutube::getLatency(details, latency);
-	readThumbnailUrl(snippet);
+	isCaptionsOn = read.isCaptionsOn;
+	startData.enableAutoStart = read.enableAutoStart;
+	startData.enableAutoStop = read.enableAutoStop;
+	startData.enableMonitorStream = read.enableMonitorStream;
+	contentDetailsJson = read.contentDetails;
+	latency = Latency(int(read.latency));
+	thumbnailUrl = read.thumbnailUrl;
 }
 
 void VTOYoutubeLiveinfoData::readThumbnailUrl(const QJsonObject &snippet)
 {
-	const QJsonObject thumbnails = snippet.value(QStringLiteral("thumbnails")).toObject();
-	if (!snippet.contains(QStringLiteral("thumbnails")) || !thumbnails.contains(QStringLiteral("medium")))
-		return;
-	thumbnailUrl = thumbnails.value(QStringLiteral("medium")).toObject().value(QStringLiteral("url")).toString();
+	youtube_replies::readThumbnailUrl(snippet, thumbnailUrl);
 }
 
 void VTOYoutubeLiveinfoData::readVideoDetails(const QJsonObject &item)
 {
-	QJsonObject status = item.value(QStringLiteral("status")).toObject();
-	for (const char *key : {"uploadStatus", "privacyStatus", "madeForKids", "selfDeclaredMadeForKids"})
-		status.remove(QLatin1String(key));
-	videoStatusJson = status;
-
-	const QJsonObject snippet = item.value(QStringLiteral("snippet")).toObject();
-	const QString language = snippet.value(QStringLiteral("defaultLanguage")).toString();
-	if (language.isEmpty())
+	const youtube_replies::VideoDetails details = youtube_replies::readVideoDetails(item);
+	videoStatusJson = details.status;
+	if (details.defaultLanguage.isEmpty())
 		videoSnippetJson.remove(QStringLiteral("defaultLanguage"));
 	else
-		videoSnippetJson.insert(QStringLiteral("defaultLanguage"), language);
-	videoSnippetJson.insert(QStringLiteral("tags"), snippet.value(QStringLiteral("tags")).toArray());
+		videoSnippetJson.insert(QStringLiteral("defaultLanguage"), details.defaultLanguage);
+	videoSnippetJson.insert(QStringLiteral("tags"), details.tags);
 }
 
 // ---- The dialog's schedule list ------------------------------------------------------------
@@ -368,13 +340,8 @@ void VTOPlatformYoutube::dealCategoriesSucceed(const QByteArray &data)
 				    QStringLiteral("body not json"));
 		return;
 	}
-	for (const QJsonValue &value : root.value(QStringLiteral("items")).toArray()) {
-		const QJsonObject item = value.toObject();
-		const QJsonObject snippet = item.value(QStringLiteral("snippet")).toObject();
-		if (snippet.value(QStringLiteral("assignable")).toBool())
-			m_categoryList.emplace_back(item.value(QStringLiteral("id")).toString(),
-						    snippet.value(QStringLiteral("title")).toString());
-	}
+	for (auto &category : youtube_replies::readCategories(root))
+		m_categoryList.push_back(std::move(category));
 	if (m_categoryList.empty())
 		log_error(false, k_module, __FILE__, __LINE__,
 			  "VTOPlatformYoutube::dealCategoriesSucceed failed, item count is zero");
@@ -428,7 +395,7 @@ void VTOPlatformYoutube::dealCategoriesRequestDatas(const Callback &callback, co
 		return;
 	}
 	const auto categoryOf = [](const QJsonObject &item) {
-		return item.value(QStringLiteral("snippet")).toObject().value(QStringLiteral("categoryId")).toString();
+		return youtube_replies::readVideoDetails(item).categoryId;
 	};
 	if (!id.isEmpty() && id == m_selectData.id) {
 		const QJsonObject first = items.first().toObject();

@@ -4,6 +4,7 @@
 #include "VTOPlatformYoutube.h"
 
 #include "VTOAPIYoutube.h"
+#include "youtube-replies.h"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -27,14 +28,6 @@ QJsonObject json_object_of(const QByteArray &body, bool *ok)
 	const QJsonDocument document = QJsonDocument::fromJson(body, &error);
 	*ok = error.error == QJsonParseError::NoError && document.isObject();
 	return document.object();
-}
-
-QString ingestion_address(const QJsonObject &info)
-{
-	for (const char *key : {"ingestionAddress", "rtmpsIngestionAddress", "rtmpIngestionAddress"})
-		if (info.contains(QLatin1String(key)))
-			return info.value(QLatin1String(key)).toString();
-	return {};
 }
 
 } // namespace
@@ -130,14 +123,11 @@ void VTOPlatformYoutube::requestStartToInsertLiveStreams(const Callback &callbac
 	const YoutubeObjectReply reply(this, "requestStartToInsertLiveStreams", true, getStartFailedErrName(),
 				       VTOYoutubeRequest::liveStreamsInsert, callback,
 				       [callback, receiver](VTOPlatformYoutube *live, const QJsonObject &root) {
-					       const QJsonObject info = root.value(QStringLiteral("cdn"))
-										.toObject()
-										.value(QStringLiteral("ingestionInfo"))
-										.toObject();
+					       const youtube_replies::Stream stream = youtube_replies::readStream(root);
 					       VTOYoutubeLiveinfoData &data = live->m_trySaveData;
-					       data.boundStreamId = root.value(QStringLiteral("id")).toString();
-					       data.streamKey = info.value(QStringLiteral("streamName")).toString();
-					       data.streamUrl = ingestion_address(info);
+					       data.boundStreamId = stream.id;
+					       data.streamKey = stream.streamKey;
+					       data.streamUrl = stream.streamUrl;
 					       data.streamJson = root;
 					       live->requestStartToBindTwo(callback, receiver);
 				       });
@@ -273,29 +263,23 @@ void VTOPlatformYoutube::dealStreamKeySucceed(const QJsonObject &root, const Cal
 	QString streamStatus = QStringLiteral("active");
 	QString ingestionType;
 	const auto fill = [](VTOYoutubeLiveinfoData &data, const QJsonObject &item) {
-		const QJsonObject info =
-			item.value(QStringLiteral("cdn")).toObject().value(QStringLiteral("ingestionInfo")).toObject();
-		data.streamKey = info.value(QStringLiteral("streamName")).toString();
-		data.streamUrl = ingestion_address(info);
+		const youtube_replies::Stream stream = youtube_replies::readStream(item);
+		data.streamKey = stream.streamKey;
+		data.streamUrl = stream.streamUrl;
 		data.streamJson = item;
 	};
 	for (const QJsonValue &value : items) {
 		const QJsonObject item = value.toObject();
-		const QString id = item.value(QStringLiteral("id")).toString();
+		const youtube_replies::Stream stream = youtube_replies::readStream(item);
+		const QString &id = stream.id;
 		for (VTOYoutubeLiveinfoData &scheduled : m_scheduleList)
 			if (id == scheduled.boundStreamId)
 				fill(scheduled, item);
 		// Matched apart from the schedule list: the broadcast being started
 		// may not be in it (a schedule picked outside the dialog).
 		if (!id.isEmpty() && id == m_trySaveData.boundStreamId) {
-			ingestionType = item.value(QStringLiteral("cdn"))
-						.toObject()
-						.value(QStringLiteral("ingestionType"))
-						.toString();
-			streamStatus = item.value(QStringLiteral("status"))
-					       .toObject()
-					       .value(QStringLiteral("streamStatus"))
-					       .toString();
+			ingestionType = stream.ingestionType;
+			streamStatus = stream.streamStatus;
 			fill(m_trySaveData, item);
 		}
 	}

@@ -7,6 +7,8 @@
 // answers through exactly one of its callbacks, later, on the main thread,
 // or not at all once the receiver is gone or the application is exiting.
 
+#include "VTOPlatformApi/zibbo/zibbo-replies.h"
+
 #include <libwebfetch/request.h>
 
 #include <QByteArray>
@@ -63,13 +65,6 @@ void configDefaultRequest(vto::http::Request &request, const VTOPlatformZibbo *p
 			  const OkCallback &ok, const FailCallback &fail, const QByteArray &requestName,
 			  bool setJsonContentType);
 
-struct ErrorBody {
-	int subCode = 0;
-	QString message;
-	QString exception;
-};
-// What a failed reply's body says; false when it is no JSON object.
-bool parseErrorBody(const QByteArray &body, ErrorBody &error);
 void logRequestFailed(const QByteArray &requestName, int statusCode, const QByteArray &body);
 
 } // namespace VTOAPIZibbo

@@ -44,21 +44,6 @@ bool zibbo_string_of(const QByteArray &body, const QString &key, QString &text, 
 	return true;
 }
 
-bool zibbo_array_under(const QByteArray &body, const QString &key, QJsonArray &array, QString &error)
-{
-	const QJsonDocument document = QJsonDocument::fromJson(body);
-	if (!document.isObject()) {
-		error = QStringLiteral(" doc is not object");
-		return false;
-	}
-	if (!document.object().contains(key)) {
-		error = key + QStringLiteral(" does not exist");
-		return false;
-	}
-	array = document.object().value(key).toArray();
-	return true;
-}
-
 VTOErrorHandler::NetworkData zibbo_net(int statusCode, const QByteArray &body, QNetworkReply::NetworkError error)
 {
 	VTOErrorHandler::NetworkData net;
@@ -112,19 +97,12 @@ void VTOPlatformZibbo::afterAlert(const VTOErrorHandler::RetData &result, const 
 bool VTOPlatformZibbo::dealLiveInfoSucceed(const QByteArray &body, const QString &requestName, bool toPrepare)
 {
 	const QByteArray name = requestName.toUtf8();
-	const QJsonDocument document = QJsonDocument::fromJson(body);
-	if (!document.isObject()) {
-		log_error(false, k_module, __FILE__, __LINE__, "%s failed, doc is not object", name.constData());
-		return false;
-	}
+	QJsonObject object;
 	bool isChannel = false;
-	QJsonObject object = document.object().value(QStringLiteral("live")).toObject();
-	if (object.isEmpty()) {
-		object = document.object().value(QStringLiteral("channel")).toObject();
-		isChannel = true;
-	}
-	if (object.isEmpty()) {
-		log_error(false, k_module, __FILE__, __LINE__, "%s failed, data is empty", name.constData());
+	QString error;
+	if (!zibbo_replies::readLiveOrChannel(body, object, isChannel, error)) {
+		log_error(false, k_module, __FILE__, __LINE__, "%s failed, %s", name.constData(),
+			  error.toUtf8().constData());
 		return false;
 	}
 	VTOZibboLiveinfoData data = toPrepare ? m_prepareLiveInfo : m_liveInfo;
@@ -297,20 +275,16 @@ void VTOPlatformZibbo::requestSearchCategory(const QWidget *receiver, const QStr
 	VTOAPIZibbo::requestSearchCategory(
 		receiver, query, this,
 		[this, name, query](const QByteArray &body) {
-			QJsonArray array;
+			QList<zibbo_replies::Category> categories;
 			QString error;
-			if (!zibbo_array_under(body, QStringLiteral("categories"), array, error)) {
+			if (!zibbo_replies::readCategories(body, categories, error)) {
 				log_info(false, k_module, __FILE__, __LINE__, "%s failed, %s",
 					 name.toUtf8().constData(), error.toUtf8().constData());
-				array = QJsonArray();
+				categories.clear();
 			}
 			std::vector<VTOSearchData> datas;
-			for (const QJsonValue &value : std::as_const(array)) {
-				const QJsonObject object = value.toObject();
-				datas.push_back({object.value(QStringLiteral("id")).toVariant().toString(),
-						 object.value(QStringLiteral("name")).toString(),
-						 object.value(QStringLiteral("logoUrl")).toString()});
-			}
+			for (const zibbo_replies::Category &category : std::as_const(categories))
+				datas.push_back({category.id, category.name, category.logoUrl});
 			emit onGetCategory(datas, query, QString());
 		},
 		[this, name, query](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {

@@ -43,23 +43,6 @@ QVariantMap zibbo_first_record()
 	return records.isEmpty() ? QVariantMap() : records.first();
 }
 
-// The array under key, or why there is none.
-bool zibbo_array_of(const QByteArray &body, const QString &key, QJsonArray &array, QString &error)
-{
-	const QJsonDocument document = QJsonDocument::fromJson(body);
-	if (!document.isObject()) {
-		error = QStringLiteral(" doc is not object");
-		return false;
-	}
-	const QJsonObject object = document.object();
-	if (!object.contains(key)) {
-		error = key + QStringLiteral(" does not exist");
-		return false;
-	}
-	array = object.value(key).toArray();
-	return true;
-}
-
 bool zibbo_secrets_may_go()
 {
 	return isSafeUrlForSecrets(QUrl(vto::settings::backendBaseUrl()));
@@ -89,34 +72,27 @@ VTOZibboLiveinfoData::VTOZibboLiveinfoData(const QString &channelUUID)
 
 void VTOZibboLiveinfoData::fromJson(const QJsonObject &object, bool isChannel)
 {
-	QJsonObject category;
-	if (isChannel) {
-		title = object.value(QStringLiteral("defaultLiveTitle")).toString();
-		description = object.value(QStringLiteral("channelDescription")).toString();
-		category = object.value(QStringLiteral("defaultLiveCategory")).toObject();
-		thumbnailUrl = object.value(QStringLiteral("defaultThumbnailImageUrl")).toString();
-		link = object.value(QStringLiteral("channelLink")).toString();
-	} else {
-		liveId = object.value(QStringLiteral("liveId")).toString();
-		title = object.value(QStringLiteral("title")).toString();
-		const QString rtmpPath = object.value(QStringLiteral("rtmpPath")).toString();
-		streamKey = rtmpPath.split(QLatin1Char('/')).last();
-		streamUrl = rtmpPath;
-		streamUrl.remove(QLatin1Char('/') + streamKey, Qt::CaseSensitive);
-		link = object.value(QStringLiteral("liveLink")).toString();
-		thumbnailUrl = object.value(QStringLiteral("liveThumbnailImageUrl")).toString();
-		category = object.value(QStringLiteral("liveCategory")).toObject();
+	zibbo_replies::LiveFields read = zibbo_replies::readLiveFields(object, isChannel);
+	if (!isChannel) {
+		liveId = read.liveId;
+		streamKey = read.streamKey;
+		streamUrl = read.streamUrl;
 		// Held as a secret from here on, whoever logs it later.
 		vto_log_add_secret(streamKey.toStdString());
+	} else {
+		description = read.description;
 	}
-	categoryId = category.value(QStringLiteral("id")).toVariant().toString();
-	categoryName = category.value(QStringLiteral("name")).toString();
-	categoryLogoUrl = category.value(QStringLiteral("logoUrl")).toString();
-	extraFields = object.value(QStringLiteral("extraFields")).toObject();
-	adult = extraFields.value(QStringLiteral("adult")).toBool(false);
-	paidPromotion = extraFields.value(QStringLiteral("paidPromotion")).toBool(false);
-	chatAvailableGroup = extraFields.value(QStringLiteral("chatAvailableGroup")).toString();
-	clipActive = extraFields.value(QStringLiteral("clipActive")).toBool(false);
+	title = read.title;
+	link = read.link;
+	thumbnailUrl = read.thumbnailUrl;
+	categoryId = read.categoryId;
+	categoryName = read.categoryName;
+	categoryLogoUrl = read.categoryLogoUrl;
+	extraFields = read.extraFields;
+	adult = read.adult;
+	paidPromotion = read.paidPromotion;
+	chatAvailableGroup = read.chatAvailableGroup;
+	clipActive = read.clipActive;
 }
 
 bool VTOZibboLiveinfoData::isDifferent(const VTOZibboLiveinfoData &other) const
@@ -351,42 +327,37 @@ void VTOPlatformZibbo::dealRequestChannelInfoSucceed(const QVariantMap &srcInfo,
 		if (finishedCall)
 			finishedCall({record});
 	};
-	QJsonArray channels;
+	QList<zibbo_replies::Channel> channels;
 	QString error;
-	if (!zibbo_array_of(body, QStringLiteral("channels"), channels, error)) {
+	if (!zibbo_replies::readChannels(body, channels, error)) {
 		failWith(error);
 		return;
 	}
 	QList<QVariantMap> records;
-	for (const QJsonValue &value : std::as_const(channels)) {
-		const QJsonObject channel = value.toObject();
-		const QString id = channel.value(QStringLiteral("channelId")).toVariant().toString();
-		if (!channel.value(QStringLiteral("channelEnabled")).toBool(true)) {
+	for (const zibbo_replies::Channel &channel : std::as_const(channels)) {
+		const QString &id = channel.id;
+		if (!channel.enabled) {
 			log_info(false, k_module, __FILE__, __LINE__, "requestChannelInfo channel not enable, id: %s",
 				 id.toUtf8().constData());
 			continue;
 		}
-		const QString thumbnail = channel.value(QStringLiteral("channelThumbnailUrl")).toString();
+		const QString &thumbnail = channel.thumbnailUrl;
 		QString cached;
 		if (!thumbnail.isEmpty() && QFileInfo::exists(getMd5ImagePath(thumbnail)))
 			cached = getMd5ImagePath(thumbnail);
 		records.append(QVariantMap{
 			{QStringLiteral("cookie"), srcInfo.value(QStringLiteral("cookie"))},
 			{QStringLiteral("channel_name"), srcInfo.value(QStringLiteral("channel_name")).toString()},
-			{g_shareUrl, channel.value(QStringLiteral("channelLink")).toString()},
+			{g_shareUrl, channel.link},
 			{g_subChannelId, id},
 			{g_userProfileImg, thumbnail},
-			{g_nickName, channel.value(QStringLiteral("channelName")).toString()},
-			{g_catogry, channel.value(QStringLiteral("defaultLiveCategory"))
-					    .toObject()
-					    .value(QStringLiteral("name"))
-					    .toString()},
+			{g_nickName, channel.name},
+			{g_catogry, channel.categoryName},
 			{g_channelStatus, int(Valid)},
 			{g_viewers, QStringLiteral("0")},
 			{g_viewersPix, g_defaultViewerIcon},
 			{g_userIconCachePath, cached},
-			{zibbo_data::g_zibboExtraData,
-			 channel.value(QStringLiteral("extraFields")).toObject().toVariantMap()},
+			{zibbo_data::g_zibboExtraData, channel.extraFields.toVariantMap()},
 		});
 	}
 	if (records.isEmpty()) {

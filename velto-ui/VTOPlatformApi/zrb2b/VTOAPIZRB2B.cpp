@@ -80,22 +80,12 @@ void zrb2b_send(const char *startLine, const QObject *receiver, const VTOPlatfor
 
 // ---- The broadcast record ------------------------------------------------------------------
 
-VTOZRB2BLiveinfoData::VTOZRB2BLiveinfoData(const QJsonObject &object) : isNewLive(false)
+VTOZRB2BLiveinfoData::VTOZRB2BLiveinfoData(const QJsonObject &object)
 {
-	liveId = object.value(QStringLiteral("liveId")).toVariant().toString();
-	title = object.value(QStringLiteral("title")).toString();
-	description = object.value(QStringLiteral("description")).toString();
-	reservedAt = object.value(QStringLiteral("reservedAt")).toString();
-	status = object.value(QStringLiteral("status")).toString();
-	scope = object.value(QStringLiteral("scope")).toString();
-	liveLink = object.value(QStringLiteral("liveLink")).toString();
+	zrb2b_replies::readLive(*this, object);
 	timeStamp = reservedAt.isEmpty() ? 0 : isoTextToSecs(reservedAt);
 	startTimeShort = formatShortTime(timeStamp);
 	startTimeFull = timeStamp > 0 ? formatTimeWithUtcOffset(timeStamp) : QString();
-	const QString rtmpPath = object.value(QStringLiteral("rtmpPath")).toString();
-	streamKey = rtmpPath.split(QLatin1Char('/')).last();
-	streamUrl = rtmpPath;
-	streamUrl.remove(QLatin1Char('/') + streamKey, Qt::CaseSensitive);
 	// Held as a secret from here on, whoever logs it later.
 	if (!streamKey.isEmpty())
 		vto_log_add_secret(streamKey.toStdString());
@@ -107,11 +97,6 @@ VTOZRB2BLiveinfoData::VTOZRB2BLiveinfoData(const QString &channelUUID) : scope(Q
 	if (!record.isEmpty())
 		title = QCoreApplication::translate("VTOPlatformZRB2B", "LiveInfo.live.title.suffix")
 				.arg(record.value(g_nickName).toString());
-}
-
-bool VTOZRB2BLiveinfoData::isDifferent(const VTOZRB2BLiveinfoData &other) const
-{
-	return title != other.title || description != other.description || scope != other.scope;
 }
 
 namespace VTOAPIZRB2B {
@@ -168,19 +153,13 @@ void logRequestFailed(const QByteArray &logName, int statusCode, const QByteArra
 {
 	if (logName.isEmpty())
 		return;
-	const QJsonDocument document = QJsonDocument::fromJson(body);
-	if (!document.isObject()) {
+	zrb2b_replies::Failure failure;
+	if (!zrb2b_replies::readFailure(body, failure)) {
 		log_error(false, k_module, __FILE__, __LINE__, "%s failed. with not object data.", logName.constData());
 		return;
 	}
-	const QJsonObject object = document.object();
-	const QString reason = object.value(QStringLiteral("exception")).toString();
-	QString message = object.value(QStringLiteral("message")).toString();
-	if (object.value(QStringLiteral("code")).toVariant().toInt() == 0 && message.isEmpty() &&
-	    object.value(QStringLiteral("errorCode")).toVariant().toString() == QLatin1String("025"))
-		message = object.value(QStringLiteral("errorMessage")).toString();
 	log_error(false, k_module, __FILE__, __LINE__, "%s failed. code:%i reason:%s \tmsg:%s", logName.constData(),
-		  statusCode, reason.toUtf8().constData(), message.toUtf8().constData());
+		  statusCode, failure.reason.toUtf8().constData(), failure.message.toUtf8().constData());
 }
 
 void refreshTokenBeforeRequest(const VTOPlatformZRB2B *platform, int refreshType, const RequestFunction &request,
@@ -199,8 +178,8 @@ void refreshTokenBeforeRequest(const VTOPlatformZRB2B *platform, int refreshType
 	}
 	log_info(false, k_module, __FILE__, __LINE__, "refreshTokenBeforeRequest start");
 	const auto onRefreshed = [request, ok, fail](const QByteArray &body) {
-		const QJsonDocument document = QJsonDocument::fromJson(body);
-		if (!document.isObject()) {
+		zrb2b_replies::RefreshedToken token;
+		if (!zrb2b_replies::readRefreshedToken(body, getCurrentSecsSinceEpoch(), token)) {
 			log_error(false, k_module, __FILE__, __LINE__,
 				  "refreshTokenBeforeRequest failed, doc is not object");
 			if (fail)
@@ -208,14 +187,9 @@ void refreshTokenBeforeRequest(const VTOPlatformZRB2B *platform, int refreshType
 			return;
 		}
 		log_info(false, k_module, __FILE__, __LINE__, "refreshTokenBeforeRequest succeed");
-		const QJsonObject object = document.object();
-		const QString access = object.value(QStringLiteral("access_token")).toString();
-		const QString refresh = object.value(QStringLiteral("refresh_token")).toString();
-		vto_log_add_secret(access.toStdString());
-		vto_log_add_secret(refresh.toStdString());
-		const qint64 expiresAt = object.value(QStringLiteral("expires_in")).toVariant().toLongLong() +
-					 getCurrentSecsSinceEpoch();
-		VTOLoginUserInfo::instance()->setZRB2BTokenInfo(access, refresh, expiresAt);
+		vto_log_add_secret(token.accessToken.toStdString());
+		vto_log_add_secret(token.refreshToken.toStdString());
+		VTOLoginUserInfo::instance()->setZRB2BTokenInfo(token.accessToken, token.refreshToken, token.expiresAt);
 		if (request)
 			request();
 		else if (ok)

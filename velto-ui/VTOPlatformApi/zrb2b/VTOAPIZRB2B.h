@@ -7,6 +7,8 @@
 // of its callbacks, later, on the main thread, and not at all once the
 // receiver is gone or the application is exiting.
 
+#include "VTOPlatformApi/zrb2b/zrb2b-replies.h"
+
 #include <libwebfetch/request.h>
 
 #include <QByteArray>
@@ -18,35 +20,6 @@
 #include <functional>
 
 class VTOPlatformZRB2B;
-
-// One broadcast of the service, or the new one the studio is preparing.
-struct VTOZRB2BLiveinfoData {
-	QString liveId;
-	QString title;
-	QString description;
-	// As the service sends it; the update sends it back unchanged.
-	QString reservedAt;
-	QString startTimeFull;
-	QString startTimeShort;
-	int timeStamp = 0;
-	QString status;
-	// "PUBLIC", "LIMITED" or "PRIVATE".
-	QString scope;
-	QString streamKey;
-	QString streamUrl;
-	QString liveLink;
-	// Not known to the service yet.
-	bool isNewLive = true;
-
-	VTOZRB2BLiveinfoData() = default;
-	// From a "live" object of a reply.
-	explicit VTOZRB2BLiveinfoData(const QJsonObject &object);
-	// A new broadcast of the channel, titled after its nick name.
-	explicit VTOZRB2BLiveinfoData(const QString &channelUUID);
-
-	// What the service stores differs: title, description or scope.
-	bool isDifferent(const VTOZRB2BLiveinfoData &other) const;
-};
 
 namespace VTOAPIZRB2B {
 

@@ -65,31 +65,30 @@ void VTOPlatformZRB2B::dealRequestChannelInfoSucceed(const QVariantMap &srcInfo,
 		if (callback)
 			callback({record});
 	};
-	QJsonArray channels;
+	QList<zrb2b_replies::Channel> channels;
 	QString error;
-	if (!get_json_array(body, QStringLiteral("channels"), channels, error)) {
+	if (!zrb2b_replies::readChannels(body, channels, error)) {
 		failWith(error);
 		return;
 	}
 	QList<QVariantMap> records;
-	for (const QJsonValue &value : std::as_const(channels)) {
-		const QJsonObject channel = value.toObject();
-		const QString id = channel.value(QStringLiteral("channelId")).toVariant().toString();
-		if (!channel.value(QStringLiteral("channelEnabled")).toBool(true)) {
+	for (const zrb2b_replies::Channel &channel : std::as_const(channels)) {
+		const QString &id = channel.id;
+		if (!channel.enabled) {
 			log_info(false, k_module, __FILE__, __LINE__, "requestChannelInfo channel not enable, id: %s",
 				 id.toUtf8().constData());
 			continue;
 		}
-		const QString thumbnail = channel.value(QStringLiteral("channelThumbnailUrl")).toString();
+		const QString &thumbnail = channel.thumbnailUrl;
 		QString cached = thumbnail.isEmpty() ? QString() : getMd5ImagePath(thumbnail);
 		if (!cached.isEmpty() && !QFileInfo::exists(cached))
 			cached.clear();
 		records.append(QVariantMap{
-			{g_shareUrl, channel.value(QStringLiteral("channelLink")).toString()},
+			{g_shareUrl, channel.link},
 			{QStringLiteral("channel_name"), srcInfo.value(QStringLiteral("channel_name")).toString()},
 			{g_subChannelId, id},
 			{g_userProfileImg, thumbnail},
-			{g_nickName, channel.value(QStringLiteral("channelName")).toString()},
+			{g_nickName, channel.name},
 			{g_catogry, QStringLiteral("PUBLIC")},
 			{g_channelStatus, int(Valid)},
 			{g_viewers, QStringLiteral("0")},

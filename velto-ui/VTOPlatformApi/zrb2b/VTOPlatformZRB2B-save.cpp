@@ -22,26 +22,6 @@ bool zrb2b_is_preparing()
 
 } // namespace
 
-bool get_json_object(const QByteArray &body, const QString &key, QJsonObject &object, QString &error)
-{
-	const QJsonDocument document = QJsonDocument::fromJson(body);
-	if (!document.isObject()) {
-		error = QStringLiteral(" doc is not object");
-		return false;
-	}
-	if (!document.object().contains(key)) {
-		error = key + QStringLiteral(" does not exist");
-		return false;
-	}
-	const QJsonObject member = document.object().value(key).toObject();
-	if (member.isEmpty()) {
-		error = key + QStringLiteral(" is empty");
-		return false;
-	}
-	object = member;
-	return true;
-}
-
 // ---- Alerts ------------------------------------------------------------------------------------
 
 VTOErrorHandler::ExtraData VTOPlatformZRB2B::getErrorExtraData(const QString &functionName) const

@@ -126,6 +126,3 @@ inline VTOErrorHandler::NetworkData zrb2b_network_data(int statusCode, const QBy
 	net.body = body;
 	return net;
 }
-
-// The object under key of a JSON reply, or why there is none.
-bool get_json_object(const QByteArray &body, const QString &key, QJsonObject &object, QString &error);

@@ -1,0 +1,1 @@
+var szBroadCategory = {"CHANNEL":{"RESULT":"1","BROAD_CATEGORY":[{"cate_name":"Game","cate_no":"00040000","ucc_cate":"00040000","display":"1","child":[{"cate_name":"LoL","cate_no":"00040019","ucc_cate":"00040019","display":"0","child":[]}]},{"cate_name":"Talk","cate_no":"00130000","ucc_cate":"00130000","display":"1","child":[]}]}};
