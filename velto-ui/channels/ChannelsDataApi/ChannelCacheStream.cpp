@@ -197,7 +197,8 @@ private:
 		return ok();
 	}
 
-	bool map(QVariantMap &out, int depth)
+	// A QVariantMap or a QVariantHash: both are written as a count and pairs.
+	template<typename Keyed> bool keyed(Keyed &out, int depth)
 	{
 		quint32 n = 0;
 		if (depth > k_cache_max_depth)
@@ -213,22 +214,8 @@ private:
 		}
 		return true;
 	}
-	bool hash(QVariantHash &out, int depth)
-	{
-		quint32 n = 0;
-		if (depth > k_cache_max_depth)
-			return fail();
-		if (!count(n, k_min_string + k_min_variant))
-			return false;
-		for (quint32 i = 0; i < n; ++i) {
-			QString key;
-			QVariant item;
-			if (!string(key) || !value(item, depth))
-				return false;
-			out.insert(key, item);
-		}
-		return true;
-	}
+	bool map(QVariantMap &out, int depth) { return keyed(out, depth); }
+	bool hash(QVariantHash &out, int depth) { return keyed(out, depth); }
 	bool list(QVariantList &out, int depth)
 	{
 		quint32 n = 0;
