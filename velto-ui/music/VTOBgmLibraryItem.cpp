@@ -143,7 +143,7 @@ void VTOBgmLibraryItem::chooseDuration(int durationType)
 {
 	data.duration_type = durationType;
 	ui->itemDurationLabel->setText(TimeText(data.duration(durationType)));
-	emit DurationTypeChangeSignal(this);
+	emit DurationTypeChangeSignal(this, durationType);
 }
 
 void VTOBgmLibraryItem::selectDuration(int durationType)

@@ -36,12 +36,16 @@ public:
 	bool isSelectedState() const { return selected; }
 	// The cut of that URL is in the dock's play list already.
 	void markInPlayList(const QString &url);
+	// Shows a cut as the row's own: its button checked and its length.
+	void selectDuration(int durationType);
 
 signals:
 	void ListenButtonClickedSignal(VTOBgmLibraryItem *item);
 	void AddButtonClickedSignal(VTOBgmLibraryItem *item);
 	void CheckedButtonClickedSignal(VTOBgmLibraryItem *item);
-	void DurationTypeChangeSignal(VTOBgmLibraryItem *item);
+	// The cut chosen travels with the signal: a state of the cut heard before
+	// may reach the row before the signal is handled, and shows that cut.
+	void DurationTypeChangeSignal(VTOBgmLibraryItem *item, int durationType);
 
 public slots:
 	// The preview's state for one URL; anything but this song's URLs is ignored.
@@ -64,7 +68,6 @@ protected:
 private:
 	void updateDurationButtons();
 	void chooseDuration(int durationType);
-	void selectDuration(int durationType);
 	void showPreviewState(bool playing);
 	void elideTitle();
 

@@ -556,10 +556,11 @@ void VTOBgmLibraryView::OnCheckedButtonClicked(VTOBgmLibraryItem *item)
 	updateSelectedCount();
 }
 
-void VTOBgmLibraryView::OnDurationTypeChanged(VTOBgmLibraryItem *item)
+void VTOBgmLibraryView::OnDurationTypeChanged(VTOBgmLibraryItem *item, int durationType)
 {
 	if (!item)
 		return;
+	item->selectDuration(durationType);
 	item->setSelectedState(VTOBgmSharedStore::Instance().IsInCachePlayList(item->GetData()));
 	// Choosing a cut plays it; choosing the cut being heard stops it.
 	OnListenButtonClicked(item);

@@ -59,7 +59,7 @@ private slots:
 	void OnListenButtonClicked(const VTOBgmLibraryItem *item);
 	void OnAddButtonClicked(VTOBgmLibraryItem *item);
 	void OnCheckedButtonClicked(VTOBgmLibraryItem *item);
-	void OnDurationTypeChanged(VTOBgmLibraryItem *item);
+	void OnDurationTypeChanged(VTOBgmLibraryItem *item, int durationType);
 	void OnOkButtonClicked();
 	void OnCancelButtonClicked();
 	void OnPreGroupButtonClicked();

@@ -277,6 +277,25 @@ TEST_F(LibraryDialog, OnThePreviewedRowItsCheckedCutStopsAndAnotherCutSwitches)
 	EXPECT_TRUE(dialog->CurrentPreviewUrl().isEmpty());
 }
 
+// The heard cut's own state can reach the row between the click on another
+// cut and its handling; the choice still stands.
+TEST_F(LibraryDialog, AStateOfTheHeardCutArrivingWithAChoiceOfAnotherLeavesTheChoice)
+{
+	loadCatalogue(30.0);
+	open();
+	VTOBgmLibraryItem *hit = row("Hit");
+	click(hit, "listenBtn");
+	ASSERT_TRUE(waitState(hitUrl, OBS_MEDIA_STATE_PLAYING));
+	states.clear();
+	hit->findChild<QPushButton *>("fifteenButton")->click();
+	hit->onMediaStateChanged(hitUrl, OBS_MEDIA_STATE_PLAYING);
+	drain();
+	ASSERT_TRUE(waitState(hit15Url, OBS_MEDIA_STATE_PLAYING));
+	EXPECT_EQ(dialog->CurrentPreviewUrl(), hit15Url);
+	EXPECT_TRUE(hit->findChild<QPushButton *>("fifteenButton")->isChecked());
+	EXPECT_EQ(hit->GetData().duration_type, 0);
+}
+
 TEST_F(LibraryDialog, WithoutANetworkListeningOnlyTellsSoEvenAfterItReturns)
 {
 	loadCatalogue(30.0);
