@@ -144,6 +144,9 @@ TEST_F(BgmStrip, OnlyItsOwnSourcesNotificationsMoveIt)
 
 	OBSSourceAutoRelease playing = playingSource("Playing", song);
 	strip.SetSource(OBSSource(playing.Get()));
+	// Bound after the source may have begun: what it says from now on, and
+	// what it is doing now.
+	strip.UpdateControls();
 	EXPECT_TRUE(waitFor([&] { return play->property("state").toString() == "pause"; }));
 	EXPECT_TRUE(play->isEnabled());
 	EXPECT_EQ(play->toolTip(), lookup_text("Bgm.Pause"));
