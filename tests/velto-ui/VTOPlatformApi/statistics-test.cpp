@@ -12,11 +12,14 @@
 #include <harness/test-env.h>
 #include <host-api/settings.h>
 #include <libobs-vto/vertical-canvas.h>
+#include <libwebfetch/webfetch.h>
 #include <libwidgetkit/ChannelDefines.h>
 #include <velto-backend/backend.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSettings>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -263,6 +266,28 @@ TEST_F(StatisticsTest, FeatureUsesGoToTheirTypesPathAndOtherTypesSendNothing)
 	}
 	EXPECT_TRUE(velto->waitForPendingAnalogs(5000));
 	EXPECT_EQ(backend.requests().size(), 3);
+}
+
+// The studio waits for its reports at exit; one the network thread let go
+// when it stopped must not keep it waiting.
+TEST_F(StatisticsTest, AReportDroppedWhenTheNetworkStopsIsAwaitedNoLonger)
+{
+	QTcpServer silent; // takes the report and never answers
+	ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+	const QString settings = vto::test::makeTempDir("silent") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeServiceSettings(settings));
+	{
+		QSettings file(settings, QSettings::IniFormat);
+		file.setValue(vto::settings::k_backend_analytics_url,
+			      QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+	}
+	vto::settings::useFile(settings);
+	VTOPlatformApi::instance()->sendActionStatistics(4, {{"sourceType", "Image"}});
+	ASSERT_TRUE(vto::test::waitUntil([&] { return silent.hasPendingConnections(); }, 10s));
+	EXPECT_FALSE(VTOPlatformVelto::instance()->waitForPendingAnalogs(0));
+	vto::http::shutdown();
+	EXPECT_TRUE(VTOPlatformVelto::instance()->waitForPendingAnalogs(5000));
+	EXPECT_TRUE(backend.requests().isEmpty());
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -169,9 +170,29 @@ void VTOPlatformVelto::sendAnalog(const QString &path, const QByteArray &body, b
 	if (log)
 		request.withLog();
 	++pending;
-	request.body(body).receiver(this).result([this](const vto::http::Reply &) {
-		--pending;
-		emit analogFinished();
+	// A report ends with its answer, or else when the request is let go: a
+	// transfer the network thread drops when it stops runs no callback, and
+	// the count would wait for it for ever. Either way on this thread.
+	struct Count {
+		QPointer<VTOPlatformVelto> owner;
+		std::atomic<bool> ended{false};
+		~Count()
+		{
+			if (!ended.exchange(true) && QCoreApplication::instance())
+				QMetaObject::invokeMethod(
+					QCoreApplication::instance(),
+					[owner = owner] {
+						if (owner)
+							owner->analogEnded();
+					},
+					Qt::QueuedConnection);
+		}
+	};
+	auto count = std::make_shared<Count>();
+	count->owner = this;
+	request.body(body).receiver(this).result([this, count](const vto::http::Reply &) {
+		if (!count->ended.exchange(true))
+			analogEnded();
 	});
 	report_request_runtime_stats(0, std::chrono::steady_clock::now(), request.request());
 	vto::http::request(request);
@@ -199,6 +220,12 @@ void VTOPlatformVelto::sendAction(const QString &text) const
 		request.hmacKey(key);
 	addSessionCookies(request, true);
 	send_in_order(std::move(request));
+}
+
+void VTOPlatformVelto::analogEnded()
+{
+	--pending;
+	emit analogFinished();
 }
 
 bool VTOPlatformVelto::waitForPendingAnalogs(int ms)

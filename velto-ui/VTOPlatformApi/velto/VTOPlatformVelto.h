@@ -115,6 +115,7 @@ signals:
 private:
 	static void resetHeartbeatNoticeForTesting();
 	VTOPlatformVelto();
+	void analogEnded();
 
 	int pending = 0;
 	bool prepareFails = false;
