@@ -7,4 +7,6 @@ vto_add_test(obsui_dropfiles_tests
   PROGRAM obs-ui-dropfiles-tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dropfiles-test.cpp
   LIBS veltocast-frontend
-  XVFB TIMEOUT 90)
+  # Moves the X pointer or drags through the X server, which every test
+  # program on the display shares.
+  XVFB TIMEOUT 90 RESOURCE_LOCK x-pointer)
