@@ -4,16 +4,9 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(VTO_FUZZ_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 
 # unzip logs its refusals through the journal.
-set(vto_fuzz_journal_sources
-  ${VTO_ROOT}/host/libjournal/src/journal.cpp
-  ${VTO_ROOT}/host/libjournal/src/journal-qt.cpp
-  ${VTO_ROOT}/host/libjournal/src/log-censor.cpp
-  ${VTO_ROOT}/host/libjournal/src/log-folder.cpp
-  ${VTO_ROOT}/host/libjournal/src/log-record.cpp
-  ${VTO_ROOT}/host/libjournal/src/log-sink.cpp)
 
 vto_fuzz_target(unzip
-  SOURCES ${VTO_FUZZ_DIR}/unzip.cpp ${VTO_ROOT}/host/libassetkit/src/unzip.cpp ${vto_fuzz_journal_sources}
+  SOURCES ${VTO_FUZZ_DIR}/unzip.cpp ${VTO_ROOT}/host/libassetkit/src/unzip.cpp ${VTO_FUZZ_JOURNAL_SOURCES}
   LIBS Qt6::Core PkgConfig::VTO_FUZZ_LIBZIP Threads::Threads nlohmann_json::nlohmann_json
   INCLUDES ${VTO_ROOT}/host/libassetkit/include ${VTO_ROOT}/host/libjournal/include)
 
