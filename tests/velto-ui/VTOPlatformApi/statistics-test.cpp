@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -51,6 +52,7 @@ protected:
 	{
 		// A report an earlier case of the process sent may still be on its
 		// way to a server that case stopped: the counts below are this case's.
+		vto::test::app();
 		ASSERT_TRUE(VTOPlatformVelto::instance()->waitForPendingAnalogs(20000))
 			<< "an earlier report never ended";
 		ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
@@ -288,6 +290,34 @@ TEST_F(StatisticsTest, AReportDroppedWhenTheNetworkStopsIsAwaitedNoLonger)
 	vto::http::shutdown();
 	EXPECT_TRUE(VTOPlatformVelto::instance()->waitForPendingAnalogs(5000));
 	EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+// Nor one still out when the application ends: its end throws away the
+// calls queued to the main thread, the report's among them.
+TEST(StatisticsAppEnd, AReportOutWhenTheApplicationEndsIsAwaitedNoLonger)
+{
+	vto::test::app();
+	auto silent = std::make_unique<QTcpServer>(); // takes the report and never answers
+	ASSERT_TRUE(silent->listen(QHostAddress::LocalHost));
+	const QString settings = vto::test::makeTempDir("silent") + "/service-settings.ini";
+	{
+		QSettings file(settings, QSettings::IniFormat);
+		file.setValue(vto::settings::k_backend_base_url, QStringLiteral("http://127.0.0.1:9"));
+		file.setValue(vto::settings::k_backend_analytics_url,
+			      QStringLiteral("http://127.0.0.1:%1").arg(silent->serverPort()));
+	}
+	vto::settings::useFile(settings);
+	VTOPlatformVelto *velto = VTOPlatformVelto::instance();
+	ASSERT_TRUE(velto->waitForPendingAnalogs(10000)) << "an earlier report never ended";
+	velto->sendAnalog(QStringLiteral("/veltopc/source"), R"({"sourceType":"Image"})", false);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return silent->hasPendingConnections(); }, 10s));
+	EXPECT_FALSE(velto->waitForPendingAnalogs(0));
+
+	silent.reset();
+	vto::test::releaseApp();
+	vto::test::app();
+	vto::settings::useFile(QString());
+	EXPECT_TRUE(VTOPlatformVelto::instance()->waitForPendingAnalogs(0));
 }
 
 } // namespace

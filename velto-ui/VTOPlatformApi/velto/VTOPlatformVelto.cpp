@@ -169,27 +169,34 @@ void VTOPlatformVelto::sendAnalog(const QString &path, const QByteArray &body, b
 	vto::http::Request request = createAnalogRequest(path);
 	if (log)
 		request.withLog();
-	++pending;
+	++*pending;
 	// A report ends with its answer, or else when the request is let go: a
 	// transfer the network thread drops when it stops runs no callback, and
-	// the count would wait for it for ever. Either way on this thread.
+	// the count would wait for it for ever. It is counted down at once, on
+	// whichever thread lets it go: a call queued to the main thread while the
+	// application ends is thrown away with its other posted events.
 	struct Count {
 		QPointer<VTOPlatformVelto> owner;
+		std::shared_ptr<std::atomic<int>> pending;
 		std::atomic<bool> ended{false};
 		~Count()
 		{
-			if (!ended.exchange(true) && QCoreApplication::instance())
+			if (ended.exchange(true))
+				return;
+			--*pending;
+			if (QCoreApplication *app = QCoreApplication::instance())
 				QMetaObject::invokeMethod(
-					QCoreApplication::instance(),
+					app,
 					[owner = owner] {
 						if (owner)
-							owner->analogEnded();
+							emit owner->analogFinished();
 					},
 					Qt::QueuedConnection);
 		}
 	};
 	auto count = std::make_shared<Count>();
 	count->owner = this;
+	count->pending = pending;
 	request.body(body).receiver(this).result([this, count](const vto::http::Reply &) {
 		if (!count->ended.exchange(true))
 			analogEnded();
@@ -224,22 +231,22 @@ void VTOPlatformVelto::sendAction(const QString &text) const
 
 void VTOPlatformVelto::analogEnded()
 {
-	--pending;
+	--*pending;
 	emit analogFinished();
 }
 
 bool VTOPlatformVelto::waitForPendingAnalogs(int ms)
 {
-	if (pending == 0)
+	if (*pending == 0)
 		return true;
 	QEventLoop loop;
 	QTimer::singleShot(ms, &loop, &QEventLoop::quit);
 	connect(this, &VTOPlatformVelto::analogFinished, &loop, [this, &loop]() {
-		if (pending == 0)
+		if (*pending == 0)
 			loop.quit();
 	});
 	loop.exec();
-	return pending == 0;
+	return *pending == 0;
 }
 
 std::string VTOPlatformVelto::getVideoSeqsText() const

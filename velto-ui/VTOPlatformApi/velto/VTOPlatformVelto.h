@@ -5,8 +5,10 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 
 #include <host-api/host-api.h>
@@ -117,7 +119,9 @@ private:
 	VTOPlatformVelto();
 	void analogEnded();
 
-	int pending = 0;
+	// Reports sent and not yet ended; shared with the reports themselves,
+	// which may end on the network thread.
+	std::shared_ptr<std::atomic<int>> pending = std::make_shared<std::atomic<int>>(0);
 	bool prepareFails = false;
 	int liveSeqs[2] = {0, 0};
 
