@@ -354,6 +354,10 @@ TEST_F(MultiviewTest, TheFirstEightShownScenesTakeTheCellsAndAreKeptShowing)
 	// (the current one shows anyway, it is on air).
 	for (size_t k = 1; k < made.size(); ++k)
 		EXPECT_EQ(obs_source_showing(made[k]), bool(celled[k])) << "scene " << k;
+	// The display still draws: no draw may read the multiview as it goes.
+	obs_enter_graphics();
+	updating = true;
+	obs_leave_graphics();
 	multiview.reset();
 	for (size_t k = 1; k < made.size(); ++k)
 		EXPECT_FALSE(obs_source_showing(made[k])) << "scene " << k;

@@ -534,8 +534,9 @@ TEST_F(ProjectorsTest, InStudioModeThePreviewProjectorFollowsTheCurrentScene)
 	const OBSSource after = edited();
 	ASSERT_NE(after, before);
 	ASSERT_TRUE(shows(after));
-	// Nothing else shows the scene left: the projector gave its count back.
-	EXPECT_FALSE(obs_source_showing(before));
+	// Nothing else shows the scene left: the projector gave its count back,
+	// in the draw that took the new scene, right after the swap read above.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !obs_source_showing(before); }, 5s));
 
 	window().DisablePreviewProgram();
 	EXPECT_TRUE(shows(nullptr));

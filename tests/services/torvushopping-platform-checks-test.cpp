@@ -8,6 +8,7 @@
 #include "torvushopping-platform-fixture.hpp"
 
 #include "journal-records.hpp"
+#include "studio-web-app.hpp"
 #include "webview-test-support.h"
 
 #include "VTOBasic.h"
@@ -71,7 +72,7 @@ class ShoppingChecksTest : public ShoppingTest {
 protected:
 	void SetUp() override
 	{
-		webview_test::webApp();
+		services_test::studioWebApp();
 		ShoppingTest::SetUp();
 		if (HasFatalFailure())
 			return;

@@ -6,6 +6,7 @@
 #include "torvushopping-product-dialog-fixture.hpp"
 
 #include "policy-fixture.hpp"
+#include "studio-web-app.hpp"
 #include "webview-test-support.h"
 
 #include "VTOPlatformApi/VTOSyncServerManager.h"
@@ -47,7 +48,7 @@ class ProductConsentTest : public ProductDialogTest {
 protected:
 	void SetUp() override
 	{
-		webview_test::webApp();
+		services_test::studioWebApp();
 		ProductDialogTest::SetUp();
 		if (HasFatalFailure())
 			return;

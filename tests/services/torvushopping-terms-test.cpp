@@ -3,6 +3,7 @@
 // each way of closing returns, and the pages shown once loaded in the
 // dialogs' dark style and ended with the dialog.
 
+#include "studio-web-app.hpp"
 #include "webview-test-support.h"
 
 #include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingNotice.h"
@@ -35,7 +36,7 @@ class ShoppingTermsTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		webview_test::webApp();
+		services_test::studioWebApp();
 		ASSERT_GT(pages.start(), 0);
 		for (const char *path : {"/terms", "/policy", "/notice"})
 			pages.route(QLatin1String(path), [](const QHttpServerRequest &) {

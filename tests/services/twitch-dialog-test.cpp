@@ -9,6 +9,7 @@
 #include "obs-app.hpp"
 #include "shipped-texts.hpp"
 #include "twitch-dashboard-page.h"
+#include "studio-web-app.hpp"
 #include "webview-test-support.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -65,9 +66,7 @@ protected:
 	{
 		// The page engine's application object, before the engine starts;
 		// the studio's own, whose global configuration keeps the cookie id.
-		webview_test::webApp([](int &argc, char **argv) -> std::unique_ptr<QApplication> {
-			return std::make_unique<OBSApp>(argc, argv, nullptr);
-		});
+		services_test::studioWebApp();
 		LiveTest::SetUp();
 		if (HasFatalFailure())
 			return;

@@ -13,6 +13,7 @@
 #include "outputs-fixture.hpp"
 #include "platform-driver.h"
 #include "twitch-dashboard-page.h"
+#include "studio-web-app.hpp"
 #include "webview-test-support.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -81,9 +82,7 @@ protected:
 	{
 		// The page engine's application object before anything makes one;
 		// the studio's own, whose global configuration keeps the cookie id.
-		webview_test::webApp([](int &argc, char **argv) -> std::unique_ptr<QApplication> {
-			return std::make_unique<OBSApp>(argc, argv, nullptr);
-		});
+		services_test::studioWebApp();
 		// User files (the pages' cookie root among them) under the case's own folder.
 		vto_set_config_path(get_config_path);
 		ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast"));

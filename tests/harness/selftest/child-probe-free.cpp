@@ -42,3 +42,15 @@ TEST(HarnessChildOrder, Second)
 }
 
 } // namespace
+
+// The studio's deliberate end, as its exit watchdog calls it.
+[[noreturn]] void vto_process_terminate(unsigned code);
+
+namespace {
+
+TEST(HarnessChildEnd, TheStudioEndsItsProcess)
+{
+	vto_process_terminate(7);
+}
+
+} // namespace

@@ -213,6 +213,20 @@ TEST(HarnessTestMain, ACasePastItsTimeoutEndsTheProcessWithItsThreadsStacks)
 		EXPECT_TRUE(err.contains("HarnessChildHang_OutlivesItsTimeout_Test::TestBody")) << err.toStdString();
 }
 
+// The studio ending a shared process on purpose (a hung exit) says so,
+// with where each thread stood, instead of leaving only a status.
+TEST(HarnessTestMain, AStudioEndingTheSharedProcessOnPurposeSaysSoWithItsThreadsStacks)
+{
+	const ChildRun run = runChild(VTO_SELFTEST_HOLDS_CHILD, {{resultsVariable, makeTempDir("results")}}, {},
+				      {"--gtest_filter=HarnessChildEnd.*"});
+	ASSERT_TRUE(run.result.started);
+	EXPECT_NE(run.result.exitCode, 0);
+	const QString err = QString::fromLocal8Bit(run.result.err);
+	EXPECT_TRUE(err.contains("the studio ends the shared process on purpose (code 7)")) << err.toStdString();
+	if (!QStandardPaths::findExecutable("gdb").isEmpty())
+		EXPECT_TRUE(err.contains("in vto_process_terminate(unsigned int)")) << err.toStdString();
+}
+
 TEST(HarnessTestMain, WhatNoGroupOrNoSingleDisplayCoversFailsBeforeAnyCaseRuns)
 {
 	const QString displayFile = makeTempDir() + "/display";

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <qpa/qplatformnativeinterface.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -1031,3 +1032,23 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 }
 
 } // namespace vto::test
+
+// The studio ends itself on purpose when its exit hangs (its exit watchdog)
+// or when libobs gives up (the engine's crash handler), with a status and no
+// word on the console: in a shared process that also ends every case after
+// it, so it says so first, with where each thread stood.
+[[noreturn]] void vto_process_terminate(unsigned code)
+{
+	using Terminate = void (*)(unsigned);
+	static const auto real = reinterpret_cast<Terminate>(::dlsym(RTLD_NEXT, "_Z21vto_process_terminatej"));
+	if (::getpid() == vto::test::vtoHarnessSharedPid) {
+		std::fprintf(stderr,
+			     "vto test main: the studio ends the shared process on purpose (code %u); its threads:\n",
+			     code);
+		vto::test::vtoHarnessDumpThreads();
+	}
+	if (real)
+		real(code);
+	std::fflush(nullptr);
+	::_exit(1);
+}
