@@ -139,6 +139,20 @@ TEST_F(ChannelExpiryTest, CancelStartsNoLoginAndOkStartsOne)
 	EXPECT_FALSE(store->isChannelInfoExists("{accepted}"));
 }
 
+// The login an accepted alert starts a moment later goes with a main window
+// that closes meanwhile: it would open over nothing.
+TEST_F(ChannelExpiryTest, ALoginAcceptedAsTheMainWindowClosesNeverStarts)
+{
+	initialise();
+	store->addChannelInfo(expiring("{closing}", "Web TV", "gone"), false);
+	drain();
+	handleChannelExpired("{closing}", true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return alerts.size() == 1; }, 5s));
+	setChannelCommandsMainWindow(nullptr);
+	mainWindow.reset();
+	EXPECT_FALSE(vto::test::waitUntil([&] { return logins->count() > 0; }, 1500ms));
+}
+
 TEST_F(ChannelExpiryTest, TheCloudB2BServiceGoesBackToTheLoginView)
 {
 	const QString b2b = QStringLiteral("TORVU Cloud B2B");

@@ -117,9 +117,12 @@ void reloginChannel(const QString &channelName, bool showAlert, const VTOErrorHa
 		if (!ce_accepted(shown.clickedBtn))
 			return;
 	}
-	if (!app)
+	// Bound to the main window: one that closes meanwhile takes the login
+	// with it instead of leaving it to open over nothing.
+	QWidget *window = ce_main_window();
+	if (!app || !window)
 		return;
-	QTimer::singleShot(ce_k_relogin_delay_ms, app, [channelName] {
+	QTimer::singleShot(ce_k_relogin_delay_ms, window, [channelName] {
 		log_info(false, ce_k_module, __FILE__, __LINE__, "singleShot reloginChannel");
 		runCMD(channelName);
 	});
