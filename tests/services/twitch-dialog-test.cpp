@@ -8,8 +8,8 @@
 #include "live-fixture.hpp"
 #include "obs-app.hpp"
 #include "shipped-texts.hpp"
-#include "twitch-dashboard-page.h"
 #include "studio-web-app.hpp"
+#include "twitch-dashboard-page.h"
 #include "webview-test-support.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"

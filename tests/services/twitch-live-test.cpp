@@ -12,8 +12,8 @@
 #include "obs-app.hpp"
 #include "outputs-fixture.hpp"
 #include "platform-driver.h"
-#include "twitch-dashboard-page.h"
 #include "studio-web-app.hpp"
+#include "twitch-dashboard-page.h"
 #include "webview-test-support.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"

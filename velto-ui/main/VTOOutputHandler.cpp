@@ -45,6 +45,16 @@ VTOOutputHandler::~VTOOutputHandler()
 
 void VTOOutputHandler::reset(OBSBasic *main_)
 {
+	// A stream that ended while its stop was still on its way here: the
+	// stop of a replaced handler is dropped, so it is told now, or the
+	// studio would never hear that the stream it showed as live ended.
+	// Queued: the reset runs under the output set's lock.
+	if (startRelayed && !stopRelayed && horizontal && !StreamingActive() && main) {
+		stopRelayed = true;
+		QMetaObject::invokeMethod(main, "StreamingStop", Qt::QueuedConnection, Q_ARG(int, stopCode[0]),
+					  Q_ARG(QString, stopLastError[0]), Q_ARG(int, stopCode[1]),
+					  Q_ARG(QString, stopLastError[1]));
+	}
 	main = main_;
 	horizontal.reset();
 	vertical.reset();
@@ -239,6 +249,7 @@ void VTOOutputHandler::clearRelayState()
 		stopLastError[i].clear();
 	}
 	startRelayed = false;
+	stopRelayed = false;
 }
 
 int VTOOutputHandler::indexOf(const OutputEventSender &sender, const char *event) const
@@ -351,6 +362,7 @@ void VTOOutputHandler::StreamingStop(OutputEventSender handler, int errorcode, Q
 
 	if (waitsFor(streamStarted, stopSeen))
 		return;
+	stopRelayed = true;
 	to_main(main, "StreamingStop", Q_ARG(int, stopCode[0]), Q_ARG(QString, stopLastError[0]),
 		Q_ARG(int, stopCode[1]), Q_ARG(QString, stopLastError[1]));
 }

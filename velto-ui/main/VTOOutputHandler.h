@@ -124,6 +124,7 @@ private:
 	bool delayStoppingSeen[2] = {false, false};
 	bool startSeen[2] = {false, false};
 	bool startRelayed = false;
+	bool stopRelayed = false;
 	bool stoppingSeen[2] = {false, false};
 	bool stopSeen[2] = {false, false};
 	int delayStartingSec[2] = {0, 0};

@@ -19,6 +19,8 @@
 
 #include <QFileInfo>
 
+#include <thread>
+
 using namespace std::chrono_literals;
 
 namespace outputs_test {
@@ -102,6 +104,35 @@ TEST_F(DualStreamTest, ASideThatCannotConnectIsToastedAndTheOtherStreamsOn)
 	EXPECT_EQ(window->last("StreamingStop")->args, (QVariantList{0, QString(), 0, QString()}));
 	EXPECT_TRUE(window->last("StreamingStop")->onUiThread);
 	EXPECT_EQ(toasts.size(), 1) << "a second report of the failed side";
+}
+
+// Outputs reset after the engine stopped the stream and before its stop
+// reached the studio (a change of the audio encoder does that): the stop of
+// the replaced handler is dropped, and the studio still hears it once.
+TEST_F(DualStreamTest, AResetBeforeTheStopArrivesStillEndsTheStreamOnce)
+{
+	vto::test::RtmpServer server;
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	const int nobody = vto::test::freeLoopbackPort();
+	ASSERT_TRUE(startBoth(server.url("live"), QString("rtmp://127.0.0.1:%1/vertical").arg(nobody)));
+	ASSERT_TRUE(waitFor("StreamingStart", 15s));
+	ASSERT_TRUE(
+		vto::test::waitUntil([&] { return QFileInfo(server.recordingPath("wide", "live")).size() > 0; }, 10s));
+
+	window->OutputHandler()->StopStreaming(false, 2);
+	// Until the engine has stopped it, handling nothing that was queued.
+	const auto until = std::chrono::steady_clock::now() + 10s;
+	while (window->OutputHandler()->StreamingActive() && std::chrono::steady_clock::now() < until)
+		std::this_thread::sleep_for(10ms);
+	ASSERT_FALSE(window->OutputHandler()->StreamingActive());
+	ASSERT_FALSE(window->has("StreamingStop"));
+	window->ResetOutputs();
+
+	ASSERT_TRUE(waitFor("StreamingStop", 10s));
+	// A second stop would come in the meantime.
+	vto::test::waitUntil([] { return false; }, 300ms);
+	EXPECT_EQ(window->eventNames().count("StreamingStop"), 1);
+	EXPECT_EQ(window->last("StreamingStop")->args, (QVariantList{0, QString(), 0, QString()}));
 }
 
 TEST_F(DualStreamTest, ASideWhoseServerGoesAwayIsReportedInTheCombinedStop)
