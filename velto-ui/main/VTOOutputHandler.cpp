@@ -48,8 +48,10 @@ void VTOOutputHandler::reset(OBSBasic *main_)
 	// A stream that ended while its stop was still on its way here: the
 	// stop of a replaced handler is dropped, so it is told now, or the
 	// studio would never hear that the stream it showed as live ended.
-	// Queued: the reset runs under the output set's lock.
-	if (startRelayed && !stopRelayed && horizontal && !StreamingActive() && main) {
+	// Its handler saw the engine's stop (the engine may still call the
+	// output active while it winds down). Queued: the reset runs under the
+	// output set's lock.
+	if (startRelayed && !stopRelayed && horizontal && !StreamingActiveFlag() && main) {
 		stopRelayed = true;
 		QMetaObject::invokeMethod(main, "StreamingStop", Qt::QueuedConnection, Q_ARG(int, stopCode[0]),
 					  Q_ARG(QString, stopLastError[0]), Q_ARG(int, stopCode[1]),
