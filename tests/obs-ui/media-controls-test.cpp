@@ -319,6 +319,10 @@ TEST_F(MediaControlsTest, KeysActWhileTheControlsHaveTheFocusAndSpaceIsNotAmbigu
 	EXPECT_TRUE(waitFor([&] { return g_probe.state == OBS_MEDIA_STATE_PAUSED; }, 2s));
 	QTest::keyClick(keyed, Qt::Key_Space);
 	EXPECT_TRUE(waitFor([&] { return g_probe.state == OBS_MEDIA_STATE_PLAYING; }, 2s));
+	// A shortcut acts only in the active window, and other programs on the
+	// shared X server may have taken the focus during the waits.
+	window.activateWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 	QTest::keyClick(keyed, Qt::Key_R);
 	EXPECT_EQ(g_probe.restarts, 1);
 	keyed->AttachSource(nullptr);

@@ -44,6 +44,7 @@
 
 #include <cstring>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -127,14 +128,18 @@ TEST(HostCallbacksNetwork, MonitorHearsEveryChangeAndTheStateFollows)
 	RUZOriravAPI table(nullptr);
 	vto::NetworkState *state = vto::NetworkState::instance();
 	state->reportAvailability(true);
-	std::vector<bool> heard;
-	table.vto_network_state_monitor([&heard](bool available) { heard.push_back(available); });
+	// A monitor stays for the process: after this case it hears into nothing.
+	auto heard = std::make_shared<std::vector<bool>>();
+	table.vto_network_state_monitor([weak = std::weak_ptr(heard)](bool available) {
+		if (const auto list = weak.lock())
+			list->push_back(available);
+	});
 
 	state->reportAvailability(false);
 	EXPECT_FALSE(table.vto_get_network_state());
 	state->reportAvailability(true);
 	EXPECT_TRUE(table.vto_get_network_state());
-	EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+	EXPECT_EQ(*heard, (std::vector<bool>{false, true}));
 }
 
 TEST(HostCallbacksShopping, ErrorReplyGivesTheFirstCodeKeyPresentAndTheFirstMessageKeyPresent)
