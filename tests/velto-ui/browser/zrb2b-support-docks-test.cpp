@@ -191,7 +191,18 @@ TEST_F(ZRB2BSupportDocksTest, LinksBecomeRowsAndDocksInKeyOrderWithTheirValuesAs
 	EXPECT_EQ(rows()[3]->findChild<QLabel *>("realUrlLabel")->maximumWidth(), 423);
 	EXPECT_EQ(page()->objectName(), "listPage");
 	EXPECT_EQ(label("selectLabel")->text(), QString("6 selected"));
-	ASSERT_TRUE(vto::test::waitUntil([&] { return loadsOf("/a") == 1 && loadsOf("/b") == 1; }, 20s));
+	// The long address has the first one's path: each web address loads once.
+	const auto loads = [&](const QString &path, const QString &query) {
+		int count = 0;
+		for (const auto &request : server.requests())
+			if (request.url.path() == path && request.url.query() == query)
+				++count;
+		return count;
+	};
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return loads("/a", {}) == 1 && loads("/b", {}) == 1 && loads("/a", QString(300, 'q')) == 1; },
+		20s))
+		<< loads("/a", {}) << " " << loads("/b", {}) << " " << loads("/a", QString(300, 'q'));
 }
 
 TEST_F(ZRB2BSupportDocksTest, ThreeDocksAndOneLinkUpdateTheFirstAndRemoveTheOthers)
