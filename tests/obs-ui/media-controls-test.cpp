@@ -321,6 +321,7 @@ TEST_F(MediaControlsTest, KeysActWhileTheControlsHaveTheFocusAndSpaceIsNotAmbigu
 	EXPECT_TRUE(waitFor([&] { return g_probe.state == OBS_MEDIA_STATE_PLAYING; }, 2s));
 	// A shortcut acts only in the active window, and other programs on the
 	// shared X server may have taken the focus during the waits.
+	vto::test::freshenXTime();
 	window.activateWindow();
 	ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 	QTest::keyClick(keyed, Qt::Key_R);

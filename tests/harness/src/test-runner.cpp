@@ -514,7 +514,7 @@ private:
 // it, with the time of the last X event it saw. A case's input is synthetic
 // and brings none, and the server refuses an owner stamped before the last
 // one that another test process on the display set.
-void freshenXTime()
+void handQtTheXTime()
 {
 	if (QGuiApplication::platformName() != QLatin1String("xcb"))
 		return;
@@ -747,7 +747,7 @@ public:
 		detail::engineCaseBegin();
 		if (!deathChild && c && c->group)
 			holds.acquire(*c->group);
-		freshenXTime();
+		handQtTheXTime();
 		results.line("start " + current);
 		started = Clock::now();
 		cpuAtStart = processCpuSeconds();
@@ -1029,6 +1029,11 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 	// Now rather than at exit: a crash in some static destructor must not leave it behind.
 	removeOwnedTempRoot();
 	return result;
+}
+
+void freshenXTime()
+{
+	handQtTheXTime();
 }
 
 } // namespace vto::test

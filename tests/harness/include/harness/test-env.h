@@ -20,6 +20,11 @@ void releaseApp();
 // what the case left: for state a fixture keeps across its calls, such as an
 // application object of its own, that must not outlive the case.
 void atCaseEnd(std::function<void()> cleanup);
+// Hands Qt the X server's time now, which Qt stamps its focus and clipboard
+// requests with: the server ignores one stamped before another test
+// process's latest, so a case that activates a window or takes the
+// clipboard after a wait calls this first. (Each case starts with it.)
+void freshenXTime();
 // The temporary HOME of the running case.
 QString tempHome();
 // A new empty folder below the temporary HOME.
