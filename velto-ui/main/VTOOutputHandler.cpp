@@ -51,12 +51,8 @@ void VTOOutputHandler::reset(OBSBasic *main_)
 	// Its handler saw the engine's stop (the engine may still call the
 	// output active while it winds down). Queued: the reset runs under the
 	// output set's lock.
-	if (startRelayed && !stopRelayed && horizontal && !StreamingActiveFlag() && main) {
-		stopRelayed = true;
-		QMetaObject::invokeMethod(main, "StreamingStop", Qt::QueuedConnection, Q_ARG(int, stopCode[0]),
-					  Q_ARG(QString, stopLastError[0]), Q_ARG(int, stopCode[1]),
-					  Q_ARG(QString, stopLastError[1]));
-	}
+	if (startRelayed && !stopRelayed && horizontal && !StreamingActiveFlag())
+		relayStop(Qt::QueuedConnection);
 	main = main_;
 	horizontal.reset();
 	vertical.reset();
@@ -364,9 +360,16 @@ void VTOOutputHandler::StreamingStop(OutputEventSender handler, int errorcode, Q
 
 	if (waitsFor(streamStarted, stopSeen))
 		return;
+	relayStop(Qt::AutoConnection);
+}
+
+void VTOOutputHandler::relayStop(Qt::ConnectionType type)
+{
 	stopRelayed = true;
-	to_main(main, "StreamingStop", Q_ARG(int, stopCode[0]), Q_ARG(QString, stopLastError[0]),
-		Q_ARG(int, stopCode[1]), Q_ARG(QString, stopLastError[1]));
+	if (main)
+		QMetaObject::invokeMethod(main, "StreamingStop", type, Q_ARG(int, stopCode[0]),
+					  Q_ARG(QString, stopLastError[0]), Q_ARG(int, stopCode[1]),
+					  Q_ARG(QString, stopLastError[1]));
 }
 
 void VTOOutputHandler::StreamReconnecting(OutputEventSender handler, int seconds)

@@ -102,6 +102,8 @@ public slots:
 
 private:
 	void clearRelayState();
+	// The combined stop, once, with the codes seen so far.
+	void relayStop(Qt::ConnectionType type);
 	// 0 or 1 for the current handlers, -1 for one that is gone.
 	int indexOf(const OutputEventSender &sender, const char *event) const;
 	// Started and not heard of since.

@@ -1,3 +1,4 @@
+#include "harness/test-env.h"
 #include "harness/test-main.h"
 #include "test-state.h"
 
@@ -510,25 +511,6 @@ private:
 	std::mutex mutex;
 };
 
-// Qt stamps what it asks of the X server, the clipboard's ownership among
-// it, with the time of the last X event it saw. A case's input is synthetic
-// and brings none, and the server refuses an owner stamped before the last
-// one that another test process on the display set.
-void handQtTheXTime()
-{
-	if (QGuiApplication::platformName() != QLatin1String("xcb"))
-		return;
-	QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-	QScreen *screen = QGuiApplication::primaryScreen();
-	if (!native || !screen)
-		return;
-	using SetTime = void (*)(QScreen *, quint32);
-	const auto set = reinterpret_cast<SetTime>(
-		reinterpret_cast<void (*)()>(native->nativeResourceFunctionForScreen("setapptime")));
-	if (const unsigned long stamp = detail::xServerTime(); set && stamp)
-		set(screen, quint32(stamp));
-}
-
 // Ends a process whose case runs past its group's timeout, naming it: ctest
 // sees one process for many cases and could only time out the whole.
 // What a case of a group holds while it runs, across the processes of one
@@ -747,7 +729,7 @@ public:
 		detail::engineCaseBegin();
 		if (!deathChild && c && c->group)
 			holds.acquire(*c->group);
-		handQtTheXTime();
+		freshenXTime();
 		results.line("start " + current);
 		started = Clock::now();
 		cpuAtStart = processCpuSeconds();
@@ -1031,9 +1013,23 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 	return result;
 }
 
+// Qt stamps what it asks of the X server, the clipboard's ownership among
+// it, with the time of the last X event it saw. A case's input is synthetic
+// and brings none, and the server refuses an owner stamped before the last
+// one that another test process on the display set.
 void freshenXTime()
 {
-	handQtTheXTime();
+	if (QGuiApplication::platformName() != QLatin1String("xcb"))
+		return;
+	QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+	QScreen *screen = QGuiApplication::primaryScreen();
+	if (!native || !screen)
+		return;
+	using SetTime = void (*)(QScreen *, quint32);
+	const auto set = reinterpret_cast<SetTime>(
+		reinterpret_cast<void (*)()>(native->nativeResourceFunctionForScreen("setapptime")));
+	if (const unsigned long stamp = detail::xServerTime(); set && stamp)
+		set(screen, quint32(stamp));
 }
 
 } // namespace vto::test
