@@ -29,14 +29,30 @@ QString &ranOrder()
 	return order;
 }
 
+// What the program makes once a process: it goes after the last case,
+// whatever the order, once.
+void makeOnce()
+{
+	[[maybe_unused]] static const bool made = [] {
+		vto::test::atProcessEnd([] {
+			static int ends = 0;
+			vto::test::child::report("ENDS", QString::number(++ends));
+			vto::test::child::report("ENDED_AFTER", ranOrder());
+		});
+		return true;
+	}();
+}
+
 TEST(HarnessChildOrder, First)
 {
+	makeOnce();
 	ranOrder() += "First,";
 	vto::test::child::report("ORDER", ranOrder());
 }
 
 TEST(HarnessChildOrder, Second)
 {
+	makeOnce();
 	ranOrder() += "Second,";
 	vto::test::child::report("ORDER", ranOrder());
 }

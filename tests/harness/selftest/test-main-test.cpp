@@ -195,6 +195,9 @@ TEST(HarnessTestMain, ASequenceRunsItsCasesInItsOrderAndInGtestsOrderSetsUpOnce)
 		EXPECT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
 		EXPECT_EQ(run.reported.value("ORDER"), c.order);
 		EXPECT_EQ(run.reported.value("SETUPS"), c.setups);
+		// What the program made once goes after both cases, in either order.
+		EXPECT_EQ(run.reported.value("ENDS"), "1");
+		EXPECT_EQ(run.reported.value("ENDED_AFTER"), c.order);
 	}
 }
 

@@ -82,6 +82,20 @@ void runCaseEnd()
 	}
 }
 
+static std::vector<std::function<void()>> &processEndStorage()
+{
+	static std::vector<std::function<void()>> cleanups;
+	return cleanups;
+}
+
+void runProcessEnd()
+{
+	std::vector<std::function<void()>> cleanups;
+	cleanups.swap(processEndStorage());
+	for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it)
+		(*it)();
+}
+
 } // namespace detail
 
 QApplication &app()
@@ -111,6 +125,11 @@ void releaseApp()
 void atCaseEnd(std::function<void()> cleanup)
 {
 	detail::caseEndStorage().push_back(std::move(cleanup));
+}
+
+void atProcessEnd(std::function<void()> cleanup)
+{
+	detail::processEndStorage().push_back(std::move(cleanup));
 }
 
 QString tempHome()

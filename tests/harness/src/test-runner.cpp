@@ -938,6 +938,7 @@ int runTestMain(int argc, char **argv, TestDisplay display)
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	testing::InitGoogleMock(&argc, argv);
 	const int result = RUN_ALL_TESTS();
+	detail::runProcessEnd();
 	detail::destroyApp();
 	// Now rather than at exit: a crash in some static destructor must not leave it behind.
 	removeOwnedTempRoot();
@@ -1001,6 +1002,7 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 		testing::TestEventListeners &listeners = testing::UnitTest::GetInstance()->listeners();
 		listeners.Append(guard);
 		result = runCases();
+		detail::runProcessEnd();
 		delete listeners.Release(guard);
 	}
 	detail::engineProcessEnd();

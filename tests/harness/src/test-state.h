@@ -14,6 +14,8 @@ void setProcessHome(const std::string &path);
 void destroyApp();
 // Runs what atCaseEnd was given, last first.
 void runCaseEnd();
+// The cleanups atProcessEnd was given.
+void runProcessEnd();
 // The build folder of the running test program: the nearest folder above it
 // that holds CMakeCache.txt. Folders are found at run time, not compiled in,
 // so that a clone elsewhere hits the compiler cache.

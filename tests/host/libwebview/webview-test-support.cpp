@@ -32,11 +32,6 @@ int tempConfigPath(char *buffer, size_t size, const char *name)
 	return length > 0 && static_cast<size_t>(length) < size ? length : -1;
 }
 
-class AppTearDown final : public testing::Environment {
-public:
-	void TearDown() override { storage().reset(); }
-};
-
 } // namespace
 
 Arguments &webEngineArguments()
@@ -87,7 +82,8 @@ QApplication &webApp(const std::function<std::unique_ptr<QApplication>(int &argc
 	vto::test::releaseApp();
 	Arguments &arguments = webEngineArguments();
 	app = make(arguments.argc, arguments.argv);
-	testing::AddGlobalTestEnvironment(new AppTearDown);
+	// Once a process: the page engine cannot start again after it.
+	vto::test::atProcessEnd([] { storage().reset(); });
 	return *app;
 }
 

@@ -33,12 +33,6 @@ std::unique_ptr<QApplication> &pageAppStorage()
 	return app;
 }
 
-// The pages go before the harness's own state does.
-class PageAppTearDown final : public testing::Environment {
-public:
-	void TearDown() override { pageAppStorage().reset(); }
-};
-
 // The engine needs its process settled before the application object, and
 // before the test main takes the environment the cases start from: what a
 // case adds is taken away when it ends, and the page engine reads these only
@@ -58,7 +52,9 @@ void makePageApp()
 	static char name[] = "vto-login-pages-test";
 	static char *argv[] = {name, nullptr};
 	pageAppStorage() = std::make_unique<QApplication>(argc, argv);
-	testing::AddGlobalTestEnvironment(new PageAppTearDown);
+	// The pages go before the harness's own state does, once a process:
+	// the page engine cannot start again after it.
+	vto::test::atProcessEnd([] { pageAppStorage().reset(); });
 }
 
 class PageViews : public LoginViewsTest {

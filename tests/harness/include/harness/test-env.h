@@ -20,6 +20,12 @@ void releaseApp();
 // what the case left: for state a fixture keeps across its calls, such as an
 // application object of its own, that must not outlive the case.
 void atCaseEnd(std::function<void()> cleanup);
+// Runs `cleanup` once, after the process's last case, in the reverse order
+// of the calls: for what a program makes once and can never make again in
+// the process (a page engine's application object). A gtest environment
+// would tear it down after each run of cases, and a run in a given order
+// is one run a case.
+void atProcessEnd(std::function<void()> cleanup);
 // Hands Qt the X server's time now, which Qt stamps its focus and clipboard
 // requests with: the server ignores one stamped before another test
 // process's latest, so a case that activates a window or takes the
