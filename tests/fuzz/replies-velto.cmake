@@ -28,8 +28,11 @@ vto_fuzz_target(velto-channels
     ${VTO_ROOT}/tests/fuzz/velto-channels.cpp
     ${VTO_ROOT}/velto-ui/channels/ChannelsDataApi/ChannelReplyReaders.cpp
   LIBS Qt6::Core
-  INCLUDES ${VTO_ROOT}/host/libwidgetkit/include
-  DEFINITIONS VTO_FUZZ_CHANNEL_CONFIGS="${VTO_ROOT}/velto-ui/channels/ChannelsDataApi/configs")
+  INCLUDES ${VTO_ROOT}/host/libwidgetkit/include)
+# On the driver alone: an absolute path on the studio's own file would make a
+# clone elsewhere compile it again instead of finding it in the compiler cache.
+set_source_files_properties(${VTO_ROOT}/tests/fuzz/velto-channels.cpp PROPERTIES
+  COMPILE_DEFINITIONS VTO_FUZZ_CHANNEL_CONFIGS="${VTO_ROOT}/velto-ui/channels/ChannelsDataApi/configs")
 
 vto_fuzz_target(velto-login
   SOURCES

@@ -9,6 +9,7 @@
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QString>
 
@@ -20,8 +21,10 @@ int main(int argc, char *argv[])
 	if (argc < 2)
 		return 2;
 	const QString release = QString::fromLocal8Bit(argv[1]);
-	// The data and modules of the run folder, as for the studio beside them.
-	vto_set_app_dir_override(QStringLiteral(OBSUI_HELD_SHUTDOWN_APP_DIR));
+	// The data and modules of the run folder, as for the studio beside them;
+	// found from this program's folder, wherever the clone is.
+	const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+	vto_set_app_dir_override(QDir::cleanPath(QFileInfo(self).absolutePath() + "/" OBSUI_HELD_SHUTDOWN_APP_DIR));
 	OBSBasic::SetShutdownStepForTesting([release] {
 		if (QFileInfo::exists(release))
 			return;

@@ -43,7 +43,7 @@ add_executable(obsui-held-shutdown-program ${CMAKE_CURRENT_LIST_DIR}/held-shutdo
 target_link_libraries(obsui-held-shutdown-program PRIVATE veltocast-frontend)
 set_target_properties(obsui-held-shutdown-program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
 target_compile_definitions(obsui-held-shutdown-program PRIVATE
-  OBSUI_HELD_SHUTDOWN_APP_DIR="$<TARGET_FILE_DIR:VeltoCast>")
+  OBSUI_HELD_SHUTDOWN_APP_DIR="$<PATH:RELATIVE_PATH,$<TARGET_FILE_DIR:VeltoCast>,${VTO_TEST_BIN_DIR}>")
 
 # The close of a 500-source collection against its floor, run by hand:
 #   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/tests/bin/obsui-shutdown-benchmark [rounds]

@@ -25,12 +25,17 @@
 #include <QUrlQuery>
 
 #include <optional>
+#include <string>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const char k_module_file[] = VTO_FACEBOOK_SIGNIN_MODULE;
+// In the build folder, wherever the clone is.
+std::string moduleFile()
+{
+	return vto::test::buildPath(QStringLiteral(VTO_FACEBOOK_SIGNIN_MODULE)).toStdString();
+}
 const QString k_token = "EAAG-browser-token-5c1d";
 
 QHttpServerResponse page(const QByteArray &body)
@@ -75,7 +80,7 @@ protected:
 		browser_test::setPanel();
 		obs_module_t *module = nullptr;
 		const std::string data = vto::test::runDir().toStdString() + "/data/velto-plugins/facebook-signin";
-		ASSERT_EQ(obs_open_module(&module, k_module_file, data.c_str()), MODULE_SUCCESS);
+		ASSERT_EQ(obs_open_module(&module, moduleFile().c_str(), data.c_str()), MODULE_SUCCESS);
 		ASSERT_TRUE(obs_init_module(module));
 		table.emplace(nullptr);
 		vto_frontend_set_callbacks_internal(&*table);

@@ -29,7 +29,11 @@
 
 namespace {
 
-const char k_module_file[] = VTO_FACEBOOK_SIGNIN_MODULE;
+// In the build folder, wherever the clone is.
+std::string moduleFile()
+{
+	return vto::test::buildPath(QStringLiteral(VTO_FACEBOOK_SIGNIN_MODULE)).toStdString();
+}
 const QString k_dialog_host = "https://dialog.example";
 const QString k_redirect = "https://redirect.example/cb";
 
@@ -78,7 +82,7 @@ public:
 bool load_module(obs_module_t **module)
 {
 	const std::string data = vto::test::runDir().toStdString() + "/data/velto-plugins/facebook-signin";
-	if (obs_open_module(module, k_module_file, data.c_str()) != MODULE_SUCCESS)
+	if (obs_open_module(module, moduleFile().c_str(), data.c_str()) != MODULE_SUCCESS)
 		return false;
 	return obs_init_module(*module);
 }

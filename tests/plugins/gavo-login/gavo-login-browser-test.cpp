@@ -27,6 +27,7 @@
 #include <QUrlQuery>
 
 #include <optional>
+#include <string>
 
 using namespace std::chrono_literals;
 using vto::services::FakeCommunity;
@@ -34,7 +35,11 @@ namespace groute = vto::services::gavo_route;
 
 namespace {
 
-const char k_module_file[] = VTO_GAVO_LOGIN_MODULE;
+// In the build folder, wherever the clone is.
+std::string moduleFile()
+{
+	return vto::test::buildPath(QStringLiteral(VTO_GAVO_LOGIN_MODULE)).toStdString();
+}
 const QString k_code = QStringLiteral("gavo-code-41aa");
 
 void close_dialogs()
@@ -61,7 +66,7 @@ protected:
 		browser_test::setPanel();
 		obs_module_t *module = nullptr;
 		const std::string data = vto::test::runDir().toStdString() + "/data/velto-plugins/gavo-login";
-		ASSERT_EQ(obs_open_module(&module, k_module_file, data.c_str()), MODULE_SUCCESS);
+		ASSERT_EQ(obs_open_module(&module, moduleFile().c_str(), data.c_str()), MODULE_SUCCESS);
 		ASSERT_TRUE(obs_init_module(module));
 		table.emplace(nullptr);
 		vto_frontend_set_callbacks_internal(&*table);

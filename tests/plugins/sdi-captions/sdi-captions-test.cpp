@@ -123,7 +123,9 @@ protected:
 	void loadRelay(bool withCaptureCard)
 	{
 		if (withCaptureCard)
-			ASSERT_NE(vto::test::openModule(VTO_DECKLINK_STUB, ""), nullptr);
+			ASSERT_NE(vto::test::openModule(
+					  vto::test::buildPath(QStringLiteral(VTO_DECKLINK_STUB)).toStdString(), ""),
+				  nullptr);
 		obs_module_t *relay = vto::test::loadStudioModule("sdi-captions");
 		ASSERT_NE(relay, nullptr);
 		auto postLoad =

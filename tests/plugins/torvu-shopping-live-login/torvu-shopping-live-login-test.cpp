@@ -38,12 +38,17 @@
 #include <QUrlQuery>
 
 #include <optional>
+#include <string>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-const char k_module_file[] = VTO_SHOPPING_LOGIN_MODULE;
+// In the build folder, wherever the clone is.
+std::string moduleFile()
+{
+	return vto::test::buildPath(QStringLiteral(VTO_SHOPPING_LOGIN_MODULE)).toStdString();
+}
 const QString k_service = "Torvu Shopping LIVE";
 
 QHttpServerResponse page(const QByteArray &body)
@@ -154,7 +159,7 @@ protected:
 			obs_module_t *module = nullptr;
 			const std::string data =
 				vto::test::runDir().toStdString() + "/data/velto-plugins/torvu-shopping-live-login";
-			ASSERT_EQ(obs_open_module(&module, k_module_file, data.c_str()), MODULE_SUCCESS);
+			ASSERT_EQ(obs_open_module(&module, moduleFile().c_str(), data.c_str()), MODULE_SUCCESS);
 			ASSERT_TRUE(obs_init_module(module));
 			loaded = true;
 		}

@@ -150,7 +150,9 @@ int main()
 					{"QUIB_SES", "QUIB_SES=ses-bench-1a2b3c4d"},
 					{"login_name", "Google"}});
 
-	const QString program = QStringLiteral(VELTOCAST_PROGRAM);
+	// Beside this program's folder, wherever the clone is.
+	const QString self = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+	const QString program = QDir::cleanPath(QFileInfo(self).absolutePath() + "/" VELTOCAST_PROGRAM);
 	const QString runBin = QFileInfo(program).absolutePath();
 	// A first start fills the caches both measured starts then find.
 	plain_start(program);

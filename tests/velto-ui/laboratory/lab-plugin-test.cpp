@@ -24,7 +24,7 @@ protected:
 	// Serves the module as lab 20's package and installs it.
 	void installModule(const QString &veltoVersion = "4.0.0")
 	{
-		moduleBytes = vto::test::readFile(LAB_TEST_MODULE);
+		moduleBytes = vto::test::readFile(vto::test::buildPath(QStringLiteral(LAB_TEST_MODULE)));
 		ASSERT_FALSE(moduleBytes.isEmpty());
 		serve("/pkg/plugin.zip", makeZip({{k_name + ".so", moduleBytes, S_IFREG | 0755},
 						  {"data/", {}, S_IFDIR | 0755},
