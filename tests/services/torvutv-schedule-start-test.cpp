@@ -423,6 +423,9 @@ TEST_P(TorvuScheduleSelectedTest, AFailedStartMarksTheChannelOnlyWhenOthersGoLiv
 		<< "status " << api->getLiveStatus();
 	EXPECT_EQ(platform->getLiveStartResult(), 2);
 	ASSERT_TRUE(settle());
+	// Ending a live that was given up asks the platform to end it, which
+	// answers over the network, later than the events settle on a busy machine.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == GetParam().liveStatus; }, 10s));
 	EXPECT_EQ(store->getChannelInfo(k_uuid).value(g_channelStatus).toInt(), GetParam().status);
 	EXPECT_EQ(api->getLiveStatus(), GetParam().liveStatus);
 	EXPECT_EQ(live.requests(live_route::streamInfo).size(), 1 + 16) << "preparing, then the checks";
