@@ -12,6 +12,7 @@
 #include <QProcess>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -80,7 +81,15 @@ TEST(StreamingProgram, StartStreamingSwitchStreamsToTheServer)
 	EXPECT_NE(log.find("Starting stream due to command line parameter"), std::string::npos);
 
 	::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-	ASSERT_TRUE(program.waitForFinished(30000)) << "still running after SIGTERM";
+	if (!program.waitForFinished(30000)) {
+		// Where the studio's close stands, for a hang seen only on busy machines.
+		const std::string text = log_text();
+		std::system(("timeout 60 gdb -p " + std::to_string(program.processId()) +
+			     " -batch -nx -ex 'thread apply all bt 25' 1>&2 2>/dev/null")
+				    .c_str());
+		FAIL() << "still running after SIGTERM; the end of its log:\n"
+		       << text.substr(text.size() > 6000 ? text.size() - 6000 : 0);
+	}
 
 	auto probe = vto::test::ffprobe(recording);
 	ASSERT_TRUE(probe);
