@@ -433,8 +433,12 @@ TEST_F(EditingTest, VerticalPreviewShowsAndPicksOnlyVerticalItems)
 
 	// The vertical preview draws, overlay included.
 	vertical->SetHoveredItems({OBSSceneItem(twin)});
-	ASSERT_TRUE(vto::test::waitUntil([&] { return vertical->HoverBoxesDrawn() > 2; }, 10s))
-		<< "the vertical preview never drew";
+	uint32_t drawnCx = 0, drawnCy = 0;
+	const bool drew = vto::test::waitUntil([&] { return vertical->HoverBoxesDrawn() > 2; }, 10s);
+	if (vertical->GetDisplay())
+		obs_display_size(vertical->GetDisplay(), &drawnCx, &drawnCy);
+	ASSERT_TRUE(drew) << "the vertical preview never drew (display " << drawnCx << "x" << drawnCy << ", shown "
+			  << vertical->isVisible() << ", scale " << window().GetPreviewGeometry(true).scale << ")";
 	vertical->SetHoveredItems({});
 
 	// The pixels: the vertical preview shows its own canvas's items only.

@@ -21,10 +21,25 @@
 
 #include <media-io/video-io.h>
 
+#include <string>
+
 namespace dual_output_test {
 namespace {
 
 // The colour at the centre of a display widget, as the screen shows it.
+// The vertical preview's size, layout and display, for a canvas that does
+// not show.
+std::string vertical_layout(OBSBasic *window, OBSBasicPreview *vertical)
+{
+	const OBSBasic::PreviewGeometry g = window->GetPreviewGeometry(true);
+	uint32_t cx = 0, cy = 0;
+	if (obs_display_t *display = vertical->GetDisplay())
+		obs_display_size(display, &cx, &cy);
+	return " (widget " + std::to_string(vertical->width()) + "x" + std::to_string(vertical->height()) +
+	       ", canvas at " + std::to_string(g.x) + "," + std::to_string(g.y) + " scale " + std::to_string(g.scale) +
+	       ", display " + std::to_string(cx) + "x" + std::to_string(cy) + ")";
+}
+
 QColor centre_colour(QWidget *widget)
 {
 	return QGuiApplication::primaryScreen()
@@ -92,7 +107,8 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 			return emptyVertical == QColor(0, 0, 0);
 		},
 		10s))
-		<< "empty vertical canvas " << emptyVertical.name().toStdString();
+		<< "empty vertical canvas " << emptyVertical.name().toStdString()
+		<< vertical_layout(window.get(), vertical);
 	obs_sceneitem_t *item = vto_vertical_scene_add(scene, green);
 	ASSERT_TRUE(item);
 	vto_sceneitem_set_visible(item, true);
@@ -119,7 +135,7 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 		},
 		5s))
 		<< "vertical " << onVertical.name().toStdString() << ", horizontal "
-		<< onHorizontal.name().toStdString();
+		<< onHorizontal.name().toStdString() << vertical_layout(window.get(), vertical);
 	obs_set_output_source(0, nullptr);
 
 	// The eye buttons follow the display slots.
