@@ -434,7 +434,15 @@ TEST_F(EditingTest, VerticalPreviewShowsAndPicksOnlyVerticalItems)
 	// The vertical preview draws, overlay included.
 	vertical->SetHoveredItems({OBSSceneItem(twin)});
 	uint32_t drawnCx = 0, drawnCy = 0;
-	const bool drew = vto::test::waitUntil([&] { return vertical->HoverBoxesDrawn() > 2; }, 10s);
+	// The shared pointer leaving the preview (other programs move it) ends
+	// the hover: it is set again until the frames have drawn it.
+	const bool drew = vto::test::waitUntil(
+		[&] {
+			if (vertical->HoveredItems().empty())
+				vertical->SetHoveredItems({OBSSceneItem(twin)});
+			return vertical->HoverBoxesDrawn() > 2;
+		},
+		10s);
 	if (vertical->GetDisplay())
 		obs_display_size(vertical->GetDisplay(), &drawnCx, &drawnCy);
 	ASSERT_TRUE(drew) << "the vertical preview never drew (display " << drawnCx << "x" << drawnCy << ", shown "
@@ -461,6 +469,8 @@ TEST_F(EditingTest, VerticalPreviewShowsAndPicksOnlyVerticalItems)
 		{vertical, v(200, 200), false, false},
 	};
 	auto colourAt = [&](const Sample &k) {
+		// Another program's window on the shared screen may lie over it.
+		k.on->window()->raise();
 		const QImage image = QGuiApplication::primaryScreen()->grabWindow(k.on->winId()).toImage();
 		return image.pixelColor(at(k.on, k.at.x, k.at.y));
 	};

@@ -69,7 +69,13 @@ protected:
 		vto_set_app_dir_override(QString());
 	}
 
-	QImage grab() { return QGuiApplication::primaryScreen()->grabWindow(preview->winId()).toImage(); }
+	// Another program's window on the shared screen may lie over the
+	// preview, which a grab would read: each try raises it first.
+	QImage grab()
+	{
+		preview->window()->raise();
+		return QGuiApplication::primaryScreen()->grabWindow(preview->winId()).toImage();
+	}
 	// Canvas points are given as if the item's top-left corner were at
 	// (200, 150); the item sits at the canvas centre, which the widget shows.
 	QColor pixel(const QImage &image, float x, float y)
@@ -83,9 +89,13 @@ protected:
 		QColor expected;
 	};
 	// Waits for the probes to match (the preview redraws at the video rate).
-	void expectProbes(std::initializer_list<Probe> probes)
+	// A hover the probes look for is set again before each try: the shared
+	// pointer leaving the preview (other programs move it) ends a hover.
+	void expectProbes(std::initializer_list<Probe> probes, obs_sceneitem_t *hovered = nullptr)
 	{
 		auto all = [&] {
+			if (hovered && preview->HoveredItems().empty())
+				preview->SetHoveredItems({OBSSceneItem(hovered)});
 			const QImage image = grab();
 			for (const Probe &p : probes)
 				if (!near(pixel(image, p.x, p.y), p.expected))
@@ -125,11 +135,13 @@ TEST_F(OverlayTest, ASelectedItemHasItsFrameInsideItsBoxWithEightHandlesAndTheRo
 TEST_F(OverlayTest, AHoveredItemIsFramedInTheHoverColourWithoutHandles)
 {
 	preview->SetHoveredItems({OBSSceneItem(item)});
-	expectProbes({
-		{"left frame", 200.0f, 300.0f, kHover},
-		{"no handle", 198.0f, 148.0f, kBackground},
-		{"no rotation handle", 400.0f, 124.0f, kBackground},
-	});
+	expectProbes(
+		{
+			{"left frame", 200.0f, 300.0f, kHover},
+			{"no handle", 198.0f, 148.0f, kBackground},
+			{"no rotation handle", 400.0f, 124.0f, kBackground},
+		},
+		item);
 }
 
 TEST_F(OverlayTest, ACroppedSideIsStripedInTheCropColour)
@@ -215,7 +227,7 @@ TEST_F(AccessibilityOverlayTest, OverrideColoursReachTheFrameTheHoverAndTheCropE
 
 	obs_sceneitem_select(item, false);
 	preview->SetHoveredItems({OBSSceneItem(item)});
-	expectProbes({{"hovered frame", 200.0f, 300.0f, hover}});
+	expectProbes({{"hovered frame", 200.0f, 300.0f, hover}}, item);
 	preview->SetHoveredItems({});
 
 	// As in the crop case: a box of 270 x 240, dashes from the top.
