@@ -42,9 +42,6 @@ std::string vertical_layout(OBSBasic *window, OBSBasicPreview *vertical)
 
 QColor centre_colour(QWidget *widget)
 {
-	// Another program's window on the shared screen (often a studio's, in
-	// the same colours) may lie over it: each try raises it first.
-	widget->window()->raise();
 	return QGuiApplication::primaryScreen()
 		->grabWindow(widget->winId())
 		.toImage()
