@@ -226,9 +226,19 @@ TEST_F(EditingTest, ArrowKeysNudgeTheFocusedPreviewsSelectionByOneOrTenPixels)
 
 	obs_sceneitem_t *item = add("Item", 100, 100);
 	obs_sceneitem_select(item, true);
-	window().activateWindow();
-	preview->setFocus();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return preview->hasFocus(); }, 5s)) << "the preview never got the focus";
+	// Another program on the shared display may take the focus meanwhile:
+	// the window asks again, with the server's time of now.
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			if (!preview->hasFocus()) {
+				vto::test::freshenXTime();
+				window().activateWindow();
+				preview->setFocus();
+			}
+			return preview->hasFocus();
+		},
+		5s))
+		<< "the preview never got the focus";
 	QTest::keyClick(preview, Qt::Key_Left);
 	EXPECT_FLOAT_EQ(posOf(item).x, 99.0f);
 	QTest::keyClick(preview, Qt::Key_Left, Qt::ShiftModifier);
