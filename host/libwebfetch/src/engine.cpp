@@ -2,6 +2,7 @@
 #include "transfer.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 
 #include <algorithm>
 
@@ -40,6 +41,12 @@ void Engine::abortAll(bool includeNotAbortable)
 	for (Transfer *transfer : snapshot)
 		if (includeNotAbortable || transfer->isAbortable())
 			transfer->cancel();
+}
+
+void Engine::clearCookies()
+{
+	if (accessManager)
+		accessManager->setCookieJar(new QNetworkCookieJar);
 }
 
 void Engine::teardown()

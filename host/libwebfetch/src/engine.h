@@ -25,6 +25,8 @@ public:
 	void abortAll(bool includeNotAbortable);
 	// Ends every transfer without callbacks and frees the access manager.
 	void teardown();
+	// Forgets the cookies the access manager kept from earlier replies.
+	void clearCookies();
 
 private:
 	QNetworkAccessManager &manager();

@@ -7,6 +7,7 @@
 #include "libwebfetch/webfetch.h"
 
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 
 namespace vto::http {
@@ -92,6 +93,26 @@ void abortAll(bool includeNotAbortable)
 	});
 }
 
+void clearCookiesForTesting()
+{
+	QPointer<Engine> engine;
+	QThread *thread = nullptr;
+	detail::withRunningEngine([&](QThread *running, Engine *current) {
+		engine = current;
+		thread = running;
+	});
+	// Outside the lock: a request the network thread sends meanwhile takes it.
+	if (!engine)
+		return;
+	QMetaObject::invokeMethod(
+		engine.data(),
+		[engine]() {
+			if (engine)
+				engine->clearCookies();
+		},
+		thread == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+}
+
 void shutdown()
 {
 	detail::stopNetworkThread();
@@ -99,3 +120,8 @@ void shutdown()
 }
 
 } // namespace vto::http
+
+void vto_http_clear_cookies_for_testing()
+{
+	vto::http::clearCookiesForTesting();
+}

@@ -62,6 +62,10 @@ void vto_frontend_reset_for_testing() __attribute__((weak));
 // answered and kept, to be named as what the case left behind.
 void vto_alerts_between_cases_for_testing(bool between) __attribute__((weak));
 char *vto_alerts_take_held_for_testing() __attribute__((weak));
+// The cookies the HTTP client kept from a case's replies (a sign-in's
+// session cookie), which it would send on to the next case's servers on
+// the same address.
+void vto_http_clear_cookies_for_testing() __attribute__((weak));
 
 namespace vto::test {
 
@@ -715,6 +719,8 @@ public:
 		savedEnvironment = environment();
 		if (vto_frontend_reset_for_testing)
 			vto_frontend_reset_for_testing();
+		if (vto_http_clear_cookies_for_testing)
+			vto_http_clear_cookies_for_testing();
 		if (vto_alerts_between_cases_for_testing)
 			vto_alerts_between_cases_for_testing(false);
 		std::error_code ec;

@@ -212,6 +212,31 @@ TEST_F(WebfetchTest, ARequestsOwnCookiesAreSentAsSetAfterTheServerSetOthers)
 	}
 }
 
+// What the harness does between cases: the next case's server on the same
+// address hears none of the earlier sign-in's cookies.
+TEST_F(WebfetchTest, ClearingTheCookiesForTestingForgetsWhatTheServerSet)
+{
+	server.route("/login", [](const QHttpServerRequest &) {
+		QHttpServerResponse response("in");
+		response.addHeader("Set-Cookie", "QUIB_SES=from-store; Path=/");
+		return response;
+	});
+	server.route("/live", [](const QHttpServerRequest &) { return QHttpServerResponse("ok"); });
+	for (const bool cleared : {false, true}) {
+		SCOPED_TRACE(cleared ? "cleared" : "kept");
+		auto login = Calls::make();
+		vto::http::request(Calls::track(login, Request().url(url("/login"))));
+		ASSERT_TRUE(login->waitFinished());
+		if (cleared)
+			vto::http::clearCookiesForTesting();
+		auto live = Calls::make();
+		vto::http::request(Calls::track(live, Request().url(url("/live"))));
+		ASSERT_TRUE(live->waitFinished());
+		EXPECT_EQ(server.requests().last().headers.value("cookie"),
+			  cleared ? QByteArray() : QByteArray("QUIB_SES=from-store"));
+	}
+}
+
 TEST_F(WebfetchTest, ExcludedRequestGoesWithoutDefaultHeaders)
 {
 	server.route("/plain", [](const QHttpServerRequest &) { return QHttpServerResponse("x"); });
