@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -71,24 +73,40 @@ protected:
 			vto::test::shutdownEngine();
 	}
 	// The records one call sent: a marker record follows it, so that nothing
-	// still on its way is missed.
+	// still on its way is missed. Requests run side by side, so the marker may
+	// arrive before the call's last record: once it is there, the records
+	// are taken when none has come for a while.
 	QList<QJsonObject> sentBy(const std::function<void()> &call)
 	{
 		const qsizetype before = backend.requestsTo("/veltopc/source").size();
 		call();
 		vto_send_analog(ANALOG_SOURCE, {{"sourceType", "marker"}});
-		QList<QJsonObject> records;
+		auto since = [&] { return backend.requestsTo("/veltopc/source").mid(before); };
 		const bool marked = vto::test::waitUntil(
 			[&] {
-				const auto all = backend.requestsTo("/veltopc/source");
-				return !all.isEmpty() && all.last().json.value("sourceType") == "marker" &&
-				       all.size() > before;
+				const auto sent = since();
+				return std::any_of(sent.begin(), sent.end(), [](const auto &r) {
+					return r.json.value("sourceType") == "marker";
+				});
 			},
 			10s);
 		EXPECT_TRUE(marked);
-		const auto all = backend.requestsTo("/veltopc/source");
-		for (qsizetype i = before; i + 1 < all.size(); ++i)
-			records << all[i].json;
+		qsizetype seen = since().size();
+		QElapsedTimer quiet;
+		quiet.start();
+		vto::test::waitUntil(
+			[&] {
+				if (since().size() != seen) {
+					seen = since().size();
+					quiet.restart();
+				}
+				return quiet.elapsed() >= 300;
+			},
+			5s);
+		QList<QJsonObject> records;
+		for (const auto &r : since())
+			if (r.json.value("sourceType") != "marker")
+				records << r.json;
 		return records;
 	}
 
