@@ -4,6 +4,7 @@
 #include "request-data.h"
 #include "request-log.h"
 
+#include "libwebfetch/webfetch-testing.h"
 #include "libwebfetch/webfetch.h"
 
 #include <QMetaObject>
@@ -93,11 +94,19 @@ void abortAll(bool includeNotAbortable)
 	});
 }
 
-void clearCookiesForTesting()
+void shutdown()
 {
-	QPointer<Engine> engine;
+	detail::stopNetworkThread();
+	detail::stopWorker();
+}
+
+} // namespace vto::http
+
+void vto_http_clear_cookies_for_testing()
+{
+	QPointer<vto::http::detail::Engine> engine;
 	QThread *thread = nullptr;
-	detail::withRunningEngine([&](QThread *running, Engine *current) {
+	vto::http::detail::withRunningEngine([&](QThread *running, vto::http::detail::Engine *current) {
 		engine = current;
 		thread = running;
 	});
@@ -111,17 +120,4 @@ void clearCookiesForTesting()
 				engine->clearCookies();
 		},
 		thread == QThread::currentThread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
-}
-
-void shutdown()
-{
-	detail::stopNetworkThread();
-	detail::stopWorker();
-}
-
-} // namespace vto::http
-
-void vto_http_clear_cookies_for_testing()
-{
-	vto::http::clearCookiesForTesting();
 }

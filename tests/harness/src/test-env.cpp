@@ -71,29 +71,31 @@ static std::vector<std::function<void()>> &caseEndStorage()
 	return cleanups;
 }
 
-void runCaseEnd()
-{
-	// A cleanup may ask for another.
-	while (!caseEndStorage().empty()) {
-		std::vector<std::function<void()>> cleanups;
-		cleanups.swap(caseEndStorage());
-		for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it)
-			(*it)();
-	}
-}
-
 static std::vector<std::function<void()>> &processEndStorage()
 {
 	static std::vector<std::function<void()>> cleanups;
 	return cleanups;
 }
 
+// Last given, first run; a cleanup may ask for another, run after them.
+static void runCleanups(std::vector<std::function<void()>> &storage)
+{
+	while (!storage.empty()) {
+		std::vector<std::function<void()>> cleanups;
+		cleanups.swap(storage);
+		for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it)
+			(*it)();
+	}
+}
+
+void runCaseEnd()
+{
+	runCleanups(caseEndStorage());
+}
+
 void runProcessEnd()
 {
-	std::vector<std::function<void()>> cleanups;
-	cleanups.swap(processEndStorage());
-	for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it)
-		(*it)();
+	runCleanups(processEndStorage());
 }
 
 } // namespace detail

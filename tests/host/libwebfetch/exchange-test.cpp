@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include <libgatesign/sign-manager.h>
+#include <libwebfetch/webfetch-testing.h>
 
 #include <harness/process.h>
 
@@ -228,7 +229,7 @@ TEST_F(WebfetchTest, ClearingTheCookiesForTestingForgetsWhatTheServerSet)
 		vto::http::request(Calls::track(login, Request().url(url("/login"))));
 		ASSERT_TRUE(login->waitFinished());
 		if (cleared)
-			vto::http::clearCookiesForTesting();
+			vto_http_clear_cookies_for_testing();
 		auto live = Calls::make();
 		vto::http::request(Calls::track(live, Request().url(url("/live"))));
 		ASSERT_TRUE(live->waitFinished());

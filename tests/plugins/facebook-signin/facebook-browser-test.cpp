@@ -2,6 +2,7 @@
 // login run, the front end's login browser (Chromium) and a fake OAuth
 // dialog on 127.0.0.1 that sends the browser to the redirect.
 
+#include "../plugin-modules.h"
 #include "browser-test-app.hpp"
 #include "frontend-api/RUZOriravAPI.h"
 #include "journal-records.hpp"
@@ -25,17 +26,11 @@
 #include <QUrlQuery>
 
 #include <optional>
-#include <string>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// In the build folder, wherever the clone is.
-std::string moduleFile()
-{
-	return vto::test::buildPath(QStringLiteral(VTO_FACEBOOK_SIGNIN_MODULE)).toStdString();
-}
 const QString k_token = "EAAG-browser-token-5c1d";
 
 QHttpServerResponse page(const QByteArray &body)
@@ -78,10 +73,7 @@ protected:
 		for (const char *path : {"/cb", "/cb-evil"})
 			server.route(path, [](const QHttpServerRequest &) { return page("redirected"); });
 		browser_test::setPanel();
-		obs_module_t *module = nullptr;
-		const std::string data = vto::test::runDir().toStdString() + "/data/velto-plugins/facebook-signin";
-		ASSERT_EQ(obs_open_module(&module, moduleFile().c_str(), data.c_str()), MODULE_SUCCESS);
-		ASSERT_TRUE(obs_init_module(module));
+		ASSERT_NE(vto::test::loadStudioModule("facebook-signin"), nullptr);
 		table.emplace(nullptr);
 		vto_frontend_set_callbacks_internal(&*table);
 	}

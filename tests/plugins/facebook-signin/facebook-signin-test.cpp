@@ -29,11 +29,6 @@
 
 namespace {
 
-// In the build folder, wherever the clone is.
-std::string moduleFile()
-{
-	return vto::test::buildPath(QStringLiteral(VTO_FACEBOOK_SIGNIN_MODULE)).toStdString();
-}
 const QString k_dialog_host = "https://dialog.example";
 const QString k_redirect = "https://redirect.example/cb";
 
@@ -81,8 +76,9 @@ public:
 // Opens the module from the run folder; obs_init_module's answer.
 bool load_module(obs_module_t **module)
 {
-	const std::string data = vto::test::runDir().toStdString() + "/data/velto-plugins/facebook-signin";
-	if (obs_open_module(module, moduleFile().c_str(), data.c_str()) != MODULE_SUCCESS)
+	const std::string run = vto::test::runDir().toStdString();
+	if (obs_open_module(module, (run + "/velto-plugins/64bit/facebook-signin.so").c_str(),
+			    (run + "/data/velto-plugins/facebook-signin").c_str()) != MODULE_SUCCESS)
 		return false;
 	return obs_init_module(*module);
 }

@@ -3,6 +3,7 @@
 // (Chromium) and the fake community service's sign-in page on 127.0.0.1,
 // which sends the browser to the redirect with a code.
 
+#include "../plugin-modules.h"
 #include "browser-test-app.hpp"
 #include "fake-community.h"
 #include "frontend-api/RUZOriravAPI.h"
@@ -27,7 +28,6 @@
 #include <QUrlQuery>
 
 #include <optional>
-#include <string>
 
 using namespace std::chrono_literals;
 using vto::services::FakeCommunity;
@@ -35,11 +35,6 @@ namespace groute = vto::services::gavo_route;
 
 namespace {
 
-// In the build folder, wherever the clone is.
-std::string moduleFile()
-{
-	return vto::test::buildPath(QStringLiteral(VTO_GAVO_LOGIN_MODULE)).toStdString();
-}
 const QString k_code = QStringLiteral("gavo-code-41aa");
 
 void close_dialogs()
@@ -64,10 +59,7 @@ protected:
 		ASSERT_TRUE(fake.writeSettings(settings, {}, false));
 		browser_test::useServiceSettings(vto::test::readFile(settings));
 		browser_test::setPanel();
-		obs_module_t *module = nullptr;
-		const std::string data = vto::test::runDir().toStdString() + "/data/velto-plugins/gavo-login";
-		ASSERT_EQ(obs_open_module(&module, moduleFile().c_str(), data.c_str()), MODULE_SUCCESS);
-		ASSERT_TRUE(obs_init_module(module));
+		ASSERT_NE(vto::test::loadStudioModule("gavo-login"), nullptr);
 		table.emplace(nullptr);
 		vto_frontend_set_callbacks_internal(&*table);
 	}

@@ -5,6 +5,7 @@
 // browser with a script of addresses and cookies, to go through the page
 // check's rules one by one.
 
+#include "../plugin-modules.h"
 #include "browser-test-app.hpp"
 #include "frontend-api/RUZOriravAPI.h"
 #include "journal-records.hpp"
@@ -38,17 +39,11 @@
 #include <QUrlQuery>
 
 #include <optional>
-#include <string>
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// In the build folder, wherever the clone is.
-std::string moduleFile()
-{
-	return vto::test::buildPath(QStringLiteral(VTO_SHOPPING_LOGIN_MODULE)).toStdString();
-}
 const QString k_service = "Torvu Shopping LIVE";
 
 QHttpServerResponse page(const QByteArray &body)
@@ -156,11 +151,7 @@ protected:
 		browser_test::setPanel();
 		static bool loaded = false;
 		if (!loaded) {
-			obs_module_t *module = nullptr;
-			const std::string data =
-				vto::test::runDir().toStdString() + "/data/velto-plugins/torvu-shopping-live-login";
-			ASSERT_EQ(obs_open_module(&module, moduleFile().c_str(), data.c_str()), MODULE_SUCCESS);
-			ASSERT_TRUE(obs_init_module(module));
+			ASSERT_NE(vto::test::loadStudioModule("torvu-shopping-live-login"), nullptr);
 			loaded = true;
 		}
 		login = vto_get_login_info(k_service);

@@ -26,11 +26,6 @@
 
 namespace vto::http {
 
-// For tests only: the access manager keeps the cookies replies set (Qt's
-// own jar) and sends them with later requests to their host; a case that
-// follows another starts without them. Waits until they are gone.
-void clearCookiesForTesting();
-
 // Starts the request and returns at once. Success is a transfer without
 // network error that ends in a 2xx status; anything else, a time-out
 // included, is a failure.
@@ -86,7 +81,3 @@ QJsonValue maskedJsonForLog(const QJsonValue &value);
 void shutdown();
 
 } // namespace vto::http
-
-// vto::http::clearCookiesForTesting for the test harness, which calls it
-// between cases where the library is linked.
-void vto_http_clear_cookies_for_testing();
