@@ -14,6 +14,7 @@
 #include <libbasekit/basekit.h>
 #include <libobs-vto/private-data.h>
 #include <libobs-vto/vto-obs.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <obs-nix-platform.h>
 #include <obs.hpp>
@@ -211,6 +212,8 @@ bool OBSApp::OBSInit()
 			// The frame's close waits for the start-up, which may be waiting for a sign-in.
 			studio->endLoginForSignal();
 		}
+		// A close the start-up holds back cannot end the prompts open now.
+		vto_end_modal_views();
 		if (mainFrame)
 			mainFrame->close();
 		else

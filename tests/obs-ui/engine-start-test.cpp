@@ -3,6 +3,7 @@
 
 #include "engine-fixture.hpp"
 
+#include "frame-close-deferral.hpp"
 #include "obs-app.hpp"
 #include "window-basic-main.hpp"
 
@@ -13,6 +14,8 @@
 #include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>
+#include <libwidgetkit/VTOAlertView.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <gmock/gmock.h>
 
@@ -22,6 +25,7 @@
 #include <util/config-file.h>
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QTimer>
@@ -274,6 +278,31 @@ TEST_F(EngineStartTest, ATerminationSignalClosesTheFrameAndEndsTheLoop)
 	const int signalled = recordIndex(records, "termination signal: closing the main frame");
 	EXPECT_GE(signalled, 0);
 	EXPECT_GT(recordIndex(records, "==== Shutting down ===="), signalled);
+}
+
+TEST_F(EngineStartTest, ATerminationSignalWhileTheStartUpHoldsTheCloseEndsTheOpenPrompt)
+{
+	start();
+	watchQuit();
+	VTOMainView *frame = app->GetMainFrame();
+	// As while the start-up runs: the frame's close waits until it is over.
+	auto held = std::make_unique<FrameCloseDeferral>(frame);
+	std::chrono::milliseconds promptOpen{-1};
+	QTimer::singleShot(0, app.get(), [&] {
+		QTimer::singleShot(100ms, app.get(), [] { std::raise(SIGTERM); });
+		// A prompt the signal leaves open is ended here, so that the case fails instead of hanging.
+		QTimer::singleShot(10s, app.get(), [] { vto_end_modal_views(); });
+		QElapsedTimer open;
+		open.start();
+		VTOAlertView::information(frame, QStringLiteral("Update"), QStringLiteral("The check failed."));
+		promptOpen = std::chrono::milliseconds(open.elapsed());
+		held.reset();
+	});
+	EXPECT_EQ(runLoop(30s), 0);
+	EXPECT_GE(promptOpen.count(), 0);
+	EXPECT_LT(promptOpen, 5s) << "the prompt stayed open after the signal";
+	EXPECT_TRUE(frameGoneAtQuit);
+	EXPECT_GE(recordIndex(loggedRecords(), "main frame close held back until the start-up ended"), 0);
 }
 
 TEST_F(EngineStartTest, TheShutdownRunsOnceWhenTheFrameIsAskedTwice)

@@ -81,7 +81,8 @@ void VTOBasic::onOutputStateForNotices()
 
 void VTOBasic::checkNoticeAndForceUpdate()
 {
-	if (m_downloadingUpdate)
+	// The outputs a close stops change their state too: that asks nothing.
+	if (m_downloadingUpdate || exitForSignal || vto_is_main_window_closing())
 		return;
 	log_info(false, k_module, __FILE__, __LINE__, "start request velto notice info.");
 	RUZOriravAPI *api = getApi();

@@ -18,6 +18,7 @@
 #include <host-api/host-api.h>
 #include <host-api/live-controls.h>
 #include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <QDialogButtonBox>
 
@@ -107,7 +108,10 @@ void VTOBasic::applyUpdateCheckResult(VTOErrorHandler::RetData &error)
 {
 	VTOMainView *frame = getMainView();
 	const bool visible = frame && frame->isVisible();
-	if (visible && m_checkUpdateResult == k_update_failed && !error.alertMsg.isEmpty())
+	// A studio on its way out has nobody to answer: an alert opened now
+	// would hold its close for good.
+	const bool leaving = exitForSignal || vto_is_main_window_closing();
+	if (visible && !leaving && m_checkUpdateResult == k_update_failed && !error.alertMsg.isEmpty())
 		VTOErrorHandler::instance()->directShowAlert(error, frame);
 	if (vto_get_app_exiting())
 		return;

@@ -110,6 +110,15 @@ TEST_F(UpdateCheckTest, TheBackEndsAnswerDecidesTheResultAndTheBadges)
 		EXPECT_EQ(logo()->isUpdateVisible(), c.result == 1);
 		EXPECT_EQ(!alertsSeen.empty(), c.alert) << "a failed check says so while the window shows";
 	}
+	// Ended by a signal, the studio asks nobody: the alert would hold its close.
+	studio->setExitForSignal(true);
+	backend.clearScripts();
+	backend.script(path, {ScriptedReply{500, R"({"code":500})"}});
+	alertsSeen.clear();
+	studio->checkAppUpdate();
+	EXPECT_EQ(studio->getCheckUpdateResult(), 3);
+	EXPECT_TRUE(alertsSeen.empty()) << "a failed check alerted a studio that a signal ends";
+	studio->setExitForSignal(false);
 	EXPECT_TRUE(backend.requestsTo(path).last().signatureOk);
 }
 
