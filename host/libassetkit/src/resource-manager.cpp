@@ -653,6 +653,13 @@ private:
 
 } // namespace
 
+ICategory::ICategory()
+{
+	// Made first, the manager goes after every category, also one with
+	// static storage whose end unregisters it.
+	getResourceManager();
+}
+
 ICategory::~ICategory()
 {
 	getResourceManager()->unregisterCategory(this);

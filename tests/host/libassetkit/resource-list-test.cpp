@@ -3,10 +3,14 @@
 
 #include "../../../host/libassetkit/src/resource-list.h"
 
+#include <libassetkit/assetkit.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -87,4 +91,22 @@ TEST(ResourceList, ALongListRepeatingOneItemStaysQuick)
 	EXPECT_EQ(groups[0].items.size(), 60000);
 	EXPECT_EQ(groups[0].items.constLast().groups, QStringList{"g"});
 	EXPECT_LT(timer.elapsed(), 3000);
+}
+
+class StaticCategory final : public vto::rsm::ICategory {
+public:
+	QString categoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("static_category"); }
+};
+
+TEST(ResourceCategory, OneOfStaticStorageMadeBeforeTheLibraryIsUsedEndsCleanlyAtExit)
+{
+	// At exit the category unregisters itself from the library, which must
+	// not have gone before it ("pure virtual method called" and an abort).
+	EXPECT_EXIT(
+		{
+			static StaticCategory category;
+			vto::rsm::getResourceManager()->registerCategory(&category);
+			std::exit(0);
+		},
+		testing::ExitedWithCode(0), "");
 }

@@ -181,6 +181,7 @@ class IResourceManager;
 // what a category does with the UI it hands to the UI thread itself.
 class ICategory {
 public:
+	ICategory();
 	virtual ~ICategory();
 	// A group (item) whose local copy is fine: not fetched again.
 	virtual bool checkGroup(IResourceManager *manager, const Group &group);
