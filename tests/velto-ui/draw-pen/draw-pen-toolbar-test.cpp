@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
 
@@ -111,19 +112,32 @@ protected:
 	}
 	QImage picture(const char *name) const { return pictureOf(shot(), bar.get(), button(name)); }
 
-	// The "draw" values the back end received, once `last` has arrived.
+	// The "draw" values the back end received, once `last` has arrived and
+	// nothing more has come for a while: the records are sent side by side,
+	// and `last` may overtake one sent before it.
 	QStringList drawRecords(const QString &last)
 	{
 		QStringList values;
-		const bool arrived = vto::test::waitUntil(
-			[&] {
-				values.clear();
-				for (const auto &request : backend.requestsTo("/veltopc/behavior/drawpen"))
-					values << request.json.value("draw").toString();
-				return values.contains(last);
-			},
-			10s);
+		const auto received = [&] {
+			values.clear();
+			for (const auto &request : backend.requestsTo("/veltopc/behavior/drawpen"))
+				values << request.json.value("draw").toString();
+			return values;
+		};
+		const bool arrived = vto::test::waitUntil([&] { return received().contains(last); }, 10s);
 		EXPECT_TRUE(arrived) << last.toStdString() << " never came: " << values.join(",").toStdString();
+		qsizetype seen = values.size();
+		QElapsedTimer quiet;
+		quiet.start();
+		vto::test::waitUntil(
+			[&] {
+				if (received().size() != seen) {
+					seen = values.size();
+					quiet.restart();
+				}
+				return quiet.elapsed() >= 300;
+			},
+			5s);
 		return values;
 	}
 

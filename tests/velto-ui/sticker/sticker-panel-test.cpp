@@ -240,8 +240,10 @@ TEST_F(StickerPanel, TheBarKeepsTwoRowsWithMoreUntilItIsExpanded)
 	loadCatalogue();
 	openPanel();
 	QWidget *bar = panel->CategoryBar();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->MoreButton()->isVisible(); }, 5s));
-	EXPECT_EQ(bar->height(), 109);
+	// The bar folds in a layout pass after the button shows.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return panel->MoreButton()->isVisible() && bar->height() == 109; }, 5s))
+		<< "folded bar " << bar->height() << " px high";
+	ASSERT_TRUE(panel->MoreButton()->isVisible());
 	// Every visible button lies in the first two rows, inside the bar.
 	QSet<int> rows;
 	int hidden = 0;
@@ -267,8 +269,9 @@ TEST_F(StickerPanel, TheBarKeepsTwoRowsWithMoreUntilItIsExpanded)
 	// Opened again, it starts folded.
 	panel->hide();
 	panel->show();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->MoreButton()->isVisible(); }, 5s));
-	EXPECT_EQ(bar->height(), 109);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return panel->MoreButton()->isVisible() && bar->height() == 109; }, 5s))
+		<< "bar opened again " << bar->height()
+		<< " px high, more button shown: " << panel->MoreButton()->isVisible();
 }
 
 } // namespace
