@@ -22,6 +22,10 @@ constexpr int k_update_delay_ms = 500;
 WidgetInfo::WidgetInfo(OBSPropertiesView *view_, obs_property_t *property_, QWidget *widget_)
 	: view(view_), viewGuard(view_), property(property_), widget(widget_)
 {
+	if (view) {
+		view->infos.removeIf([](const QPointer<WidgetInfo> &info) { return info.isNull(); });
+		view->infos.append(this);
+	}
 }
 
 WidgetInfo::~WidgetInfo()

@@ -21,6 +21,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,8 +97,26 @@ void OBSPropertiesView::Init()
 
 OBSPropertiesView::~OBSPropertiesView()
 {
-	// The infos go first: one whose timer is armed hands the settings to the
-	// update callback as it dies, so they must still be there.
+	// The scroll bars outlive this body and are hidden as the widget goes:
+	// their hide must not reach a view whose container may be freed.
+	for (QScrollBar *bar : {verticalScrollBar(), horizontalScrollBar()})
+		disconnect(bar, nullptr, this, nullptr);
+	container = nullptr;
+	// A pending edit reaches the source while the view is still whole; an
+	// info something else keeps past this body (a connection of its control,
+	// which goes with the children) finds no view.
+	for (const QPointer<WidgetInfo> &info : std::as_const(infos)) {
+		if (!info)
+			continue;
+		if (QTimer *timer = info->updateTimer) {
+			timer->stop();
+			info->UpdateTimerFired();
+			timer->deleteLater();
+			info->updateTimer = nullptr;
+		}
+		info->viewGuard = nullptr;
+	}
+	// The infos go before the settings and the list their rows point into.
 	rows.clear();
 	weakObject = nullptr;
 	settings = nullptr;

@@ -249,6 +249,9 @@ protected:
 	PropertiesApplyCallback applyCallback;
 	int labelMinWidth = 0;
 	std::vector<std::shared_ptr<WidgetInfo>> rows;
+	// Every info made for this view, rows or not (a control's own connection
+	// may keep one): the view's end lets them all go first.
+	QList<QPointer<WidgetInfo>> infos;
 	std::string focusName;
 	QWidget *focusWidget = nullptr;
 	bool deferUpdates = false;

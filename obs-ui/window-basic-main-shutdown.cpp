@@ -320,6 +320,8 @@ OBSBasic::~OBSBasic()
 	// The transform dialog records its undo step against this window on its
 	// way out: it goes while the window is still whole.
 	delete transformWindow.data();
+	// So does the properties dialog, which saves the project as it goes.
+	delete propertiesWindow.data();
 	VTOAudioControl::instance()->disconnectSignals();
 
 	exitWatchdog.arm();
