@@ -189,12 +189,22 @@ bool PlatformTestDriver::endLive(std::chrono::milliseconds bound)
 	VTOPlatformApi *api = VTOPlatformApi::instance();
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	emit store->sigTrySetBroadcastState(LiveStopGo);
-	return vto::test::waitUntil(
+	const bool ended = vto::test::waitUntil(
 		[&] {
 			return api->getLiveStatus() == VTOPlatformApi::Normal &&
 			       store->currentBroadcastState() == LiveReady;
 		},
 		bound);
+	// Where the end stopped, for a failure seen only on busy machines.
+	if (!ended) {
+		std::string entered;
+		for (int status : d->statuses)
+			entered += std::to_string(status) + " ";
+		ADD_FAILURE() << "the live did not end: live status " << int(api->getLiveStatus())
+			      << ", broadcast state " << int(store->currentBroadcastState()) << ", living "
+			      << store->isLiving() << ", statuses entered " << entered;
+	}
+	return ended;
 }
 
 std::vector<int> PlatformTestDriver::takeStatuses()
