@@ -8,6 +8,7 @@
 #include <obs-module.h>
 #include <obs.hpp>
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -34,6 +35,10 @@ struct BgmSource {
 	// its private settings only after creating it.
 	bool loaded = false;
 	std::unique_ptr<BgmDecoder> decoder;
+	// Notifications not yet raised, in the order their changes were made,
+	// and whether a thread is raising them (both under mutex).
+	std::deque<std::pair<int, int>> notes;
+	bool raising = false;
 };
 
 void ensureLoadedLocked(BgmSource *s)
@@ -47,27 +52,45 @@ void ensureLoadedLocked(BgmSource *s)
 }
 
 // Notifications gathered under the lock, raised after it is released: the
-// receivers may ask the source again at once.
+// receivers may ask the source again at once. Changes made on two threads
+// (a play here, the decoder's start there) are raised in the order they were
+// made: one thread raises them all, the other leaves its own to it.
 class Notifier {
 public:
-	explicit Notifier(obs_source_t *source_) : source(source_) {}
+	explicit Notifier(BgmSource *s_) : s(s_) {}
 	~Notifier()
 	{
-		for (const auto &[message, subCode] : pending) {
+		{
+			std::lock_guard lock(s->mutex);
+			if (s->raising || s->notes.empty())
+				return;
+			s->raising = true;
+		}
+		for (;;) {
+			std::pair<int, int> note;
+			{
+				std::lock_guard lock(s->mutex);
+				if (s->notes.empty()) {
+					s->raising = false;
+					return;
+				}
+				note = s->notes.front();
+				s->notes.pop_front();
+			}
 			calldata_t data;
 			calldata_init(&data);
-			calldata_set_ptr(&data, "source", source);
-			calldata_set_int(&data, "message", message);
-			calldata_set_int(&data, "sub_code", subCode);
+			calldata_set_ptr(&data, "source", s->source);
+			calldata_set_int(&data, "message", note.first);
+			calldata_set_int(&data, "sub_code", note.second);
 			signal_handler_signal(obs_get_signal_handler(), "source_notify", &data);
 			calldata_free(&data);
 		}
 	}
-	void add(int message, int subCode) { pending.emplace_back(message, subCode); }
+	// Under the source's lock.
+	void add(int message, int subCode) { s->notes.emplace_back(message, subCode); }
 
 private:
-	obs_source_t *source;
-	std::vector<std::pair<int, int>> pending;
+	BgmSource *s;
 };
 
 void setState(BgmSource *s, obs_media_state state, Notifier &notifier)
@@ -102,7 +125,7 @@ bool playingLocked(const BgmSource *s)
 
 void onStarted(BgmSource *s, uint64_t token)
 {
-	Notifier notifier(s->source);
+	Notifier notifier(s);
 	std::lock_guard lock(s->mutex);
 	if (token == s->token)
 		setState(s, OBS_MEDIA_STATE_PLAYING, notifier);
@@ -110,7 +133,7 @@ void onStarted(BgmSource *s, uint64_t token)
 
 void onEnded(BgmSource *s, uint64_t token, BgmDecoder::End end)
 {
-	Notifier notifier(s->source);
+	Notifier notifier(s);
 	std::lock_guard lock(s->mutex);
 	if (token != s->token)
 		return;
@@ -131,7 +154,7 @@ void onEnded(BgmSource *s, uint64_t token, BgmDecoder::End end)
 
 void onLoading(BgmSource *s, uint64_t token, bool begins)
 {
-	Notifier notifier(s->source);
+	Notifier notifier(s);
 	std::lock_guard lock(s->mutex);
 	if (token == s->token)
 		notifier.add(k_loading, begins ? 1 : 0);
@@ -164,7 +187,7 @@ void bgm_destroy(void *data)
 void bgm_set_private_data(void *data, obs_data_t *message)
 {
 	auto *s = static_cast<BgmSource *>(data);
-	Notifier notifier(s->source);
+	Notifier notifier(s);
 	std::lock_guard lock(s->mutex);
 	ensureLoadedLocked(s);
 	const bool wasPlaying = playingLocked(s);
@@ -191,7 +214,7 @@ void bgm_get_private_data(void *data, obs_data_t *out)
 void bgm_play_pause(void *data, bool pause)
 {
 	auto *s = static_cast<BgmSource *>(data);
-	Notifier notifier(s->source);
+	Notifier notifier(s);
 	std::lock_guard lock(s->mutex);
 	ensureLoadedLocked(s);
 	if (pause) {
@@ -217,7 +240,7 @@ void bgm_play_pause(void *data, bool pause)
 void bgm_restart(void *data)
 {
 	auto *s = static_cast<BgmSource *>(data);
-	Notifier notifier(s->source);
+	Notifier notifier(s);
 	std::lock_guard lock(s->mutex);
 	ensureLoadedLocked(s);
 	startCurrentLocked(s, notifier);
@@ -226,7 +249,7 @@ void bgm_restart(void *data)
 void bgm_stop(void *data)
 {
 	auto *s = static_cast<BgmSource *>(data);
-	Notifier notifier(s->source);
+	Notifier notifier(s);
 	std::lock_guard lock(s->mutex);
 	++s->token;
 	s->decoder->stop();
@@ -236,7 +259,7 @@ void bgm_stop(void *data)
 void move_on(void *data, bool forward)
 {
 	auto *s = static_cast<BgmSource *>(data);
-	Notifier notifier(s->source);
+	Notifier notifier(s);
 	std::lock_guard lock(s->mutex);
 	ensureLoadedLocked(s);
 	if (!s->list.advance(forward, true))
