@@ -5,6 +5,7 @@
 #include <harness/process.h>
 
 #include "virtual-template/VTOMotionFileManager.h"
+#include "virtual-template/VTOMotionItemView.h"
 #include "virtual-template/VTOMotionProcessThreads.h"
 
 #include <harness/test-env.h>
@@ -171,6 +172,10 @@ TEST_F(AddThreadTest, ThreeFilesOfOneViewEndInOneRound)
 	const QString b = picture(dir, "b.png", 320, 180);
 	makeFile(dir + "/c.txt");
 	QObject view, other;
+	// A round lasts while files keep coming within a second: the tiles each
+	// add makes ready on this thread are made first, so that on a busy
+	// machine the three adds still come together.
+	VTOMotionItemView::preallocate(16, true);
 	// The other view's files interleave with the first one's.
 	manager->addMyResources(&view, {a, b});
 	manager->addMyResources(&other, {a});
