@@ -740,6 +740,10 @@ OBSRemux::OBSRemux(const char *recordingFolder, QWidget *parent, bool autoRemux_
 
 OBSRemux::~OBSRemux()
 {
+	// An editor losing its focus as the widgets go still commits into the
+	// queue: its rows must not reach this half-destroyed dialog.
+	if (queueModel)
+		disconnect(queueModel, nullptr, this, nullptr);
 	// Nobody is left to answer: a running job is abandoned.
 	if (worker) {
 		std::lock_guard lock(worker->updateMutex);

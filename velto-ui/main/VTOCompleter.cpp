@@ -32,6 +32,9 @@ VTOCompleter::VTOCompleter(QWidget *popupParent, QLineEdit *edit, const QStringL
 
 VTOCompleter::~VTOCompleter()
 {
+	// The list's own end sends it events: they must not reach this filter.
+	if (popup)
+		popup->removeEventFilter(this);
 	delete popup.data();
 	if (lineEdit && attached(lineEdit) == this)
 		lineEdit->setProperty(k_completer_property, QVariant());

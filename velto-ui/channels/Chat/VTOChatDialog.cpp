@@ -945,7 +945,9 @@ void VTOChatDialog::hideEvent(QHideEvent *event)
 {
 	log_info(false, k_module, __FILE__, __LINE__, "VTOChat Dialog hideEvent");
 	VTOBasic *main = VTOBasic::instance();
-	if (VTOMainView *frame = main ? main->getMainView() : nullptr)
+	// Hidden as the frame goes: nothing of it may be called then.
+	VTOMainView *frame = main && !vto_is_main_window_destroyed() ? main->getMainView() : nullptr;
+	if (frame)
 		frame->updateSideBarButtonShowMode(5, false);
 	QWidget::hideEvent(event);
 	emit chatShowOrHide(false);
