@@ -152,10 +152,17 @@ TEST(Notify, DeliversToLiveObjectsAndDropsEventsForInvalidOnes)
 {
 	AppWithMainWindow &application = app();
 	int announced = 0;
-	QObject::connect(&application, &VTOApp::AppNotify, [&](QObject *, QEvent *e) {
-		announced += e->type() == QEvent::User;
-		return true;
-	});
+	// The application announces the events of every thread: the counting
+	// ends with the case, and only this thread's own events are counted.
+	QObject scope;
+	QObject::connect(
+		&application, &VTOApp::AppNotify, &scope,
+		[&](QObject *, QEvent *e) {
+			if (e->type() == QEvent::User)
+				++announced;
+			return true;
+		},
+		Qt::DirectConnection);
 
 	EventCounter receiver;
 	QEvent event(QEvent::User);

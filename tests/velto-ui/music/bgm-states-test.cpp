@@ -312,16 +312,19 @@ TEST_F(BgmStates, ProbesOpenNothingTheyMayNotAndNeverWaitOnTheUIThread)
 	obs_data_set_string(select, "method", "bgm_play");
 	WritePlayListRow(select, song(server.url("hang.mp3"), false, "Hang"));
 	vto_source_set_private_data(otherSource, select);
+	// The stop is heard as well and probes first: the time-out counts from here.
+	QElapsedTimer clock;
+	clock.start();
 	obs_source_media_stop(otherSource);
 	drain();
 	view->SelectCurrentSource();
 	ASSERT_EQ(view->CurrentSourceName(), "Music");
 
 	SentMessages::install();
-	QElapsedTimer clock;
-	clock.start();
+	QElapsedTimer call;
+	call.start();
 	view->OnMediaStateChanged("Other", OBS_MEDIA_STATE_ENDED);
-	EXPECT_LT(clock.elapsed(), 200) << "the probe runs on the check thread";
+	EXPECT_LT(call.elapsed(), 200) << "the probe runs on the check thread";
 	ASSERT_TRUE(waitFor([&] { return !SentMessages::of("bgm_disable").empty(); }, 5s));
 	EXPECT_GE(clock.elapsed(), 400) << "it ended at its time-out";
 	EXPECT_TRUE(obs_data_get_bool(SentMessages::of("bgm_disable")[0]->data, "goto_next_songs"));
