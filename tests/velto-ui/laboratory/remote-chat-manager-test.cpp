@@ -16,6 +16,7 @@
 #include <host-api/frontend-callbacks.h>
 
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
@@ -238,7 +239,9 @@ TEST(RemoteChatNetwork, OnALocalNetworkOrOnlyTheLoopback)
 		const vto::test::ProcessResult child = vto::test::runProcess(
 			"unshare",
 			{"-rn", "sh", "-c", QString::fromLatin1(c.setUp) + " && exec \"$0\" \"$1\"",
-			 QCoreApplication::applicationFilePath(), "--gtest_filter=RemoteChatTest.NetworkChild"},
+			 // This program, whether or not a case before made the application.
+			 QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+			 "--gtest_filter=RemoteChatTest.NetworkChild"},
 			90s, env);
 		ASSERT_TRUE(child.started) << c.network;
 		EXPECT_EQ(child.exitCode, 0) << c.network << "\n" << child.out.right(3000).toStdString();
