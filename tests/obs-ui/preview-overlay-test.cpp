@@ -90,12 +90,16 @@ protected:
 	};
 	// Waits for the probes to match (the preview redraws at the video rate).
 	// A hover the probes look for is set again before each try: the shared
-	// pointer leaving the preview (other programs move it) ends a hover.
+	// pointer leaving the preview (other programs move it) ends a hover. One
+	// they do not look for is ended: the pointer may rest where the preview
+	// came up.
 	void expectProbes(std::initializer_list<Probe> probes, obs_sceneitem_t *hovered = nullptr)
 	{
 		auto all = [&] {
 			if (hovered && preview->HoveredItems().empty())
 				preview->SetHoveredItems({OBSSceneItem(hovered)});
+			else if (!hovered && !preview->HoveredItems().empty())
+				preview->SetHoveredItems({});
 			const QImage image = grab();
 			for (const Probe &p : probes)
 				if (!near(pixel(image, p.x, p.y), p.expected))

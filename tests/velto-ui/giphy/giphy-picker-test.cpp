@@ -175,7 +175,15 @@ TEST_F(PickerTest, ARepeatedFirstPageIsDroppedYetARefillAfterAnEmptyOneFills)
 	// The catalogue fills; Retry asks for the first page again and shows it.
 	setStickers(60, "sticker");
 	picker->TrendingPage()->Page()->findChild<QPushButton *>("networkErrorRetryBtn")->click();
-	ASSERT_TRUE(waitFor([&] { return !picker->TrendingLabels().isEmpty(); }));
+	ASSERT_TRUE(waitFor([&] { return !picker->TrendingLabels().isEmpty(); })) << [&] {
+		// What was asked, for a failure seen only in a shuffled run.
+		std::string asked;
+		for (const auto &request : fake.requests(route::trending))
+			asked += " offset " + request.query.queryItemValue("offset").toStdString() + " limit " +
+				 request.query.queryItemValue("limit").toStdString() + ";";
+		return "trending requests:" + asked + " page " + std::to_string(picker->TrendingPage()->width()) + "x" +
+		       std::to_string(picker->TrendingPage()->height());
+	}();
 	const int shown = fake.requests(route::trending).last().query.queryItemValue("limit").toInt();
 	ASSERT_TRUE(waitFor([&] { return picker->TrendingLabels().size() >= shown; }));
 	const int labels = picker->TrendingLabels().size();
