@@ -124,8 +124,9 @@ void VTOBasic::showMainViewAfter(QWidget *parentWidget)
 		if (!self)
 			return;
 		vto_async_call(self.data(), [self, parent, record] {
-			// A studio on its way out asks nothing more.
-			if (!self || vto_is_main_window_closing() || vto_get_app_exiting())
+			// A studio on its way out asks nothing more (a signal's close
+			// may wait for the start-up that would ask).
+			if (!self || self->exitForSignal || vto_is_main_window_closing() || vto_get_app_exiting())
 				return;
 			if (!record.isEmpty()) {
 				log_info(false, k_module, __FILE__, __LINE__, "show notice");

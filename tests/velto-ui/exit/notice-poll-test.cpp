@@ -173,6 +173,31 @@ TEST_P(StartupPromptTest, TheNoticeComesFirstThenTheUpdateOfferOrTheCloudWarning
 	EXPECT_EQ(shown, c.shown);
 }
 
+TEST_F(NoticePollTest, AStudioThatASignalEndsShowsNoStartUpNotice)
+{
+	backend.setNotices(one_notice());
+	startWindow(startup_test::k_small_video);
+	frame = app->GetMainFrame();
+	studio = qobject_cast<VTOBasic *>(app->GetMainWindow());
+	ASSERT_TRUE(frame && studio);
+	QStringList shown;
+	ModalAnswerer notices("VTONoticeView", [&](QDialog *dialog) {
+		shown << "notice";
+		dialog->reject();
+	});
+	// The signal's close waits for the start-up: nothing may ask then.
+	studio->setExitForSignal(true);
+	const int before = noticeRequests();
+	frame->show();
+	showLaunchWizard();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return noticeRequests() > before; }, 10s));
+	// The answer's turn, and a little more.
+	vto::test::waitUntil([&] { return !shown.isEmpty(); }, 500ms);
+	EXPECT_TRUE(shown.isEmpty()) << shown.join(",").toStdString();
+	EXPECT_EQ(count_of("start-up prompts done"), 0);
+	studio->setExitForSignal(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(
 	Cases, StartupPromptTest,
 	testing::Values(StartupCase{"NoticeThenUpdate", true, true, {"notice", "update", "cloud warning"}},
