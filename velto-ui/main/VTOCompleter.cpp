@@ -28,6 +28,8 @@ VTOCompleter::VTOCompleter(QWidget *popupParent, QLineEdit *edit, const QStringL
 	edit->setFocusPolicy(policy);
 	edit->installEventFilter(this);
 	popup->installEventFilter(this);
+	// The edit says so before its children, this among them, go.
+	connect(edit, &QObject::destroyed, this, [this] { editGoing = true; });
 }
 
 VTOCompleter::~VTOCompleter()
@@ -36,7 +38,7 @@ VTOCompleter::~VTOCompleter()
 	if (popup)
 		popup->removeEventFilter(this);
 	delete popup.data();
-	if (lineEdit && attached(lineEdit) == this)
+	if (!editGoing && lineEdit && attached(lineEdit) == this)
 		lineEdit->setProperty(k_completer_property, QVariant());
 }
 

@@ -37,6 +37,7 @@ protected:
 
 private:
 	QPointer<QLineEdit> lineEdit;
+	bool editGoing = false;
 	QStringList wordList;
 	QPointer<VTOCompleterPopupList> popup;
 	// Off while the list hands a key to the edit.
