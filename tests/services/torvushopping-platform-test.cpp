@@ -209,8 +209,10 @@ TEST_F(ShoppingPlatformTest, TwoExpiriesAtOnceShowOneAlertAndMarkTheChannelOnceA
 	expire();
 	EXPECT_EQ(shownAlerts.size(), 1u);
 	EXPECT_EQ(closing.count(), 1);
-	EXPECT_EQ(expiredCount(expired, false), 1);
+	// Read before the loop runs again: the marked channel's removal drops
+	// the platform there.
 	EXPECT_FALSE(platform->isTokenExpiredShown());
+	EXPECT_EQ(expiredCount(expired, false), 1);
 }
 
 TEST_F(ShoppingPlatformTest, AfterACancelledExpiryAlertTheNextExpiryAlertsAgain)
