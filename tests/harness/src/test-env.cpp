@@ -5,6 +5,7 @@
 #include <QCborValue>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -236,6 +237,23 @@ bool waitUntil(const std::function<bool()> &pred, std::chrono::milliseconds time
 		}
 	}
 	return true;
+}
+
+bool waitUntilQuiet(const std::function<qsizetype()> &count, std::chrono::milliseconds quiet,
+		    std::chrono::milliseconds timeout)
+{
+	qsizetype seen = count();
+	QElapsedTimer still;
+	still.start();
+	return waitUntil(
+		[&] {
+			if (const qsizetype now = count(); now != seen) {
+				seen = now;
+				still.restart();
+			}
+			return still.elapsed() >= quiet.count();
+		},
+		timeout);
 }
 
 bool writeFile(const QString &path, const QByteArray &data)

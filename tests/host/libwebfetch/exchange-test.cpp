@@ -23,6 +23,17 @@ namespace {
 using vto::http::Reply;
 using vto::http::Request;
 
+// "/login" sets a session cookie, "/live" answers.
+void routeSignIn(vto::test::LocalHttpServer &server)
+{
+	server.route("/login", [](const QHttpServerRequest &) {
+		QHttpServerResponse response("in");
+		response.addHeader("Set-Cookie", "QUIB_SES=from-store; Path=/");
+		return response;
+	});
+	server.route("/live", [](const QHttpServerRequest &) { return QHttpServerResponse("ok"); });
+}
+
 TEST_F(WebfetchTest, MethodAndBodyReachTheServerAndJsonComesBack)
 {
 	server.route("/echo", [](const QHttpServerRequest &) {
@@ -176,12 +187,7 @@ TEST_F(WebfetchTest, AFormBodyArrivesAsWrittenThroughAFormDecoder)
 // that sets cookies of its own sends those, as set, and nothing else.
 TEST_F(WebfetchTest, ARequestsOwnCookiesAreSentAsSetAfterTheServerSetOthers)
 {
-	server.route("/login", [](const QHttpServerRequest &) {
-		QHttpServerResponse response("in");
-		response.addHeader("Set-Cookie", "QUIB_SES=from-store; Path=/");
-		return response;
-	});
-	server.route("/live", [](const QHttpServerRequest &) { return QHttpServerResponse("ok"); });
+	routeSignIn(server);
 	auto login = Calls::make();
 	vto::http::request(Calls::track(login, Request().url(url("/login"))));
 	ASSERT_TRUE(login->waitFinished());
@@ -217,12 +223,7 @@ TEST_F(WebfetchTest, ARequestsOwnCookiesAreSentAsSetAfterTheServerSetOthers)
 // address hears none of the earlier sign-in's cookies.
 TEST_F(WebfetchTest, ClearingTheCookiesForTestingForgetsWhatTheServerSet)
 {
-	server.route("/login", [](const QHttpServerRequest &) {
-		QHttpServerResponse response("in");
-		response.addHeader("Set-Cookie", "QUIB_SES=from-store; Path=/");
-		return response;
-	});
-	server.route("/live", [](const QHttpServerRequest &) { return QHttpServerResponse("ok"); });
+	routeSignIn(server);
 	for (const bool cleared : {false, true}) {
 		SCOPED_TRACE(cleared ? "cleared" : "kept");
 		auto login = Calls::make();

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
 
@@ -126,18 +125,7 @@ protected:
 		};
 		const bool arrived = vto::test::waitUntil([&] { return received().contains(last); }, 10s);
 		EXPECT_TRUE(arrived) << last.toStdString() << " never came: " << values.join(",").toStdString();
-		qsizetype seen = values.size();
-		QElapsedTimer quiet;
-		quiet.start();
-		vto::test::waitUntil(
-			[&] {
-				if (received().size() != seen) {
-					seen = values.size();
-					quiet.restart();
-				}
-				return quiet.elapsed() >= 300;
-			},
-			5s);
+		vto::test::waitUntilQuiet([&] { return received().size(); }, 300ms, 5s);
 		return values;
 	}
 

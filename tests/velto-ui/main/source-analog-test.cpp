@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -91,18 +90,7 @@ protected:
 			},
 			10s);
 		EXPECT_TRUE(marked);
-		qsizetype seen = since().size();
-		QElapsedTimer quiet;
-		quiet.start();
-		vto::test::waitUntil(
-			[&] {
-				if (since().size() != seen) {
-					seen = since().size();
-					quiet.restart();
-				}
-				return quiet.elapsed() >= 300;
-			},
-			5s);
+		vto::test::waitUntilQuiet([&] { return since().size(); }, 300ms, 5s);
 		QList<QJsonObject> records;
 		for (const auto &r : since())
 			if (r.json.value("sourceType") != "marker")

@@ -50,6 +50,10 @@ QString sourcePath(const QString &relative);
 
 // Processes events until pred() holds or the timeout passes.
 bool waitUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout);
+// Processes events until count() has stayed the same for `quiet` (things sent
+// side by side still arriving), or the timeout passes.
+bool waitUntilQuiet(const std::function<qsizetype()> &count, std::chrono::milliseconds quiet,
+		    std::chrono::milliseconds timeout);
 
 // Writes a file, making its folders. Returns false on failure.
 bool writeFile(const QString &path, const QByteArray &data);
