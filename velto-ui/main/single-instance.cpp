@@ -3,12 +3,15 @@
 #include "log/log-wrappers.hpp"
 #include "scene-collection/scene-collection-handover.hpp"
 
+#include <libbasekit/shared-block.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QSharedMemory>
 #include <QThread>
+
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -105,11 +108,13 @@ bool SingleInstance::isFirst() const
 
 bool SingleInstance::becomeFirst()
 {
-	memory = std::make_unique<QSharedMemory>(launcher_shared_memory_key());
-	// Attaching and detaching removes a block nobody holds any more.
-	if (memory->attach())
-		memory->detach();
-	if (!memory->create(k_launcher_shared_memory_size) && !memory->attach()) {
+	memory = std::make_unique<vto::SharedBlock>(launcher_shared_memory_key());
+	if (!memory->create(k_launcher_shared_memory_size) && memory->attach() && memory->lock()) {
+		// A block a first instance that died left behind: what it holds was for that one.
+		std::memset(memory->data(), 0, size_t(memory->size()));
+		memory->unlock();
+	}
+	if (!memory->isAttached()) {
 		const QByteArray error = memory->errorString().toUtf8();
 		log_warn(false, k_startup, __FILE__, __LINE__, "no hand-over memory: %s", error.constData());
 	}
@@ -172,7 +177,9 @@ void SingleInstance::release()
 		server.reset();
 	}
 	if (memory) {
-		memory->detach();
+		// No first instance is left to hand over to.
+		if (memory->isAttached())
+			memory->remove();
 		memory.reset();
 	}
 	firstInstance.reset();

@@ -14,7 +14,10 @@
 
 class QLocalServer;
 class QLocalSocket;
-class QSharedMemory;
+
+namespace vto {
+class SharedBlock;
+}
 
 class SingleInstance : public QObject {
 	Q_OBJECT
@@ -46,6 +49,6 @@ private:
 	void readWakeup(QLocalSocket *socket);
 
 	std::unique_ptr<QLocalServer> server;
-	std::unique_ptr<QSharedMemory> memory;
+	std::unique_ptr<vto::SharedBlock> memory;
 	std::unique_ptr<QLocalSocket> firstInstance;
 };

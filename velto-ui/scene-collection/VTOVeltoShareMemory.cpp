@@ -16,7 +16,7 @@ constexpr const char *k_share_startup = "launcher/startup";
 // The block's lock for the lifetime of the holder.
 class BlockLock {
 public:
-	explicit BlockLock(QSharedMemory &memory) : memory(memory), locked(memory.lock()) {}
+	explicit BlockLock(vto::SharedBlock &memory) : memory(memory), locked(memory.lock()) {}
 	~BlockLock()
 	{
 		if (locked)
@@ -26,7 +26,7 @@ public:
 	BlockLock &operator=(const BlockLock &) = delete;
 
 private:
-	QSharedMemory &memory;
+	vto::SharedBlock &memory;
 	bool locked;
 };
 
@@ -45,15 +45,18 @@ VTOVeltoShareMemory::VTOVeltoShareMemory() : memory(launcher_shared_memory_key()
 
 VTOVeltoShareMemory::~VTOVeltoShareMemory()
 {
-	if (memory.isAttached())
+	if (made)
+		memory.remove();
+	else
 		memory.detach();
 }
 
 void VTOVeltoShareMemory::setupInitData()
 {
-	if (memory.create(k_launcher_shared_memory_size, QSharedMemory::ReadWrite))
+	made = memory.create(k_launcher_shared_memory_size);
+	if (made)
 		return;
-	if (memory.error() == QSharedMemory::AlreadyExists) {
+	if (memory.error() == vto::SharedBlock::Error::AlreadyExists) {
 		log_info(false, k_share_module, __FILE__, __LINE__,
 			 "setupInitData err::  QSharedMemory::AlreadyExists");
 		return;
@@ -64,21 +67,17 @@ void VTOVeltoShareMemory::setupInitData()
 
 QString VTOVeltoShareMemory::tryGetMemory()
 {
-	if (!memory.isAttached()) {
-		if (!memory.attach(QSharedMemory::ReadWrite)) {
-			const QByteArray error = memory.errorString().toUtf8();
-			log_info(false, k_share_startup, __FILE__, __LINE__, "tryGetMemory attach err: %s",
-				 error.constData());
-			return {};
-		}
-		const QByteArray error = memory.errorString().toUtf8();
-		log_info(false, k_share_startup, __FILE__, __LINE__, "tryGetMemory isAttached err: %s",
-			 error.constData());
+	// Opened afresh each time: a later first instance may have made the block anew.
+	vto::SharedBlock block(launcher_shared_memory_key());
+	if (!block.attach()) {
+		const QByteArray error = block.errorString().toUtf8();
+		log_info(false, k_share_startup, __FILE__, __LINE__, "tryGetMemory attach err: %s", error.constData());
+		return {};
 	}
 
 	QString text;
-	BlockLock lock(memory);
-	const QByteArray bytes(static_cast<const char *>(memory.constData()), memory.size());
+	BlockLock lock(block);
+	const QByteArray bytes(static_cast<const char *>(block.constData()), block.size());
 	QDataStream in(bytes);
 	in >> text;
 	// A length past the block's end: the write was cut short, not a path.
@@ -89,8 +88,8 @@ QString VTOVeltoShareMemory::tryGetMemory()
 
 void VTOVeltoShareMemory::sendFilePathToSharedMemeory(const QString &path)
 {
-	QSharedMemory block(launcher_shared_memory_key());
-	if (!block.isAttached() && !block.attach(QSharedMemory::ReadWrite)) {
+	vto::SharedBlock block(launcher_shared_memory_key());
+	if (!block.attach()) {
 		const QByteArray error = block.errorString().toUtf8();
 		log_info(false, k_share_startup, __FILE__, __LINE__, "sendFilePathToSharedMemeory err: %s",
 			 error.constData());

@@ -2,8 +2,9 @@
 // The block a second start writes its collection path into; the running
 // instance reads it on wake-up and empties it.
 
+#include <libbasekit/shared-block.h>
+
 #include <QObject>
-#include <QSharedMemory>
 #include <QString>
 
 class VTOVeltoShareMemory : public QObject {
@@ -20,5 +21,7 @@ private:
 	VTOVeltoShareMemory();
 	void setupInitData();
 
-	QSharedMemory memory;
+	vto::SharedBlock memory;
+	// Its maker takes the name away as it ends: no studio is left to hand over to.
+	bool made = false;
 };

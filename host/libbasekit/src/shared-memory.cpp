@@ -1,9 +1,9 @@
 #include "libbasekit/basekit-process.h"
 #include "libbasekit/basekit.h"
+#include "libbasekit/shared-block.h"
 
 #include <QCryptographicHash>
 #include <QMutex>
-#include <QSharedMemory>
 
 #include <map>
 #include <memory>
@@ -25,21 +25,18 @@ QString user_key(const QString &key)
 }
 
 QMutex g_mutex;
-// Never detached: the block must still be there for the daemon after this
-// process has ended, and the last detach would remove it.
-std::map<QString, QSharedMemory *> g_blocks;
+// Never removed: the block must still be there for the daemon after this
+// process has ended.
+std::map<QString, std::unique_ptr<vto::SharedBlock>> g_blocks;
 
-QSharedMemory *block_for(const QString &key)
+vto::SharedBlock *block_for(const QString &key)
 {
-	QSharedMemory *&memory = g_blocks[key];
+	std::unique_ptr<vto::SharedBlock> &memory = g_blocks[key];
 	if (!memory)
-		memory = new QSharedMemory();
-	if (!memory->isAttached()) {
-		memory->setKey(user_key(key));
-		if (!memory->create(k_block_size) && !memory->attach())
-			return nullptr;
-	}
-	return memory;
+		memory = std::make_unique<vto::SharedBlock>(user_key(key));
+	if (!memory->isAttached() && !memory->create(k_block_size) && !memory->attach())
+		return nullptr;
+	return memory.get();
 }
 
 } // namespace
@@ -47,7 +44,7 @@ QSharedMemory *block_for(const QString &key)
 bool vto_set_temp_sharememory(const QString &key, const QByteArray &data)
 {
 	QMutexLocker locker(&g_mutex);
-	QSharedMemory *memory = block_for(key);
+	vto::SharedBlock *memory = block_for(key);
 	if (!memory || data.size() >= memory->size())
 		return false;
 	if (!memory->lock())
@@ -61,9 +58,8 @@ bool vto_set_temp_sharememory(const QString &key, const QByteArray &data)
 
 QByteArray vto_get_temp_sharememory(const QString &key)
 {
-	QSharedMemory memory;
-	memory.setKey(user_key(key));
-	if (!memory.attach(QSharedMemory::ReadOnly))
+	vto::SharedBlock memory(user_key(key));
+	if (!memory.attach(vto::SharedBlock::Access::ReadOnly))
 		return {};
 	if (!memory.lock())
 		return {};

@@ -15,7 +15,6 @@
 #include <QCryptographicHash>
 #include <QDialog>
 
-#include <sys/ipc.h>
 #include <sys/stat.h>
 
 namespace startup_test {
@@ -54,22 +53,12 @@ TEST(CollectionHandoverBlock, TheBlockAndTheWakeUpSocketAreTheUsersOnly)
 	ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
 	VTOVeltoShareMemory::instance()->tryGetMemory();
 
-	// The segment libobs' neighbours would see in /proc, found by its key.
-	QSharedMemory probe(launcher_shared_memory_key());
-	const key_t key = ftok(QFile::encodeName(probe.nativeKey()).constData(), 'Q');
-	ASSERT_NE(key, key_t(-1));
-	QFile segments("/proc/sysvipc/shm");
-	ASSERT_TRUE(segments.open(QIODevice::ReadOnly | QIODevice::Text));
-	bool found = false;
-	for (const QByteArray &line : segments.readAll().split('\n')) {
-		const QList<QByteArray> fields = line.simplified().split(' ');
-		if (fields.size() < 4 || fields[0].toLongLong() != key)
-			continue;
-		found = true;
-		EXPECT_EQ(fields[2].toInt(nullptr, 8) & 0777, 0600) << line.toStdString();
-		EXPECT_EQ(fields[3].toInt(), 4096);
-	}
-	EXPECT_TRUE(found);
+	// The block as any other process of the machine would find it.
+	struct stat block {};
+	const QByteArray name = "/dev/shm/" + QFile::encodeName(launcher_shared_memory_key());
+	ASSERT_EQ(::stat(name.constData(), &block), 0) << name.constData();
+	EXPECT_EQ(block.st_mode & 0777, 0600u) << std::oct << block.st_mode;
+	EXPECT_EQ(block.st_size, 4096);
 
 	struct stat socket;
 	ASSERT_EQ(::stat(QFile::encodeName(SingleInstance::serverName()).constData(), &socket), 0);
