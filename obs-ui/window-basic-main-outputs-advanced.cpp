@@ -685,7 +685,7 @@ bool AdvancedOutput::StartRecording()
 		obs_output_update(fileOutput, settings);
 	}
 
-	if (obs_output_start(fileOutput)) {
+	if (StartOutput(fileOutput, recordStopSeen)) {
 		report_output_codec_usage(fileOutput);
 		return true;
 	}
@@ -728,7 +728,7 @@ bool AdvancedOutput::StartReplayBuffer()
 		obs_output_update(replayBuffer, settings);
 	}
 
-	if (obs_output_start(replayBuffer))
+	if (StartOutput(replayBuffer, replayStopSeen))
 		return true;
 	ForgetFailedStart(replayBuffer);
 	VTOAlertView::critical(main, lookup_text("Output.StartReplayFailed"), adv_failure_reason(replayBuffer),

@@ -244,6 +244,7 @@ void OBSStopRecording(void *data, calldata_t *params)
 	const char *rawError = nullptr;
 	const QString lastError = last_error_param(params, &rawError);
 	obs_output_t *output = output_param(params);
+	handler->recordStopSeen = true;
 	if (code != 0)
 		log_encoder_state(handler->fileOutput, "record", code, rawError, VTO_LOG_INFO);
 	log_stopped(output, code, rawError, "Recording Normally Stopped", "Recording Abnormal Stopped", true);
@@ -289,6 +290,7 @@ void OBSStopReplayBuffer(void *data, calldata_t *params)
 	BasicOutputHandler *handler = handler_of(data);
 	const int code = static_cast<int>(calldata_int(params, "code"));
 	obs_output_t *output = output_param(params);
+	handler->replayStopSeen = true;
 	log_stopped(output, code, nullptr, "ReplayBuffer Normally Stopped", "ReplayBuffer Abnormal Stopped", false);
 	handler->replayBufferActive = false;
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set replayBufferActive=%d, output=%p", "OBSStopReplayBuffer",

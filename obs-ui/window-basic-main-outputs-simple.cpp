@@ -619,7 +619,7 @@ bool SimpleOutput::StartRecording()
 
 	UpdateRecording();
 	ConfigureRecording(false);
-	if (obs_output_start(fileOutput)) {
+	if (StartOutput(fileOutput, recordStopSeen)) {
 		report_output_codec_usage(fileOutput);
 		return true;
 	}
@@ -641,7 +641,7 @@ bool SimpleOutput::StartReplayBuffer()
 		return false;
 	UpdateRecording();
 	ConfigureRecording(true);
-	if (obs_output_start(replayBuffer))
+	if (StartOutput(replayBuffer, replayStopSeen))
 		return true;
 	ForgetFailedStart(replayBuffer);
 	VTOAlertView::critical(main, lookup_text("Output.StartReplayFailed"), lookup_text("Output.StartFailedGeneric"),

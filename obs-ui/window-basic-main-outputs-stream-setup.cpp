@@ -439,15 +439,12 @@ bool BasicOutputHandler::StartStreamOutput(const char *tag, const std::function<
 	vodTrack(output);
 	obs_output_set_torvu_shopping(output, VTOPlatformApi::instance()->isPlatformActiveByType(8));
 
-	// A start refused at once raises no "stop": an earlier end still counts.
-	const bool stopSeen = streamStopSeen.exchange(false);
-	if (obs_output_start(output)) {
+	if (StartOutput(output, streamStopSeen)) {
 		if (multitrackVideo && multitrackVideoActive)
 			multitrackVideo->StartStreamDump();
 		report_output_codec_usage(output);
 		return true;
 	}
-	streamStopSeen = stopSeen;
 
 	multitrackVideoActive = false;
 	ForgetFailedStart(output);
@@ -481,14 +478,28 @@ void BasicOutputHandler::StopStreamOutput(bool force)
 void BasicOutputHandler::AwaitStreamEnd()
 {
 	OBSOutputAutoRelease output = StreamingOutput();
-	if (!output || !streamStopSeen)
+	AwaitOutputEnd(output, streamStopSeen, "stream");
+}
+
+void BasicOutputHandler::AwaitOutputEnd(obs_output_t *output, bool stopSeen, const char *kind)
+{
+	if (!output || !stopSeen)
 		return;
 	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
 	while (obs_output_active(output) && std::chrono::steady_clock::now() < deadline)
 		std::this_thread::sleep_for(std::chrono::milliseconds(1));
 	if (obs_output_active(output))
-		log_warn(false, k_module, __FILE__, __LINE__, "stream output %p still ending; released all the same",
-			 static_cast<void *>(output.Get()));
+		log_warn(false, k_module, __FILE__, __LINE__, "%s output %p still ending; released all the same", kind,
+			 static_cast<void *>(output));
+}
+
+bool BasicOutputHandler::StartOutput(obs_output_t *output, std::atomic<bool> &stopSeen)
+{
+	const bool seen = stopSeen.exchange(false);
+	if (obs_output_start(output))
+		return true;
+	stopSeen = seen;
+	return false;
 }
 
 void BasicOutputHandler::StopStreaming(bool force)
@@ -502,6 +513,11 @@ void BasicOutputHandler::StopRecording(bool force)
 	// output is released.
 	if (vertical || !fileOutput || !obs_output_active(fileOutput))
 		return;
+	if (recordStopSeen) {
+		log_info(false, k_module, __FILE__, __LINE__, "record output %p already stopped; libobs is ending it",
+			 static_cast<void *>(fileOutput.get()));
+		return;
+	}
 	if (force)
 		obs_output_force_stop(fileOutput);
 	else
@@ -512,6 +528,11 @@ void BasicOutputHandler::StopReplayBuffer(bool force)
 {
 	if (vertical || !replayBuffer || !obs_output_active(replayBuffer))
 		return;
+	if (replayStopSeen) {
+		log_info(false, k_module, __FILE__, __LINE__, "replay buffer %p already stopped; libobs is ending it",
+			 static_cast<void *>(replayBuffer.get()));
+		return;
+	}
 	if (force)
 		obs_output_force_stop(replayBuffer);
 	else

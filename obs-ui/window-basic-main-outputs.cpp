@@ -249,6 +249,8 @@ BasicOutputHandler::~BasicOutputHandler()
 	if (replaySaveWatch)
 		replaySaveWatch->finish();
 	replaySaveWatch.reset();
+	AwaitOutputEnd(replayBuffer, replayStopSeen, "replay buffer");
+	AwaitOutputEnd(fileOutput, recordStopSeen, "record");
 	replayBuffer.reset();
 	streamOutput.reset();
 	fileOutput.reset();

@@ -189,6 +189,9 @@ public:
 	// ending it on a thread of its own: a second stop would reset the event
 	// that its release waits for, with nothing left to set it.
 	std::atomic<bool> streamStopSeen{false};
+	// The same for the recording and the replay buffer.
+	std::atomic<bool> recordStopSeen{false};
+	std::atomic<bool> replayStopSeen{false};
 
 	OBSBasic *main;
 	QPointer<QObject> relayTarget;
@@ -270,6 +273,11 @@ public:
 	// Waits, within a bound, until libobs has ended a stopped stream output:
 	// released before then, the output is stopped again by its destroy.
 	void AwaitStreamEnd();
+	// The same for any output whose "stop" `stopSeen` records.
+	static void AwaitOutputEnd(obs_output_t *output, bool stopSeen, const char *kind);
+	// Starts an output: its earlier stop no longer counts, unless the start
+	// is refused at once (which raises no "stop").
+	static bool StartOutput(obs_output_t *output, std::atomic<bool> &stopSeen);
 	// Connects the stream output's signals; done once per created output.
 	void ConnectStreamSignals(obs_output_t *output);
 	// Tells the controller of an output this handler created, so that it

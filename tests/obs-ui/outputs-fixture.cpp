@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QGuiApplication>
 
+#include <thread>
+
 namespace outputs_test {
 namespace {
 
@@ -23,6 +25,35 @@ bool loadModule(const std::string &name)
 }
 
 } // namespace
+
+EndWatch &EndWatch::on(obs_output_t *output)
+{
+	static EndWatch watch;
+	watch.deactivated = false;
+	watch.releasedBeforeEnd = false;
+	watch.weak = obs_output_get_weak_output(output);
+	signal_handler_connect(
+		obs_output_get_signal_handler(output), "deactivate",
+		[](void *data, calldata_t *) {
+			auto *w = static_cast<EndWatch *>(data);
+			const auto expired = [w] {
+				return obs_weak_object_expired(reinterpret_cast<obs_weak_object_t *>(w->weak));
+			};
+			const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+			while (!expired() && std::chrono::steady_clock::now() < until)
+				std::this_thread::sleep_for(std::chrono::milliseconds(1));
+			w->releasedBeforeEnd = expired();
+			w->deactivated = true;
+		},
+		&watch);
+	return watch;
+}
+
+void EndWatch::finish()
+{
+	obs_weak_output_release(weak);
+	weak = nullptr;
+}
 
 TestWindow::TestWindow(config_t *profile_, QString folder_, QWidget *parent)
 	: VTOBasic(parent), profile(profile_), folder(std::move(folder_))

@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QVariantList>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -42,6 +43,21 @@ public:
 private:
 	config_t *profile;
 	QString folder;
+};
+
+// "deactivate" comes from libobs' ending thread just before an output stops
+// counting as active. Held there for up to a second, it shows whether the
+// handler let go of the output before the end.
+struct EndWatch {
+	// One at a time; of static storage, since the signal may still come after
+	// the case when the handler does not wait.
+	static EndWatch &on(obs_output_t *output);
+	// Call once the output is released.
+	void finish();
+
+	obs_weak_output_t *weak = nullptr;
+	std::atomic<bool> deactivated{false};
+	std::atomic<bool> releasedBeforeEnd{false};
 };
 
 class OutputsEngineTest : public testing::Test {

@@ -147,6 +147,44 @@ TEST_F(OutputsRecordingTest, ReplayBufferSavesAFileOfTheConfiguredLength)
 	EXPECT_EQ(window->outputCount(), 0);
 }
 
+// A stop raises "stop" at once and leaves the end of the output to a thread
+// of libobs: released, or stopped by force, before that end, the output is
+// stopped again by libobs with nothing left to end it, and its release hangs.
+TEST_F(OutputsRecordingTest, AFileOutputReleasedRightAfterItsStopWaitsUntilLibobsHasEndedIt)
+{
+	set("SimpleOutput", "RecQuality", "Stream");
+	set("SimpleOutput", "RecRB", 1);
+	set("SimpleOutput", "RecRBTime", 3);
+	set("SimpleOutput", "RecRBSize", 512);
+	for (const bool replay : {false, true}) {
+		SCOPED_TRACE(replay ? "replay buffer" : "recording");
+		BasicOutputHandler *handler = resetHandlers();
+		ASSERT_NE(handler, nullptr);
+		window->events.clear();
+		obs_output_t *output = replay ? handler->replayBuffer.get() : handler->fileOutput.get();
+		ASSERT_TRUE(output);
+		ASSERT_TRUE(replay ? handler->StartReplayBuffer() : handler->StartRecording());
+		ASSERT_TRUE(waitFor(replay ? "ReplayBufferStart" : "RecordingStart", 5s));
+		ASSERT_TRUE(waitForOutputFrames(output, framesPerSecond()));
+
+		EndWatch &watch = EndWatch::on(output);
+		if (replay)
+			handler->StopReplayBuffer(false);
+		else
+			handler->StopRecording(false);
+		ASSERT_TRUE(waitFor(replay ? "ReplayBufferStop" : "RecordingStop", 10s));
+		// A forced stop of the shutdown, while libobs is still ending it.
+		if (replay)
+			handler->StopReplayBuffer(true);
+		else
+			handler->StopRecording(true);
+		window->ResetOutputs();
+		watch.finish();
+		ASSERT_TRUE(watch.deactivated) << "libobs raised no deactivate before the release returned";
+		EXPECT_FALSE(watch.releasedBeforeEnd) << "the output was released while libobs was still ending it";
+	}
+}
+
 TEST_F(OutputsRecordingTest, VerticalHandlerOnlyStreamsAndCarriesTheSuffix)
 {
 	set("SimpleOutput", "RecRB", 1);

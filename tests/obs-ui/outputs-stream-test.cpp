@@ -304,40 +304,11 @@ TEST_F(OutputsStreamTest, OutputsReleasedRightAfterAForcedStopWaitUntilLibobsHas
 	ASSERT_TRUE(startStreams(service));
 	ASSERT_TRUE(waitFor("StreamingStart", 10s));
 
-	// "deactivate" comes from libobs' ending thread just before the output
-	// stops counting as active. Held there for a while, it shows whether the
-	// handler let go of the output before the end.
-	struct Watch {
-		obs_weak_output_t *weak = nullptr;
-		std::atomic<bool> deactivated{false};
-		std::atomic<bool> releasedBeforeEnd{false};
-	};
-	// Static: the signal may still come after the case when the handler
-	// does not wait.
-	static Watch watch;
-	watch.deactivated = false;
-	watch.releasedBeforeEnd = false;
-	obs_output_t *output = window->OutputHandler()->horizontalHandler()->streamOutput;
-	watch.weak = obs_output_get_weak_output(output);
-	signal_handler_connect(
-		obs_output_get_signal_handler(output), "deactivate",
-		[](void *data, calldata_t *) {
-			auto *w = static_cast<Watch *>(data);
-			const auto expired = [w] {
-				return obs_weak_object_expired(reinterpret_cast<obs_weak_object_t *>(w->weak));
-			};
-			const auto until = std::chrono::steady_clock::now() + 1s;
-			while (!expired() && std::chrono::steady_clock::now() < until)
-				std::this_thread::sleep_for(1ms);
-			w->releasedBeforeEnd = expired();
-			w->deactivated = true;
-		},
-		&watch);
-
+	EndWatch &watch = EndWatch::on(window->OutputHandler()->horizontalHandler()->streamOutput);
 	window->OutputHandler()->StopStreaming(true, 2);
 	ASSERT_TRUE(waitFor("StreamingStop", 10s));
 	window->ResetOutputs();
-	obs_weak_output_release(watch.weak);
+	watch.finish();
 	ASSERT_TRUE(watch.deactivated) << "libobs raised no deactivate before the release returned";
 	EXPECT_FALSE(watch.releasedBeforeEnd) << "the old output was released while libobs was still ending it";
 }
