@@ -361,6 +361,8 @@ public:
 	bool seen = false;
 	QString name;
 	QStringList entries;
+	// Kept: on a busy display the popup may already have given way when a step reads it.
+	QPointer<QMenu> menu;
 
 protected:
 	bool eventFilter(QObject *watched, QEvent *event) override
@@ -371,6 +373,7 @@ protected:
 				seen = true;
 				name = menu->objectName();
 				entries = entry_texts(menu);
+				this->menu = menu;
 			}
 		return false;
 	}
@@ -489,7 +492,7 @@ TEST_F(FirstRunTest, TheDocksButtonsAddASceneAndASourceAndTheMenuButtonOpensTheM
 					 return false;
 				 mainMenuName = watch->name;
 				 mainMenuEntries = watch->entries;
-				 if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+				 if (QMenu *menu = watch->menu) {
 					 logoutInMenu =
 						 menu->actions().contains(VTOBasic::instance()->getLogoutAction());
 					 menu->close();
