@@ -447,9 +447,15 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 		log_warn(false, "main/main-menu", __FILE__, __LINE__,
 			 "The current scene is empty or scene uuid is NULL, the audio mixer orders maybe wrong.");
 	AddStripsToMixer();
+	// A collection without its program scene shows the current one live.
+	if (!program && current)
+		program = obs_source_get_ref(current);
 	if (program) {
 		OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(program);
 		programScene = weak.Get();
+		// The teardown emptied the live side of studio mode.
+		if (IsPreviewProgramMode())
+			TransitionToScene(OBSSource(program.Get()), true, false, 0, false, false);
 	}
 
 	if (config_t *global = collection_global_config();

@@ -338,6 +338,67 @@ TEST_F(CollectionFilesTest, APluginSelectsACollectionByItsName)
 	EXPECT_TRUE(plugin->collectionEvents().empty());
 }
 
+// A collection of two colour scenes, "Edit <name>" current; `program` names
+// its program scene, or none when null.
+QByteArray two_scene_collection(const char *name, const char *program)
+{
+	QJsonArray sources;
+	for (const char *part : {"Edit", "Live"}) {
+		const QString scene = QString("%1 %2").arg(part, name);
+		const QString fill = scene + " fill";
+		sources.append(QJsonObject{
+			{"id", "scene"},
+			{"versioned_id", "scene"},
+			{"name", scene},
+			{"settings", QJsonObject{{"id_counter", 1},
+						 {"items", QJsonArray{QJsonObject{
+								   {"name", fill}, {"id", 1}, {"visible", true}}}}}}});
+		sources.append(
+			QJsonObject{{"id", "color_source"}, {"versioned_id", "color_source_v3"}, {"name", fill}});
+	}
+	QJsonObject root{{"name", name},
+			 {"current_scene", QString("Edit %1").arg(name)},
+			 {"scene_order", QJsonArray{QJsonObject{{"name", QString("Edit %1").arg(name)}},
+						    QJsonObject{{"name", QString("Live %1").arg(name)}}}},
+			 {"sources", sources}};
+	if (program)
+		root.insert("current_program_scene", program);
+	return QJsonDocument(root).toJson();
+}
+
+TEST_F(CollectionFilesTest, InStudioModeASwitchedCollectionGoesLiveWithItsProgramSceneElseItsCurrentOne)
+{
+	startWith({{"A", cfTestCollection("A", "Red")},
+		   {"C", two_scene_collection("C", "Live C")},
+		   {"D", two_scene_collection("D", nullptr)}},
+		  "A");
+	window()->SetPreviewProgramMode(true);
+	ASSERT_TRUE(window()->IsPreviewProgramMode());
+
+	const struct {
+		const char *collection;
+		const char *live;
+	} cases[] = {{"C", "Live C"}, {"D", "Edit D"}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.collection);
+		window()->on_actionChangeSceneCollection_triggered(c.collection, pathOf(c.collection), false);
+		ASSERT_EQ(configured("SceneCollection"), c.collection);
+		OBSSceneAutoRelease edited = window()->GetCurrentScene();
+		ASSERT_TRUE(edited);
+		EXPECT_STREQ(obs_source_get_name(obs_scene_get_source(edited)),
+			     (std::string("Edit ") + c.collection).c_str());
+		OBSSource program = window()->GetProgramSource();
+		ASSERT_TRUE(program) << "nothing is live";
+		EXPECT_STREQ(obs_source_get_name(program), c.live);
+		// What the outputs get, a copy of the scene when the program duplicates it.
+		OBSSourceAutoRelease transition = obs_get_output_source(0);
+		ASSERT_TRUE(transition);
+		OBSSourceAutoRelease shown = obs_transition_get_active_source(transition);
+		ASSERT_TRUE(shown);
+		EXPECT_STREQ(obs_source_get_name(shown), c.live);
+	}
+}
+
 TEST_F(CollectionFilesTest, AnImportedFileIsListedUnderAFreeNameAndBecomesCurrent)
 {
 	startWithAB();
