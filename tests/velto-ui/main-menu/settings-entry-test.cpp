@@ -11,6 +11,7 @@
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <libjournal/journal.h>
 
 #include <util/config-file.h>
 
@@ -23,6 +24,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstring>
 
 using namespace std::chrono_literals;
 
@@ -30,6 +32,24 @@ namespace menu_test {
 namespace {
 
 using SettingsEntryTest = MenuTest;
+
+// When the studio began to make the dialog, by its log: on a loaded machine
+// the making itself takes a while.
+struct OpeningWatch {
+	OpeningWatch(const QElapsedTimer &clock) : clock(clock) { vto_set_log_handler(&OpeningWatch::heard, this); }
+	~OpeningWatch() { vto_reset_log_handler(); }
+	static bool heard(bool, vto_log_level_t, const char *module, const vto_datetime_t &, unsigned, const char *,
+			  int, const char *message, void *param)
+	{
+		auto *self = static_cast<OpeningWatch *>(param);
+		if (module && std::strcmp(module, "main/setting") == 0 && message &&
+		    std::strncmp(message, "settings view opens", 19) == 0 && self->at < 0)
+			self->at = self->clock.elapsed();
+		return true;
+	}
+	const QElapsedTimer &clock;
+	std::atomic<qint64> at{-1};
+};
 
 OBSBasicSettings *open_settings(VTOBasic *studio)
 {
@@ -48,6 +68,7 @@ TEST_F(SettingsEntryTest, ARequestDuringABlockingTaskOpensTheDialogOnItsPageOnce
 	bool outputPage = false;
 	int tooltipsWhileBlocked = -1;
 
+	OpeningWatch opening(clock);
 	QTimer::singleShot(0, studio, [&] {
 		ExecuteFuncSafeBlock([&] {
 			while (!release.load())
@@ -88,7 +109,9 @@ TEST_F(SettingsEntryTest, ARequestDuringABlockingTaskOpensTheDialogOnItsPageOnce
 	EXPECT_EQ(tooltipsWhileBlocked, 1) << "the delayed request is no request yet";
 	ASSERT_GE(endedAt, 0);
 	EXPECT_GT(openedAt, endedAt) << "not before the task ended";
-	EXPECT_LT(openedAt - endedAt, 2000) << "about a second after it";
+	ASSERT_GE(opening.at.load(), 0) << "the studio never logged the dialog's opening";
+	EXPECT_GT(opening.at.load(), endedAt);
+	EXPECT_LT(opening.at.load() - endedAt, 2000) << "about a second after it";
 	EXPECT_TRUE(outputPage);
 }
 
