@@ -362,6 +362,8 @@ void VTOBgmLibraryView::createPreviewSource()
 	obs_data_set_bool(settings, "is_local_file", true);
 	obs_data_set_bool(settings, "bgm_source", true);
 	obs_data_set_bool(settings, "looping", false);
+	// Only a click plays: the engine's late activation would start the loaded cut again.
+	obs_data_set_bool(settings, "restart_on_activate", false);
 	previewSource = obs_source_create_private("ffmpeg_source", k_preview_source_name, settings);
 	if (!previewSource) {
 		log_warn(false, k_library_module, __FILE__, __LINE__, "the preview player could not be created");
@@ -430,10 +432,12 @@ void VTOBgmLibraryView::OnListenButtonClicked(const VTOBgmLibraryItem *item)
 	} else {
 		// The row of the cut heard before goes back to rest first.
 		emit signal_meida_state_changed(loaded, OBS_MEDIA_STATE_STOPPED);
+		// Counted before the update: the new cut's start may be reported
+		// while it runs. The cut before's stop, reported then too, is told
+		// apart by coming before the new cut has started.
+		++loadGeneration;
 		obs_data_set_string(settings, "local_file", url.toUtf8().constData());
 		obs_source_update(previewSource, settings);
-		// What the update reported while it ran was the cut before's.
-		++loadGeneration;
 	}
 	// The player's reports come queued, after this.
 	OnMediaLoad(url, true);

@@ -145,6 +145,17 @@ protected:
 	{
 		return vto::test::waitUntil([&] { return atRest(url); }, 10s);
 	}
+	// The states the dialog told for `url`, in order, and the player's own now.
+	std::string statesOf(const QString &url) const
+	{
+		std::string told;
+		for (const auto &[u, s] : states)
+			if (u == url)
+				told += std::to_string(int(s)) + " ";
+		obs_source_t *player = dialog ? dialog->PreviewSource() : nullptr;
+		return "told: " + told + "; the player is in " +
+		       std::to_string(player ? int(obs_source_media_get_state(player)) : -1);
+	}
 	// Where the first state of `second` comes after the last one of `first`
 	// at rest.
 	bool restedBefore(const QString &first, const QString &second) const
@@ -230,7 +241,7 @@ TEST_F(LibraryDialog, ACutThatCannotBeOpenedReturnsItsRowToRest)
 		const QString url = gone->url(QString(cut) == "fifteenButton" ? 0 : 1);
 		click(gone, cut);
 		ASSERT_TRUE(waitState(url, OBS_MEDIA_STATE_OPENING)) << cut;
-		ASSERT_TRUE(waitRest(url)) << cut;
+		ASSERT_TRUE(waitRest(url)) << cut << ", " << statesOf(url);
 		EXPECT_FALSE(gone->findChild<QPushButton *>("loadingBtn")->isVisible()) << cut;
 		EXPECT_FALSE(gone->findChild<QPushButton *>("listenBtn")->property("play").toBool()) << cut;
 		EXPECT_TRUE(dialog->CurrentPreviewUrl().isEmpty()) << cut;
