@@ -302,8 +302,10 @@ TEST_F(TilePoolTest, TileReportsClicksAndDeletionAndShowsItsLooks)
 	QSignalSpy clicked(tile, &VTOMotionItemView::clicked);
 	QSignalSpy deleted(tile, &VTOMotionItemView::deleteFileButtonClicked);
 	tile->setImageSize(QSize(40, 24));
-	ASSERT_TRUE(vto::test::waitUntil([&] { return !tile->selectedPixmap().isNull(); }, 10s));
-	EXPECT_EQ(tile->normalPixmap().size(), QSize(160, 96));
+	// A tile from the pool shows its last item's pictures until the new ones come.
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return tile->normalPixmap().size() == QSize(160, 96) && !tile->selectedPixmap().isNull(); }, 10s))
+		<< "pictures of " << tile->normalPixmap().width() << "x" << tile->normalPixmap().height();
 
 	QEvent enter(QEvent::Enter);
 	QCoreApplication::sendEvent(tile, &enter);
