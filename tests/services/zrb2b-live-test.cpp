@@ -271,6 +271,8 @@ protected:
 			ingest->unlisten(listener);
 		VTOPlatformApi::setGlobalConfigForTesting(nullptr);
 		Zrb2bLiveTest::TearDown();
+		// The policies set here would give a later live of the process this case's outro.
+		VTOSyncServerManager::instance()->resetForTesting();
 	}
 
 	// Real pictures where the live's preparation expects the downloaded ones
