@@ -188,7 +188,15 @@ bool PlatformTestDriver::endLive(std::chrono::milliseconds bound)
 {
 	VTOPlatformApi *api = VTOPlatformApi::instance();
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
-	emit store->sigTrySetBroadcastState(LiveStopGo);
+	// A live already ending is left to end, as the user's button leaves it: a
+	// stop asked for then reaches the studio once the live has ended, and
+	// starts a finish with nothing left to stop.
+	const int status = api->getLiveStatus();
+	const int state = store->currentBroadcastState();
+	const bool ending = (status >= VTOPlatformApi::PrepareFinish && status <= VTOPlatformApi::LiveEnded) ||
+			    (state >= LiveStopGo && state <= LiveEnded);
+	if (!ending)
+		emit store->sigTrySetBroadcastState(LiveStopGo);
 	const bool ended = vto::test::waitUntil(
 		[&] {
 			return api->getLiveStatus() == VTOPlatformApi::Normal &&
