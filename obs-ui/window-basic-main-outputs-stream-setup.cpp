@@ -507,36 +507,31 @@ void BasicOutputHandler::StopStreaming(bool force)
 	StopStreamOutput(force);
 }
 
-void BasicOutputHandler::StopRecording(bool force)
+void BasicOutputHandler::StopFileOutput(obs_output_t *output, bool stopSeen, bool force, const char *kind)
 {
 	// A stop of an idle output would leave libobs waiting forever when the
 	// output is released.
-	if (vertical || !fileOutput || !obs_output_active(fileOutput))
+	if (vertical || !output || !obs_output_active(output))
 		return;
-	if (recordStopSeen) {
-		log_info(false, k_module, __FILE__, __LINE__, "record output %p already stopped; libobs is ending it",
-			 static_cast<void *>(fileOutput.get()));
+	if (stopSeen) {
+		log_info(false, k_module, __FILE__, __LINE__, "%s %p already stopped; libobs is ending it", kind,
+			 static_cast<void *>(output));
 		return;
 	}
 	if (force)
-		obs_output_force_stop(fileOutput);
+		obs_output_force_stop(output);
 	else
-		obs_output_stop(fileOutput);
+		obs_output_stop(output);
+}
+
+void BasicOutputHandler::StopRecording(bool force)
+{
+	StopFileOutput(fileOutput, recordStopSeen, force, "record output");
 }
 
 void BasicOutputHandler::StopReplayBuffer(bool force)
 {
-	if (vertical || !replayBuffer || !obs_output_active(replayBuffer))
-		return;
-	if (replayStopSeen) {
-		log_info(false, k_module, __FILE__, __LINE__, "replay buffer %p already stopped; libobs is ending it",
-			 static_cast<void *>(replayBuffer.get()));
-		return;
-	}
-	if (force)
-		obs_output_force_stop(replayBuffer);
-	else
-		obs_output_stop(replayBuffer);
+	StopFileOutput(replayBuffer, replayStopSeen, force, "replay buffer");
 }
 
 bool BasicOutputHandler::StreamingActive() const

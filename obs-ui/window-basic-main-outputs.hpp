@@ -278,6 +278,8 @@ public:
 	// Starts an output: its earlier stop no longer counts, unless the start
 	// is refused at once (which raises no "stop").
 	static bool StartOutput(obs_output_t *output, std::atomic<bool> &stopSeen);
+	// The recording's or the replay buffer's stop; `kind` names it in the log.
+	void StopFileOutput(obs_output_t *output, bool stopSeen, bool force, const char *kind);
 	// Connects the stream output's signals; done once per created output.
 	void ConnectStreamSignals(obs_output_t *output);
 	// Tells the controller of an output this handler created, so that it

@@ -455,7 +455,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 		programScene = weak.Get();
 		// The teardown emptied the live side of studio mode.
 		if (IsPreviewProgramMode())
-			TransitionToScene(OBSSource(program.Get()), true, false, 0, false, false);
+			TransitionToScene(OBSSource(program.Get()), true);
 	}
 
 	if (config_t *global = collection_global_config();

@@ -47,8 +47,6 @@ VTOVeltoShareMemory::~VTOVeltoShareMemory()
 {
 	if (made)
 		memory.remove();
-	else
-		memory.detach();
 }
 
 void VTOVeltoShareMemory::setupInitData()
