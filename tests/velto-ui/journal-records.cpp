@@ -39,7 +39,7 @@ std::vector<Record> recordsOfFile(const QString &path)
 	return records;
 }
 
-std::vector<Record> journalRecords()
+const std::vector<Record> &journalRecords()
 {
 	// Cases poll this while the journal grows: only what was added since the
 	// last call is parsed. A new file (another path or inode) or a shorter
@@ -51,8 +51,14 @@ std::vector<Record> journalRecords()
 	static std::vector<Record> records;
 	const std::string now = vto_log_file_path();
 	struct stat info {};
-	if (now.empty() || ::stat(now.c_str(), &info) != 0)
-		return recordsOfFile(QString::fromStdString(now));
+	if (now.empty() || ::stat(now.c_str(), &info) != 0) {
+		path.clear();
+		inode = 0;
+		parsed = 0;
+		head.clear();
+		records = recordsOfFile(QString::fromStdString(now));
+		return records;
+	}
 	std::ifstream in(now, std::ios::binary);
 	// A file made again in the same place may get the same inode: its
 	// first bytes tell it apart.

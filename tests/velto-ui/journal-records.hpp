@@ -15,7 +15,9 @@ using Record = nlohmann::ordered_json;
 
 // A fresh journal writing into a new folder; false when it cannot.
 bool startJournal(const QString &folder);
-std::vector<Record> journalRecords();
+// The records read so far, kept between calls (cases poll this while the
+// journal grows); a later call may add to them or start them afresh.
+const std::vector<Record> &journalRecords();
 std::vector<Record> recordsOfFile(const QString &path);
 // The first record whose message equals the text; null when there is none.
 Record findMessage(const std::vector<Record> &records, const std::string &message);
