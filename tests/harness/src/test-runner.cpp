@@ -223,6 +223,35 @@ std::string readDisplayName(const std::string &file)
 	return line;
 }
 
+// The X server a test program started by another one uses: its parent's.
+constexpr const char *pooledDisplayVariable = "VTO_TEST_XVFB_POOLED";
+// As xvfb-start.sh bounds the pool.
+constexpr int maxPooledDisplays = 64;
+
+// One of the run's spare X servers (xvfb-start.sh --pool) that no other test
+// process holds, held until this process ends; empty when the run has none
+// or all are taken. Processes sharing a server took each other's focus and
+// pointer: a window one of them activated closed another's open menu.
+std::string takePooledDisplay(const std::string &file)
+{
+	for (int slot = 1; slot <= maxPooledDisplays; ++slot) {
+		const std::string server = file + ".pool-" + std::to_string(slot);
+		const std::string name = readDisplayName(server);
+		if (name.size() < 2 || name.front() != ':')
+			continue;
+		// A server that is gone (a run that did not clean up) is no use.
+		if (!std::filesystem::exists("/tmp/.X11-unix/X" + name.substr(1)))
+			continue;
+		const int fd = ::open((server + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+		if (fd < 0)
+			continue;
+		if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+			return name; // the descriptor stays open: the hold lasts the process
+		::close(fd);
+	}
+	return {};
+}
+
 void prepareDisplay(TestDisplay display)
 {
 	if (display == TestDisplay::Xvfb) {
@@ -230,7 +259,16 @@ void prepareDisplay(TestDisplay display)
 		// Where tests/CMakeLists.txt has the xvfb fixture write it.
 		const std::string file =
 			overridden && *overridden ? overridden : detail::buildFolder() + "/tests/xvfb.display";
-		const std::string name = readDisplayName(file);
+		std::string name = readDisplayName(file);
+		if (!overridden || !*overridden) {
+			const char *inherited = std::getenv(pooledDisplayVariable);
+			if (inherited && *inherited == ':') {
+				name = inherited;
+			} else if (std::string pooled = takePooledDisplay(file); !pooled.empty()) {
+				name = std::move(pooled);
+				setVariable(pooledDisplayVariable, name);
+			}
+		}
 		if (name.empty() || name.front() != ':')
 			fail("no X display: " + file +
 			     " is missing or empty; XVFB tests need the xvfb fixture (run them through ctest)");
