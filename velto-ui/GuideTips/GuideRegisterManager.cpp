@@ -233,7 +233,7 @@ void GuideRegisterManager::showAllTips()
 	}
 	emit allShowed();
 	if (registry && !registry->map.isEmpty())
-		QTimer::singleShot(100, this, [this] { createClickMask(); });
+		QTimer::singleShot(100, this, [this] { watchFrameClicks(); });
 
 	config_t *global = guide_global_config();
 	if (!global || !config_get_bool(global, "LauncherConfig", "DontShow")) {
@@ -243,43 +243,60 @@ void GuideRegisterManager::showAllTips()
 	}
 }
 
-void GuideRegisterManager::createClickMask()
+void GuideRegisterManager::watchFrameClicks()
 {
 	if (vto_get_app_exiting())
 		return;
+	// Without a frame the tips close by their own presses only.
 	QWidget *frame = vto_get_main_view();
-	auto *label = new QLabel(frame);
-	label->installEventFilter(this);
-	if (frame) {
-		// A see-through child over the frame: a nearly transparent window
-		// needs a compositor, and without one (many X11 desktops, Xvfb) it
-		// hid the whole frame behind a grey sheet.
-		label->setStyleSheet(QStringLiteral("background: transparent;"));
-		label->setAutoFillBackground(false);
-		label->setGeometry(frame->rect());
-		label->raise();
-	} else {
-		label->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-		label->setWindowOpacity(0.01);
-	}
-	label->show();
-	if (mask)
-		mask->deleteLater();
-	mask = label;
+	if (!frame)
+		return;
+	clickWindow = frame;
+	watchingClicks = true;
+	qApp->installEventFilter(this);
+}
+
+void GuideRegisterManager::stopWatchingClicks()
+{
+	watchingClicks = false;
+	releaseDue = false;
+	clickWindow = nullptr;
+	qApp->removeEventFilter(this);
 }
 
 bool GuideRegisterManager::eventFilter(QObject *watched, QEvent *event)
 {
-	if (watched == mask && event->type() == QEvent::MouseButtonPress) {
+	const QEvent::Type type = event->type();
+	if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+	    type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+		return QObject::eventFilter(watched, event);
+	// The frame's window hears of a press before the widget it goes to:
+	// the widget's is the one taken.
+	if (!watched->isWidgetType() || !clickWindow || static_cast<QWidget *>(watched)->window() != clickWindow)
+		return QObject::eventFilter(watched, event);
+	if (type == QEvent::MouseMove)
+		return releaseDue;
+	if (type == QEvent::MouseButtonRelease) {
+		if (!releaseDue)
+			return QObject::eventFilter(watched, event);
+		releaseDue = false;
+		if (!watchingClicks)
+			stopWatchingClicks();
+		return true;
+	}
+	if (!watchingClicks)
+		return QObject::eventFilter(watched, event);
+	releaseDue = true;
+	if (type == QEvent::MouseButtonPress) {
 		log_info(false, "guide ", k_guide_log_file, __LINE__, "close all try first");
 		closeAllTips();
 	}
-	return QObject::eventFilter(watched, event);
+	return true;
 }
 
 void GuideRegisterManager::closeAllTips()
 {
-	if (!mask)
+	if (!watchingClicks)
 		return;
 	if (registry && !registry->map.isEmpty()) {
 		const qint64 now = guide_now_ms();
@@ -289,8 +306,8 @@ void GuideRegisterManager::closeAllTips()
 		lastCloseRequest = now;
 		if (elapsed < k_guide_hold_ms && guide_launch_wizard_showing()) {
 			log_info(false, "guide tip", k_guide_log_file, __LINE__, "is holding");
-			mask->raise();
-			mask->activateWindow();
+			if (clickWindow)
+				clickWindow->activateWindow();
 			return;
 		}
 		for (GuideInfo &info : registry->map) {
@@ -301,9 +318,10 @@ void GuideRegisterManager::closeAllTips()
 		}
 		registry->map.clear();
 	}
-	mask->close();
-	mask->deleteLater();
-	mask = nullptr;
+	// The press that closed them still owes its release.
+	watchingClicks = false;
+	if (!releaseDue)
+		stopWatchingClicks();
 }
 
 void GuideRegisterManager::setClockForTesting(std::function<qint64()> clock)
@@ -329,8 +347,6 @@ void GuideRegisterManager::resetForTesting()
 				info.tip->deleteLater();
 	}
 	registry = nullptr;
-	if (mask)
-		mask->deleteLater();
-	mask = nullptr;
+	stopWatchingClicks();
 	lastCloseRequest = -1;
 }

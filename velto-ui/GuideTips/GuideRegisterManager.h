@@ -4,7 +4,6 @@
 // click.
 
 #include <QJsonObject>
-#include <QLabel>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -50,7 +49,8 @@ public:
 
 	// The entries in the order tips are shown (ascending source text).
 	QList<GuideInfo> entries() const;
-	QLabel *clickMask() const { return mask; }
+	// The window whose first press closes the tips, while one is awaited.
+	QWidget *clickArea() const { return watchingClicks ? clickWindow.data() : nullptr; }
 	// The file loadNewFunctionTips reads.
 	static QString newInfoPath();
 	// The program version whose file is read once.
@@ -72,12 +72,19 @@ protected:
 private:
 	GuideRegisterManager() = default;
 	void resolveAllWidgets();
-	void createClickMask();
+	void watchFrameClicks();
+	void stopWatchingClicks();
 
 	struct Registry : QSharedData {
 		QMap<QString, GuideInfo> map;
 	};
 	QSharedDataPointer<Registry> registry;
-	QPointer<QLabel> mask;
+	// The frame's presses are taken on their way to its widgets, not by a
+	// widget laid over it: the engine draws the displays past Qt, and a
+	// child over them showed black in their place.
+	QPointer<QWidget> clickWindow;
+	bool watchingClicks = false;
+	// A press taken takes what follows it up to its release.
+	bool releaseDue = false;
 	qint64 lastCloseRequest = -1;
 };

@@ -1,5 +1,5 @@
 // The guide tips: the new-feature file read once per version, the registry's
-// order and filter, the click mask with its hold rule on an injected
+// order and filter, the frame's first click with its hold rule on an injected
 // monotonic clock, and where a tip sits around its target.
 #include "frame-app.hpp"
 
@@ -8,6 +8,7 @@
 #include "widzardView/VTOLaunchWizardView.h"
 
 #include <harness/test-env.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <util/config-file.h>
 
@@ -19,6 +20,7 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -170,14 +172,27 @@ TEST_F(GuideTipsTest, WidgetNamesResolveByPathAndEmptyNamesFindNothing)
 	EXPECT_EQ(empty.alignWidget, nullptr);
 }
 
-TEST_F(GuideTipsTest, TheMasksFirstClickClosesAllHeldOnceWhileTheLaunchWizardShows)
+// What a widget of the frame was told of the mouse.
+class MouseLog : public QWidget {
+public:
+	using QWidget::QWidget;
+	int presses = 0;
+	int releases = 0;
+
+protected:
+	void mousePressEvent(QMouseEvent *) override { ++presses; }
+	void mouseReleaseEvent(QMouseEvent *) override { ++releases; }
+};
+
+TEST_F(GuideTipsTest, TheFramesFirstClickClosesAllHeldOnceWhileTheLaunchWizardShows)
 {
 	config_set_bool(global(), "LauncherConfig", "DontShow", true);
-	auto press = [](QWidget *widget) {
-		QMouseEvent event(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
-				  Qt::LeftButton, Qt::NoModifier);
-		QCoreApplication::sendEvent(widget, &event);
-	};
+	QWidget frame;
+	frame.resize(200, 100);
+	auto *inside = new MouseLog(&frame);
+	inside->setGeometry(10, 10, 80, 80);
+	vto_set_main_view(&frame);
+	frame.show();
 	const struct {
 		const char *name;
 		bool wizardShown;
@@ -203,18 +218,29 @@ TEST_F(GuideTipsTest, TheMasksFirstClickClosesAllHeldOnceWhileTheLaunchWizardSho
 		QSignalSpy shown(manager(), &GuideRegisterManager::allShowed);
 		manager()->showAllTips();
 		EXPECT_EQ(shown.count(), 1);
-		ASSERT_TRUE(vto::test::waitUntil([] { return manager()->clickMask() != nullptr; }, 2s));
-		QPointer<QLabel> mask = manager()->clickMask();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return manager()->clickArea() == &frame; }, 2s));
+		EXPECT_EQ(frame.children().size(), 1) << "nothing is laid over the frame";
+		inside->presses = inside->releases = 0;
 		now = row.first;
-		press(mask);
+		QTest::mouseClick(inside, Qt::LeftButton);
 		EXPECT_EQ(manager()->entries().isEmpty(), row.closedAtFirst);
 		now = row.second;
-		if (mask)
-			press(mask);
+		QTest::mouseClick(inside, Qt::LeftButton);
 		EXPECT_EQ(manager()->entries().isEmpty(), row.closedAtSecond);
-		EXPECT_EQ(manager()->clickMask() == nullptr, row.closedAtSecond);
+		EXPECT_EQ(manager()->clickArea() == nullptr, row.closedAtSecond);
+		// A click that closes or is held reaches no widget; one after the close does.
+		const int after = row.closedAtFirst ? 1 : 0;
+		EXPECT_EQ(inside->presses, after);
+		EXPECT_EQ(inside->releases, after);
+		if (row.closedAtSecond) {
+			QTest::mouseClick(inside, Qt::LeftButton);
+			EXPECT_EQ(inside->presses, after + 1);
+			EXPECT_EQ(inside->releases, after + 1);
+		}
 		wizard->hide();
 	}
+	manager()->resetForTesting();
+	vto_set_main_view(nullptr);
 }
 
 TEST_F(GuideTipsTest, NoTipsStillSignalsMakesNoMaskAndOpensTheWizard)
@@ -222,7 +248,7 @@ TEST_F(GuideTipsTest, NoTipsStillSignalsMakesNoMaskAndOpensTheWizard)
 	QSignalSpy shown(manager(), &GuideRegisterManager::allShowed);
 	manager()->showAllTips();
 	EXPECT_EQ(shown.count(), 1);
-	EXPECT_FALSE(vto::test::waitUntil([] { return manager()->clickMask() != nullptr; }, 300ms));
+	EXPECT_FALSE(vto::test::waitUntil([] { return manager()->clickArea() != nullptr; }, 300ms));
 	EXPECT_TRUE(vto::test::waitUntil(
 		[] {
 			VTOLaunchWizardView *wizard = VTOLaunchWizardView::existing();
