@@ -230,8 +230,8 @@ constexpr int maxPooledDisplays = 64;
 
 // One of the run's spare X servers (xvfb-start.sh --pool) that no other test
 // process holds, held until this process ends; empty when the run has none
-// or all are taken. Processes sharing a server took each other's focus and
-// pointer: a window one of them activated closed another's open menu.
+// or all are taken. Processes sharing a server share its focus and its
+// pointer: a window one of them activated took the focus from another's.
 std::string takePooledDisplay(const std::string &file)
 {
 	for (int slot = 1; slot <= maxPooledDisplays; ++slot) {
