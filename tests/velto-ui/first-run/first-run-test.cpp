@@ -27,7 +27,6 @@
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
-#include <libbasekit/basekit.h>
 #include <libwidgetkit/VTODialogButtonBox.h>
 
 #include <obs.hpp>
@@ -187,9 +186,7 @@ protected:
 		settingsFile = vto::test::makeTempDir("first") + "/service-settings.ini";
 		backend = std::make_unique<vto::test::FirstRunBackend>(settingsFile);
 		ASSERT_TRUE(backend->address().startsWith("http://127.0.0.1:")) << backend->stop().toStdString();
-		vto::test::useServiceSettings(settingsFile);
-		VTOLoginMainView::setAnswerForTesting(VTOLoginMainView::k_wait_for_user);
-		vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
+		vto::test::prepareFirstRun(settingsFile);
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			alerts.push_back(request);
 			return int(QDialogButtonBox::Ok);

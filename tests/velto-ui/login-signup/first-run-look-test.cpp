@@ -18,8 +18,6 @@
 #include "velto-login/ui/VTOLoginView.h"
 #include "velto-login/ui/VTOSelectLoginPlatformView.h"
 
-#include <libbasekit/basekit.h>
-
 #include <harness/test-env.h>
 
 #include <QAbstractButton>
@@ -190,10 +188,7 @@ TEST(FirstRunLook, PlatformMarksStandBesideTheirNamesAndNoButtonOfTheMainWindowI
 	const QString settings = vto::test::makeTempDir("backend") + "/service-settings.ini";
 	vto::test::FirstRunBackend backend(settings);
 	ASSERT_TRUE(backend.address().startsWith("http://127.0.0.1:")) << backend.stop().toStdString();
-	vto::test::useServiceSettings(settings);
-
-	VTOLoginMainView::setAnswerForTesting(VTOLoginMainView::k_wait_for_user);
-	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
+	vto::test::prepareFirstRun(settings);
 	vto::test::FirstRunSeen seen;
 	PlatformLook platforms;
 	FrameLook frameLook;

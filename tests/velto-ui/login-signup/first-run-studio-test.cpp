@@ -16,8 +16,6 @@
 #include "main-window-services.hpp"
 #include "velto-login/VTOLoginMainView.h"
 
-#include <libbasekit/basekit.h>
-
 #include <harness/test-env.h>
 
 #include <QApplication>
@@ -95,10 +93,7 @@ TEST(FirstRunStudio, BothPanesShowTheEnginesPictureWhileTheTipsWaitForTheirClick
 	const QString settings = vto::test::makeTempDir("backend") + "/service-settings.ini";
 	vto::test::FirstRunBackend backend(settings);
 	ASSERT_TRUE(backend.address().startsWith("http://127.0.0.1:")) << backend.stop().toStdString();
-	vto::test::useServiceSettings(settings);
-
-	VTOLoginMainView::setAnswerForTesting(VTOLoginMainView::k_wait_for_user);
-	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
+	vto::test::prepareFirstRun(settings);
 	vto::test::FirstRunSeen seen;
 	bool studio = false;
 	bool tipsShown = false;

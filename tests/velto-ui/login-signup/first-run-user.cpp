@@ -1,4 +1,5 @@
 #include "first-run-user.hpp"
+#include "../program-entry.hpp"
 
 #include "velto-login/VTOLoginMainView.h"
 #include "velto-login/ui/LoginBackgroundView.h"
@@ -8,6 +9,7 @@
 #include "velto-login/ui/VTOTermsOfAgreeView.h"
 
 #include <harness/test-env.h>
+#include <libbasekit/basekit.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,6 +19,13 @@
 #include <QToolButton>
 
 namespace vto::test {
+
+void prepareFirstRun(const QString &serviceSettings)
+{
+	useServiceSettings(serviceSettings);
+	VTOLoginMainView::setAnswerForTesting(VTOLoginMainView::k_wait_for_user);
+	vto_set_app_dir_override(runDir() + "/bin/64bit");
+}
 
 FirstRunBackend::FirstRunBackend(const QString &settings)
 {

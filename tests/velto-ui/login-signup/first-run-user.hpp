@@ -31,6 +31,11 @@ private:
 	QByteArray out;
 };
 
+// Where a new user's first run starts: the program reads the back end's
+// service settings and finds its own folder, and the login window waits for
+// the user.
+void prepareFirstRun(const QString &serviceSettings);
+
 // The login window while it shows its pages, else null.
 VTOLoginMainView *shownLoginWindow();
 // The platform page while it shows, else null.

@@ -14,7 +14,6 @@
 #include "VTOBasic.h"
 #include "velto-login/VTOLoginMainView.h"
 
-#include <libbasekit/basekit.h>
 #include <libbasekit/json-cbor.h>
 
 #include <harness/test-env.h>
@@ -74,10 +73,7 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 	const QString firstSettings = vto::test::makeTempDir("first") + "/service-settings.ini";
 	FirstRunBackend firstBackend(firstSettings);
 	ASSERT_TRUE(firstBackend.address().startsWith("http://127.0.0.1:")) << firstBackend.stop().toStdString();
-	vto::test::useServiceSettings(firstSettings);
-
-	VTOLoginMainView::setAnswerForTesting(VTOLoginMainView::k_wait_for_user);
-	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
+	vto::test::prepareFirstRun(firstSettings);
 	bool frameShown = false;
 	FirstRunSeen seen;
 	set_main_window_factory([&](QWidget *parent) -> OBSBasic * {
