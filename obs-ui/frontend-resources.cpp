@@ -7,10 +7,7 @@
 // Outside any namespace, as Q_INIT_RESOURCE requires.
 static void init_frontend_resources_once()
 {
-	Q_INIT_RESOURCE(frontend_resources);
-	Q_INIT_RESOURCE(source_icons);
-	Q_INIT_RESOURCE(common_resources);
-	Q_INIT_RESOURCE(main_resources);
+	Q_INIT_RESOURCE(veltocast_frontend);
 }
 
 void vto_init_frontend_resources()

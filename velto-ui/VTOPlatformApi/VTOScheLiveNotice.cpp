@@ -8,21 +8,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_notice_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOLiveInfoBase); });
-}
-
 VTOScheLiveNotice::VTOScheLiveNotice(VTOPlatformBase *platform, const QString &title, const QString &startTime,
 				     QWidget *parent)
 	: VTODialogView(parent), ui(std::make_unique<Ui::VTOScheLiveNotice>()), m_title(title)
 {
 	Q_UNUSED(platform)
-	init_notice_resources();
 	vto_add_css(this, {QStringLiteral("VTOScheLiveNotice")});
 	setResizeEnabled(false);
 	ui->setupUi(content());

@@ -31,13 +31,6 @@
 
 #include <utility>
 
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_snapshot_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOTakeCameraSnapshot); });
-}
-
 namespace {
 
 constexpr const char *k_snapshotModule = "VTOTakeCameraSnapshot";
@@ -151,7 +144,6 @@ VTOTakeCameraSnapshot::VTOTakeCameraSnapshot(QString &cameraId, QWidget *parent)
 	: VTODialogView(parent), m_cameraId(cameraId), m_sourceType(vto::settings::cameraSourceType()),
 	  m_deviceProperty(vto::settings::cameraDeviceProperty())
 {
-	init_snapshot_resources();
 	vto_add_css(this, {QStringLiteral("VTOLoadingBtn"), QStringLiteral("VTOTakeCameraSnapshot")});
 	setResizeEnabled(false);
 

@@ -30,15 +30,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_scene_collection_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(scene_collection_resources); });
-}
-
 namespace {
 
 OBSBasic *collection_view_main()
@@ -57,7 +48,6 @@ VTOSceneCollectionView::VTOSceneCollectionView(QWidget *parent)
 	  importButton(new VTOClickButton(content())), sceneTemplateButton(new VTOSceneTemplateButton(content())),
 	  tipLabel(nullptr), winHelpLabel(nullptr), closeBtn(nullptr)
 {
-	init_scene_collection_resources();
 	setObjectName(QStringLiteral("VTOSceneCollectionView"));
 	setWindowTitle(lookup_text("Scene.Collection.View.Management"));
 	mainList = new VTOSceneCollectionListView(itemPage);

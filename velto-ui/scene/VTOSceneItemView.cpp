@@ -31,13 +31,6 @@
 
 #include <string>
 
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_scene_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(scene_resources); });
-}
-
 namespace {
 
 constexpr const char *k_module = "main/scene";
@@ -132,7 +125,6 @@ VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, Displa
 	: QWidget(parent), scene(scene_), name(name_)
 {
 	const AlienSiblings alien;
-	init_scene_resources();
 
 	resize(437, 288);
 	setMinimumSize(112, 152);

@@ -50,13 +50,6 @@
 
 #include <atomic>
 
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_wizard_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(widzardView); });
-}
-
 namespace {
 
 constexpr const char *k_module = "VTOLaunchWizardView";
@@ -265,7 +258,6 @@ QString VTOLaunchWizardView::crashDumpFolder()
 
 VTOLaunchWizardView::VTOLaunchWizardView() : VTOWindow(nullptr), ui(new Ui::VTOLaunchWizardView)
 {
-	init_wizard_resources();
 	instance_pointer() = this;
 	setObjectName(QStringLiteral("VTOLaunchWizardView"));
 	setProperty("type", QStringLiteral("normal"));

@@ -33,14 +33,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_guide_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(ResolutionGuide); });
-}
 
 namespace {
 
@@ -60,11 +52,6 @@ QVariantList &cached_items()
 }
 
 } // namespace
-
-void ResolutionGuidePage::initResources()
-{
-	init_guide_resources();
-}
 
 void ResolutionGuidePage::setIntervals(int tipMs, int spacerDelayMs)
 {
@@ -247,7 +234,6 @@ void ResolutionGuidePage::showInvalidResolutionTip(QWidget *parent, const QStrin
 {
 	if (!parent)
 		return;
-	init_guide_resources();
 	auto *frame = new QFrame(parent, Qt::SubWindow);
 	frame->setObjectName(QStringLiteral("CheckInvalidTipFrame"));
 	auto *layout = new QHBoxLayout(frame);

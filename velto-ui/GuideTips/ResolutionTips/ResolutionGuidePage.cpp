@@ -113,7 +113,6 @@ struct ResolutionGuidePage::Form {
 ResolutionGuidePage::ResolutionGuidePage(QWidget *parent) : VTODialogView(parent), ui(std::make_unique<Form>())
 {
 	setObjectName(QStringLiteral("ResolutionGuidePage"));
-	initResources();
 	vto_add_css(this, {QStringLiteral("ResolutionGuidePage")});
 	buildForm();
 	setMoveInContent(true);

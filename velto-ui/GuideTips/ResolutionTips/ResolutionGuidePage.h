@@ -143,7 +143,6 @@ protected:
 private:
 	struct Form;
 	static int spacerDelayMs();
-	static void initResources();
 	void buildForm();
 	void retranslate();
 	void buildRows();

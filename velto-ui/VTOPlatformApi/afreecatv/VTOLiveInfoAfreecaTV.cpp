@@ -22,15 +22,6 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_live_info_afreecatv_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOLiveInfoAfreecaTV); });
-}
-
 namespace {
 
 constexpr const char *k_module = "VTOLiveInfoAfreecaTV";
@@ -154,7 +145,6 @@ VTOLiveInfoAfreecaTV::VTOLiveInfoAfreecaTV(VTOPlatformBase *platform, QWidget *p
 	: VTOLiveInfoBase(platform, parent), ui(std::make_unique<Form>()),
 	  m_platform(qobject_cast<VTOPlatformAfreecaTV *>(platform))
 {
-	init_live_info_afreecatv_resources();
 	log_info(false, k_module, __FILE__, __LINE__, "AfreecaTV liveinfo Will show");
 	if (content()->objectName().isEmpty())
 		content()->setObjectName(QStringLiteral("VTOLiveInfoAfreecaTV"));

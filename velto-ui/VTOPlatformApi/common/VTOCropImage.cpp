@@ -17,15 +17,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_crop_image_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOSelectImageButton); });
-}
-
 namespace {
 
 const char k_crop_module[] = "VTOCropImage";
@@ -65,7 +56,6 @@ QFrame *crop_mask_frame(QWidget *parent, const char *name)
 VTOCropImage::VTOCropImage(const QPixmap &picture, const QSize &cropSize, QWidget *parent)
 	: VTODialogView(parent), ui(std::make_unique<Ui::VTOCropImage>()), m_cropSize(cropSize), m_picture(picture)
 {
-	init_crop_image_resources();
 	vto_add_css(this, {QStringLiteral("VTOCropImage")});
 	setResizeEnabled(false);
 	ui->setupUi(content());

@@ -20,21 +20,12 @@
 #include <QStyle>
 
 #include <cstdlib>
-#include <mutex>
 
 #include <xcb/xcb.h>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_live_info_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOLiveInfoBase); });
-}
 
 VTOLiveInfoBase::VTOLiveInfoBase(VTOPlatformBase *platform, QWidget *parent)
 	: VTODialogView(parent), m_platform(platform)
 {
-	init_live_info_resources();
 	vto_track_key_state();
 	vto_add_css(this, {QStringLiteral("VTOLoadingBtn"), QStringLiteral("VTOLiveInfoBase")});
 	setHasCloseButton(false);
@@ -155,7 +146,6 @@ QFrame *VTOLiveInfoBase::createResolutionButtonsFrame(bool isCloudService)
 QFrame *VTOLiveInfoBase::createResolutionButtonsFrame(QWidget *parent, bool isCloudService,
 						      std::function<void()> onClicked)
 {
-	init_live_info_resources();
 	auto *frame = new QFrame(parent);
 	frame->setObjectName(QStringLiteral("ResolutionFrame"));
 	frame->setFrameShape(QFrame::NoFrame);

@@ -16,18 +16,6 @@
 
 #include <atomic>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_loading_combox_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] {
-		Q_INIT_RESOURCE(VTOLoadingCombox);
-		qRegisterMetaType<VTOLoadingComboxItemData>("VTOLoadingComboxItemData");
-	});
-}
-
 namespace {
 
 const QString k_arrow_enabled = QStringLiteral(":/channels/resource/images/torvushopping/txt-dropbox-open-normal.svg");
@@ -64,7 +52,6 @@ QHBoxLayout *bare_row_layout(QWidget *owner)
 
 VTOLoadingCombox::VTOLoadingCombox(QWidget *parent) : QPushButton(parent)
 {
-	init_loading_combox_resources();
 	setDefault(false);
 	setAutoDefault(false);
 	setCheckable(true);

@@ -27,14 +27,6 @@
 #include <QWidgetAction>
 
 #include <array>
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_schedule_combox_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOScheduleCombox); });
-}
 
 namespace {
 
@@ -84,7 +76,6 @@ void sche_spinner_frame(QLabel *label, int frame)
 
 VTOScheduleCombox::VTOScheduleCombox(QWidget *parent) : QPushButton(parent)
 {
-	init_schedule_combox_resources();
 	vto_add_css(this, {QStringLiteral("VTOScheduleCombox")});
 
 	auto *layout = new QHBoxLayout(this);

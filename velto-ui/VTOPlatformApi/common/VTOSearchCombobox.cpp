@@ -15,13 +15,6 @@
 
 #include <mutex>
 
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void vto_search_combobox_init_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOSearchCombobox); });
-}
-
 namespace {
 
 constexpr int k_search_delay_ms = 300;
@@ -55,7 +48,6 @@ void vto_register_search_types()
 
 VTOLiveInfoSearchListWidget::VTOLiveInfoSearchListWidget(QWidget *parent) : QListWidget(parent)
 {
-	vto_search_combobox_init_resources();
 	vto_add_css(this, {QStringLiteral("VTOSearchCombobox")});
 }
 
@@ -113,7 +105,6 @@ void VTOLiveInfoSearchListWidget::showList(const std::vector<VTOSearchData> &dat
 
 VTOSearchCombobox::VTOSearchCombobox(QWidget *parent) : QLineEdit(parent)
 {
-	vto_search_combobox_init_resources();
 	vto_register_search_types();
 	vto_add_css(this, {QStringLiteral("VTOSearchCombobox")});
 	setShowPlaceholder();

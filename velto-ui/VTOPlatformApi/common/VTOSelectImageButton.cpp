@@ -32,18 +32,10 @@
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 
-#include <mutex>
 #include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_select_image_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOSelectImageButton); });
-}
 
 namespace {
 
@@ -194,7 +186,6 @@ QString select_image_save(const QPixmap &cropped)
 VTOSelectImageButton::VTOSelectImageButton(QWidget *parent)
 	: QLabel(parent), ui(std::make_unique<Ui::VTOSelectImageButton>())
 {
-	init_select_image_resources();
 	vto_add_css(this, {QStringLiteral("VTOSelectImageButton")});
 	setAttribute(Qt::WA_Hover);
 	// No native window: on X11 a native child with a translucent background

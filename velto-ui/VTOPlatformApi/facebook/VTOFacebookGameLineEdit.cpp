@@ -5,15 +5,6 @@
 #include <QFocusEvent>
 #include <QPushButton>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_facebook_game_field_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOFacebookGameLineEdit); });
-}
-
 namespace {
 
 // Whole paths, so that the resource check sees them.
@@ -31,7 +22,6 @@ QString image_sheet(const QString &path)
 VTOFacebookGameLineEdit::VTOFacebookGameLineEdit(QWidget *parent)
 	: VTOLineEdit(parent), ui(std::make_unique<Ui::VTOFacebookGameLineEdit>())
 {
-	init_facebook_game_field_resources();
 	ui->setupUi(this);
 	ui->pushButtonClear->setCursor(Qt::ArrowCursor);
 	// Clicking either button leaves the focus in the text.

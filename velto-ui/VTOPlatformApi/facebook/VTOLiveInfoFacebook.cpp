@@ -26,15 +26,6 @@
 #include <QRegion>
 #include <QShowEvent>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_live_info_facebook_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOLiveInfoFacebook); });
-}
-
 namespace {
 
 constexpr const char *k_module = "VTOLiveInfoFacebook";
@@ -86,7 +77,6 @@ VTOLiveInfoFacebook::VTOLiveInfoFacebook(VTOPlatformBase *platform, QWidget *par
 	: VTOLiveInfoBase(platform, parent), ui(std::make_unique<Ui::VTOLiveInfoFacebook>()),
 	  m_platform(qobject_cast<VTOPlatformFacebook *>(platform))
 {
-	init_live_info_facebook_resources();
 	log_info(false, k_module, __FILE__, __LINE__, "Facebook liveinfo Will show");
 	vto_add_css(this, {QStringLiteral("VTOLiveInfoFacebook")});
 

@@ -23,15 +23,6 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_live_info_gavo_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOLiveinfoGavo); });
-}
-
 namespace {
 
 constexpr const char *gvd_k_module = "VTOLiveInfoGavo";
@@ -53,7 +44,6 @@ int execLiveInfoGavo(const QString &uuid, const QVariantMap &record, QWidget *pa
 VTOLiveInfoGavo::VTOLiveInfoGavo(VTOPlatformBase *platform, QWidget *parent)
 	: VTOLiveInfoBase(platform, parent), m_platform(qobject_cast<VTOPlatformGavo *>(platform))
 {
-	init_live_info_gavo_resources();
 	buildForm();
 	// Added once the form exists, so that its widgets take the sheet's look.
 	vto_add_css(this, {QStringLiteral("VTOLiveinfoGavo")});

@@ -14,14 +14,6 @@
 #include <QTextCharFormat>
 
 #include <cmath>
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-void init_shopping_calendar_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOShoppingCalender); });
-}
 
 namespace {
 
@@ -56,7 +48,6 @@ QDate VTOShoppingCalenderWidget::today()
 
 VTOShoppingCalenderWidget::VTOShoppingCalenderWidget(QWidget *parent) : QCalendarWidget(parent)
 {
-	init_shopping_calendar_resources();
 	auto *ownLayout = qobject_cast<QVBoxLayout *>(layout());
 	if (ownLayout)
 		ownLayout->setSizeConstraint(QLayout::SetFixedSize);

@@ -7,9 +7,6 @@
 #include <QCalendarWidget>
 #include <QDate>
 
-// The calendar's, its popup's and the host-channel question's style sheets and pictures.
-void init_shopping_calendar_resources();
-
 class QLabel;
 class QPushButton;
 class QTableView;

@@ -30,7 +30,6 @@ void combox_hide_keeping_size(QWidget *widget)
 
 VTOShoppingComboxMenu::VTOShoppingComboxMenu(QWidget *parent) : QDialog(parent)
 {
-	init_shopping_calendar_resources();
 	vto_add_css(this, {QStringLiteral("VTOShoppingComboxMenu")});
 
 	m_list = new QListWidget(this);

@@ -13,7 +13,6 @@
 
 VTOShoppingHostChannel::VTOShoppingHostChannel(QWidget *parent) : VTODialogView(parent)
 {
-	init_shopping_calendar_resources();
 	vto_set_css(this, {QStringLiteral("VTOShoppingHostChannel")});
 	QWidget *root = content() ? content() : this;
 	if (root->objectName().isEmpty())

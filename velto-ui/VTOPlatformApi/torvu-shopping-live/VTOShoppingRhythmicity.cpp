@@ -59,7 +59,6 @@ QPushButton *twoLineButton(QWidget *parent, const char *name, const char *title,
 
 VTOShoppingRhythmicity::VTOShoppingRhythmicity(QWidget *parent) : VTODialogView(parent)
 {
-	init_product_dialog_resources();
 	vto_set_css(this, {QStringLiteral("VTOShoppingRhythmicity")});
 	QWidget *root = content() ? content() : this;
 	root->setObjectName(QStringLiteral("VTOShoppingRhythmicity"));

@@ -10,9 +10,6 @@
 #include <libbasekit/network-state.h>
 #include <libjournal/journal.h>
 
-// The dialog's and its consent's style sheets; outside any namespace, as Q_INIT_RESOURCE requires.
-void init_product_dialog_resources();
-
 namespace product_dialog {
 
 inline constexpr const char *k_dialog_module = "VTOTorvuShoppingLIVE/ProductManager";

@@ -14,14 +14,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <mutex>
-
-void init_product_dialog_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOTorvuShoppingProductDialog); });
-}
-
 namespace {
 
 template<typename T> T *named(QWidget *parent, const char *name)

@@ -55,7 +55,6 @@ VTOTorvuShoppingLIVEProductDialogView::VTOTorvuShoppingLIVEProductDialogView(
 	  m_productType(productType)
 {
 	setResizeEnabled(false);
-	init_product_dialog_resources();
 	vto_set_css(this, {QStringLiteral("VTOTorvuShoppingLIVEProductDialogView")});
 	ui->setupUi(content() ? content() : this);
 	// The rows' own looks, under the dialog's sheet (which the widget library re-applies).

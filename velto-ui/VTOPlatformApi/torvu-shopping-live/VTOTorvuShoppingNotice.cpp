@@ -113,7 +113,6 @@ struct VTOTorvuShoppingNotice::Form {
 
 VTOTorvuShoppingNotice::VTOTorvuShoppingNotice(QWidget *parent) : VTODialogView(parent), ui(std::make_unique<Form>())
 {
-	initResources();
 	vto_add_css(this, {QLatin1String(k_notice_context)});
 	ui->setupUi(content());
 	QMetaObject::connectSlotsByName(this);

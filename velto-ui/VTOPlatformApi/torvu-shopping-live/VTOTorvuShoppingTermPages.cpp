@@ -7,15 +7,6 @@
 #include <QLabel>
 #include <QSpacerItem>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_shopping_term_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOTorvuShoppingTerms); });
-}
-
 namespace shopping_terms {
 
 namespace {
@@ -31,11 +22,6 @@ constexpr const char *k_page_css =
 	"background-color: #444;border-radius: 5px}";
 
 } // namespace
-
-void initResources()
-{
-	init_shopping_term_resources();
-}
 
 QSpacerItem *fixedWidth(int width)
 {

@@ -12,7 +12,6 @@ class QWidget;
 
 namespace shopping_terms {
 
-void initResources();
 QSpacerItem *fixedWidth(int width);
 QSpacerItem *fixedHeight(int height);
 QSpacerItem *expandingWidth();

@@ -162,7 +162,6 @@ struct VTOTorvuShoppingUseTerm::Form {
 
 VTOTorvuShoppingUseTerm::VTOTorvuShoppingUseTerm(QWidget *parent) : VTODialogView(parent), ui(std::make_unique<Form>())
 {
-	initResources();
 	vto_add_css(this, {QLatin1String(k_use_term_context)});
 	ui->setupUi(content());
 	QMetaObject::connectSlotsByName(this);

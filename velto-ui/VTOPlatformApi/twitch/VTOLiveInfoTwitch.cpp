@@ -34,15 +34,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_live_info_twitch_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOLiveInfoTwitch); });
-}
-
 namespace {
 
 constexpr const char *k_module = "VTOLiveInfoTwitch";
@@ -160,7 +151,6 @@ struct VTOLiveInfoTwitch::Form {
 VTOLiveInfoTwitch::VTOLiveInfoTwitch(VTOPlatformBase *platform, QWidget *parent)
 	: VTOLiveInfoBase(platform, parent), ui(std::make_unique<Form>())
 {
-	init_live_info_twitch_resources();
 	ui->setupUi(content());
 	// Added once the form exists: widgets polished while being built would
 	// keep the plain look otherwise.
@@ -257,7 +247,6 @@ QString VTOLiveInfoTwitch::pageUrl(const QString &userName)
 
 QString VTOLiveInfoTwitch::loadScript()
 {
-	init_live_info_twitch_resources();
 	const QString category = QStringLiteral("library");
 	const vto::rsm::UniqueId uniqueId = QStringLiteral("library_Policy_PC");
 	const QString downloaded =

@@ -31,14 +31,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_live_info_youtube_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOLiveInfoYoutube); });
-}
 
 namespace {
 
@@ -331,7 +323,6 @@ VTOLiveInfoYoutube::VTOLiveInfoYoutube(VTOPlatformBase *platform, QWidget *paren
 	: VTOLiveInfoBase(platform, parent), ui(std::make_unique<Form>()),
 	  m_platform(qobject_cast<VTOPlatformYoutube *>(platform))
 {
-	init_live_info_youtube_resources();
 	log_info(false, k_module, __FILE__, __LINE__, "Youtube liveinfo Will show");
 	auto *contentLayout = new QVBoxLayout(content());
 	contentLayout->setContentsMargins(0, 0, 0, 0);

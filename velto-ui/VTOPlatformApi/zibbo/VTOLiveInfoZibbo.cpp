@@ -36,15 +36,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_live_info_zibbo_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOLiveInfoZibbo); });
-}
-
 namespace {
 
 constexpr const char *k_module = "VTOLiveInfoZibbo";
@@ -85,7 +76,6 @@ int VTOLiveInfoZibbo::exec(const QString &channelUUID, const QVariantMap &channe
 VTOLiveInfoZibbo::VTOLiveInfoZibbo(VTOPlatformBase *platform, QWidget *parent)
 	: VTOLiveInfoBase(platform, parent), m_platform(qobject_cast<VTOPlatformZibbo *>(platform))
 {
-	init_live_info_zibbo_resources();
 	vto_register_search_types();
 	buildForm();
 	// Added once the form exists, so that its widgets take the sheet's look.

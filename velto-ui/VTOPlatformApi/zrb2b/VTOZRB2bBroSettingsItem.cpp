@@ -11,14 +11,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-void vto_zrb2b_browser_settings_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOZRB2bBrowserSettings); });
-}
 
 namespace {
 
@@ -30,7 +22,6 @@ constexpr int k_zrb2b_url_label_max_width = 423;
 VTOZRB2bBroSettingsItem::VTOZRB2bBroSettingsItem(const VTOZRB2bBroSettingsData &record, QWidget *parent)
 	: QFrame(parent), ui(std::make_unique<Ui::VTOZRB2bBroSettingsItem>()), data(record)
 {
-	vto_zrb2b_browser_settings_resources();
 	ui->setupUi(this);
 	vto_add_css(this, {QStringLiteral("VTOZRB2bBrowserSettings")});
 

@@ -12,9 +12,6 @@ namespace Ui {
 class VTOZRB2bBroSettingsItem;
 }
 
-// The style sheet and images of the settings window and its rows, once.
-void vto_zrb2b_browser_settings_resources();
-
 class VTOZRB2bBroSettingsItem : public QFrame {
 	Q_OBJECT
 

@@ -84,7 +84,6 @@ VTOZRB2bBrowserSettings::VTOZRB2bBrowserSettings(QWidget *parent)
 VTOZRB2bBrowserSettings::VTOZRB2bBrowserSettings(const DialogInfo &info, QWidget *parent)
 	: VTOSideBarDialogView(info, parent), ui(std::make_unique<Ui::VTOZRB2bBrowserSettings>())
 {
-	vto_zrb2b_browser_settings_resources();
 	setObjectName(QStringLiteral("browserSettingsView"));
 	setFixedSize(848, 570);
 	ui->setupUi(content());

@@ -17,15 +17,6 @@
 #include <QEvent>
 #include <QHoverEvent>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_capsule_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(ChannelCapsule); });
-}
-
 using namespace channel_data;
 
 namespace {
@@ -53,7 +44,6 @@ bool isShoppingPlatform(const QString &platformName)
 
 ChannelCapsule::ChannelCapsule(QWidget *parent) : QFrame(parent), ui(new Ui::ChannelCapsule)
 {
-	init_capsule_resources();
 	ui->setupUi(this);
 	setAttribute(Qt::WA_Hover);
 	installEventFilter(this);

@@ -24,15 +24,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_channel_config_pannel_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(ChannelConfigPannel); });
-}
-
 using namespace channel_data;
 
 namespace {
@@ -79,7 +70,6 @@ int CustomStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, con
 ChannelConfigPannel::ChannelConfigPannel(QWidget *parent)
 	: QFrame(parent), ui(std::make_unique<Ui::ChannelConfigPannel>()), m_menuStyle(std::make_unique<CustomStyle>())
 {
-	init_channel_config_pannel_resources();
 	ui->setupUi(this);
 	vto_add_css(this, {QStringLiteral("ChannelConfigPannel")});
 	for (QPushButton *button : findChildren<QPushButton *>()) {

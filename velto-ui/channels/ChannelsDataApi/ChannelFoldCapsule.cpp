@@ -15,15 +15,6 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_fold_capsule_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(ChannelFoldCapsule); });
-}
-
 using namespace channel_data;
 
 namespace {
@@ -61,7 +52,6 @@ void set_icon_style(QLabel *label, const QString &iconPath)
 
 ChannelFoldCapsule::ChannelFoldCapsule(QWidget *parent) : QFrame(parent), ui(std::make_unique<Ui::ChannelFoldCapsule>())
 {
-	init_fold_capsule_resources();
 	ui->setupUi(this);
 	setAttribute(Qt::WA_Hover);
 	installEventFilter(this);

@@ -14,15 +14,6 @@
 #include <QIcon>
 #include <QToolButton>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_add_window_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(ChannelsAddWin); });
-}
-
 using namespace channel_data;
 
 namespace {
@@ -34,7 +25,6 @@ const QSize k_iconSize(115, 40);
 
 ChannelsAddWin::ChannelsAddWin(QWidget *parent) : VTODialogView(parent), ui(std::make_unique<Ui::ChannelsAddWin>())
 {
-	init_add_window_resources();
 	setObjectName(QStringLiteral("ChannelsAddWin"));
 	ui->setupUi(content());
 	connect(ui->ClosePtn, &QPushButton::clicked, this, &ChannelsAddWin::on_ClosePtn_clicked);

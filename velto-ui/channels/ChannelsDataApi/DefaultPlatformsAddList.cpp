@@ -19,15 +19,6 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_default_platforms_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(DefaultPlatformsAddList); });
-}
-
 using namespace channel_data;
 
 namespace {
@@ -42,7 +33,6 @@ constexpr int k_svgScale = 4;
 DefaultPlatformsAddList::DefaultPlatformsAddList(QWidget *parent)
 	: QFrame(parent), ui(std::make_unique<Ui::DefaultPlatformsAddList>())
 {
-	init_default_platforms_resources();
 	ui->setupUi(this);
 	initialize();
 	vto_add_css(this, {QStringLiteral("DefaultPlatformsAddList")});

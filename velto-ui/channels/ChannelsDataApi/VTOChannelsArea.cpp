@@ -34,14 +34,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_channels_area_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOChannelsArea); });
-}
 
 using namespace channel_data;
 
@@ -93,7 +85,6 @@ VTOChannelDataAPI *store()
 
 VTOChannelsArea::VTOChannelsArea(QWidget *parent) : QFrame(parent), ui(new Ui::ChannelsArea)
 {
-	init_channels_area_resources();
 	ui->setupUi(this);
 	createMyChannelsButtons();
 	vto_add_css(this, {QStringLiteral("VTOChannelsArea")});

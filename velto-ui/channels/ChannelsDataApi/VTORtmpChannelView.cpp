@@ -23,18 +23,6 @@
 #include <QSignalBlocker>
 #include <QUrl>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_rtmp_view_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] {
-		Q_INIT_RESOURCE(VTORtmpChannelView);
-		Q_INIT_RESOURCE(VTOLiveInfoBase);
-	});
-}
-
 using namespace channel_data;
 
 namespace {
@@ -98,7 +86,6 @@ void set_quietly(QLineEdit *edit, const QString &text)
 VTORtmpChannelView::VTORtmpChannelView(const QVariantMap &record, QWidget *parent)
 	: VTODialogView(parent), ui(std::make_unique<Ui::RtmpChannelView>()), m_oldData(record)
 {
-	init_rtmp_view_resources();
 	vto_add_css(this, {QStringLiteral("VTORTMPChannelView"), QStringLiteral("VTOLiveInfoBase")});
 	initUi();
 

@@ -25,15 +25,6 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include <mutex>
-
-// Outside any namespace, as Q_INIT_RESOURCE requires.
-static void init_channels_settings_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(ChannelsSettingsWidget); });
-}
-
 using namespace channel_data;
 
 namespace {
@@ -70,7 +61,6 @@ private:
 ChannelsSettingsWidget::ChannelsSettingsWidget(QWidget *parent)
 	: VTODialogView(parent), ui(std::make_unique<Ui::ChannelsSettingsWidget>())
 {
-	init_channels_settings_resources();
 	setObjectName(QStringLiteral("ChannelsSettingsWidget"));
 	setResizeEnabled(false);
 	vto_add_css(this, {QStringLiteral("ChannelsSettingsWidget")});

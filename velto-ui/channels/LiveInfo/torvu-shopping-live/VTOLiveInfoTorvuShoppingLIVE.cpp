@@ -20,14 +20,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <mutex>
-
-static void init_liveinfo_torvushopping_resources()
-{
-	static std::once_flag once;
-	std::call_once(once, [] { Q_INIT_RESOURCE(VTOLiveInfoTorvuShoppingLIVE); });
-}
-
 namespace {
 
 constexpr const char *k_tsd_module = "VTOLiveInfoTorvuShoppingLIVE";
@@ -51,7 +43,6 @@ VTOLiveInfoTorvuShoppingLIVE::VTOLiveInfoTorvuShoppingLIVE(VTOPlatformBase *plat
 							   QWidget *parent)
 	: VTOLiveInfoBase(platform, parent), m_platform(qobject_cast<VTOPlatformTorvuShoppingLIVE *>(platform))
 {
-	init_liveinfo_torvushopping_resources();
 	ui = new Ui::VTOLiveInfoTorvuShoppingLIVE;
 	m_imageScaleThread = new VTOVTOTorvuShoppingLIVEImageScaleThread();
 	if (!m_imageScaleThread->runningFlag()) {
