@@ -2,6 +2,7 @@
 #include "window-basic-auto-config-scope.hpp"
 #include "window-basic-auto-config-test-math.hpp"
 
+#include "rtmp-connect-wait.hpp"
 #include "window-basic-main-outputs.hpp"
 
 #include <obs-compat/obs-compat.h>
@@ -38,6 +39,9 @@ struct AutoConfigSignals {
 void auto_config_end_output(obs_output_t *output, TestWaiter &waiter, bool force)
 {
 	waiter.clear(TestWaiter::Stopped | TestWaiter::Deactivated);
+	// As the stream's stop: a stop right after the connection could crash.
+	if (obs_output_active(output))
+		vto_wait_for_rtmp_connect_threads(std::chrono::seconds(1));
 	if (force)
 		obs_output_force_stop(output);
 	else

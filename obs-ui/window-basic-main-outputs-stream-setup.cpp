@@ -7,6 +7,7 @@
 #include "locale.hpp"
 #include "multitrack-video-output.hpp"
 #include "output-file-names.hpp"
+#include "rtmp-connect-wait.hpp"
 #include "window-basic-main.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -467,6 +468,10 @@ void BasicOutputHandler::StopStreamOutput(bool force)
 			 static_cast<void *>(output.Get()));
 		return;
 	}
+	// A stop right after the connection could crash in the engine's output.
+	if (!vto_wait_for_rtmp_connect_threads(std::chrono::seconds(1)))
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "an RTMP connect thread is still running; stopping anyway");
 	if (force)
 		obs_output_force_stop(output);
 	else if (multitrackVideo && multitrackVideoActive)
