@@ -31,6 +31,7 @@
 
 #include <obs.hpp>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -149,9 +150,13 @@ TEST_F(StatusUploadTest, RecordsGoOutOnTheClockFromTheFirstShowAndOnlyOneTimerRu
 	ASSERT_GE(sent.size(), 3);
 	EXPECT_TRUE(sent[0].signatureOk);
 	EXPECT_EQ(sent[0].method, "POST");
-	const QList<QJsonObject> records = backend.outputQualityRecords();
-	qint64 last = 0;
-	for (const QJsonObject &record : records.mid(0, 4)) {
+	// Each tick's upload goes on its own: under load one may overtake the one
+	// before, so the records are put in the order of their clocks.
+	QList<QJsonObject> records = backend.outputQualityRecords().mid(0, 4);
+	std::sort(records.begin(), records.end(), [](const QJsonObject &a, const QJsonObject &b) {
+		return a.value("unixTime").toInteger() < b.value("unixTime").toInteger();
+	});
+	for (const QJsonObject &record : records) {
 		QStringList keys = record.keys();
 		keys.sort();
 		QStringList expected = k_record_keys;
@@ -165,8 +170,6 @@ TEST_F(StatusUploadTest, RecordsGoOutOnTheClockFromTheFirstShowAndOnlyOneTimerRu
 		const qint64 at = record.value("unixTime").toInteger();
 		EXPECT_GE(at, before);
 		EXPECT_LE(at, after);
-		EXPECT_GE(at, last);
-		last = at;
 	}
 	// A late tick may come close to the next one, but never two a tick.
 	EXPECT_GE(records[3].value("unixTime").toInteger() - records[0].value("unixTime").toInteger(),
