@@ -492,7 +492,8 @@ TEST_F(AutoConfigWizardTest, TwitchIsTestedThroughItsServiceWithTheGoLiveServerF
 	config.goLiveServers = {{server.url().toStdString(), server.url().toStdString()}};
 
 	ASSERT_TRUE(runTests(90s));
-	ASSERT_TRUE(testPage().isComplete()) << testPage().form().errorLabel->text().toStdString();
+	ASSERT_TRUE(testPage().isComplete()) << testPage().form().errorLabel->text().toStdString() << "\n"
+					     << server.errorLog().toStdString();
 	EXPECT_EQ(config.serverUrl, server.url().toStdString());
 	// nginx names the recording after the key without its query: the
 	// trailing blanks were cut before "?bandwidthtest" went on.
