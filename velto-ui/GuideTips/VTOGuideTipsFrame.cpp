@@ -1,10 +1,12 @@
 #include "VTOGuideTipsFrame.h"
 #include "GuideRegisterManager.h"
+#include "x11-compositing.hpp"
 
 #include "main/VTOBasic.h"
 
 #include <libwidgetkit/VTOStyle.h>
 
+#include <QBitmap>
 #include <QDockWidget>
 #include <QEvent>
 #include <QFontMetrics>
@@ -161,7 +163,26 @@ void VTOGuideTipsFrame::updateUI()
 	updateLayout();
 	placeTip();
 	drawTriangle();
+	maskClearPixels();
 	startPlaceTimer();
+}
+
+// The bubble is a see-through window: its corners and the strip beside its
+// triangle are clear. Without a compositing manager the X server shows clear
+// pixels black, so there the window keeps only the pixels it paints.
+void VTOGuideTipsFrame::maskClearPixels()
+{
+	if (vto_desktop_composites()) {
+		clearMask();
+		return;
+	}
+	clearMask(); // an older mask would clip the grab
+	QImage painted = grab().toImage();
+	if (painted.isNull())
+		return;
+	if (painted.size() != size())
+		painted = painted.scaled(size());
+	setMask(QBitmap::fromImage(painted.createAlphaMask(Qt::ThresholdAlphaDither)));
 }
 
 void VTOGuideTipsFrame::updateDirection()

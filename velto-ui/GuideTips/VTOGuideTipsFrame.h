@@ -40,6 +40,7 @@ public:
 	void placeTip();
 	void adjustTipSize();
 	void drawTriangle();
+	void maskClearPixels();
 
 	int getDirection() const { return direction; }
 	int getAngle() const { return angle; }

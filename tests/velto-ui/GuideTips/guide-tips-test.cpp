@@ -5,6 +5,7 @@
 
 #include "GuideTips/GuideRegisterManager.h"
 #include "GuideTips/VTOGuideTipsFrame.h"
+#include "GuideTips/x11-compositing.hpp"
 #include "widzardView/VTOLaunchWizardView.h"
 
 #include <harness/test-env.h>
@@ -14,10 +15,13 @@
 
 #include <QDockWidget>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -365,6 +369,55 @@ TEST_F(TipPlacement, ATargetScrolledOutClosesItsTip)
 
 	area->ensureWidgetVisible(target);
 	EXPECT_TRUE(VTOGuideTipsFrame::isVisibleInScrollArea(target));
+}
+
+// The tests' X server has no compositing manager, as a bare X desktop: a
+// clear pixel of a see-through window shows black there unless the window
+// leaves it out.
+TEST_F(TipPlacement, OnABareXServerTheTipsClearPixelsShowWhatLiesBelow)
+{
+	ASSERT_FALSE(vto_desktop_composites());
+	const QColor below(32, 192, 64);
+	reference->setObjectName(QStringLiteral("reference"));
+	reference->setAttribute(Qt::WA_StyledBackground);
+	reference->setStyleSheet(QStringLiteral("#reference { background-color: rgb(32, 192, 64); }"));
+	// On the right strip the triangle points right, beside a clear strip.
+	QPointer<VTOGuideTipsFrame> tip = tipAt(targetAt({560, 200}));
+	tip->showTip();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return tip && tip->isVisible(); }, 5s));
+
+	// A clear and a painted pixel of the tip's own picture, both over the reference.
+	const QImage painted = tip->grab().toImage().scaled(tip->size());
+	const QRect over = QRect(reference->mapToGlobal(QPoint(0, 0)), reference->size());
+	std::optional<QPoint> clear, opaque;
+	for (int y = 0; y < painted.height(); ++y)
+		for (int x = 0; x < painted.width(); ++x) {
+			const QPoint global = tip->mapToGlobal(QPoint(x, y));
+			if (!over.contains(global))
+				continue;
+			const int alpha = painted.pixelColor(x, y).alpha();
+			if (alpha == 0 && !clear)
+				clear = global;
+			if (alpha == 255 && !opaque)
+				opaque = global;
+		}
+	ASSERT_TRUE(clear && opaque) << "the tip has clear and painted pixels over the reference";
+
+	const auto screenAt = [](const QPoint &global) {
+		QScreen *screen = QGuiApplication::primaryScreen();
+		return screen->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
+	};
+	QColor seen;
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			QGuiApplication::sync();
+			seen = screenAt(*clear);
+			return seen == below;
+		},
+		5s))
+		<< "a clear pixel of the tip shows " << seen.name().toStdString();
+	EXPECT_NE(screenAt(*opaque), below) << "the tip's painted pixels cover the reference";
+	delete tip.data();
 }
 
 } // namespace
