@@ -416,7 +416,13 @@ void VTOChatDialog::changedSelectIndex(int index, bool isClicked)
 		QPushButton *button = tabs[i].button;
 		if (!button)
 			continue;
-		button->setProperty("status", onlyOne ? "onlyOne" : i == index ? "select" : "normal");
+		const QString status = onlyOne      ? QStringLiteral("onlyOne")
+				       : i == index ? QStringLiteral("select")
+						    : QStringLiteral("normal");
+		// Restyling runs the style sheet again: only a button whose look changes.
+		if (button->property("status").toString() == status)
+			continue;
+		button->setProperty("status", status);
 		button->style()->unpolish(button);
 		button->style()->polish(button);
 	}
