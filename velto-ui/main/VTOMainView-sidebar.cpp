@@ -197,7 +197,6 @@ void VTOMainView::addSideBarButton(int id, const SideBarButtonInfo &info, bool f
 	const QString name = vto_feature_id_key(id);
 	button->setObjectName(name);
 	button->setToolTip(info.toolTip);
-	button->setStyleSheet(buildSideBarButtonStyle(name, info));
 	SideBarEntry entry{info.toolTip, id, false};
 	if (!name.isEmpty()) {
 		auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
@@ -207,9 +206,11 @@ void VTOMainView::addSideBarButton(int id, const SideBarButtonInfo &info, bool f
 		// Neither starts open, whatever was stored.
 		if (id == 14 || id == 16)
 			shown = false;
-		vto_flush_style(button, "showMode", shown);
+		// Before the sheet, which styles the button once with it.
+		button->setProperty("showMode", shown);
 		entry.shown = shown;
 	}
+	button->setStyleSheet(buildSideBarButtonStyle(name, info));
 	sideBarEntries.append(entry);
 }
 
