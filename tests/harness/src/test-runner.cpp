@@ -579,7 +579,7 @@ public:
 		}
 		std::sort(names.begin(), names.end());
 		for (const std::string &name : names)
-			if (const int fd = open(std::string(dir) + "/lock-" + name); fd >= 0) {
+			if (const int fd = open(lockFolder(dir, name) + "/lock-" + name); fd >= 0) {
 				while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
 				}
 				held.push_back(fd);
@@ -612,6 +612,23 @@ public:
 
 private:
 	static int open(const std::string &path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
+	// A lock named "machine-…" guards what every copy of the suite on this
+	// machine shares (a program found by its process name): it lives in one
+	// folder of the user's in /tmp, not in the run's build folder (nor in
+	// TMPDIR, which each case has of its own).
+	static std::string lockFolder(const char *runFolder, const std::string &name)
+	{
+		if (name.rfind("machine-", 0) != 0)
+			return runFolder;
+		const std::string folder = "/tmp/veltocast-test-locks-" + std::to_string(::getuid());
+		if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+			return runFolder;
+		struct stat info {};
+		// Another user's folder of that name is not ours to lock in.
+		if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+			return runFolder;
+		return folder;
+	}
 
 	std::vector<int> held;
 };
