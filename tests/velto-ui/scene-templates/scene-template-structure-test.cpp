@@ -140,15 +140,21 @@ struct LiveScene {
 		manager().setItemExportIds(ids);
 		manager().setSceneExportIds({{"Main", "main-id"}, {"Nested", "nested-id"}});
 	}
+	// Removed after the walk: an item's last release inside it, with the
+	// scene locked, could wait on a lock the render thread holds while that
+	// waits on the scene.
 	~LiveScene()
 	{
+		std::vector<OBSSceneItem> items;
 		obs_scene_enum_items(
 			scene,
-			[](obs_scene_t *, obs_sceneitem_t *item, void *) {
-				obs_sceneitem_remove(item);
+			[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+				static_cast<std::vector<OBSSceneItem> *>(param)->emplace_back(item);
 				return true;
 			},
-			nullptr);
+			&items);
+		for (const OBSSceneItem &item : items)
+			obs_sceneitem_remove(item);
 	}
 };
 
