@@ -1,6 +1,7 @@
 #include "platform/child-processes.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -8,13 +9,35 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <utility>
 
 namespace vto::platform {
+
+std::string readWholeFile(const std::string &path)
+{
+	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return {};
+	std::string text;
+	char buffer[4096];
+	for (;;) {
+		const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+		if (got > 0) {
+			text.append(buffer, size_t(got));
+			continue;
+		}
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got < 0)
+			text.clear();
+		break;
+	}
+	::close(fd);
+	return text;
+}
+
 namespace {
 
 struct ProcEntry {
@@ -26,8 +49,7 @@ struct ProcEntry {
 // parentheses, so it ends at the last ')'.
 bool read_stat(int pid, ProcEntry &entry)
 {
-	std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-	const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	const std::string text = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
 	const size_t open = text.find('(');
 	const size_t close = text.rfind(')');
 	if (open == std::string::npos || close == std::string::npos || close < open)
@@ -41,8 +63,7 @@ bool read_stat(int pid, ProcEntry &entry)
 
 std::vector<std::string> read_args(int pid)
 {
-	std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-	const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	const std::string text = readWholeFile("/proc/" + std::to_string(pid) + "/cmdline");
 	std::vector<std::string> args;
 	size_t start = 0;
 	while (start < text.size()) {
@@ -127,7 +148,7 @@ int64_t ProcessHandle::transferred() const
 {
 	if (!alive())
 		return -1;
-	std::ifstream in("/proc/" + std::to_string(id) + "/io");
+	std::istringstream in(readWholeFile("/proc/" + std::to_string(id) + "/io"));
 	int64_t total = 0;
 	bool any = false;
 	std::string key;

@@ -15,6 +15,11 @@ struct ChildProcess {
 	std::vector<std::string> args;
 };
 
+// The whole of a file, or nothing when it cannot be opened or read to its
+// end: a process's /proc files fail to read once it has gone, which happens
+// between listing and reading whenever a process ends.
+std::string readWholeFile(const std::string &path);
+
 // The processes below this one (children, their children, ...) whose
 // program name is `name`.
 std::vector<ChildProcess> descendantsNamed(const std::string &name);
