@@ -136,6 +136,10 @@ protected:
 			return true;
 		});
 		host->setStyleSheet(Row::styleSheet());
+		// The studio's own manager, made at the first picture a row asks
+		// for, fills the pools: made before a case counts rows or
+		// requests, as in every case but the first of a process.
+		VTOTorvuShoppingLIVEDataManager::instance();
 	}
 	void TearDown() override
 	{
@@ -322,12 +326,17 @@ TEST_F(ProductAddRowTest, ARowRecycledWhileItsPictureDownloadsDropsThatAnswer)
 	EXPECT_EQ(row->m_itemId, -1);
 	EXPECT_EQ(row->loadingView(), nullptr);
 	EXPECT_EQ(row->parentWidget(), nullptr);
-	ProductInfo second = saleProduct(2);
-	second.image = held.url("second.png");
+	// The pool hands out its oldest free row: take free rows, for a product
+	// without a picture, until it is this one. Given back alone then, it is
+	// the next one handed out, and the only one to ask for the second picture.
 	QList<Row *> others;
 	Row *again = nullptr;
-	while ((again = Row::dequeue(host.get(), nullptr, second)) != row)
+	while ((again = Row::dequeue(host.get(), nullptr, saleProduct(3))) != row)
 		others << again;
+	row->recycle();
+	ProductInfo second = saleProduct(2);
+	second.image = held.url("second.png");
+	ASSERT_EQ(Row::dequeue(host.get(), nullptr, second), row);
 	EXPECT_NE(row->m_itemId, firstUse);
 	QPointer<VTOLoadingView> secondSpinner = row->loadingView();
 	ASSERT_FALSE(secondSpinner.isNull());

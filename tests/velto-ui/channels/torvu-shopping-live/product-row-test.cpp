@@ -63,6 +63,10 @@ protected:
 			opened << url;
 			return true;
 		});
+		// The studio's own manager, made at the first picture a row asks
+		// for, tops the pool up to a hundred: made before a case counts
+		// rows, as in every case but the first of a process.
+		VTOTorvuShoppingLIVEDataManager::instance();
 	}
 	void TearDown() override
 	{
@@ -392,13 +396,18 @@ TEST_F(ProductRowTest, LatePictureOfARecycledRowChangesNothing)
 	ASSERT_NE(firstReply, nullptr);
 
 	row->recycle();
-	ProductInfo second = product(2, QStringLiteral("SALE"));
-	second.image = held.url("second.png");
-	// The pool hands out its oldest free row: take free rows until it is this one.
+	// The pool hands out its oldest free row, and a first use fills it with a
+	// block of new ones: take free rows, for a product without a picture, until
+	// it is this one. Given back alone then, it is the next one handed out, and
+	// the only one to ask for the second picture.
 	QList<VTOLiveInfoTorvuShoppingLIVEProductItemView *> others;
 	VTOLiveInfoTorvuShoppingLIVEProductItemView *again = nullptr;
-	while ((again = pool.getItemView(&parent, nullptr, second, false)) != row)
+	while ((again = pool.getItemView(&parent, nullptr, product(3, QStringLiteral("SALE")), false)) != row)
 		others << again;
+	row->recycle();
+	ProductInfo second = product(2, QStringLiteral("SALE"));
+	second.image = held.url("second.png");
+	ASSERT_EQ(pool.getItemView(&parent, nullptr, second, false), row);
 	QPointer<VTOLoadingView> secondSpinner = row->loadingView();
 	ASSERT_FALSE(secondSpinner.isNull());
 	QTcpSocket *secondReply = held.waitForRequest("second.png");
