@@ -98,6 +98,10 @@ protected:
 		config_set_bool(profile, "Stream1", "EnableMultitrackVideo", true);
 		config_save(profile);
 		window->ResetOutputs();
+		// As the studio's start does: the previews draw the canvas's backdrop
+		// with them, and without them an empty vertical canvas shows the
+		// display's own background.
+		window->InitPrimitives();
 		window->endStartup();
 		window->Api()->vto_frontend_add_event_callback(&DualOutputTest::onHostEvent, this);
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
