@@ -445,6 +445,9 @@ bool VTOGuideTipsFrame::eventFilter(QObject *watched, QEvent *event)
 				emit needToUpdate();
 			else
 				QTimer::singleShot(0, this, &QWidget::close);
+		} else if (event->type() == QEvent::Resize && !mask().isEmpty()) {
+			// A mask of the old size would cut the bubble; once laid out anew.
+			QTimer::singleShot(0, this, &VTOGuideTipsFrame::maskClearPixels);
 		}
 		return QFrame::eventFilter(watched, event);
 	}

@@ -417,6 +417,12 @@ TEST_F(TipPlacement, OnABareXServerTheTipsClearPixelsShowWhatLiesBelow)
 		5s))
 		<< "a clear pixel of the tip shows " << seen.name().toStdString();
 	EXPECT_NE(screenAt(*opaque), below) << "the tip's painted pixels cover the reference";
+
+	// A tip that grows keeps no mask of its old size, which would cut it.
+	const int before = tip->mask().boundingRect().width();
+	tip->resize(tip->width() + 40, tip->height());
+	EXPECT_TRUE(vto::test::waitUntil([&] { return tip->mask().boundingRect().width() > before + 30; }, 2s))
+		<< "mask " << tip->mask().boundingRect().width() << " px wide, tip " << tip->width();
 	delete tip.data();
 }
 
