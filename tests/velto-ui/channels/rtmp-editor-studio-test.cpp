@@ -190,6 +190,21 @@ protected:
 			},
 			5s);
 	}
+	// What the back end was asked for the live, with the names of the
+	// cookies each request carried (their values are the session's).
+	std::string liveRequests() const
+	{
+		std::string text;
+		for (const vto::backend::ReceivedRequest &r : backend.requests()) {
+			if (!r.path.startsWith(QLatin1String("/live")))
+				continue;
+			QStringList names;
+			for (const QByteArray &part : r.headers.value(QStringLiteral("cookie")).split(';'))
+				names << QString::fromLatin1(part.trimmed().split('=').first());
+			text += QStringLiteral("%1 %2 cookies: %3\n").arg(r.method, r.path, names.join(u' ')).toStdString();
+		}
+		return text.empty() ? std::string("no live request reached the back end") : text;
+	}
 	// A live of the selected channels to nginx and back; what nginx recorded.
 	void goLiveAndProbe()
 	{
@@ -201,7 +216,7 @@ protected:
 				       store->currentBroadcastState() == LiveBroadcasting;
 			},
 			30s))
-			<< alerts.join("; ").toStdString();
+			<< alerts.join("; ").toStdString() << "\n" << liveRequests();
 		const QString recording = server.recordingPath(k_key, "live");
 		ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
 			<< server.errorLog().toStdString();
