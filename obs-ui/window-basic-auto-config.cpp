@@ -19,6 +19,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -66,8 +67,12 @@ AutoConfig::AutoConfig(OBSBasic *main_) : QWizard(main_), main(main_)
 	enable_blocking_message_boxes(true);
 
 	if (proc_handler_t *handler = obs_get_proc_handler()) {
+		// The module waits the whole time when Twitch cannot be reached.
+		using namespace std::chrono_literals;
+		const long long seconds =
+			std::max<long long>(1, auto_config::TestWaiter::scaled(5000ms).count() / 1000);
 		calldata_t cd = {};
-		calldata_set_int(&cd, "seconds", 5);
+		calldata_set_int(&cd, "seconds", seconds);
 		proc_handler_call(handler, "twitch_ingests_refresh", &cd);
 		calldata_free(&cd);
 	}
