@@ -201,7 +201,9 @@ protected:
 			QStringList names;
 			for (const QByteArray &part : r.headers.value(QStringLiteral("cookie")).split(';'))
 				names << QString::fromLatin1(part.trimmed().split('=').first());
-			text += QStringLiteral("%1 %2 cookies: %3\n").arg(r.method, r.path, names.join(u' ')).toStdString();
+			text += QStringLiteral("%1 %2 cookies: %3\n")
+					.arg(r.method, r.path, names.join(u' '))
+					.toStdString();
 		}
 		return text.empty() ? std::string("no live request reached the back end") : text;
 	}
@@ -216,7 +218,8 @@ protected:
 				       store->currentBroadcastState() == LiveBroadcasting;
 			},
 			30s))
-			<< alerts.join("; ").toStdString() << "\n" << liveRequests();
+			<< alerts.join("; ").toStdString() << "\n"
+			<< liveRequests();
 		const QString recording = server.recordingPath(k_key, "live");
 		ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
 			<< server.errorLog().toStdString();
