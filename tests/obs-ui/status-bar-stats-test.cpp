@@ -195,6 +195,8 @@ TEST_F(StatusBarStreamTest, AfterThreeStreamsAReconnectSeriesCountsDownOnceWithO
 // vertical canvas's, which streamed alone first.
 TEST_F(StatusBarStreamTest, AReconnectOfAnOutputFollowedBeforeIsNotCounted)
 {
+	// Counted, not timed: the shortest delay the studio allows.
+	set("Output", "RetryDelay", 1);
 	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
 	window->ResetOutputs();
 	ASSERT_NE(window->OutputHandler()->verticalHandler(), nullptr);
@@ -223,6 +225,7 @@ TEST_F(StatusBarStreamTest, AReconnectOfAnOutputFollowedBeforeIsNotCounted)
 // A second series after a stream started again gets its own notice.
 TEST_F(StatusBarStreamTest, ASeriesOnANewStreamRaisesItsOwnNotice)
 {
+	set("Output", "RetryDelay", 1);
 	for (int round = 0; round < 2; ++round) {
 		SCOPED_TRACE(round);
 		if (round == 1) {
