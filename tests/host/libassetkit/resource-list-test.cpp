@@ -5,12 +5,13 @@
 
 #include <libassetkit/assetkit.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+#include <time.h>
 
 namespace {
 
@@ -82,15 +83,21 @@ TEST(ResourceList, ALongListRepeatingOneItemStaysQuick)
 	for (int i = 0; i < 60000; ++i)
 		items += R"({"itemId":"same"},)";
 	items.chop(1);
-	QElapsedTimer timer;
-	timer.start();
+	// The thread's own CPU time: a busy machine stretches the wall clock,
+	// not the work (the copying took minutes).
+	const auto cpuMs = [] {
+		timespec now{};
+		clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+		return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+	};
+	const long long begun = cpuMs();
 	bool ok = false;
 	const QList<Group> groups = read_resource_list(R"({"groups":[{"groupId":"g","items":[)" + items + "]}]}", &ok);
 	ASSERT_TRUE(ok);
 	ASSERT_EQ(groups.size(), 1);
 	EXPECT_EQ(groups[0].items.size(), 60000);
 	EXPECT_EQ(groups[0].items.constLast().groups, QStringList{"g"});
-	EXPECT_LT(timer.elapsed(), 3000);
+	EXPECT_LT(cpuMs() - begun, 3000);
 }
 
 class StaticCategory final : public vto::rsm::ICategory {
