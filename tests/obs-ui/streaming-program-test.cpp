@@ -81,7 +81,9 @@ TEST(StreamingProgram, StartStreamingSwitchStreamsToTheServer)
 	EXPECT_NE(log.find("Starting stream due to command line parameter"), std::string::npos);
 
 	::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-	if (!program.waitForFinished(30000)) {
+	// On a busy machine the stop can hold the UI thread past the hang
+	// watchdog's ten seconds, whose core capture may take a minute more.
+	if (!program.waitForFinished(90000)) {
 		// Where the studio's close stands, for a hang seen only on busy machines.
 		const std::string text = log_text();
 		std::system(("timeout 60 gdb -p " + std::to_string(program.processId()) +

@@ -16,7 +16,7 @@ vto_add_test(obsui_streaming_program_tests
   ISOLATED "*"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/streaming-program-test.cpp
   LIBS Qt6::Core
-  XVFB ENCODERS TIMEOUT 150)
+  XVFB ENCODERS TIMEOUT 210)
 add_dependencies(obsui_streaming_program_tests VeltoCast)
 
 # The outputs as plug-ins query them through the C front-end API.
