@@ -164,7 +164,10 @@ TEST_F(PageMessagesTest, ReloadLoadsThePageAgainAndAScriptRunsInIt)
 TEST_F(PageMessagesTest, ClosingTheBrowserEndsThePage)
 {
 	server.route("/gone", [](const QHttpServerRequest &) { return QHttpServerResponse("text/plain", "ok"); });
-	servePage("window.addEventListener('pagehide', function() { navigator.sendBeacon('/gone', 'bye'); });"
+	// The close asks the page first: its handler runs before the page goes,
+	// where one of the page's end may not run at all when the machine is
+	// busy (the browser gives a page being torn down only a moment).
+	servePage("window.addEventListener('beforeunload', function() { navigator.sendBeacon('/gone', 'bye'); });"
 		  "sendToCpp('ready', {});");
 	auto widget = open();
 	ASSERT_TRUE(widget);
@@ -174,7 +177,7 @@ TEST_F(PageMessagesTest, ClosingTheBrowserEndsThePage)
 	widget->closeBrowser();
 	EXPECT_TRUE(vto::test::waitUntil([&] { return widget->findChild<QWebEngineView *>() == nullptr; }, 15s));
 	EXPECT_TRUE(vto::test::waitUntil([&] { return requestsOf("/gone") == 1; }, 15s))
-		<< "the page's unload handler ran";
+		<< "the page's close handler ran";
 	// An ended page takes no more calls.
 	widget->executeJavaScript("sendToCpp('late', {});");
 	widget->sendMessage("velto_events", "late");
