@@ -205,9 +205,9 @@ TEST_F(AddThreadTest, ThumbnailThatCannotBeSavedIsAnError)
 	const QString dir = vto::test::makeTempDir("files");
 	QObject view;
 	manager->addMyResources(&view, {picture(dir, "a.png", 320, 180)});
-	ASSERT_TRUE(waitForEnds(1));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return errorOf(&view) != -1; }, 30s));
 	EXPECT_EQ(errorOf(&view), 32);
-	EXPECT_TRUE(files.empty());
+	EXPECT_EQ(addedOf(&view), nullptr);
 	QFile::remove(folder);
 }
 
@@ -246,7 +246,9 @@ TEST_F(AddThreadTest, ARelativeNameThatReadsLikeAnAddressIsOpenedAsAFile)
 	ASSERT_TRUE(QDir::setCurrent(dir));
 	QObject view;
 	manager->addMyResources(&view, {"http://host/a.png"});
-	const bool ended = waitForEnds(1);
+	// This view's end: a round an earlier case left on the shared add
+	// thread may end first.
+	const bool ended = vto::test::waitUntil([&] { return errorOf(&view) != -1; }, 30s);
 	QDir::setCurrent(before);
 	ASSERT_TRUE(ended);
 	EXPECT_EQ(errorOf(&view), 0);
