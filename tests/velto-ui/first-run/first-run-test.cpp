@@ -358,6 +358,9 @@ public:
 	bool seen = false;
 	QString name;
 	QStringList entries;
+	// Taken at its show (compared, never used): a menu made for one opening
+	// may be gone when a step reads it.
+	QList<QAction *> actions;
 	// Kept: on a busy display the popup may already have given way when a step reads it.
 	QPointer<QMenu> menu;
 
@@ -370,6 +373,7 @@ protected:
 				seen = true;
 				name = menu->objectName();
 				entries = entry_texts(menu);
+				actions = menu->actions();
 				this->menu = menu;
 			}
 		return false;
@@ -489,11 +493,9 @@ TEST_F(FirstRunTest, TheDocksButtonsAddASceneAndASourceAndTheMenuButtonOpensTheM
 					 return false;
 				 mainMenuName = watch->name;
 				 mainMenuEntries = watch->entries;
-				 if (QMenu *menu = watch->menu) {
-					 logoutInMenu =
-						 menu->actions().contains(VTOBasic::instance()->getLogoutAction());
+				 logoutInMenu = watch->actions.contains(VTOBasic::instance()->getLogoutAction());
+				 if (QMenu *menu = watch->menu)
 					 menu->close();
-				 }
 				 return true;
 			 }});
 	steps.push_back({"the end", [] {
