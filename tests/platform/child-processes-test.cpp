@@ -21,10 +21,12 @@ TEST(ChildProcesses, AHelperIsFoundWithItsArguments)
 		::_exit(127);
 	}
 	std::vector<vto::platform::ChildProcess> found;
-	for (int i = 0; i < 200 && found.empty(); ++i) {
+	// Until the exec has ended: the kernel names the process before it has
+	// laid out its arguments, which read empty meanwhile.
+	for (int i = 0; i < 200 && (found.empty() || found.front().args.empty()); ++i) {
 		found = vto::platform::descendantsNamed("sleep");
-		if (found.empty())
-			::usleep(10000); // until the exec has happened
+		if (found.empty() || found.front().args.empty())
+			::usleep(10000);
 	}
 	::kill(helper, SIGKILL);
 	::waitpid(helper, nullptr, 0);
