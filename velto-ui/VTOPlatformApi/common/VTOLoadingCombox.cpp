@@ -52,6 +52,9 @@ QHBoxLayout *bare_row_layout(QWidget *owner)
 
 VTOLoadingCombox::VTOLoadingCombox(QWidget *parent) : QPushButton(parent)
 {
+	// Known by its name from the first box on, not only once a row has
+	// carried one.
+	qRegisterMetaType<VTOLoadingComboxItemData>("VTOLoadingComboxItemData");
 	setDefault(false);
 	setAutoDefault(false);
 	setCheckable(true);
