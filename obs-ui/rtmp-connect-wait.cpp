@@ -1,10 +1,9 @@
 #include "rtmp-connect-wait.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
+#include <platform/child-processes.h>
 
-#include <cstring>
+#include <dirent.h>
+
 #include <string>
 #include <thread>
 
@@ -15,14 +14,9 @@ constexpr char k_connect_thread_name[] = "rtmp-stream: co";
 
 bool has_connect_name(const char *task)
 {
-	const std::string path = std::string("/proc/self/task/") + task + "/comm";
-	const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
-		return false; // ended since the folder was read
-	char name[32] = {};
-	const ssize_t got = ::read(fd, name, sizeof(name) - 1);
-	::close(fd);
-	return got > 0 && std::strncmp(name, k_connect_thread_name, sizeof(k_connect_thread_name) - 1) == 0;
+	// A thread that ended since the folder was read reads as nothing.
+	return vto::platform::readWholeFile(std::string("/proc/self/task/") + task + "/comm")
+		       .rfind(k_connect_thread_name, 0) == 0;
 }
 
 } // namespace

@@ -82,6 +82,12 @@ protected:
 	{
 		return vto::test::waitUntil([&] { return ends.size() >= count; }, 30s);
 	}
+	// That view's own end: a round an earlier case left on the shared add
+	// thread may end first.
+	bool waitForEndOf(QObject *view)
+	{
+		return vto::test::waitUntil([&] { return errorOf(view) != -1; }, 30s);
+	}
 	int errorOf(QObject *view) const
 	{
 		for (const auto &[v, error] : ends)
@@ -205,7 +211,7 @@ TEST_F(AddThreadTest, ThumbnailThatCannotBeSavedIsAnError)
 	const QString dir = vto::test::makeTempDir("files");
 	QObject view;
 	manager->addMyResources(&view, {picture(dir, "a.png", 320, 180)});
-	ASSERT_TRUE(vto::test::waitUntil([&] { return errorOf(&view) != -1; }, 30s));
+	ASSERT_TRUE(waitForEndOf(&view));
 	EXPECT_EQ(errorOf(&view), 32);
 	EXPECT_EQ(addedOf(&view), nullptr);
 	QFile::remove(folder);
@@ -246,9 +252,7 @@ TEST_F(AddThreadTest, ARelativeNameThatReadsLikeAnAddressIsOpenedAsAFile)
 	ASSERT_TRUE(QDir::setCurrent(dir));
 	QObject view;
 	manager->addMyResources(&view, {"http://host/a.png"});
-	// This view's end: a round an earlier case left on the shared add
-	// thread may end first.
-	const bool ended = vto::test::waitUntil([&] { return errorOf(&view) != -1; }, 30s);
+	const bool ended = waitForEndOf(&view);
 	QDir::setCurrent(before);
 	ASSERT_TRUE(ended);
 	EXPECT_EQ(errorOf(&view), 0);

@@ -54,7 +54,8 @@ VTOLoadingCombox::VTOLoadingCombox(QWidget *parent) : QPushButton(parent)
 {
 	// Known by its name from the first box on, not only once a row has
 	// carried one.
-	qRegisterMetaType<VTOLoadingComboxItemData>("VTOLoadingComboxItemData");
+	[[maybe_unused]] static const int record_type =
+		qRegisterMetaType<VTOLoadingComboxItemData>("VTOLoadingComboxItemData");
 	setDefault(false);
 	setAutoDefault(false);
 	setCheckable(true);
