@@ -38,6 +38,11 @@ void CheckCamProcessWorker::CheckCamProcessIsExisted(const QString &name)
 	timer->start(pollIntervalMs());
 }
 
+void CheckCamProcessWorker::TakeAsRunning()
+{
+	isExisted = true;
+}
+
 void CheckCamProcessWorker::Check()
 {
 	int pid = 0;

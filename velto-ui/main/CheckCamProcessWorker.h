@@ -26,6 +26,9 @@ public slots:
 	// A later call only replaces the name; the first poll comes one period
 	// after the first call.
 	void CheckCamProcessIsExisted(const QString &processName);
+	// The app was just started and its mark set: an end the next poll finds
+	// is a change, even when no poll saw it run.
+	void TakeAsRunning();
 	void Check();
 
 private:

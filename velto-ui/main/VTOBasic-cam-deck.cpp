@@ -87,6 +87,8 @@ void VTOBasic::OnCamDeckClicked(const QStringList &arguments, QWidget *parent)
 	if (frame)
 		frame->updateSideBarButtonShowMode(WindowConfigEnum::CameraAppConfig, true);
 	startCamProcessCheck(QString::fromLatin1(k_cam_deck_process_name));
+	// An app that ends before the first poll would otherwise keep the mark.
+	QMetaObject::invokeMethod(camProcessWorker, "TakeAsRunning", Qt::QueuedConnection);
 	log_ex(false, VTO_LOG_INFO, k_cam_deck_module, __FILE__, __LINE__, {{"toolUsage", "CamDeck"}},
 	       "call open cam deck success");
 }

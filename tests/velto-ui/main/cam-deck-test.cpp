@@ -96,11 +96,11 @@ protected:
 	}
 
 	// A folder holding the dummy app, named as the install folder.
-	QString installDummy()
+	QString installDummy(const char *script = k_dummy_app)
 	{
 		const QString dir = vto::test::makeTempDir("cam-deck");
 		const QString program = dir + "/VELTOOptrix";
-		EXPECT_TRUE(vto::test::writeFile(program, k_dummy_app));
+		EXPECT_TRUE(vto::test::writeFile(program, script));
 		QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 		setInstallDir(dir);
 		installDirs.append(dir);
@@ -173,6 +173,16 @@ TEST_F(CamDeckTest, AClickStartsTheAppMarksTheButtonAtOnceAndItsEndClearsTheMark
 	// The watcher sees it run (no change of the mark), then sees it end.
 	ASSERT_TRUE(vto::test::waitUntil([] { return app_running(); }, 10s));
 	stop(dir);
+	EXPECT_TRUE(markBecomes(false));
+}
+
+TEST_F(CamDeckTest, AnAppThatEndsBeforeTheWatchersFirstPollClearsTheMark)
+{
+	const QString dir = installDummy("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/argv\"\n");
+	CheckCamProcessWorker::setPollIntervalMs(500);
+	window->OnSideBarButtonClicked(13);
+	EXPECT_TRUE(marked());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !argumentsOf(dir).isEmpty() && !app_running(); }, 10s));
 	EXPECT_TRUE(markBecomes(false));
 }
 
