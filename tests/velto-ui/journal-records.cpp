@@ -86,10 +86,22 @@ const std::vector<Record> &journalRecords()
 	return records;
 }
 
+namespace {
+
+// The record's message without a copy: cases poll these over the whole
+// journal after every event.
+const std::string *messageOf(const Record &record)
+{
+	const auto it = record.find("message");
+	return it == record.end() ? nullptr : it->get_ptr<const std::string *>();
+}
+
+} // namespace
+
 Record findMessage(const std::vector<Record> &records, const std::string &message)
 {
 	for (const Record &record : records) {
-		if (record.value("message", "") == message)
+		if (const std::string *text = messageOf(record); text && *text == message)
 			return record;
 	}
 	return nullptr;
@@ -107,7 +119,7 @@ std::vector<std::string> fieldKeys(const Record &record)
 int indexOfMessage(const std::vector<Record> &records, const std::string &message)
 {
 	for (size_t i = 0; i < records.size(); ++i) {
-		if (records[i].value("message", "") == message)
+		if (const std::string *text = messageOf(records[i]); text && *text == message)
 			return static_cast<int>(i);
 	}
 	return -1;
@@ -116,7 +128,7 @@ int indexOfMessage(const std::vector<Record> &records, const std::string &messag
 int indexOfMessageStartingWith(const std::vector<Record> &records, const std::string &prefix)
 {
 	for (size_t i = 0; i < records.size(); ++i) {
-		if (records[i].value("message", "").rfind(prefix, 0) == 0)
+		if (const std::string *text = messageOf(records[i]); text && text->starts_with(prefix))
 			return static_cast<int>(i);
 	}
 	return -1;
