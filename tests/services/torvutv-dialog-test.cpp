@@ -14,10 +14,10 @@
 #include "VTOPlatformApi/torvutv/VTOLiveInfoTorvuTV.h"
 #include "shipped-texts.hpp"
 
+#include <harness/events.h>
 #include <harness/test-env.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -69,12 +69,7 @@ protected:
 	std::vector<MenuRow> openMenu(VTOLiveInfoTorvuTV &dialog)
 	{
 		const int before = int(fake.requests(tv_route::lives).size());
-		// The focus the X server gave back when the menu or an alert before
-		// closed reaches the studio first: come after the press, it left the
-		// application inactive, which closes its menus, this one too.
-		vto::test::drainEvents();
-		QGuiApplication::sync();
-		vto::test::drainEvents();
+		vto::test::settleWindowSystem();
 		emit dialog.scheduleCombox()->pressed();
 		EXPECT_TRUE(vto::test::waitUntil(
 			[&] { return !dialog.menuItems().empty() && dialog.menuItems().front().type != LoadingItem; },

@@ -161,6 +161,7 @@ protected:
 	// Opens the drop-down as a press would and waits for its rows after the loading row.
 	std::vector<VTOScheComboxItemData> openMenu(std::vector<VTOScheComboxItemData> *first = nullptr)
 	{
+		vto::test::settleWindowSystem();
 		emit scheduleButton()->pressed();
 		if (first)
 			*first = menuRows();

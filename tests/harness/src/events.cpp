@@ -2,6 +2,7 @@
 #include "harness/test-env.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -27,6 +28,14 @@ bool drainEvents(int rounds, std::chrono::milliseconds timeout)
 			return false;
 	}
 	return true;
+}
+
+void settleWindowSystem()
+{
+	drainEvents();
+	if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+		QGuiApplication::sync();
+	drainEvents();
 }
 
 } // namespace vto::test
