@@ -45,6 +45,10 @@ using testing::Not;
 namespace obsui_test {
 namespace {
 
+// A close stops the outputs and shuts the engine down; two copies of the
+// suite on two cores took over 20 s for it. A hang still ends here.
+constexpr auto k_close_bound = 60s;
+
 std::vector<std::string> engine_module_names()
 {
 	std::vector<std::string> names;
@@ -156,7 +160,7 @@ TEST_F(EngineStartTest, StartsWithOpenGLAndDebianModulesAndEndsWhenTheFrameClose
 
 	watchQuit();
 	QTimer::singleShot(0, frame, &QWidget::close);
-	EXPECT_EQ(runLoop(20s), 0);
+	EXPECT_EQ(runLoop(k_close_bound), 0);
 	EXPECT_TRUE(frameGoneAtQuit) << "the loop must end only after the frame was deleted";
 	EXPECT_TRUE(windowGoneAtQuit);
 	EXPECT_EQ(VTOBasic::instance(), nullptr);
@@ -271,7 +275,7 @@ TEST_F(EngineStartTest, ATerminationSignalClosesTheFrameAndEndsTheLoop)
 	start();
 	watchQuit();
 	QTimer::singleShot(0, app.get(), [] { std::raise(SIGTERM); });
-	EXPECT_EQ(runLoop(20s), 0);
+	EXPECT_EQ(runLoop(k_close_bound), 0);
 	EXPECT_TRUE(frameGoneAtQuit);
 
 	const std::vector<Record> records = loggedRecords();
@@ -298,7 +302,7 @@ TEST_F(EngineStartTest, ATerminationSignalWhileTheStartUpHoldsTheCloseEndsTheOpe
 		promptOpen = std::chrono::milliseconds(open.elapsed());
 		held.reset();
 	});
-	EXPECT_EQ(runLoop(30s), 0);
+	EXPECT_EQ(runLoop(k_close_bound + 10s), 0);
 	EXPECT_GE(promptOpen.count(), 0);
 	EXPECT_LT(promptOpen, 5s) << "the prompt stayed open after the signal";
 	EXPECT_TRUE(frameGoneAtQuit);
@@ -323,7 +327,7 @@ TEST_F(EngineStartTest, TheShutdownRunsOnceWhenTheFrameIsAskedTwice)
 
 	watchQuit();
 	QTimer::singleShot(0, frame, &QWidget::close);
-	EXPECT_EQ(runLoop(20s), 0);
+	EXPECT_EQ(runLoop(k_close_bound), 0);
 	EXPECT_TRUE(frameGoneAtQuit);
 	EXPECT_GE(recordIndex(loggedRecords(), "main view close has been called."), 0);
 }

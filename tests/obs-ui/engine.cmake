@@ -14,7 +14,7 @@ vto_add_test(obsui_engine_start_tests
     ${CMAKE_CURRENT_LIST_DIR}/engine-start-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine-failure-test.cpp
   LIBS veltocast-frontend X11::X11 X11::xcb
-  XVFB TIMEOUT 90)
+  XVFB TIMEOUT 180)
 target_include_directories(obsui_engine_start_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/velto-ui)
 # The data files of the run folder (locale, ...) come with the program.
 add_dependencies(obsui_engine_start_tests VeltoCast)

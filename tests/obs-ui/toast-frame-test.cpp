@@ -54,7 +54,9 @@ protected:
 TEST_F(ToastTest, HidesTheDelayAfterTheLastShow)
 {
 	EXPECT_EQ(VTOToastMsgFrame::default_hide_delay, 5000ms);
-	constexpr auto delay = 400ms;
+	// Long beside the first wait, so that a stalled machine overshooting it
+	// does not reach the hide.
+	constexpr auto delay = 1500ms;
 	toast->SetHideDelay(delay);
 	showWith("Sticker added", 200);
 
@@ -70,7 +72,7 @@ TEST_F(ToastTest, HidesTheDelayAfterTheLastShow)
 
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !toast->isVisible(); }, 5s));
 	// A coarse timer may fire up to 5% early; without the restart it would
-	// have fired some 100 ms after the second show.
+	// have fired some 1200 ms after the second show.
 	EXPECT_GE(sinceLast.elapsed(), delay.count() * 9 / 10);
 }
 
