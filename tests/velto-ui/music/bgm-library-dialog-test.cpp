@@ -316,13 +316,15 @@ TEST_F(LibraryDialog, WithoutANetworkListeningOnlyTellsSoEvenAfterItReturns)
 	vto::NetworkState::instance()->reportAvailability(false);
 	drain();
 	ASSERT_TRUE(waitRest(hitUrl));
+	// The stopped player may still tell a later state of its end.
+	EXPECT_TRUE(vto::test::waitUntilQuiet([&] { return qsizetype(states.size()); }, 300ms, 10s));
 	vto::NetworkState::instance()->reportAvailability(true);
 	drain();
 	toasts.clear();
 	states.clear();
 	click(row("Hit"), "listenBtn");
 	EXPECT_EQ(toasts, (QStringList{lookup_text("Bgm.library.no.network")}));
-	EXPECT_TRUE(states.empty());
+	EXPECT_TRUE(states.empty()) << statesOf(hitUrl);
 	// Choosing cuts still works offline.
 	click(row("Hit"), "addBtn");
 	EXPECT_EQ(VTOBgmSharedStore::Instance().CachePlayListCount(), 1);

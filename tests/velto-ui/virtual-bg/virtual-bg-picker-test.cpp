@@ -443,11 +443,14 @@ TEST_F(PickerTest, FilesAddedInOnePickerShowNewestFirstInBothAndOnlyItAppliesThe
 	QStringList files;
 	for (const char *name : {"one.png", "two.png", "three.png"})
 		files.append(makePng(dir + "/" + name, 64, 36));
+	// The round's end too: the add thread is shared, and an end left to come
+	// would reach the next case.
+	QSignalSpy roundEnded(VTOMotionFileManager::instance(), &VTOMotionFileManager::addResourcesFinished);
 	VTOMotionFileManager::instance()->addMyResources(first->myList(), files);
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] {
 			return first->myList()->items().size() == 3 && second->myList()->items().size() == 3 &&
-			       firstChose.count() == 1;
+			       firstChose.count() == 1 && roundEnded.count() == 1;
 		},
 		20s));
 	for (VTOMotionImageListView *picker : {first, second}) {
