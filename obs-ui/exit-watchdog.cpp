@@ -4,6 +4,7 @@
 #include <libjournal/journal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -78,6 +79,9 @@ void ExitWatchdog::watch(std::chrono::milliseconds timeout, std::chrono::millise
 	const std::string code = std::to_string(static_cast<unsigned>(VTOCode::exit_timeout));
 	vto_logex(false, VTO_LOG_ERROR, k_module, __FILE__, __LINE__, {{"exitTimeout", code.c_str()}}, 0,
 		  "VELTO exit timeout");
+	// The journal may be a case's or a user's file nobody looks at: a process
+	// that ends itself says so where its output goes, too.
+	std::fputs("VeltoCast: the shutdown hung; the exit watchdog ends the process\n", stderr);
 	vto_log_cleanup();
 	// A zero status would read as a clean exit to the watchdog daemon.
 	vto_process_terminate(VTOCode::exit_timeout);

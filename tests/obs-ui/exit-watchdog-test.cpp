@@ -159,7 +159,7 @@ TEST(ExitWatchdogDeathTest, AHangPastTheTimeoutEndsTheProcessWith101AndItsRecord
 			std::unique_lock lock(mutex);
 			never.wait(lock, [] { return false; });
 		},
-		testing::ExitedWithCode(101), "");
+		testing::ExitedWithCode(101), "the shutdown hung; the exit watchdog ends the process");
 
 	const QStringList files = QDir(logs).entryList({"*.log"}, QDir::Files);
 	ASSERT_EQ(files.size(), 1);
