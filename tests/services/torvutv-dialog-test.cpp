@@ -69,12 +69,14 @@ protected:
 	std::vector<MenuRow> openMenu(VTOLiveInfoTorvuTV &dialog)
 	{
 		const int before = int(fake.requests(tv_route::lives).size());
-		vto::test::settleWindowSystem();
-		emit dialog.scheduleCombox()->pressed();
-		EXPECT_TRUE(vto::test::waitUntil(
+		const vto::test::PopupPress press = vto::test::pressUntilShown(
+			[&] { emit dialog.scheduleCombox()->pressed(); },
 			[&] { return !dialog.menuItems().empty() && dialog.menuItems().front().type != LoadingItem; },
-			10s));
-		EXPECT_EQ(int(fake.requests(tv_route::lives).size()), before + 1);
+			[&] { return dialog.scheduleCombox()->isMenuHidden(); }, 10s);
+		EXPECT_TRUE(press.shown) << "presses " << press.presses << ", menu closed " << press.closed
+					 << ", application inactive meanwhile " << press.leftActive;
+		// One list request a press.
+		EXPECT_EQ(int(fake.requests(tv_route::lives).size()), before + press.presses);
 		std::vector<MenuRow> rows;
 		for (const VTOScheComboxItemData &item : dialog.menuItems())
 			rows.push_back({item.id, item.title, int(item.type), item.timeText});

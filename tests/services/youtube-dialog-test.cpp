@@ -161,16 +161,19 @@ protected:
 	// Opens the drop-down as a press would and waits for its rows after the loading row.
 	std::vector<VTOScheComboxItemData> openMenu(std::vector<VTOScheComboxItemData> *first = nullptr)
 	{
-		vto::test::settleWindowSystem();
-		emit scheduleButton()->pressed();
-		if (first)
-			*first = menuRows();
-		vto::test::waitUntil(
+		const vto::test::PopupPress press = vto::test::pressUntilShown(
+			[&] {
+				emit scheduleButton()->pressed();
+				if (first)
+					*first = menuRows();
+			},
 			[this] {
 				const auto rows = menuRows();
 				return !rows.empty() && rows.front().type != LoadingItem;
 			},
-			10s);
+			[this] { return scheduleButton()->isMenuHidden(); }, 10s);
+		EXPECT_TRUE(press.shown) << "presses " << press.presses << ", menu closed " << press.closed
+					 << ", application inactive meanwhile " << press.leftActive;
 		return menuRows();
 	}
 

@@ -38,4 +38,31 @@ void settleWindowSystem()
 	drainEvents();
 }
 
+PopupPress pressUntilShown(const std::function<void()> &press, const std::function<bool()> &done,
+			   const std::function<bool()> &closed, std::chrono::milliseconds timeout)
+{
+	PopupPress seen;
+	auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+	QMetaObject::Connection watch;
+	if (application)
+		watch = QObject::connect(application, &QGuiApplication::applicationStateChanged, application,
+					 [&seen](Qt::ApplicationState state) {
+						 if (state != Qt::ApplicationActive)
+							 seen.leftActive = true;
+					 });
+	while (seen.presses < 3) {
+		settleWindowSystem();
+		seen.leftActive = false;
+		press();
+		++seen.presses;
+		waitUntil([&] { return done() || (seen.leftActive && closed()); }, timeout);
+		seen.shown = done();
+		seen.closed = closed();
+		if (seen.shown || !(seen.leftActive && seen.closed))
+			break;
+	}
+	QObject::disconnect(watch);
+	return seen;
+}
+
 } // namespace vto::test

@@ -2,6 +2,7 @@
 // Waiting for the UI thread's queue rather than for the clock.
 
 #include <chrono>
+#include <functional>
 
 namespace vto::test {
 
@@ -17,5 +18,22 @@ bool drainEvents(int rounds = 8, std::chrono::milliseconds timeout = std::chrono
 // press that opens a menu, that focus change leaves the application inactive,
 // which closes its menus, the new one too.
 void settleWindowSystem();
+
+// What pressUntilShown saw.
+struct PopupPress {
+	int presses = 0;         // made, the last one included
+	bool shown = false;      // `done` came true
+	bool closed = false;     // the popup was closed at the end
+	bool leftActive = false; // the application was inactive during the last wait
+};
+
+// Presses (`press`) until the popup it opens has what it waits for (`done`),
+// within `timeout` a press. The focus the X server sends back for a popup or
+// an alert that closed before may come after the press, for all
+// settleWindowSystem does: the application is inactive a moment, which closes
+// its popups, the one just opened too. A press whose popup closed (`closed`)
+// while the application was inactive is made again, three presses at most.
+PopupPress pressUntilShown(const std::function<void()> &press, const std::function<bool()> &done,
+			   const std::function<bool()> &closed, std::chrono::milliseconds timeout);
 
 } // namespace vto::test
