@@ -677,9 +677,10 @@ TEST_F(YoutubeLivePhaseTest, AFailedEndOnYoutubeIsToldAndTheLiveStillEnds)
 	api->getPlatformYoutube()->stopStatusTimerForTesting();
 	youtube.fail("POST /liveBroadcasts/transition", Fault{503, "backendError"});
 	ASSERT_TRUE(endLive()) << why();
-	EXPECT_EQ(seen("POST /liveBroadcasts/transition").size(), 1);
 	const QString failedEnd = youtubeText("LiveInfo.youtube.end.failed");
 	ASSERT_TRUE(vto::test::waitUntil([&] { return toastTexts().contains(failedEnd); }, 10s)) << why();
+	// Counted once its answer was told: the live ends without waiting for it.
+	EXPECT_EQ(seen("POST /liveBroadcasts/transition").size(), 1);
 	EXPECT_EQ(toastTexts(), QStringList{failedEnd});
 	EXPECT_EQ(youtubeToasts().front().type, VTO_TOAST_ERROR);
 }
