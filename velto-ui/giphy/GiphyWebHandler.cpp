@@ -66,7 +66,9 @@ void GiphyWebHandler::ClearTask()
 void GiphyWebHandler::Append(const RequestTaskData &task)
 {
 	QMutexLocker lock(&mutex);
-	if (queue.isEmpty()) {
+	// One request at a time: the one in flight starts the next when it ends,
+	// and its answer is told for the task current then.
+	if (queue.isEmpty() && current.task.url.isEmpty()) {
 		const quint64 id = vto_get_qobject_id(this);
 		vto_async_invoke(this, [this, id] {
 			if (vto_check_qobject_id(this, id))

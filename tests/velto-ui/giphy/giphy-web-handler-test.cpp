@@ -12,6 +12,8 @@
 
 #include <QMutex>
 #include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -188,10 +190,13 @@ TEST_F(WebHandlerTest, ARequestEqualToTheOneInFlightOrTheQueueHeadIsDroppedAnoth
 	EXPECT_EQ(seenOffsets(), QList<int>({0, 20, 40, 40}));
 	EXPECT_EQ(collector.count("loading-"), 4);
 	EXPECT_EQ(collector.count("error"), 0);
-	// Each reply: its loading ends just before its result.
+	// Each reply: its loading ends just before its result, which is told for
+	// the task that asked for it (the fake answers the offset it was asked).
 	for (int i = 0; i < collector.events.size(); ++i) {
 		if (collector.events[i].kind == "result") {
 			EXPECT_EQ(collector.events[i - 1].kind, "loading-") << i;
+			const QUrlQuery asked(QUrl(collector.events[i].task.url));
+			EXPECT_EQ(collector.events[i].data.offset, asked.queryItemValue("offset").toInt()) << i;
 		}
 	}
 }
