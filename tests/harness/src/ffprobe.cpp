@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cstdio>
+
 namespace vto::test {
 
 namespace {
@@ -31,8 +33,15 @@ std::optional<ProbeResult> ffprobe(const QString &path)
 {
 	const ProcessResult run = runProcess(
 		"ffprobe", {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", path}, probeBound);
-	if (!run.started || run.timedOut || run.exitCode != 0)
+	if (!run.started || run.timedOut || run.exitCode != 0) {
+		// A case sees only that there is no result: why goes to its output.
+		std::fprintf(stderr, "ffprobe %s: %s, exit code %d: %s\n", qPrintable(path),
+			     !run.started   ? "not started"
+			     : run.timedOut ? "timed out"
+					    : "failed",
+			     run.exitCode, run.err.trimmed().left(400).constData());
 		return std::nullopt;
+	}
 
 	QJsonParseError error;
 	const QJsonDocument document = QJsonDocument::fromJson(run.out, &error);
