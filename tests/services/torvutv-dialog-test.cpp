@@ -70,7 +70,7 @@ protected:
 	{
 		const int before = int(fake.requests(tv_route::lives).size());
 		const vto::test::PopupPress press = vto::test::pressUntilShown(
-			[&] { emit dialog.scheduleCombox()->pressed(); },
+			dialog.scheduleCombox(), [&] { emit dialog.scheduleCombox()->pressed(); },
 			[&] { return !dialog.menuItems().empty() && dialog.menuItems().front().type != LoadingItem; },
 			[&] { return dialog.scheduleCombox()->isMenuHidden(); }, 10s);
 		EXPECT_TRUE(press.shown) << "presses " << press.presses << ", menu closed " << press.closed

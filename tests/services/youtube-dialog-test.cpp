@@ -162,6 +162,7 @@ protected:
 	std::vector<VTOScheComboxItemData> openMenu(std::vector<VTOScheComboxItemData> *first = nullptr)
 	{
 		const vto::test::PopupPress press = vto::test::pressUntilShown(
+			scheduleButton(),
 			[&] {
 				emit scheduleButton()->pressed();
 				if (first)

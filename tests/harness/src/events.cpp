@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QWidget>
 
 #include <algorithm>
 #include <memory>
@@ -38,7 +39,7 @@ void settleWindowSystem()
 	drainEvents();
 }
 
-PopupPress pressUntilShown(const std::function<void()> &press, const std::function<bool()> &done,
+PopupPress pressUntilShown(QWidget *window, const std::function<void()> &press, const std::function<bool()> &done,
 			   const std::function<bool()> &closed, std::chrono::milliseconds timeout)
 {
 	PopupPress seen;
@@ -52,6 +53,10 @@ PopupPress pressUntilShown(const std::function<void()> &press, const std::functi
 					 });
 	while (seen.presses < 3) {
 		settleWindowSystem();
+		if (window && !window->window()->isActiveWindow()) {
+			window->window()->activateWindow();
+			waitUntil([window] { return window->window()->isActiveWindow(); }, std::chrono::seconds(2));
+		}
 		seen.leftActive = false;
 		press();
 		++seen.presses;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <functional>
 
+class QWidget;
+
 namespace vto::test {
 
 // Runs on the calling (UI) thread every event posted before the call, then
@@ -28,12 +30,13 @@ struct PopupPress {
 };
 
 // Presses (`press`) until the popup it opens has what it waits for (`done`),
-// within `timeout` a press. The focus the X server sends back for a popup or
-// an alert that closed before may come after the press, for all
-// settleWindowSystem does: the application is inactive a moment, which closes
-// its popups, the one just opened too. A press whose popup closed (`closed`)
-// while the application was inactive is made again, three presses at most.
-PopupPress pressUntilShown(const std::function<void()> &press, const std::function<bool()> &done,
+// within `timeout` a press. A popup that closes gives the X focus back to the
+// root window, not to `window`: with no window manager to focus the window a
+// user clicks, the application stays inactive, which closes its popups, the
+// next one too. Before each press `window` is made active, as that click
+// would; a press whose popup closed (`closed`) while the application was
+// inactive is made again, three presses at most.
+PopupPress pressUntilShown(QWidget *window, const std::function<void()> &press, const std::function<bool()> &done,
 			   const std::function<bool()> &closed, std::chrono::milliseconds timeout);
 
 } // namespace vto::test
