@@ -128,9 +128,10 @@ TEST_F(RegionCaptureTest, DestroyingTheCaptureEndsARunningHelper)
 	auto region = std::make_unique<VTORegionCapture>();
 	QSignalSpy spy(region.get(), &VTORegionCapture::selectedRegion);
 	region->startCapture(100, 100);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFile::exists(folder + "/pid"); }, 10s));
-	const pid_t pid = vto::test::readFile(folder + "/pid").trimmed().toInt();
-	ASSERT_GT(pid, 0);
+	// The shell makes the file before it writes the number into it.
+	pid_t pid = 0;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return (pid = vto::test::readFile(folder + "/pid").trimmed().toInt()) > 0; }, 10s));
 	const auto start = std::chrono::steady_clock::now();
 	region.reset();
 	EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
