@@ -73,8 +73,7 @@ protected:
 			dialog.scheduleCombox(), [&] { emit dialog.scheduleCombox()->pressed(); },
 			[&] { return !dialog.menuItems().empty() && dialog.menuItems().front().type != LoadingItem; },
 			[&] { return dialog.scheduleCombox()->isMenuHidden(); }, 10s);
-		EXPECT_TRUE(press.shown) << "presses " << press.presses << ", menu closed " << press.closed
-					 << ", application inactive meanwhile " << press.leftActive;
+		EXPECT_TRUE(press.shown) << press;
 		// One list request a press.
 		EXPECT_EQ(int(fake.requests(tv_route::lives).size()), before + press.presses);
 		std::vector<MenuRow> rows;

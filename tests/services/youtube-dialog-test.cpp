@@ -173,8 +173,7 @@ protected:
 				return !rows.empty() && rows.front().type != LoadingItem;
 			},
 			[this] { return scheduleButton()->isMenuHidden(); }, 10s);
-		EXPECT_TRUE(press.shown) << "presses " << press.presses << ", menu closed " << press.closed
-					 << ", application inactive meanwhile " << press.leftActive;
+		EXPECT_TRUE(press.shown) << press;
 		return menuRows();
 	}
 

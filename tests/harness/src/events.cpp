@@ -31,6 +31,10 @@ bool drainEvents(int rounds, std::chrono::milliseconds timeout)
 	return true;
 }
 
+namespace {
+
+// What the X server sent back for what happened so far has reached the
+// application: events, a round trip, events.
 void settleWindowSystem()
 {
 	drainEvents();
@@ -38,6 +42,8 @@ void settleWindowSystem()
 		QGuiApplication::sync();
 	drainEvents();
 }
+
+} // namespace
 
 PopupPress pressUntilShown(QWidget *window, const std::function<void()> &press, const std::function<bool()> &done,
 			   const std::function<bool()> &closed, std::chrono::milliseconds timeout)
@@ -68,6 +74,12 @@ PopupPress pressUntilShown(QWidget *window, const std::function<void()> &press, 
 	}
 	QObject::disconnect(watch);
 	return seen;
+}
+
+std::ostream &operator<<(std::ostream &out, const PopupPress &seen)
+{
+	return out << std::boolalpha << "presses " << seen.presses << ", menu closed " << seen.closed
+		   << ", application inactive meanwhile " << seen.leftActive;
 }
 
 } // namespace vto::test

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 
 class QWidget;
 
@@ -13,13 +14,6 @@ namespace vto::test {
 // within the timeout (the thread is busy elsewhere, or events keep coming
 // ahead of ours).
 bool drainEvents(int rounds = 8, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-
-// drainEvents, then a round trip to the window system and drainEvents again:
-// what the X server sends back for what happened so far (the focus returned
-// when a popup or an alert closed) has reached the application. Come after a
-// press that opens a menu, that focus change leaves the application inactive,
-// which closes its menus, the new one too.
-void settleWindowSystem();
 
 // What pressUntilShown saw.
 struct PopupPress {
@@ -38,5 +32,7 @@ struct PopupPress {
 // inactive is made again, three presses at most.
 PopupPress pressUntilShown(QWidget *window, const std::function<void()> &press, const std::function<bool()> &done,
 			   const std::function<bool()> &closed, std::chrono::milliseconds timeout);
+// "presses 3, menu closed true, application inactive meanwhile true".
+std::ostream &operator<<(std::ostream &out, const PopupPress &seen);
 
 } // namespace vto::test
