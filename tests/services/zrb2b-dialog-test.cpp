@@ -69,6 +69,19 @@ protected:
 		}
 		return ids;
 	}
+	// Opens the drop-down on the given schedule list and waits for its rows.
+	bool openMenu(QWidget *dialog, VTOScheduleCombox *chooser, const QByteArray &reply, const QStringList &rows)
+	{
+		const vto::test::PopupPress press = vto::test::pressUntilShown(
+			dialog,
+			[&] {
+				fake.script(zroute::scheduleList, Zrb2bScript{200, reply});
+				emit chooser->pressed();
+			},
+			[&] { return menuTexts(chooser) == rows; }, [&] { return chooser->isMenuHidden(); }, 10s);
+		EXPECT_TRUE(press.shown) << press << "; rows " << menuTexts(chooser).join(",").toStdString();
+		return press.shown;
+	}
 	std::vector<vto::alerts::AlertRequest> warnings() const
 	{
 		std::vector<vto::alerts::AlertRequest> found;
@@ -145,10 +158,7 @@ TEST_F(Zrb2bDialogTest, TheMenuAndATripToAScheduleKeepTheNewBroadcastsFields)
 	ASSERT_TRUE(chooser && title && description && privacy);
 
 	// Nothing scheduled: only the nothing-scheduled entry.
-	fake.script(zroute::scheduleList, Zrb2bScript{200, dialog_lives_reply({})});
-	emit chooser->pressed();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return menuTexts(chooser) == QStringList{"3:"}; }, 10s))
-		<< menuTexts(chooser).join(",").toStdString();
+	ASSERT_TRUE(openMenu(dialog.get(), chooser, dialog_lives_reply({}), {"3:"}));
 	chooser->menu()->hide();
 
 	title->setText(QStringLiteral("My own title"));
@@ -156,10 +166,7 @@ TEST_F(Zrb2bDialogTest, TheMenuAndATripToAScheduleKeepTheNewBroadcastsFields)
 	privacy->setCurrentIndex(1); // LIMITED
 	vto::test::drainEvents();
 
-	fake.script(zroute::scheduleList, Zrb2bScript{200, dialog_lives_reply({"s-1"})});
-	emit chooser->pressed();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return menuTexts(chooser) == QStringList{"4:s-1"}; }, 10s))
-		<< menuTexts(chooser).join(",").toStdString();
+	ASSERT_TRUE(openMenu(dialog.get(), chooser, dialog_lives_reply({"s-1"}), {"4:s-1"}));
 	emit chooser->menuItemClicked(QStringLiteral("s-1"));
 	vto::test::drainEvents();
 	EXPECT_EQ(title->text(), "Title s-1");
@@ -168,10 +175,7 @@ TEST_F(Zrb2bDialogTest, TheMenuAndATripToAScheduleKeepTheNewBroadcastsFields)
 	chooser->menu()->hide();
 
 	// Back: the new broadcast leads the menu, the selected one is left out.
-	fake.script(zroute::scheduleList, Zrb2bScript{200, dialog_lives_reply({"s-1"})});
-	emit chooser->pressed();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return menuTexts(chooser) == QStringList{"0:"}; }, 10s))
-		<< menuTexts(chooser).join(",").toStdString();
+	ASSERT_TRUE(openMenu(dialog.get(), chooser, dialog_lives_reply({"s-1"}), {"0:"}));
 	emit chooser->menuItemClicked(QString());
 	vto::test::drainEvents();
 	EXPECT_EQ(title->text(), "My own title");
