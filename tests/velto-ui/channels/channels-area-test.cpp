@@ -577,7 +577,8 @@ TEST_F(ChannelsAreaTest, FoldingShowsWhySelectedChannelsHaveNoViewerCounts)
 
 TEST_F(ChannelsAreaTest, TheWheelScrollsTheCapsuleRowOneStepPerTurn)
 {
-	for (int i = 0; i < 20; ++i)
+	// Eight overflow the row by almost three capsule steps.
+	for (int i = 0; i < 8; ++i)
 		store->addChannelInfo(rtmp(QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0')), 100 + i), false);
 	ASSERT_TRUE(initialize());
 	ASSERT_TRUE(vto::test::waitUntil([&] { return shown("RightButton"); }, 5s));

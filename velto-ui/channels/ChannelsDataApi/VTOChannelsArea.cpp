@@ -399,7 +399,10 @@ void VTOChannelsArea::endInitialize()
 
 void VTOChannelsArea::createChannelCapsule(const QVariantMap &record, bool restoreDockState)
 {
-	const CapsulePtr capsule(new ChannelCapsule(this), detach_and_delete_later<ChannelCapsule>);
+	// Made in the row's frame, where the layout puts it: a move there would
+	// restyle its whole tree once more.
+	const CapsulePtr capsule(new ChannelCapsule(ui->CapusuleLayout->parentWidget()),
+				 detach_and_delete_later<ChannelCapsule>);
 	const QString uuid = value_of<QString>(record, g_channelUUID, {});
 	const int order = value_of<int>(record, g_displayOrder, -1);
 	capsule->setChannelID(uuid);
@@ -436,7 +439,8 @@ void VTOChannelsArea::createChannelCapsule(const QVariantMap &record, bool resto
 
 void VTOChannelsArea::createFoldCapsule(const QVariantMap &record)
 {
-	const FoldCapsulePtr capsule(new ChannelFoldCapsule(this), detach_and_delete_later<ChannelFoldCapsule>);
+	const FoldCapsulePtr capsule(new ChannelFoldCapsule(ui->FoldCapslesFrameLayout->parentWidget()),
+				     detach_and_delete_later<ChannelFoldCapsule>);
 	const QString uuid = value_of<QString>(record, g_channelUUID, {});
 	capsule->setChannelUUID(uuid);
 	insertFoldCapsule(capsule.data(), value_of<int>(record, g_displayOrder, -1));
