@@ -28,7 +28,10 @@ void combox_hide_keeping_size(QWidget *widget)
 
 } // namespace
 
-VTOShoppingComboxMenu::VTOShoppingComboxMenu(QWidget *parent) : QDialog(parent)
+// A popup from the start: setting the flags once the calendar is built would
+// restyle all of it again.
+VTOShoppingComboxMenu::VTOShoppingComboxMenu(QWidget *parent)
+	: QDialog(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint)
 {
 	vto_add_css(this, {QStringLiteral("VTOShoppingComboxMenu")});
 
@@ -58,8 +61,6 @@ VTOShoppingComboxMenu::VTOShoppingComboxMenu(QWidget *parent) : QDialog(parent)
 	const QLocale locale(vto_is_match_current_language(QLocale::Korean) ? QLocale::Korean : QLocale::English);
 	m_amPmTexts = {locale.toString(QTime(8, 1), QStringLiteral("A")),
 		       locale.toString(QTime(16, 1), QStringLiteral("A"))};
-
-	setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint);
 }
 
 void VTOShoppingComboxMenu::showCalendar(const QDate &date)
