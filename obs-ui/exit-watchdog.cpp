@@ -20,6 +20,7 @@ void ExitWatchdog::arm(std::chrono::milliseconds timeout, std::chrono::milliseco
 		std::unique_lock lock(mutex);
 		changed.wait(lock, [this] { return state == 0; });
 		state = -1;
+		lastStep = nullptr;
 		const uint64_t stretch = ++armedStretch;
 		previous = std::move(watcher);
 		watcher = std::thread(
@@ -54,10 +55,12 @@ bool ExitWatchdog::armed()
 	return state != 0;
 }
 
-void ExitWatchdog::proceed()
+void ExitWatchdog::proceed(const char *step)
 {
 	std::lock_guard lock(mutex);
 	lastProgress = std::chrono::steady_clock::now();
+	if (step)
+		lastStep = step;
 }
 
 void ExitWatchdog::watch(std::chrono::milliseconds timeout, std::chrono::milliseconds progressLimit, uint64_t stretch)
@@ -81,7 +84,11 @@ void ExitWatchdog::watch(std::chrono::milliseconds timeout, std::chrono::millise
 		  "VELTO exit timeout");
 	// The journal may be a case's or a user's file nobody looks at: a process
 	// that ends itself says so where its output goes, too.
-	std::fputs("VeltoCast: the shutdown hung; the exit watchdog ends the process\n", stderr);
+	if (lastStep)
+		std::fprintf(stderr, "VeltoCast: the shutdown hung after \"%s\"; the exit watchdog ends the process\n",
+			     lastStep);
+	else
+		std::fputs("VeltoCast: the shutdown hung; the exit watchdog ends the process\n", stderr);
 	vto_log_cleanup();
 	// A zero status would read as a clean exit to the watchdog daemon.
 	vto_process_terminate(VTOCode::exit_timeout);

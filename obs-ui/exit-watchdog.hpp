@@ -27,9 +27,11 @@ public:
 	// Stops the watcher and joins it; nothing when not armed.
 	void release();
 	bool armed();
-	// Any thread: the armed stretch has moved on. Progress from before the
-	// stretch was armed counts for nothing.
-	void proceed();
+	// Any thread: the armed stretch has moved on, past `step` (a text that
+	// lives as long as the program) when one is given: its time-out counts
+	// from here, and a hang is told as one after that step. Progress from
+	// before the stretch was armed counts for nothing.
+	void proceed(const char *step = nullptr);
 
 private:
 	// On time-out: "VELTO exit timeout" with "exitTimeout" = "4353" in the
@@ -44,5 +46,6 @@ private:
 	uint64_t armedStretch = 0;
 	uint64_t releasedStretch = 0;
 	std::chrono::steady_clock::time_point lastProgress{};
+	const char *lastStep = nullptr;
 	std::thread watcher;
 };

@@ -549,11 +549,24 @@ bool AutoConfigTestPage::MeasureSoftwareEncoder()
 		const bool endedByItself = early & TestWaiter::Deactivated;
 		if (!endedByItself) {
 			obs_output_stop(output);
-			if (!(waiter.waitFor(TestWaiter::Deactivated, 5000ms) & TestWaiter::Deactivated))
+			if (!(waiter.waitFor(TestWaiter::Deactivated, 5000ms) & TestWaiter::Deactivated)) {
 				obs_output_force_stop(output);
+				// A forced stop still ends on the output's own thread, and
+				// the next size needs the encoders it frees: a real bound,
+				// however short the test's own are.
+				const auto until = std::chrono::steady_clock::now() + 5s;
+				while (!(waiter.waitFor(TestWaiter::Deactivated, 5000ms) &
+					 (TestWaiter::Deactivated | TestWaiter::Cancelled)) &&
+				       std::chrono::steady_clock::now() < until) {
+				}
+			}
 		}
 		if (waiter.has(TestWaiter::Cancelled))
 			return false;
+		if (obs_encoder_active(video) || obs_encoder_active(audio)) {
+			queueFailure(lookup_text("Basic.AutoConfig.TestPage.TestingRes.Fail"));
+			return false;
+		}
 		const unsigned long long skipped = g_auto_config_skipped_for_tests
 							   ? *g_auto_config_skipped_for_tests
 							   : video_output_get_skipped_frames(obs_get_video());

@@ -252,20 +252,26 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 
 	OnCloseAccepted();
 
+	// Each step done is progress: the watchdog ends a close that hangs in one
+	// step, not one that a busy machine makes slow as a whole.
 	exitWatchdog.arm();
 	if (g_shutdown_step_for_testing)
 		g_shutdown_step_for_testing();
 
 	VTOBlockDump::instance()->notifyExit();
+	exitWatchdog.proceed("the block dump's exit");
 	// An upload ends by its own time-out; the close waits no longer than that.
 	WaitForLogUpload(std::chrono::milliseconds(log_upload_timeout_ms() + 2000));
+	exitWatchdog.proceed("the log upload");
 	VTOGetPropertiesThread::shutdown();
 	QCoreApplication::sendPostedEvents();
+	exitWatchdog.proceed("the properties thread");
 
 	signalHandlers.clear();
 	Auth::SaveToProfile(this);
 	SaveProjectImmediately();
 	auth.reset();
+	exitWatchdog.proceed("the save");
 	// Closed unapplied: the user did not ask for its edits.
 	delete extraBrowsersDialog.data();
 	if (browser_panel) {
@@ -273,8 +279,10 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 		storeZrb2bBrowserDocks();
 	}
 	removeAllExtraBrowserDocks();
+	exitWatchdog.proceed("the browser docks");
 
 	OnEvent(OBS_FRONTEND_EVENT_SCRIPTING_SHUTDOWN);
+	exitWatchdog.proceed("the scripting shutdown");
 	// From here nothing is saved, and plug-ins hear only the exit and the clean-up.
 	++saveDeferCount;
 	// Without an engine there is no scene data to clear.
@@ -282,7 +290,9 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 		TeardownProgress progress(exitWatchdog);
 		ClearSceneData();
 	}
+	exitWatchdog.proceed("the scene data");
 	OnEvent(OBS_FRONTEND_EVENT_EXIT);
+	exitWatchdog.proceed("the exit event");
 	FinishShutdown();
 	emit mainCloseFinished();
 
@@ -328,6 +338,7 @@ OBSBasic::~OBSBasic()
 	// Projectors are windows of their own that draw with this window's
 	// scenes: none outlives it.
 	ClearProjectors();
+	exitWatchdog.proceed("the projectors");
 	if (cpuUsageTimer)
 		cpuUsageTimer->stop();
 	if (diskSpaceTimer)
@@ -344,6 +355,7 @@ OBSBasic::~OBSBasic()
 			(void)supporterFetchThread.release();
 		supporterFetchThread.reset();
 	}
+	exitWatchdog.proceed("the supporter fetch");
 
 	delete shortcutFilter.data();
 	delete cpuUsageTimer.data();
@@ -351,8 +363,10 @@ OBSBasic::~OBSBasic()
 	cpuUsageInfo = nullptr;
 
 	ShutdownHotkeys();
+	exitWatchdog.proceed("the hotkeys");
 	service = nullptr;
 	outputHandler.reset();
+	exitWatchdog.proceed("the outputs");
 	delete autoRemuxDialog.data();
 
 	ReleaseDrawing();
@@ -360,15 +374,19 @@ OBSBasic::~OBSBasic()
 		vto_vertical_view_remove();
 		verticalView = nullptr;
 	}
+	exitWatchdog.proceed("the drawing");
 
 	SaveWindowFlags();
 	// No page may outlive the panel that made it.
 	for (const QList<std::shared_ptr<QDockWidget>> *docks :
 	     {&zrb2bBrowserDocks, &browserExtraDocks, &apiExtraDocks})
 		for (const std::shared_ptr<QDockWidget> &dock : *docks)
-			if (auto *browser = qobject_cast<BrowserDock *>(dock.get()))
+			if (auto *browser = qobject_cast<BrowserDock *>(dock.get())) {
 				browser->closeEmbeddedBrowser();
+				exitWatchdog.proceed("a browser page");
+			}
 	release_browser_panel();
+	exitWatchdog.proceed("the browser panel");
 	VTOBlockDump::instance()->stop();
 	VTOModuleMonitor::instance()->StopMonitor();
 	exitWatchdog.release();

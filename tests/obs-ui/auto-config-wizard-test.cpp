@@ -613,6 +613,31 @@ TEST_F(AutoConfigWizardTest, TheEncoderTestsMeasureSoftwareAndEstimateHardware)
 		  lookup_text("Basic.Settings.Output.Simple.Encoder.Hardware.QSV.H264"));
 }
 
+// A size's output that has not ended within its bound is forced to stop; the
+// next size waits for it to end, which a slow machine takes its time for.
+TEST_F(AutoConfigWizardTest, AnOutputSlowerToStopThanItsBoundIsWaitedForBeforeTheNextSize)
+{
+	AutoConfig &config = open();
+	selectCustom("rtmp://127.0.0.1/live");
+	streamPage().form().doBandwidthTest->setChecked(false);
+	resetBase(640, 360);
+	AutoConfigTestPage::SetSkippedFramesForTesting(0);
+	streamPage().form().bitrate->setValue(2500);
+	ASSERT_TRUE(streamPage().validatePage());
+	config.canvasWidth = 640;
+	config.canvasHeight = 360;
+	config.fixedFpsNumerator = 30;
+	config.fixedFpsDenominator = 1;
+	// Every wait of the test is a millisecond or less: each stop is forced.
+	TestWaiter::setTimeScaleForTesting(0.0002);
+
+	ASSERT_TRUE(runTests(60s));
+	ASSERT_TRUE(testPage().isComplete()) << testPage().form().errorLabel->text().toStdString();
+	EXPECT_EQ(config.outputWidth, 640);
+	EXPECT_EQ(config.outputHeight, 360);
+	expectRestored();
+}
+
 TEST_F(AutoConfigWizardTest, ACanvasLowerThanEveryHeightKeepsItsSize)
 {
 	resetBase(320, 180);

@@ -171,4 +171,19 @@ TEST(ExitWatchdogDeathTest, AHangPastTheTimeoutEndsTheProcessWith101AndItsRecord
 	EXPECT_EQ(record["fields"]["exitTimeout"], "4353");
 }
 
+TEST(ExitWatchdogDeathTest, AHangAfterAStepSaysWhichStepWasTheLastDone)
+{
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	EXPECT_EXIT(
+		{
+			ExitWatchdog watchdog;
+			watchdog.arm(200ms);
+			watchdog.proceed("the first step");
+			watchdog.proceed("the outputs");
+			hang_for_good();
+		},
+		testing::ExitedWithCode(101),
+		"the shutdown hung after \"the outputs\"; the exit watchdog ends the process");
+}
+
 } // namespace
