@@ -16,13 +16,6 @@
 
 #include <memory>
 
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-	*os << '"' << text.toStdString() << '"';
-}
-
 namespace shopping_test {
 
 using ProductDialog = VTOTorvuShoppingLIVEProductDialogView;

@@ -20,12 +20,7 @@
 #include <mutex>
 #include <ostream>
 
-// Readable values in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-	*out << '"' << text.toStdString() << '"';
-}
-
+// Readable bodies in failure messages (texts print so for every test).
 inline void PrintTo(const QByteArray &bytes, std::ostream *out)
 {
 	*out << '"' << bytes.toStdString() << '"';
