@@ -85,6 +85,8 @@ void OBSBasic::ClearSceneData()
 	if (SourceTree *tree = SourceList())
 		tree->Clear();
 	ClearProjectors();
+	// In the close, each part done tells its watchdog (unarmed, it only notes).
+	exitWatchdog.proceed("the lists cleared");
 
 	// The live's watermark stays on its channel until the stream stops.
 	const int watermarkChannel = watermark ? int(watermark->getConfig()->outputChannel) : -1;
@@ -93,6 +95,7 @@ void OBSBasic::ClearSceneData()
 			obs_set_output_source(channel, nullptr);
 	if (vcamEnabled)
 		virtualCamConfig.type = VCamOutputKind::ProgramView;
+	exitWatchdog.proceed("the output channels cleared");
 
 	collectionModuleData = nullptr;
 	ClearSourceClipboard();
@@ -105,6 +108,7 @@ void OBSBasic::ClearSceneData()
 	fadeToBlackReturnScene = nullptr;
 	transitionOverrideActive = false;
 	SetScene(nullptr);
+	exitWatchdog.proceed("the scene unset");
 
 	for (const OBSSource &scene : listed_sources()) {
 		released = true;
@@ -113,6 +117,7 @@ void OBSBasic::ClearSceneData()
 	}
 	for (const OBSSource &source : listed_sources())
 		obs_source_remove(source);
+	exitWatchdog.proceed("the sources removed");
 
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP);
 	undoStack.clear();
@@ -124,6 +129,7 @@ void OBSBasic::ClearSceneData()
 	for (int round = 0; released && round < 16; ++round) {
 		if (!vto_drain_destroy_queue())
 			break;
+		exitWatchdog.proceed("a destroy round");
 		const size_t before = listed_sources().size();
 		deliver_posted_events();
 		if (listed_sources().size() == before)
