@@ -141,8 +141,15 @@ protected:
 				   {g_refreshToken, k_channel.refreshToken},
 				   {g_createTime, QDateTime::currentDateTime()},
 				   {g_expires_in, 3600}};
+		// An added channel has every schedule list fetched again, a moment
+		// later: that fetch is over before a case counts its requests.
+		int refreshed = 0;
+		const QMetaObject::Connection counted = QObject::connect(api, &VTOPlatformApi::allScheduleListUpdated,
+									 api, [&refreshed] { ++refreshed; });
 		store->addChannelInfo(record, true);
 		EXPECT_TRUE(settle());
+		EXPECT_TRUE(vto::test::waitUntil([&] { return refreshed > 0; }, 10s)) << "no schedule refresh";
+		QObject::disconnect(counted);
 		return qobject_cast<VTOPlatformYoutube *>(api->getExistedPlatformById(uuid));
 	}
 
