@@ -39,9 +39,14 @@ bool TestWaiter::has(Flag flag) const
 
 int TestWaiter::waitFor(int wanted, std::chrono::milliseconds timeout)
 {
+	return waitForUnscaled(wanted, scaled(timeout));
+}
+
+int TestWaiter::waitForUnscaled(int wanted, std::chrono::milliseconds timeout)
+{
 	std::unique_lock guard(lock);
 	const int any = wanted | Cancelled;
-	wakeup.wait_for(guard, scaled(timeout), [&] { return (flags & any) != 0; });
+	wakeup.wait_for(guard, timeout, [&] { return (flags & any) != 0; });
 	return flags & any;
 }
 

@@ -24,6 +24,8 @@ public:
 	// Until one of `flags` or Cancelled is set, at most `timeout` (scaled).
 	// Answers the flags set when it returns, 0 when the bound passed first.
 	int waitFor(int flags, std::chrono::milliseconds timeout);
+	// The same with a bound of the engine's own, which tests do not shorten.
+	int waitForUnscaled(int flags, std::chrono::milliseconds timeout);
 
 	// libobs signal handlers; `data` is the waiter.
 	static void onStarted(void *data, calldata *params);

@@ -552,13 +552,8 @@ bool AutoConfigTestPage::MeasureSoftwareEncoder()
 			if (!(waiter.waitFor(TestWaiter::Deactivated, 5000ms) & TestWaiter::Deactivated)) {
 				obs_output_force_stop(output);
 				// A forced stop still ends on the output's own thread, and
-				// the next size needs the encoders it frees: a real bound,
-				// however short the test's own are.
-				const auto until = std::chrono::steady_clock::now() + 5s;
-				while (!(waiter.waitFor(TestWaiter::Deactivated, 5000ms) &
-					 (TestWaiter::Deactivated | TestWaiter::Cancelled)) &&
-				       std::chrono::steady_clock::now() < until) {
-				}
+				// the next size needs the encoders it frees.
+				waiter.waitForUnscaled(TestWaiter::Deactivated, 5000ms);
 			}
 		}
 		if (waiter.has(TestWaiter::Cancelled))

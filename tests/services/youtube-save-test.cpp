@@ -37,6 +37,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPixmap>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -143,13 +144,10 @@ protected:
 				   {g_expires_in, 3600}};
 		// An added channel has every schedule list fetched again, a moment
 		// later: that fetch is over before a case counts its requests.
-		int refreshed = 0;
-		const QMetaObject::Connection counted = QObject::connect(api, &VTOPlatformApi::allScheduleListUpdated,
-									 api, [&refreshed] { ++refreshed; });
+		QSignalSpy refreshed(api, &VTOPlatformApi::allScheduleListUpdated);
 		store->addChannelInfo(record, true);
 		EXPECT_TRUE(settle());
-		EXPECT_TRUE(vto::test::waitUntil([&] { return refreshed > 0; }, 10s)) << "no schedule refresh";
-		QObject::disconnect(counted);
+		EXPECT_TRUE(vto::test::waitUntil([&] { return !refreshed.isEmpty(); }, 10s)) << "no schedule refresh";
 		return qobject_cast<VTOPlatformYoutube *>(api->getExistedPlatformById(uuid));
 	}
 
