@@ -4,6 +4,7 @@
 #include <libjournal/journal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -11,7 +12,20 @@ namespace {
 
 constexpr const char *k_module = "main/main-frame";
 
+std::atomic<int64_t> g_timeout_for_testing_ms{0};
+
 } // namespace
+
+void ExitWatchdog::setDefaultTimeoutForTesting(std::chrono::milliseconds timeout)
+{
+	g_timeout_for_testing_ms = timeout.count();
+}
+
+std::chrono::milliseconds ExitWatchdog::defaultTimeout()
+{
+	const int64_t set = g_timeout_for_testing_ms;
+	return set > 0 ? std::chrono::milliseconds(set) : k_default_timeout;
+}
 
 void ExitWatchdog::arm(std::chrono::milliseconds timeout, std::chrono::milliseconds progressLimit)
 {

@@ -22,8 +22,14 @@ public:
 	ExitWatchdog &operator=(const ExitWatchdog &) = delete;
 
 	// Waits while another stretch holds it, then starts the watcher.
-	void arm(std::chrono::milliseconds timeout = k_default_timeout,
-		 std::chrono::milliseconds progressLimit = k_default_progress_limit);
+	void arm(std::chrono::milliseconds timeout, std::chrono::milliseconds progressLimit = k_default_progress_limit);
+	// With the default time-out, or the one a test set.
+	void arm() { arm(defaultTimeout()); }
+	// A test that runs the whole studio on a machine its suite loads: its
+	// closes wait this long for a step (zero: the default again), and the
+	// case's own bound ends a hang. Set before the studio starts.
+	static void setDefaultTimeoutForTesting(std::chrono::milliseconds timeout);
+	static std::chrono::milliseconds defaultTimeout();
 	// Stops the watcher and joins it; nothing when not armed.
 	void release();
 	bool armed();

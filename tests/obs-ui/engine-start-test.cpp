@@ -92,6 +92,9 @@ class EngineStartTest : public EngineTest {
 protected:
 	void start()
 	{
+		// Two suites on one small machine stall a close's step past the
+		// studio's ten seconds; the case's own bound ends a real hang.
+		ExitWatchdog::setDefaultTimeoutForTesting(std::chrono::seconds(60));
 		app->AppInit();
 		// Nobody signs in here: the login window lets the start go on.
 		VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
@@ -100,6 +103,12 @@ protected:
 		ASSERT_TRUE(initialized);
 		ASSERT_NE(app->GetMainFrame(), nullptr);
 		ASSERT_NE(app->GetMainWindow(), nullptr);
+	}
+
+	void TearDown() override
+	{
+		EngineTest::TearDown();
+		ExitWatchdog::setDefaultTimeoutForTesting({});
 	}
 
 	// Records whether frame and window were gone when the loop began to quit.

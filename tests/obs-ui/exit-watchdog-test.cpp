@@ -151,8 +151,10 @@ TEST(ExitWatchdogDeathTest, AHangPastTheTimeoutEndsTheProcessWith101AndItsRecord
 		{
 			if (!vto::test::startJournal(logs))
 				_exit(99);
+			// The close arms it with its default, which a test may set.
+			ExitWatchdog::setDefaultTimeoutForTesting(200ms);
 			ExitWatchdog watchdog;
-			watchdog.arm(200ms);
+			watchdog.arm();
 			// A teardown step that never returns.
 			std::mutex mutex;
 			std::condition_variable never;

@@ -1,6 +1,7 @@
 #include "program-entry.hpp"
 
 #include "app-entry.hpp"
+#include "exit-watchdog.hpp"
 #include "obs-app-engine.hpp"
 #include "obs-app.hpp"
 
@@ -20,6 +21,12 @@
 
 namespace vto::test {
 
+namespace {
+
+constexpr std::chrono::milliseconds k_close_step_bound{60000};
+
+} // namespace
+
 int runProgramEntry(const QStringList &switches)
 {
 	std::vector<QByteArray> args{QByteArrayLiteral("VeltoCast")};
@@ -29,6 +36,9 @@ int runProgramEntry(const QStringList &switches)
 	for (QByteArray &arg : args)
 		argv.push_back(arg.data());
 	argv.push_back(nullptr);
+	// Two suites on one small machine stall a close's step past the
+	// studio's ten seconds; the case's own bound ends a real hang.
+	ExitWatchdog::setDefaultTimeoutForTesting(k_close_step_bound);
 	const int status = velto_main(static_cast<int>(args.size()), argv.data());
 	resetProgramEntry();
 	return status;
@@ -36,6 +46,7 @@ int runProgramEntry(const QStringList &switches)
 
 void resetProgramEntry()
 {
+	ExitWatchdog::setDefaultTimeoutForTesting({});
 	set_main_window_factory({});
 	vto_set_app_dir_override(QString());
 	VTOLoginMainView::setAnswerForTesting(std::nullopt);
