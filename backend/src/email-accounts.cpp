@@ -8,12 +8,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QList>
-#include <QMessageAuthenticationCode>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <openssl/evp.h>
 
 #include <algorithm>
 
@@ -87,31 +88,16 @@ QString accounts_text(const QJsonObject &request, const char *key)
 
 QByteArray pbkdf2HmacSha256(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {
+	// OpenSSL's: a sign-in hashes 100,000 rounds, several times faster than
+	// a loop over Qt's HMAC. The same bytes, so stored hashes still match.
 	QByteArray derived;
 	if (iterations < 1 || length < 1)
 		return derived;
-	QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-	for (quint32 block = 1; derived.size() < length; ++block) {
-		QByteArray index(4, '\0');
-		index[0] = static_cast<char>((block >> 24) & 0xff);
-		index[1] = static_cast<char>((block >> 16) & 0xff);
-		index[2] = static_cast<char>((block >> 8) & 0xff);
-		index[3] = static_cast<char>(block & 0xff);
-		mac.reset();
-		mac.addData(salt);
-		mac.addData(index);
-		QByteArray u = mac.result();
-		QByteArray t = u;
-		for (int i = 1; i < iterations; ++i) {
-			mac.reset();
-			mac.addData(u);
-			u = mac.result();
-			for (qsizetype j = 0; j < t.size(); ++j)
-				t[j] = static_cast<char>(t[j] ^ u[j]);
-		}
-		derived += t;
-	}
-	derived.truncate(length);
+	derived.resize(length);
+	if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+			      reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
+			      EVP_sha256(), length, reinterpret_cast<unsigned char *>(derived.data())) != 1)
+		return {};
 	return derived;
 }
 

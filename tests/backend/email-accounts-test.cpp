@@ -45,29 +45,31 @@ void accounts_own_cookies_only(QNetworkRequest &sent)
 // One request signed with key (none: unsigned), the library's cookie jar
 // left out; bounded.
 std::optional<AccountExchange> accounts_send(vto::http::Request request,
-					     const std::optional<QByteArray> &key = vto::backend::testGatewayKey())
+					     const std::optional<QByteArray> &key = vto::backend::testGatewayKey(),
+					     std::chrono::milliseconds bound = 10s)
 {
 	auto outcome = std::make_shared<std::optional<AccountExchange>>();
 	if (key)
 		request.hmacKey(*key);
 	request.additional(accounts_own_cookies_only)
 		.workInMainThread()
-		.timeout(10000)
+		.timeout(int(bound.count()))
 		.result([outcome](const vto::http::Reply &reply) {
 			*outcome = AccountExchange{
 				reply.statusCode(), QJsonDocument::fromJson(reply.data()).object(),
 				reply.header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>()};
 		});
 	vto::http::request(request);
-	vto::test::waitUntil([&] { return outcome->has_value(); }, 15s);
+	vto::test::waitUntil([&] { return outcome->has_value(); }, bound + 5s);
 	return *outcome;
 }
 
-std::optional<AccountExchange> accounts_post(const QString &base, const QString &path, const QJsonObject &body)
+std::optional<AccountExchange> accounts_post(const QString &base, const QString &path, const QJsonObject &body,
+					     std::chrono::milliseconds bound = 10s)
 {
 	vto::http::Request request;
 	request.method(vto::http::Request::Post).url(QUrl(base + path)).body(body);
-	return accounts_send(request);
+	return accounts_send(request, vto::backend::testGatewayKey(), bound);
 }
 
 std::optional<AccountExchange> accounts_refresh(const QString &base, const QByteArray &cookie)
@@ -350,10 +352,12 @@ TEST_F(EmailAccountsTest, TheFileIsOwnerOnlyAndHoldsOnlyASaltedHashOfThePassword
 	ASSERT_TRUE(strong.useAccountsFile(file));
 	ASSERT_GT(strong.start(), 0);
 	const QString password = "Plain#Text99";
+	// Half a second of hashing alone takes far longer on a machine a suite
+	// loads; the bound is not what this case is about.
 	const auto first = accounts_post(strong.baseUrl(), Backend::emailSignupPath(),
-					 accounts_signup_body("one@example.com", password));
+					 accounts_signup_body("one@example.com", password), 60s);
 	const auto second = accounts_post(strong.baseUrl(), Backend::emailSignupPath(),
-					  accounts_signup_body("two@example.com", password));
+					  accounts_signup_body("two@example.com", password), 60s);
 	ASSERT_TRUE(first.has_value() && second.has_value());
 	ASSERT_EQ(first->status, 200);
 	ASSERT_EQ(second->status, 200);

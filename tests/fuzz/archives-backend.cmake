@@ -10,6 +10,7 @@ vto_fuzz_target(unzip
   LIBS Qt6::Core PkgConfig::VTO_FUZZ_LIBZIP Threads::Threads nlohmann_json::nlohmann_json
   INCLUDES ${VTO_ROOT}/host/libassetkit/include ${VTO_ROOT}/host/libjournal/include)
 
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 vto_fuzz_target(backend-requests
   SOURCES ${VTO_FUZZ_DIR}/backend-requests.cpp
     ${VTO_ROOT}/backend/src/backend.cpp
@@ -21,5 +22,5 @@ vto_fuzz_target(backend-requests
     ${VTO_ROOT}/backend/src/logout.cpp
     ${VTO_ROOT}/backend/src/contact.cpp
     ${VTO_ROOT}/backend/src/request-reading.cpp
-  LIBS Qt6::Core Qt6::Network Qt6::HttpServer
+  LIBS Qt6::Core Qt6::Network Qt6::HttpServer OpenSSL::Crypto
   INCLUDES ${VTO_ROOT}/backend/include ${VTO_ROOT}/backend/src)
