@@ -95,9 +95,11 @@ TEST(SingleInstanceStale, WhatAKilledFirstInstanceLeftDoesNotStopTheNextStart)
 	ASSERT_TRUE(killed.waitForFinished(10000));
 	ASSERT_EQ(killed.exitStatus(), QProcess::CrashExit) << "it must die without tidying up";
 
-	// Its socket file is still there, but nobody answers on it.
+	// Its socket file is still there, but nobody answers on it, at once or
+	// within moments: a helper forked at the kill holds a copy of the socket
+	// until it has run its own program (seen once, under a full suite).
 	ASSERT_TRUE(QFileInfo::exists(SingleInstance::serverName()));
-	EXPECT_FALSE(first_instance_listening());
+	EXPECT_TRUE(vto::test::waitUntil([] { return !first_instance_listening(); }, 10s));
 
 	SingleInstance next;
 	ASSERT_EQ(next.claim(), SingleInstance::Claim::First);
