@@ -92,12 +92,9 @@ OBSBasic::OBSBasic(QWidget *parent)
 	startingDockLayout = saveState();
 	CreateStatsDock();
 
-	// The scene list carries the scene rules itself: a second copy here
-	// would have every tile matched against both.
-	vto_add_css(ui->scenesDock, {QStringLiteral("ScenesDock")});
-	vto_add_css(ui->sourcesDock, {QStringLiteral("VTOSource"), QStringLiteral("SourcesDock")});
-	vto_add_css(ui->mixerDock, {QStringLiteral("VTOAudioMixer"), QStringLiteral("MixerDock")});
-	vto_add_css(ui->chatDock, {QStringLiteral("ChatDock")});
+	// The docks' sheets are given in the form (cssNames), before their
+	// contents exist. The scene list carries the scene rules itself: a second
+	// copy on its dock would have every tile matched against both.
 
 	// Engine objects cross threads in queued calls.
 	qRegisterMetaType<int64_t>("int64_t");

@@ -6,6 +6,7 @@
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOAlertView.h>
+#include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOViews.h>
 
 #include <util/config-file.h>
@@ -60,6 +61,12 @@ void show_dock_close_warning()
 OBSDock::OBSDock(QWidget *parent) : VTODock(parent) {}
 
 OBSDock::~OBSDock() = default;
+
+void OBSDock::setCssNames(const QStringList &names)
+{
+	sheets += names;
+	vto_add_css(this, names);
+}
 
 void OBSDock::closeEvent(QCloseEvent *event)
 {

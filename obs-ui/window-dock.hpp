@@ -5,17 +5,27 @@
 #include <libwidgetkit/VTODock.h>
 
 #include <QDockWidget>
+#include <QStringList>
 
 class OBSDock : public VTODock {
 	Q_OBJECT
+	// The dock's style sheets by name, given as the form builds it: before
+	// its contents exist, which are then styled once, not once more.
+	Q_PROPERTY(QStringList cssNames READ cssNames WRITE setCssNames)
 
 public:
 	explicit OBSDock(QWidget *parent = nullptr);
 	~OBSDock() override;
 
+	QStringList cssNames() const { return sheets; }
+	void setCssNames(const QStringList &names);
+
 protected:
 	void closeEvent(QCloseEvent *event) override;
 	void showEvent(QShowEvent *event) override;
+
+private:
+	QStringList sheets;
 };
 
 // The dock the front-end API puts around a plug-in's widget.

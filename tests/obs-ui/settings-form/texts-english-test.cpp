@@ -530,6 +530,11 @@ std::vector<EngKeyUse> eng_form_keys(const QString &path, const QString &relativ
 				const auto attrs = xml.attributes();
 				translated.push_back(attrs.value(QStringLiteral("stdset")) != QLatin1String("0") &&
 						     attrs.value(QStringLiteral("name")) != QLatin1String("shortcut"));
+			} else if (name == QLatin1String("stringlist")) {
+				// uic leaves the whole list untranslated.
+				if (!translated.empty() &&
+				    xml.attributes().value(QStringLiteral("notr")) == QLatin1String("true"))
+					translated.back() = false;
 			} else if (name == QLatin1String("string") && !translated.empty() && translated.back() &&
 				   xml.attributes().value(QStringLiteral("notr")) != QLatin1String("true")) {
 				const QString written = xml.readElementText();
@@ -613,16 +618,19 @@ TEST(TextsEnglishSources, TheScanFindsHelpersAndSkipsWhatIsNoKey)
 
 	QFile form(folder + "/sample.ui");
 	ASSERT_TRUE(form.open(QIODevice::WriteOnly));
-	form.write("<ui><widget><property name=\"text\"><string>f.g</string></property>"
-		   "<property name=\"themeID\" stdset=\"0\"><string>iconSmall</string></property>"
-		   "<property name=\"shortcut\"><string>Ctrl+E</string></property>"
-		   "<attribute name=\"title\"><string>Tab Key</string></attribute>"
-		   "<property name=\"toolTip\"><string notr=\"true\">as written</string></property></widget></ui>");
+	form.write(
+		"<ui><widget><property name=\"text\"><string>f.g</string></property>"
+		"<property name=\"themeID\" stdset=\"0\"><string>iconSmall</string></property>"
+		"<property name=\"shortcut\"><string>Ctrl+E</string></property>"
+		"<attribute name=\"title\"><string>Tab Key</string></attribute>"
+		"<property name=\"toolTip\"><string notr=\"true\">as written</string></property>"
+		"<property name=\"cssNames\"><stringlist notr=\"true\"><string>Sheet</string></stringlist></property>"
+		"<property name=\"items\"><stringlist><string>h.i</string></stringlist></property></widget></ui>");
 	form.close();
 	keys.clear();
 	for (const EngKeyUse &use : eng_form_keys(folder + "/sample.ui", "sample.ui"))
 		keys.push_back(use.key.toStdString());
-	EXPECT_EQ(keys, (std::vector<std::string>{"f.g", "TabKey"}));
+	EXPECT_EQ(keys, (std::vector<std::string>{"f.g", "TabKey", "h.i"}));
 }
 
 } // namespace
