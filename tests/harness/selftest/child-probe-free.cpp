@@ -2,7 +2,30 @@
 
 #include "child-probe.h"
 
+#include <harness/test-main.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
 namespace {
+
+// Before main: a results file of an earlier process that had this one's id,
+// as a long run reuses ids.
+[[maybe_unused]] const bool g_earlier_results = [] {
+	const char *folder = std::getenv(vto::test::resultsVariable);
+	if (!folder || !std::getenv("VTO_SELFTEST_EARLIER_RESULTS"))
+		return false;
+	const std::string path =
+		std::string(folder) + "/harness-selftest-holds-child." + std::to_string(::getpid()) + ".txt";
+	if (std::FILE *file = std::fopen(path.c_str(), "w")) {
+		std::fputs("an earlier process\n", file);
+		std::fclose(file);
+	}
+	return true;
+}();
 
 TEST(HarnessChildFree, ReportsWhatItHolds)
 {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMap>
 #include <QStandardPaths>
@@ -199,6 +200,26 @@ TEST(HarnessTestMain, ASequenceRunsItsCasesInItsOrderAndInGtestsOrderSetsUpOnce)
 		EXPECT_EQ(run.reported.value("ENDS"), "1");
 		EXPECT_EQ(run.reported.value("ENDED_AFTER"), c.order);
 	}
+}
+
+// A process whose id an earlier one of the same program had keeps that
+// one's results as they were and writes its own beside them.
+TEST(HarnessTestMain, AReusedProcessIdLeavesTheEarlierResultsAsTheyWere)
+{
+	const QString results = makeTempDir("results");
+	const ChildRun run =
+		runChild(VTO_SELFTEST_HOLDS_CHILD, {{resultsVariable, results}, {"VTO_SELFTEST_EARLIER_RESULTS", "1"}},
+			 {}, {"--gtest_filter=HarnessChildFree.*"});
+	ASSERT_TRUE(run.result.started);
+	EXPECT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+	const QStringList files = QDir(results).entryList({"*.txt"}, QDir::Files);
+	ASSERT_EQ(files.size(), 2) << files.join(", ").toStdString();
+	const bool earlierFirst = !files[0].endsWith("-1.txt");
+	const QString earlier = results + "/" + files[earlierFirst ? 0 : 1];
+	const QString own = results + "/" + files[earlierFirst ? 1 : 0];
+	EXPECT_EQ(readFile(earlier), "an earlier process\n");
+	EXPECT_TRUE(own.endsWith("-1.txt")) << own.toStdString();
+	EXPECT_TRUE(readFile(own).contains("HarnessChildFree.ReportsWhatItHolds passed"));
 }
 
 // A hang is ended at its timeout, and its log says where each thread waited.

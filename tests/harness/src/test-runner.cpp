@@ -528,9 +528,12 @@ public:
 		const char *folder = std::getenv(resultsVariable);
 		if (!folder || !*folder || deathChild)
 			return;
-		const std::string path =
-			std::string(folder) + "/" + program + "." + std::to_string(::getpid()) + ".txt";
-		file = std::fopen(path.c_str(), "w");
+		// A long run reuses process ids: a later process of the same
+		// program must not write over an earlier one's cases.
+		const std::string stem = std::string(folder) + "/" + program + "." + std::to_string(::getpid());
+		std::string path = stem + ".txt";
+		for (int again = 1; !(file = std::fopen(path.c_str(), "wx")) && errno == EEXIST; ++again)
+			path = stem + "-" + std::to_string(again) + ".txt";
 		if (!file)
 			fail("cannot write " + path + ": " + std::strerror(errno));
 	}
