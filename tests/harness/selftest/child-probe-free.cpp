@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <csignal>
+
 #include <unistd.h>
 
 namespace {
@@ -90,6 +92,24 @@ namespace {
 TEST(HarnessChildEnd, TheStudioEndsItsProcess)
 {
 	vto_process_terminate(7);
+}
+
+} // namespace
+
+namespace {
+
+// Starts a process of its own session that would outlive this one, and
+// says which.
+TEST(HarnessChildLeaves, AProcessRunningOnAfterIt)
+{
+	const pid_t child = ::fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		::setsid();
+		::execlp("sleep", "sleep", "300", static_cast<char *>(nullptr));
+		::_exit(127);
+	}
+	vto::test::child::report("LEFT", QString::number(child));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <chrono>
+#include <csignal>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -220,6 +221,24 @@ TEST(HarnessTestMain, AReusedProcessIdLeavesTheEarlierResultsAsTheyWere)
 	EXPECT_EQ(readFile(earlier), "an earlier process\n");
 	EXPECT_TRUE(own.endsWith("-1.txt")) << own.toStdString();
 	EXPECT_TRUE(readFile(own).contains("HarnessChildFree.ReportsWhatItHolds passed"));
+}
+
+// What a test process started and left running ends with it: a helper
+// that lives on holds ctest's output pipe, and ctest waits out the time-out.
+TEST(HarnessTestMain, WhatAProcessLeavesRunningEndsWithIt)
+{
+	const ChildRun run = runChild(VTO_SELFTEST_HOLDS_CHILD, {{resultsVariable, makeTempDir("results")}}, {},
+				      {"--gtest_filter=HarnessChildLeaves.*"});
+	ASSERT_TRUE(run.result.started);
+	EXPECT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+	const pid_t left = static_cast<pid_t>(run.reported.value("LEFT").toLong());
+	ASSERT_GT(left, 0);
+	const bool gone = waitUntil([&] { return ::kill(left, 0) != 0 && errno == ESRCH; }, 5s);
+	if (!gone)
+		::kill(left, SIGKILL);
+	EXPECT_TRUE(gone) << "sleep " << left << " still runs";
+	EXPECT_TRUE(QString::fromLocal8Bit(run.result.err).contains("ended what this process left running: sleep"))
+		<< run.result.err.toStdString();
 }
 
 // A hang is ended at its timeout, and its log says where each thread waited.

@@ -96,11 +96,46 @@ void setVariable(const char *name, const std::string &value)
 		fail(std::string("cannot set ") + name);
 }
 
+// What this process started and left running: every process that carries
+// its temporary root in its environment. A helper that outlives its test
+// process (a stuck muxer, a daemon that started the studio again) holds
+// ctest's output pipe, and ctest then waits for the test's whole time-out.
+void endOwnedProcesses()
+{
+	const std::string mark = std::string(tempRootVariable) + "=" + ownedTempRoot;
+	std::string ended;
+	std::error_code ec;
+	for (const auto &entry : std::filesystem::directory_iterator("/proc", ec)) {
+		const std::string name = entry.path().filename().string();
+		if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+			continue;
+		const pid_t pid = static_cast<pid_t>(std::stol(name));
+		if (pid == ::getpid())
+			continue;
+		std::ifstream environ(entry.path() / "environ", std::ios::binary);
+		std::string variable;
+		bool ours = false;
+		while (!ours && std::getline(environ, variable, '\0'))
+			ours = variable == mark;
+		if (!ours || ::kill(pid, SIGKILL) != 0)
+			continue;
+		std::ifstream comm(entry.path() / "comm");
+		std::string command;
+		std::getline(comm, command);
+		ended += " " + command + " (" + name + ")";
+	}
+	if (!ended.empty()) {
+		std::fprintf(stderr, "vto test main: ended what this process left running:%s\n", ended.c_str());
+		std::fflush(stderr);
+	}
+}
+
 void removeOwnedTempRoot()
 {
 	// Forked children run the exit handlers too; only the creator cleans up.
 	if (ownedTempRoot.empty() || ::getpid() != ownerPid)
 		return;
+	endOwnedProcesses();
 	std::error_code ec;
 	std::filesystem::remove_all(ownedTempRoot, ec);
 }
