@@ -117,12 +117,14 @@ void endOwnedProcesses()
 		bool ours = false;
 		while (!ours && std::getline(environ, variable, '\0'))
 			ours = variable == mark;
-		if (!ours || ::kill(pid, SIGKILL) != 0)
+		if (!ours)
 			continue;
+		// Named before it goes: once reaped, its entry is gone.
 		std::ifstream comm(entry.path() / "comm");
 		std::string command;
 		std::getline(comm, command);
-		ended += " " + command + " (" + name + ")";
+		if (::kill(pid, SIGKILL) == 0)
+			ended += " " + command + " (" + name + ")";
 	}
 	if (!ended.empty()) {
 		std::fprintf(stderr, "vto test main: ended what this process left running:%s\n", ended.c_str());
@@ -138,6 +140,8 @@ void removeOwnedTempRoot()
 	endOwnedProcesses();
 	std::error_code ec;
 	std::filesystem::remove_all(ownedTempRoot, ec);
+	// The exit handler calls it again after the explicit call: once is enough.
+	ownedTempRoot.clear();
 }
 
 [[noreturn]] void fail(const std::string &message)
