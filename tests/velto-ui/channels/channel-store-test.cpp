@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProperty>
 #include <QSignalSpy>
 
 #include <thread>
@@ -299,6 +300,43 @@ TEST_F(ChannelStoreTest, AfterExitNothingIsHeardAndBothThreadsEnd)
 	EXPECT_EQ(added.count(), 0);
 	EXPECT_TRUE(log->take().empty());
 	EXPECT_TRUE(store->isExiting());
+}
+
+// The studio's close ends the store's thread; the next case must find a
+// store whose thread runs and whose properties belong to that thread. A
+// thread started again, with the store pointing at an earlier run's state
+// (by then another thread's storage: the holder below takes the ended
+// thread's stack), left a binding on the store deaf, and the store's save
+// timer crashed in a shuffled run.
+TEST_F(ChannelStoreTest, AStoreEndedByAnExitServesAgainAfterTheReset)
+{
+	store->exitApi();
+	std::atomic<bool> release{false};
+	std::thread holder([&] {
+		while (!release)
+			std::this_thread::sleep_for(1ms);
+	});
+	// As between two studio applications, then as in the next case.
+	vto::test::releaseApp();
+	VTOChannelDataAPI::resetForTesting();
+	vto::test::app();
+	VTOChannelDataAPI::resetForTesting();
+	ASSERT_TRUE(store->storeThread()->isRunning());
+	EXPECT_EQ(store->thread(), store->storeThread());
+	QString heard;
+	EXPECT_TRUE(vto_sync_invoke_for(
+		store,
+		[&] {
+			QProperty<QString> named;
+			named.setBinding([this] { return store->objectName() + "!"; });
+			store->setObjectName(QStringLiteral("renamed"));
+			heard = named.value();
+			store->setObjectName(QString());
+		},
+		5s));
+	release = true;
+	holder.join();
+	EXPECT_EQ(heard, "renamed!");
 }
 
 QImage filled_image(int side, QColor colour)

@@ -575,18 +575,28 @@ void VTOChannelDataAPI::resetForTesting()
 		return;
 	{
 		QMutexLocker locker(&store->workerMutex);
-		if (store->worker_ && store->worker_->isFinished())
-			store->worker_->start(QThread::InheritPriority);
+		// Made again on the next task, for the reason given below.
+		if (store->worker_ && !store->worker_->isRunning()) {
+			delete store->worker_;
+			store->worker_ = nullptr;
+		}
 	}
-	if (store->thread_ && store->thread_->isFinished()) {
-		store->thread_->start(QThread::InheritPriority);
-		// The store and its timer still point at the ended thread's binding
-		// state (gone with that thread): a move away and back points them at
-		// the new one. Without it, the next start of the save timer crashed.
-		QThread *main = QThread::currentThread();
-		QMetaObject::invokeMethod(
-			store, [store, main] { store->moveToThread(main); }, Qt::BlockingQueuedConnection);
-		store->moveToThread(store->thread_);
+	if (store->thread_ && !store->thread_->isRunning()) {
+		// A QThread started again keeps its first run's binding state, whose
+		// thread-local storage ended with that run: the store's save timer
+		// pointed at it, and its start crashed once the new run's storage lay
+		// elsewhere. The store gets a new thread instead. With its ended
+		// thread gone it belongs to no thread, so this one may take it.
+		auto *fresh = new QThread;
+		fresh->setObjectName(store->thread_->objectName());
+		delete store->thread_;
+		store->moveToThread(QThread::currentThread());
+		store->moveToThread(fresh);
+		store->thread_ = fresh;
+		// Without an application its loop would end at once (a case between
+		// two studio applications): the next reset gives it another.
+		if (QCoreApplication::instance())
+			fresh->start(QThread::InheritPriority);
 	}
 	{
 		QMutexLocker locker(&store->exitMutex);
