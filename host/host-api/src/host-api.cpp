@@ -48,6 +48,11 @@ int vto_get_config_path(char *buffer, size_t size, const char *name)
 	return cb ? cb(buffer, size, name) : -1;
 }
 
+vto_config_path_cb vto_get_config_path_cb()
+{
+	return g_config_path_cb.load();
+}
+
 QString vto_get_user_path(const QString &name)
 {
 	char path[512];

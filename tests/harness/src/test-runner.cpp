@@ -66,6 +66,11 @@ char *vto_alerts_take_held_for_testing() __attribute__((weak));
 // session cookie), which it would send on to the next case's servers on
 // the same address.
 void vto_http_clear_cookies_for_testing() __attribute__((weak));
+// The builder of user paths: one a case set, over a folder of its own,
+// would put the next case's user files (its signed-in record) in there.
+using vto_config_path_cb = int (*)(char *buffer, size_t size, const char *name);
+vto_config_path_cb vto_get_config_path_cb() __attribute__((weak));
+void vto_set_config_path(vto_config_path_cb cb) __attribute__((weak));
 
 namespace vto::test {
 
@@ -814,6 +819,8 @@ public:
 		if (!deathChild)
 			prepareHome(root + "/case-" + std::to_string(++number));
 		savedEnvironment = environment();
+		if (vto_get_config_path_cb)
+			savedConfigPath = vto_get_config_path_cb();
 		if (vto_frontend_reset_for_testing)
 			vto_frontend_reset_for_testing();
 		if (vto_http_clear_cookies_for_testing)
@@ -909,6 +916,8 @@ public:
 				std::fprintf(stderr, "vto test main: %s: %s\n", current.c_str(), text.c_str());
 		}
 		restoreEnvironment(savedEnvironment);
+		if (vto_get_config_path_cb && vto_set_config_path && vto_get_config_path_cb() != savedConfigPath)
+			vto_set_config_path(savedConfigPath);
 		std::error_code ec;
 		if (!savedFolder.empty())
 			std::filesystem::current_path(savedFolder, ec);
@@ -964,6 +973,7 @@ private:
 	int number = 0;
 	std::string current;
 	std::map<std::string, std::string> savedEnvironment;
+	vto_config_path_cb savedConfigPath = nullptr;
 	std::filesystem::path savedFolder;
 	std::set<QWidget *> windows;
 	std::optional<Look> look;

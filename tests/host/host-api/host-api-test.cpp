@@ -79,6 +79,26 @@ TEST_F(HostApi, ConfigPathReachesBasekitToo)
 	EXPECT_TRUE(vto_config_path("VeltoCast/global.ini").isEmpty());
 }
 
+// A builder a case sets over a folder of its own goes with that case: in a
+// shared process the next case's user files (a signed-in record) landed in
+// the earlier case's folder, and a later sign-in read them back.
+int earlier_case_folder(char *buffer, size_t size, const char *name)
+{
+	return snprintf(buffer, size, "/tmp/an-earlier-case/%s", name);
+}
+
+TEST(HostApiConfigPathBetweenCases, ACaseSetsABuilderOverItsOwnFolder)
+{
+	vto_set_config_path(earlier_case_folder);
+	EXPECT_EQ(vto_get_config_path_cb(), &earlier_case_folder);
+}
+
+TEST(HostApiConfigPathBetweenCases, TheNextCaseHasTheBuilderOfBefore)
+{
+	EXPECT_NE(vto_get_config_path_cb(), &earlier_case_folder);
+	EXPECT_FALSE(vto_get_user_path(QStringLiteral("VeltoCast/user/cache")).startsWith("/tmp/an-earlier-case/"));
+}
+
 TEST_F(HostApi, ErrorHandlerKnowsNoCodesYet)
 {
 	VTOErrorHandler *handler = VTOErrorHandler::instance();

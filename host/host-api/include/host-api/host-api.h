@@ -23,6 +23,8 @@ using vto_translate_cb = const char *(*)(const char *key);
 // Builds configuration paths exactly as the front end does.
 void vto_set_config_path(vto_config_path_cb cb);
 int vto_get_config_path(char *buffer, size_t size, const char *name);
+// The builder set last (null for none), so that a caller can put it back.
+vto_config_path_cb vto_get_config_path_cb();
 // The full path of a name under the per-user configuration folder, as the
 // front end builds it; empty when it cannot be built.
 QString vto_get_user_path(const QString &name);
