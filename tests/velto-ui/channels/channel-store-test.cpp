@@ -316,11 +316,12 @@ TEST_F(ChannelStoreTest, AStoreEndedByAnExitServesAgainAfterTheReset)
 		while (!release)
 			std::this_thread::sleep_for(1ms);
 	});
-	// As between two studio applications, then as in the next case.
+	// As between two studio applications: the next case makes its own after
+	// the reset, and its first use of the store finds the thread running.
 	vto::test::releaseApp();
 	VTOChannelDataAPI::resetForTesting();
 	vto::test::app();
-	VTOChannelDataAPI::resetForTesting();
+	ASSERT_EQ(VTOChannelDataAPI::instance(), store);
 	ASSERT_TRUE(store->storeThread()->isRunning());
 	EXPECT_EQ(store->thread(), store->storeThread());
 	QString heard;

@@ -34,6 +34,9 @@ constexpr unsigned long k_exit_wait_ms = 10000;
 
 std::atomic<VTOChannelDataAPI *> g_store{nullptr};
 thread_local VTOChannelDataAPI *t_building = nullptr;
+// Set by a reset for tests made while no application existed: the store's
+// new thread starts at the first use once there is one.
+std::atomic<bool> g_start_pending{false};
 
 bool is_stored_type(int type)
 {
@@ -72,7 +75,11 @@ VTOChannelDataAPI *VTOChannelDataAPI::instance()
 		t_building = nullptr;
 		g_store = store;
 	});
-	return g_store.load();
+	VTOChannelDataAPI *store = g_store.load();
+	if (g_start_pending.load(std::memory_order_acquire) && QCoreApplication::instance() &&
+	    g_start_pending.exchange(false))
+		store->thread_->start(QThread::InheritPriority);
+	return store;
 }
 
 VTOChannelDataAPI::VTOChannelDataAPI()
@@ -594,9 +601,11 @@ void VTOChannelDataAPI::resetForTesting()
 		store->moveToThread(fresh);
 		store->thread_ = fresh;
 		// Without an application its loop would end at once (a case between
-		// two studio applications): the next reset gives it another.
+		// two studio applications): the first use after one is made starts it.
 		if (QCoreApplication::instance())
 			fresh->start(QThread::InheritPriority);
+		else
+			g_start_pending = true;
 	}
 	{
 		QMutexLocker locker(&store->exitMutex);
