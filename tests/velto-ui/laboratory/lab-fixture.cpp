@@ -70,7 +70,6 @@ void LabTest::SetUp()
 	vto_set_config_path(config_in_home);
 	vto_update_velto_version(4, 4, 2, 618);
 	ASSERT_GT(server.start(), 0);
-	settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
 	writeSettings(QStringLiteral("127.0.0.1:%1").arg(server.port()), url("/lab/list"));
 	lab()->resetForTesting();
 	ASSERT_FALSE(root().isEmpty());
@@ -89,6 +88,10 @@ void LabTest::TearDown()
 
 void LabTest::writeSettings(const QString &host, const QString &catalogueUrl)
 {
+	// A file of its own each time: Qt's INI reader keeps the files it read,
+	// and a rewrite of the same size within one tick of the file system's
+	// clock ("127.0.0.1" for "localhost") read as the file before.
+	settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
 	ASSERT_TRUE(vto::test::writeFile(settingsPath, "[laboratory]\nhost=" + host.toUtf8() +
 							       "\ncatalogue_url=" + catalogueUrl.toUtf8() + "\n"));
 	vto::settings::useFile(settingsPath);
