@@ -227,6 +227,17 @@ protected:
 			bound);
 	}
 	bool endLive() { return driver->endLive() && waitIdle(); }
+	// The end asks YouTube to complete the broadcast and goes on without its
+	// answer, which a loaded machine delivers after the studio is at rest.
+	bool completed(const QString &broadcastId) const
+	{
+		return vto::test::waitUntil(
+			[&] {
+				return youtube.broadcast(broadcastId)["status"]["lifeCycleStatus"].toString() ==
+				       "complete";
+			},
+			10s);
+	}
 	QString boundStreamOf(const QString &broadcastId) const
 	{
 		return youtube.broadcast(broadcastId)["contentDetails"]["boundStreamId"].toString();
@@ -296,11 +307,11 @@ TEST_F(YoutubeLivePhaseTest, ALiveReportsTheStreamsHealthAndEndsTheBroadcastOnYo
 	EXPECT_EQ(records[unknown]["level"], "error");
 
 	ASSERT_TRUE(endLive()) << why();
+	EXPECT_TRUE(completed(id)) << youtube.broadcast(id)["status"]["lifeCycleStatus"].toString().toStdString();
 	const QList<SeenRequest> transitions = seen("POST /liveBroadcasts/transition");
 	ASSERT_EQ(transitions.size(), 1) << why();
 	EXPECT_EQ(transitions[0].param("broadcastStatus"), "complete");
 	EXPECT_EQ(transitions[0].param("id"), id);
-	EXPECT_EQ(youtube.broadcast(id)["status"]["lifeCycleStatus"].toString(), "complete");
 	EXPECT_FALSE(platform->isStatusTimerActive());
 
 	// The next live starts from a new broadcast of its own.
@@ -385,7 +396,7 @@ TEST_F(YoutubeLivePhaseTest, ARehearsalIsTestedOnceAndGoesLiveWhenYoutubeStartsI
 	EXPECT_EQ(countAlerts(switched), 1);
 
 	ASSERT_TRUE(endLive()) << why();
-	EXPECT_EQ(youtube.broadcast(id)["status"]["lifeCycleStatus"].toString(), "complete");
+	EXPECT_TRUE(completed(id)) << youtube.broadcast(id)["status"]["lifeCycleStatus"].toString().toStdString();
 	EXPECT_FALSE(toastTexts().contains(youtubeText("LiveInfo.youtube.end.failed")))
 		<< toastTexts().join("; ").toStdString();
 }
