@@ -459,7 +459,12 @@ TEST_F(ContactTest, TheDiagnosticsFileDescribesScenesAudioAndVideoPrivately)
 	obs_scene_add(scene, m);
 	obs_source_set_monitoring_type(m, OBS_MONITORING_TYPE_MONITOR_AND_OUTPUT);
 	obs_source_set_volume(m, 1.0f);
-	vto::test::atCaseEnd([source = obs_scene_get_source(scene)] { obs_source_remove(source); });
+	// Removed while the case still holds the scene: at the case's end the
+	// studio had let go of it and the scene could be gone already.
+	struct RemovedAtTheEnd {
+		obs_source_t *source;
+		~RemovedAtTheEnd() { obs_source_remove(source); }
+	} removed{obs_scene_get_source(scene)};
 
 	obs_video_info original{};
 	ASSERT_TRUE(obs_get_video_info(&original));
