@@ -35,7 +35,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -605,8 +604,12 @@ std::vector<pid_t> rcMuxHelpers()
 			const pid_t pid = pid_t(std::atoi(entry->d_name));
 			if (pid <= 0)
 				continue;
+			// One line. A process that ends between the listing and the read
+			// fails the read, which an iterator throws out of: getline does not.
 			std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
-			const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+			std::string text;
+			if (!std::getline(in, text))
+				continue;
 			const size_t open = text.find('('), close = text.rfind(')');
 			if (open == std::string::npos || close == std::string::npos)
 				continue;
