@@ -234,7 +234,14 @@ TEST_F(TemplateListTest, AViewClosedBeforeTheAnswerGetsNoCall)
 
 // The contract on its own: requests while loading wait in order, each gets
 // a group of its own; a receiver gone by then is skipped.
-TEST(TemplateListModel, WaitingRequestsAreAnsweredInOrderEachWithItsOwnGroup)
+// The models' groups are widgets: each case has its application, whatever
+// ran before it in the process.
+class TemplateListModel : public testing::Test {
+protected:
+	void SetUp() override { vto::test::app(); }
+};
+
+TEST_F(TemplateListModel, WaitingRequestsAreAnsweredInOrderEachWithItsOwnGroup)
 {
 	HeldTemplateModel model;
 	std::vector<std::string> calls;
@@ -268,7 +275,7 @@ TEST(TemplateListModel, WaitingRequestsAreAnsweredInOrderEachWithItsOwnGroup)
 	}
 }
 
-TEST(TemplateListModel, AFailedLoadAnswersFalseWithNoGroup)
+TEST_F(TemplateListModel, AFailedLoadAnswersFalseWithNoGroup)
 {
 	HeldTemplateModel model;
 	QObject receiver;
@@ -283,7 +290,7 @@ TEST(TemplateListModel, AFailedLoadAnswersFalseWithNoGroup)
 	EXPECT_EQ(model.state(), VTOTemplateListPropertyModel::LoadFailed);
 }
 
-TEST(TemplateListModel, TheViewerCountModelAnswersInsideItsFirstCallAfterTheLoadingCallback)
+TEST_F(TemplateListModel, TheViewerCountModelAnswersInsideItsFirstCallAfterTheLoadingCallback)
 {
 	VTOViewerCountTemplateListPropertyModel fresh;
 	auto *model = &fresh;
