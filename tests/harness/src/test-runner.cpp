@@ -38,6 +38,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -117,9 +118,20 @@ void endOwnedProcesses()
 		const pid_t pid = static_cast<pid_t>(std::stol(name));
 		if (pid == ::getpid())
 			continue;
+		// A child forked but not yet started shows this process's first
+		// environment, which lacks the mark: its parent names it.
+		std::ifstream stat(entry.path() / "stat");
+		std::string line;
+		bool ours = false;
+		if (std::getline(stat, line)) {
+			const std::size_t close = line.rfind(')');
+			std::istringstream rest(close == std::string::npos ? std::string() : line.substr(close + 1));
+			char state = 0;
+			long parent = 0;
+			ours = (rest >> state >> parent) && parent == ::getpid();
+		}
 		std::ifstream environ(entry.path() / "environ", std::ios::binary);
 		std::string variable;
-		bool ours = false;
 		while (!ours && std::getline(environ, variable, '\0'))
 			ours = variable == mark;
 		if (!ours)
