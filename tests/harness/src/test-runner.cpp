@@ -341,6 +341,23 @@ void prepareDisplay(TestDisplay display)
 	::unsetenv("WAYLAND_DISPLAY");
 }
 
+// The run's sound server (harness/pulse-start.sh), so that no case reaches
+// the user's; without the fixture (a program started by hand) the case meets
+// whatever the session has.
+void prepareSound()
+{
+	std::ifstream file(detail::buildFolder() + "/tests/pulse.server");
+	std::string server, pid, folder;
+	if (!std::getline(file, server) || !server.starts_with("unix:") || !std::getline(file, pid) ||
+	    !std::getline(file, folder))
+		return;
+	if (!std::filesystem::exists(server.substr(5)))
+		return;
+	setVariable("PULSE_SERVER", server);
+	// A client without a cookie writes one into the case's home.
+	setVariable("PULSE_COOKIE", folder + "/cookie");
+}
+
 // gtest's filter syntax: positive patterns, then '-' and negative ones, each
 // list split by ':', with '*' and '?' as wildcards.
 bool globMatches(std::string_view pattern, std::string_view text)
@@ -1057,8 +1074,10 @@ int runTestMain(int argc, char **argv, TestDisplay display)
 	detail::setProcessHome(root);
 	prepareHome(root);
 	// ctest lists the tests before the X server fixture has run.
-	if (!hasFlag(argc, argv, "--gtest_list_tests"))
+	if (!hasFlag(argc, argv, "--gtest_list_tests")) {
 		prepareDisplay(display);
+		prepareSound();
+	}
 
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	testing::InitGoogleMock(&argc, argv);
@@ -1095,6 +1114,7 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 		return RUN_ALL_TESTS();
 
 	prepareDisplay(displayOfSelection(selected));
+	prepareSound();
 	// A case that must have a process of its own keeps every case it is run
 	// with to the engine as each case starts and stops it.
 	const bool shared = std::none_of(selected.begin(), selected.end(), [](const Case *c) { return c->isolated; });
