@@ -330,6 +330,11 @@ void prepareDisplay(TestDisplay display)
 			     " is missing or empty; XVFB tests need the xvfb fixture (run them through ctest)");
 		setVariable("DISPLAY", name);
 		setVariable("QT_QPA_PLATFORM", "xcb");
+		// Qt's window buffers in shared memory come with a descriptor on the X
+		// connection; once, on a loaded machine, one did not arrive, Qt lost its
+		// connection and exited in the middle of a shared process. Drawn over
+		// the connection itself, the small windows of the cases cost no more.
+		setVariable("QT_XCB_NO_MITSHM", "1");
 		::unsetenv("WAYLAND_DISPLAY");
 		return;
 	}
