@@ -7,25 +7,12 @@ set -u
 # VTO_TEST_XVFB_DISPLAY_FILE, when set, names the file instead, as it does for
 # the tests: a run of its own (a second copy of the suite) gets its own server.
 display_file=${VTO_TEST_XVFB_DISPLAY_FILE:-${1:?usage: xvfb-stop.sh <display-file>}}
-term_bound_tenths=50
+. "$(dirname "$0")/stop-process.sh"
 
 stop_server() {
-	local file=$1 pid i
+	local file=$1
 	[[ -f $file ]] || return 0
-	pid=$(sed -n 2p "$file" | tr -dc '0-9')
-
-	# The pid may have been reused since: only an Xvfb is ours to stop.
-	if [[ -n $pid && $(cat "/proc/$pid/comm" 2>/dev/null) == Xvfb ]]; then
-		kill -TERM "$pid" 2>/dev/null
-		for ((i = 0; i < term_bound_tenths; i++)); do
-			kill -0 "$pid" 2>/dev/null || break
-			[[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) == Z ]] && break
-			sleep 0.1
-		done
-		if kill -0 "$pid" 2>/dev/null && [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) != Z ]]; then
-			kill -KILL "$pid" 2>/dev/null
-		fi
-	fi
+	stop_own_process "$(sed -n 2p "$file" | tr -dc '0-9')" Xvfb
 	rm -f "$file"
 }
 
