@@ -1,7 +1,11 @@
 #!/bin/bash
-# Starts the sound server of one ctest run: PulseAudio with one sink that
-# plays into nothing, on a socket of its own, so that the engine's sound
-# code meets a server as it does on a user's desktop, and never the user's.
+# Starts the sound server of one ctest run: PulseAudio on a socket of its
+# own, so that the engine's sound code meets a server, never the user's. Its
+# one device, a sink that plays into nothing, is suspended: no sound flows,
+# so the engine's PulseAudio module, whose recording stream was used after
+# its release when a source changed its device on a loaded machine, gets no
+# data to read. (A server without any device crashes that module when it
+# looks up the default device.)
 # Usage: pulse-start.sh <server-file>
 # Writes "unix:<socket>", the server's pid and its folder as the file's lines.
 set -u
@@ -22,6 +26,7 @@ mkdir -p "$(dirname "$server_file")" || exit 1
 dir=$(mktemp -d /tmp/vto-pulse.XXXXXX) || exit 1
 cat >"$dir/server.pa" <<PA
 load-module module-null-sink sink_name=silence
+suspend-sink silence 1
 load-module module-native-protocol-unix socket=$dir/native auth-anonymous=1
 PA
 # Every client reads this one: one without a cookie writes one into its home.
