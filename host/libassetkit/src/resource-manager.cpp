@@ -85,12 +85,21 @@ QByteArray read_file(const QString &path)
 	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// One pass over a document's items: it ends once the category has heard of
+// each of them, whichever of the library's threads tells it last.
+struct Pass {
+	std::mutex mutex;
+	int unheard = 0;
+	bool ok = true;
+};
+
 struct PendingItem {
 	std::mutex mutex;
 	int left = 0;
 	bool ok = true;
 	// Counts towards the document's allDownload (not a manual download).
 	bool counted = true;
+	std::shared_ptr<Pass> pass;
 	// In the order the category listed its downloads, whichever ends first:
 	// file 0 is the first address it named.
 	std::vector<DownloadResult> ordered;
@@ -296,7 +305,6 @@ private:
 		QMap<QString, QList<Item>> used;
 		std::vector<GroupsCallback> waiting;
 		int pending = 0;
-		bool allOk = true;
 	};
 
 	// The custom group of that id, made when missing; under the lock.
@@ -405,7 +413,6 @@ private:
 			std::lock_guard lock(mutex);
 			Record &record = records[id];
 			record.pending = 0;
-			record.allOk = true;
 		}
 		std::vector<Item> started;
 		for (const Item &item : toFetch) {
@@ -425,8 +432,10 @@ private:
 			category->allDownload(this, true);
 			return;
 		}
+		auto pass = std::make_shared<Pass>();
+		pass->unheard = int(started.size());
 		for (const Item &item : started)
-			processItem(category, item, false);
+			processItem(category, item, false, pass);
 	}
 
 	void useBuiltinList(ICategory *category, const QString &id)
@@ -493,7 +502,7 @@ private:
 		vto::http::request(request);
 	}
 
-	void processItem(ICategory *category, Item item, bool manual)
+	void processItem(ICategory *category, Item item, bool manual, std::shared_ptr<Pass> pass = {})
 	{
 		if (!manual && (category->checkItem(this, item) || !category->itemNeedDownload(this, item)))
 			return;
@@ -519,6 +528,7 @@ private:
 		pending->left = int(jobs.size());
 		pending->ordered.resize(jobs.size());
 		pending->counted = !manual;
+		pending->pass = std::move(pass);
 		if (jobs.empty()) {
 			finish(category, item, pending,
 			       {QString(), QString(), false, QStringLiteral("nothing to download")});
@@ -630,18 +640,23 @@ private:
 			// it: a request made on hearing it (a retry after a failure) starts
 			// a pass of its own instead of being taken for this one and
 			// dropped. A category gone meanwhile still ends its pass.
-			bool all = false, allOk = true;
 			if (pending->counted) {
 				std::lock_guard lock(mutex);
-				Record &record = records[item.categoryId];
-				record.allOk = record.allOk && pending->ok;
-				all = --record.pending == 0;
-				allOk = record.allOk;
+				--records[item.categoryId].pending;
 			}
-			if (!isRegistered(category))
-				return;
-			category->itemDownloaded(this, item, pending->ok, pending->results);
-			if (all)
+			if (isRegistered(category))
+				category->itemDownloaded(this, item, pending->ok, pending->results);
+			// Told only after the category has heard of every item: counted
+			// before, the last item another thread counted could end the pass
+			// while this one was still being told.
+			bool all = false, allOk = true;
+			if (const std::shared_ptr<Pass> &pass = pending->pass) {
+				std::lock_guard lock(pass->mutex);
+				pass->ok = pass->ok && pending->ok;
+				all = --pass->unheard == 0;
+				allOk = pass->ok;
+			}
+			if (all && isRegistered(category))
 				category->allDownload(this, allOk);
 		});
 	}

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 
@@ -23,9 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -336,6 +339,87 @@ TEST_F(ResourceLibraryTest, ARequestMadeOnHearingOfAnItemStartsAnotherPass)
 	EXPECT_EQ(lists, 2);
 	EXPECT_EQ(again.heard, 2);
 	manager->unregisterCategory(&again);
+	QThreadPool::globalInstance()->waitForDone(5000);
+}
+
+namespace assetkit_test {
+
+// Takes its time over item "a", as a category that hands an item to the UI
+// and waits for it would.
+class SlowListenerCategory final : public vto::rsm::ICategory {
+public:
+	QString categoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("assetkit_slow"); }
+	QString getItemHomeDir(vto::rsm::IResourceManager *, const Item &item) override
+	{
+		return root + "/" + item.itemId;
+	}
+	void getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *, std::list<vto::rsm::UrlAndHowSave> &list,
+					   const Item &) override
+	{
+		list.push_back(vto::rsm::UrlAndHowSave()
+				       .setNames({"resourceUrl"})
+				       .setFileName(vto::rsm::UrlAndHowSave::FromUniqueId));
+	}
+	void itemDownloaded(vto::rsm::IResourceManager *, const Item &item, bool,
+			    const std::list<vto::rsm::DownloadResult> &) override
+	{
+		if (item.itemId == "a")
+			std::this_thread::sleep_for(400ms);
+		QMutexLocker lock(&mutex);
+		events.append("heard " + item.itemId);
+	}
+	void allDownload(vto::rsm::IResourceManager *, bool ok) override
+	{
+		QMutexLocker lock(&mutex);
+		events.append(ok ? "all ok" : "all failed");
+	}
+	QStringList seen()
+	{
+		QMutexLocker lock(&mutex);
+		return events;
+	}
+
+	QString root;
+	QMutex mutex;
+	QStringList events;
+};
+
+} // namespace assetkit_test
+
+TEST_F(ResourceLibraryTest, APassEndsOnlyOnceTheCategoryHeardOfEachOfItsItems)
+{
+	const QString base = server.baseUrl();
+	const QByteArray list =
+		QJsonDocument(QJsonObject{{"items",
+					   QJsonArray{QJsonObject{{"itemId", "a"}, {"resourceUrl", base + "/a.png"}},
+						      QJsonObject{{"itemId", "b"}, {"resourceUrl", base + "/b.png"}}}}})
+			.toJson();
+	server.route("/list",
+		     [list](const QHttpServerRequest &) { return QHttpServerResponse("application/json", list); });
+	server.route("/a.png", [](const QHttpServerRequest &) { return QHttpServerResponse("image/png", "PNG"); });
+	// "b" ends while the category is still hearing of "a".
+	server.route("/b.png", [](const QHttpServerRequest &) {
+		std::this_thread::sleep_for(150ms);
+		return QHttpServerResponse("image/png", "PNG");
+	});
+
+	// Both items' ends need a thread each, also on a machine of one core.
+	QThreadPool *pool = QThreadPool::globalInstance();
+	const int threads = pool->maxThreadCount();
+	pool->setMaxThreadCount(std::max(threads, 4));
+	const auto restore = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+
+	assetkit_test::SlowListenerCategory slow;
+	slow.root = vto::test::makeTempDir("slow");
+	vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
+	manager->registerCategory(&slow);
+	manager->download("assetkit_slow");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return slow.seen().size() == 3; }, 10s))
+		<< slow.seen().join(", ").toStdString();
+	const QStringList events = slow.seen();
+	EXPECT_EQ(events.last(), "all ok") << events.join(", ").toStdString();
+	EXPECT_TRUE(events.contains("heard a") && events.contains("heard b")) << events.join(", ").toStdString();
+	manager->unregisterCategory(&slow);
 	QThreadPool::globalInstance()->waitForDone(5000);
 }
 
