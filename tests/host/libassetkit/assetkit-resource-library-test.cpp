@@ -284,11 +284,9 @@ TEST_F(ResourceLibraryTest, GroupsItemsAndTheirStates)
 
 namespace assetkit_test {
 
-// Asks for the category again the moment it hears of its item, as a retry
-// after a failure notice does.
-class AskingAgainCategory final : public vto::rsm::ICategory {
+// Each item one plain file in a folder of its own under root.
+class PlainCategory : public vto::rsm::ICategory {
 public:
-	QString categoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("assetkit_again"); }
 	QString getItemHomeDir(vto::rsm::IResourceManager *, const Item &item) override
 	{
 		return root + "/" + item.itemId;
@@ -300,6 +298,15 @@ public:
 				       .setNames({"resourceUrl"})
 				       .setFileName(vto::rsm::UrlAndHowSave::FromUniqueId));
 	}
+
+	QString root;
+};
+
+// Asks for the category again the moment it hears of its item, as a retry
+// after a failure notice does.
+class AskingAgainCategory final : public PlainCategory {
+public:
+	QString categoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("assetkit_again"); }
 	void itemDownloaded(vto::rsm::IResourceManager *manager, const Item &, bool,
 			    const std::list<vto::rsm::DownloadResult> &) override
 	{
@@ -308,7 +315,6 @@ public:
 	}
 	void allDownload(vto::rsm::IResourceManager *, bool) override { ++passes; }
 
-	QString root;
 	std::atomic<int> heard{0};
 	std::atomic<int> passes{0};
 };
@@ -346,20 +352,9 @@ namespace assetkit_test {
 
 // Takes its time over item "a", as a category that hands an item to the UI
 // and waits for it would.
-class SlowListenerCategory final : public vto::rsm::ICategory {
+class SlowListenerCategory final : public PlainCategory {
 public:
 	QString categoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("assetkit_slow"); }
-	QString getItemHomeDir(vto::rsm::IResourceManager *, const Item &item) override
-	{
-		return root + "/" + item.itemId;
-	}
-	void getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *, std::list<vto::rsm::UrlAndHowSave> &list,
-					   const Item &) override
-	{
-		list.push_back(vto::rsm::UrlAndHowSave()
-				       .setNames({"resourceUrl"})
-				       .setFileName(vto::rsm::UrlAndHowSave::FromUniqueId));
-	}
 	void itemDownloaded(vto::rsm::IResourceManager *, const Item &item, bool,
 			    const std::list<vto::rsm::DownloadResult> &) override
 	{
@@ -379,7 +374,6 @@ public:
 		return events;
 	}
 
-	QString root;
 	QMutex mutex;
 	QStringList events;
 };
