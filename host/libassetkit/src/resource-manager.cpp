@@ -97,8 +97,7 @@ struct PendingItem {
 	std::mutex mutex;
 	int left = 0;
 	bool ok = true;
-	// Counts towards the document's allDownload (not a manual download).
-	bool counted = true;
+	// The pass it counts towards; none for a manual download.
 	std::shared_ptr<Pass> pass;
 	// In the order the category listed its downloads, whichever ends first:
 	// file 0 is the first address it named.
@@ -145,7 +144,7 @@ public:
 	void downloadItem(const QString &categoryId, const Item &item) override
 	{
 		if (ICategory *category = find(categoryId); category && item.isValid())
-			processItem(category, item, true);
+			processItem(category, item, nullptr);
 	}
 
 	int getJsonState(const QString &categoryId) override
@@ -435,7 +434,7 @@ private:
 		auto pass = std::make_shared<Pass>();
 		pass->unheard = int(started.size());
 		for (const Item &item : started)
-			processItem(category, item, false, pass);
+			processItem(category, item, pass);
 	}
 
 	void useBuiltinList(ICategory *category, const QString &id)
@@ -502,9 +501,10 @@ private:
 		vto::http::request(request);
 	}
 
-	void processItem(ICategory *category, Item item, bool manual, std::shared_ptr<Pass> pass = {})
+	// A manual download has no pass.
+	void processItem(ICategory *category, Item item, std::shared_ptr<Pass> pass)
 	{
-		if (!manual && (category->checkItem(this, item) || !category->itemNeedDownload(this, item)))
+		if (pass && (category->checkItem(this, item) || !category->itemNeedDownload(this, item)))
 			return;
 		const UniqueId uniqueId = category->getItemUniqueId(this, item);
 		item.homeDir = category->getItemHomeDir(this, item);
@@ -527,7 +527,6 @@ private:
 		auto pending = std::make_shared<PendingItem>();
 		pending->left = int(jobs.size());
 		pending->ordered.resize(jobs.size());
-		pending->counted = !manual;
 		pending->pass = std::move(pass);
 		if (jobs.empty()) {
 			finish(category, item, pending,
@@ -640,7 +639,7 @@ private:
 			// it: a request made on hearing it (a retry after a failure) starts
 			// a pass of its own instead of being taken for this one and
 			// dropped. A category gone meanwhile still ends its pass.
-			if (pending->counted) {
+			if (pending->pass) {
 				std::lock_guard lock(mutex);
 				--records[item.categoryId].pending;
 			}
