@@ -56,10 +56,13 @@ public:
 
 struct HookOwner {
 	std::unique_ptr<MouseHook> hook;
+	// The application the watch filters: one that has ended took its
+	// filter along, and a later one needs the watch again.
+	QPointer<QCoreApplication> app;
 	~HookOwner()
 	{
-		if (hook && qApp)
-			qApp->removeEventFilter(hook.get());
+		if (hook && app)
+			app->removeEventFilter(hook.get());
 	}
 };
 
@@ -74,9 +77,11 @@ HookOwner &owner()
 void install_main_menu_mouse_hook()
 {
 	HookOwner &o = owner();
-	if (o.hook || !qApp)
+	if (!qApp || (o.hook && o.app == qApp))
 		return;
 	o.hook = std::make_unique<MouseHook>();
+	o.app = qApp;
+	MouseHook::owner_button_press() = false;
 	qApp->installEventFilter(o.hook.get());
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The main menu's mouse watch: a press anywhere but on the frame's menu
-// button means the menu popup is closed. One per process, on the GUI thread.
+// button means the menu popup is closed. One per application object, on the
+// GUI thread.
 
-// Installs the watch unless the process has it already.
+// Installs the watch unless the application object has it already.
 void install_main_menu_mouse_hook();
 // Presses the watch has seen.
 int main_menu_mouse_hook_presses();
