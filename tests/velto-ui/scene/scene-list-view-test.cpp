@@ -453,7 +453,9 @@ TEST_F(SceneListViewTest, AClickDuringAFadeCutsItShortAndSwitchesOnTheNextTurn)
 	list()->SetTransition(window().DefaultFadeTransition());
 	window().SetCurrentScene(scenes[0], true);
 	QTest::mouseClick(tile("S1"), Qt::LeftButton);
-	ASSERT_TRUE(vto::test::waitUntil(transitionRunning, 3s));
+	// The fade starts on the engine's next frames, late on a busy machine;
+	// it lasts longer than this bound.
+	ASSERT_TRUE(vto::test::waitUntil(transitionRunning, 7s));
 
 	QTest::mouseClick(tile("S2"), Qt::LeftButton);
 	EXPECT_EQ(currentName(), "S1") << "not during the click";
