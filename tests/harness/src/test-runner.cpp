@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
@@ -244,6 +245,25 @@ void keepRequestsOnThisMachine()
 		setVariable(name, "127.0.0.1,localhost,::1,.velto.example.com");
 }
 
+// The studio names its shared-memory blocks, which outlive its process by
+// design, by a digest of its configuration folder (libbasekit). The test
+// command removes at the end of a run the new blocks whose digest a home of
+// the run listed here, and no other's: a second copy of the suite on the
+// machine still reads its own.
+void listBlockDigest(const QByteArray &configFolder)
+{
+	const char *file = std::getenv("VTO_TEST_BLOCK_DIGESTS");
+	if (!file || !*file || configFolder.isEmpty())
+		return;
+	const QByteArray line =
+		QCryptographicHash::hash(configFolder, QCryptographicHash::Sha1).toHex().left(12) + '\n';
+	const int fd = ::open(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+	if (fd < 0)
+		return;
+	(void)!::write(fd, line.constData(), size_t(line.size()));
+	::close(fd);
+}
+
 void prepareHome(const std::string &root)
 {
 	const struct {
@@ -263,6 +283,7 @@ void prepareHome(const std::string &root)
 		setVariable(f.variable, root + f.folder);
 	}
 	detail::setTempHome(root);
+	listBlockDigest(QByteArray::fromStdString(root + "/.config"));
 	shareShaderCache();
 	fewRasterThreads();
 	keepRequestsOnThisMachine();
@@ -884,6 +905,9 @@ public:
 	void OnTestEnd(const testing::TestInfo &info) override
 	{
 		watchdog.disarm();
+		// A case that pointed the studio at a configuration folder of its own.
+		if (const QByteArray config = qgetenv("XDG_CONFIG_HOME"); config != qgetenv("HOME") + "/.config")
+			listBlockDigest(config);
 		if (vto_alerts_between_cases_for_testing)
 			vto_alerts_between_cases_for_testing(true);
 		std::vector<std::string> left;
