@@ -8,14 +8,14 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include <memory>
-
 namespace {
 
 // Stands in for a thread mouse hook: sees every press of the GUI thread
 // before its receiver does and never keeps it.
 class MouseHook : public QObject {
 public:
+	using QObject::QObject;
+
 	bool eventFilter(QObject *watched, QEvent *event) override
 	{
 		const QEvent::Type type = event->type();
@@ -54,40 +54,29 @@ public:
 	}
 };
 
-struct HookOwner {
-	std::unique_ptr<MouseHook> hook;
-	// The application the watch filters: one that has ended took its
-	// filter along, and a later one needs the watch again.
-	QPointer<QCoreApplication> app;
-	~HookOwner()
-	{
-		if (hook && app)
-			app->removeEventFilter(hook.get());
-	}
-};
-
-HookOwner &owner()
+// A child of the application it filters: it ends with that application, and
+// a later one gets a watch of its own.
+QPointer<MouseHook> &watch()
 {
-	static HookOwner instance;
-	return instance;
+	static QPointer<MouseHook> hook;
+	return hook;
 }
 
 } // namespace
 
 void install_main_menu_mouse_hook()
 {
-	HookOwner &o = owner();
-	if (!qApp || (o.hook && o.app == qApp))
+	QPointer<MouseHook> &hook = watch();
+	if (hook || !qApp)
 		return;
-	o.hook = std::make_unique<MouseHook>();
-	o.app = qApp;
+	hook = new MouseHook(qApp);
 	MouseHook::owner_button_press() = false;
-	qApp->installEventFilter(o.hook.get());
+	qApp->installEventFilter(hook);
 }
 
 int main_menu_mouse_hook_presses()
 {
-	return owner().hook ? owner().hook->presses : 0;
+	return watch() ? watch()->presses : 0;
 }
 
 bool take_main_menu_button_press()
