@@ -153,6 +153,21 @@ TEST_F(ChatDialogTest, TabsFollowTheSelectedChannels)
 	}
 }
 
+TEST_F(ChatDialogTest, ATabGetsItsImagesOnceItIsShown)
+{
+	addChannel("YouTube");
+	open();
+	EXPECT_TRUE(dialog->tabButton(ChatYouTube)->styleSheet().contains("btn-tab-youtube-on-normal.svg"));
+	EXPECT_TRUE(dialog->tabButton(ChatTwitch)->styleSheet().isEmpty()) << "a hidden tab reads no images";
+	EXPECT_TRUE(dialog->tabButton(ChatAll)->styleSheet().isEmpty());
+
+	addChannel("Twitch");
+	dialog->refreshUI();
+	ASSERT_EQ(visibleTabs(), (std::vector<int>{ChatAll, ChatTwitch, ChatYouTube}));
+	EXPECT_TRUE(dialog->tabButton(ChatTwitch)->styleSheet().contains("btn-tab-twitch-off-normal.svg"));
+	EXPECT_TRUE(dialog->tabButton(ChatAll)->styleSheet().contains("btn-tab-all-on-normal.svg"));
+}
+
 TEST_F(ChatDialogTest, ABroadcastKeepsTheTabsUntilItEnds)
 {
 	addChannel("YouTube");

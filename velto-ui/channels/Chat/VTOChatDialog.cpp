@@ -105,9 +105,6 @@ VTOChatDialog::VTOChatDialog(QWidget *parent) : QWidget(parent)
 		tab.url = helper->getChatUrl(i, {});
 		if (i == ChatRtmp || i == ChatOther)
 			button->setText(helper->getTabName(i));
-		else
-			button->setStyleSheet(helper->getTabStyleSheet(
-				button->objectName(), helper->getTabName(i, true), helper->getTabName(i)));
 		tabs.push_back(tab);
 	}
 	tabSpacer = new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -321,8 +318,10 @@ void VTOChatDialog::updateTabButtons()
 		if (index == ChatRtmp || index == ChatOther)
 			continue;
 		refreshTabUrl(index, record, false);
-		if (record.value(g_channelUserStatus, -1).toInt() == 1 && tabs[index].button)
+		if (record.value(g_channelUserStatus, -1).toInt() == 1 && tabs[index].button) {
+			styleTab(index);
 			tabs[index].button->show();
+		}
 	}
 }
 
@@ -339,6 +338,8 @@ void VTOChatDialog::updateSelection()
 		kmova = kmova || index == ChatKMova;
 	}
 	titleSourceContainer->setVisible(count == 1 && !kmova);
+	if (count >= 2)
+		styleTab(ChatAll);
 	tabs[ChatAll].button->setVisible(count >= 2);
 	int target = selectedIndex;
 	if (count == 0) {
@@ -358,6 +359,19 @@ void VTOChatDialog::updateSelection()
 	titleWidget->setHidden(count == 0);
 }
 
+// A tab's sheet holds ten images, each read again whenever the button is
+// polished: a hidden tab gets its sheet only once it is shown.
+void VTOChatDialog::styleTab(int index)
+{
+	if (index == ChatRtmp || index == ChatOther || !tabs[index].button || tabs[index].styled)
+		return;
+	VTOChatHelper *helper = VTOChatHelper::instance();
+	QPushButton *button = tabs[index].button;
+	button->setStyleSheet(helper->getTabStyleSheet(button->objectName(), helper->getTabName(index, true),
+						       helper->getTabName(index)));
+	tabs[index].styled = true;
+}
+
 void VTOChatDialog::rebuildTabStyleSheets()
 {
 	VTOChatHelper *helper = VTOChatHelper::instance();
@@ -366,8 +380,9 @@ void VTOChatDialog::rebuildTabStyleSheets()
 			continue;
 		QPushButton *button = tabs[i].button;
 		button->setObjectName(helper->getTabName(i, true) + QStringLiteral("btn"));
-		button->setStyleSheet(helper->getTabStyleSheet(button->objectName(), helper->getTabName(i, true),
-							       helper->getTabName(i)));
+		tabs[i].styled = false;
+		if (!button->isHidden())
+			styleTab(i);
 	}
 }
 

@@ -74,6 +74,7 @@ private:
 		QPointer<QPushButton> button;
 		std::string url;
 		bool loaded = false;
+		bool styled = false; // has its sheet of images
 	};
 
 	void buildForm();
@@ -81,6 +82,7 @@ private:
 	ChatSourceButton *createChatSourceButton(const QString &text, QWidget *parent);
 	void updateTabButtons();
 	void updateSelection();
+	void styleTab(int index);
 	void rebuildTabStyleSheets();
 	void updateTitleMargin();
 	void postElideTitleText();
