@@ -8,9 +8,9 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <linux/close_range.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,57 +20,50 @@ namespace {
 
 thread_local int t_last_error = 0;
 
-// What the forked sides tell the caller through the pipe.
-struct Message {
-	int kind; // k_pid or k_errno
-	int value;
+// What the go-between leaves in the memory it shares with us.
+struct Launch {
+	const char *program = nullptr;
+	char *const *argv = nullptr;
+	const posix_spawn_file_actions_t *actions = nullptr;
+	const posix_spawnattr_t *attributes = nullptr;
+	bool detached = false;
+	pid_t pid = 0;
+	int error = 0;
 };
-constexpr int k_pid = 1;
-constexpr int k_errno = 2;
 
-// Only async-signal-safe calls from here on: the caller may have threads.
-void report_message(int fd, int kind, int value)
+// Runs in a go-between that shares our memory and stops us until it ends, so
+// that starting a program from a large process copies none of its pages. The
+// program it starts is its child, not ours, and lives on after both of us.
+int run_go_between(void *data)
 {
-	const Message message{kind, value};
-	ssize_t written;
-	do {
-		written = ::write(fd, &message, sizeof(message));
-	} while (written < 0 && errno == EINTR);
+	auto *launch = static_cast<Launch *>(data);
+	if (launch->detached)
+		::setsid();
+	pid_t pid = 0;
+	launch->error =
+		::posix_spawn(&pid, launch->program, launch->actions, launch->attributes, launch->argv, environ);
+	launch->pid = launch->error == 0 ? pid : 0;
+	::_exit(0);
 }
 
-void mark_descriptors_cloexec(int limit)
-{
-	if (::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC) == 0)
-		return;
-	for (int fd = 3; fd < limit; ++fd) {
-		const int flags = ::fcntl(fd, F_GETFD);
-		if (flags >= 0)
-			::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+class SpawnSetup {
+public:
+	SpawnSetup()
+	{
+		::posix_spawn_file_actions_init(&actions);
+		::posix_spawnattr_init(&attributes);
 	}
-}
+	~SpawnSetup()
+	{
+		::posix_spawn_file_actions_destroy(&actions);
+		::posix_spawnattr_destroy(&attributes);
+	}
+	SpawnSetup(const SpawnSetup &) = delete;
+	SpawnSetup &operator=(const SpawnSetup &) = delete;
 
-[[noreturn]] void run_grandchild(const char *program, char *const *argv, const char *dir, int null_fd, int report,
-				 int fd_limit)
-{
-	sigset_t none;
-	sigemptyset(&none);
-	::sigprocmask(SIG_SETMASK, &none, nullptr);
-	::signal(SIGPIPE, SIG_DFL);
-	if (null_fd >= 0) {
-		::dup2(null_fd, STDIN_FILENO);
-		::dup2(null_fd, STDOUT_FILENO);
-		::dup2(null_fd, STDERR_FILENO);
-	}
-	// The program's sockets and files are none of the new process's business.
-	mark_descriptors_cloexec(fd_limit);
-	if (dir && *dir && ::chdir(dir) != 0) {
-		report_message(report, k_errno, errno);
-		::_exit(127);
-	}
-	::execve(program, argv, environ);
-	report_message(report, k_errno, errno);
-	::_exit(127);
-}
+	posix_spawn_file_actions_t actions;
+	posix_spawnattr_t attributes;
+};
 
 } // namespace
 
@@ -82,7 +75,6 @@ vto_process_t *vto_process_create(const QString &program, const QStringList &arg
 		return nullptr;
 	}
 
-	// Everything the forked sides need is made before the fork.
 	const QByteArray path = QFile::encodeName(program);
 	const QByteArray dir = QFile::encodeName(workingDir);
 	std::vector<QByteArray> bytes;
@@ -95,79 +87,73 @@ vto_process_t *vto_process_create(const QString &program, const QStringList &arg
 		argv.push_back(b.data());
 	argv.push_back(nullptr);
 
-	rlimit files{};
-	const int fd_limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536
-				     ? static_cast<int>(files.rlim_cur)
-				     : 65536;
-
-	int null_fd = -1;
+	SpawnSetup setup;
+	int failed = 0;
 	if (detached)
-		null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-
-	int pipe_fds[2];
-	if (::pipe2(pipe_fds, O_CLOEXEC) != 0) {
-		t_last_error = errno;
-		if (null_fd >= 0)
-			::close(null_fd);
+		for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+			failed =
+				failed ? failed
+				       : ::posix_spawn_file_actions_addopen(&setup.actions, fd, "/dev/null", O_RDWR, 0);
+	if (!failed && !dir.isEmpty())
+		failed = ::posix_spawn_file_actions_addchdir_np(&setup.actions, dir.constData());
+	// The program's sockets and files are none of the new process's business.
+	if (!failed)
+		failed = ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+	sigset_t none;
+	sigemptyset(&none);
+	sigset_t defaults;
+	sigemptyset(&defaults);
+	sigaddset(&defaults, SIGPIPE);
+	if (!failed)
+		failed = ::posix_spawnattr_setsigmask(&setup.attributes, &none);
+	if (!failed)
+		failed = ::posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
+	if (!failed)
+		failed = ::posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+	if (failed) {
+		t_last_error = failed;
 		return nullptr;
 	}
 
-	// Forked twice so that the new process is never our child: nobody here
-	// has to wait for it, and it lives on after we end.
-	const pid_t middle = ::fork();
-	if (middle < 0) {
+	Launch launch;
+	launch.program = path.constData();
+	launch.argv = argv.data();
+	launch.actions = &setup.actions;
+	launch.attributes = &setup.attributes;
+	launch.detached = detached;
+
+	// The go-between gets a stack of its own; our handlers must not run on it.
+	constexpr size_t k_stack = 256 * 1024;
+	void *stack = ::mmap(nullptr, k_stack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+	if (stack == MAP_FAILED) {
 		t_last_error = errno;
-		::close(pipe_fds[0]);
-		::close(pipe_fds[1]);
-		if (null_fd >= 0)
-			::close(null_fd);
 		return nullptr;
 	}
-	if (middle == 0) {
-		::close(pipe_fds[0]);
-		if (detached)
-			::setsid();
-		const pid_t child = ::fork();
-		if (child < 0) {
-			report_message(pipe_fds[1], k_errno, errno);
-			::_exit(1);
+	sigset_t all;
+	sigset_t previous;
+	sigfillset(&all);
+	::pthread_sigmask(SIG_SETMASK, &all, &previous);
+	const pid_t middle = ::clone(run_go_between, static_cast<char *>(stack) + k_stack,
+				     CLONE_VM | CLONE_VFORK | SIGCHLD, &launch);
+	const int cloneError = errno;
+	::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+	if (middle > 0) {
+		int status = 0;
+		while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
 		}
-		if (child == 0)
-			run_grandchild(path.constData(), argv.data(), dir.constData(), null_fd, pipe_fds[1], fd_limit);
-		report_message(pipe_fds[1], k_pid, child);
-		::_exit(0);
 	}
+	::munmap(stack, k_stack);
 
-	::close(pipe_fds[1]);
-	if (null_fd >= 0)
-		::close(null_fd);
-	int status = 0;
-	while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+	if (middle < 0) {
+		t_last_error = cloneError;
+		return nullptr;
 	}
-
-	// The pipe ends when the program replaced the grandchild or it gave up.
-	qint64 pid = 0;
-	int error = 0;
-	Message message{};
-	for (;;) {
-		const ssize_t got = ::read(pipe_fds[0], &message, sizeof(message));
-		if (got < 0 && errno == EINTR)
-			continue;
-		if (got != static_cast<ssize_t>(sizeof(message)))
-			break;
-		if (message.kind == k_pid)
-			pid = message.value;
-		else if (message.kind == k_errno)
-			error = message.value;
-	}
-	::close(pipe_fds[0]);
-
-	if (error != 0 || pid <= 0) {
-		t_last_error = error != 0 ? error : ECHILD;
+	if (launch.error != 0 || launch.pid <= 0) {
+		t_last_error = launch.error != 0 ? launch.error : ECHILD;
 		return nullptr;
 	}
 	auto *process = new vto_process;
-	process->pid = pid;
+	process->pid = launch.pid;
 	return process;
 }
 
