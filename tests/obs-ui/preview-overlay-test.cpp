@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -92,10 +94,13 @@ protected:
 	// A hover the probes look for is set again before each try: the shared
 	// pointer leaving the preview (other programs move it) ends a hover. One
 	// they do not look for is ended: the pointer may rest where the preview
-	// came up.
-	void expectProbes(std::initializer_list<Probe> probes, obs_sceneitem_t *hovered = nullptr)
+	// came up. `again` runs before each try too.
+	void expectProbes(std::initializer_list<Probe> probes, obs_sceneitem_t *hovered = nullptr,
+			  const std::function<void()> &again = {})
 	{
 		auto all = [&] {
+			if (again)
+				again();
 			if (hovered && preview->HoveredItems().empty())
 				preview->SetHoveredItems({OBSSceneItem(hovered)});
 			else if (!hovered && !preview->HoveredItems().empty())
@@ -107,6 +112,8 @@ protected:
 			return true;
 		};
 		vto::test::waitUntil(all, 5s);
+		if (again)
+			again();
 		const QImage image = grab();
 		for (const Probe &p : probes)
 			EXPECT_TRUE(near(pixel(image, p.x, p.y), p.expected))
@@ -191,16 +198,24 @@ TEST_F(OverlayTest, TheSelectionRectangleIsAGreyFillWithAWhiteBorder)
 	obs_sceneitem_set_locked(item, true);
 	const QPointF from = atF(preview, ox + 40, oy + 40), to = atF(preview, ox + 240, oy + 200);
 	QTest::mousePress(preview, Qt::LeftButton, Qt::NoModifier, from.toPoint());
-	QMouseEvent move(QEvent::MouseMove, to, preview->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-	QCoreApplication::sendEvent(preview, &move);
+	// The shared pointer passing over the preview moves the rectangle's corner:
+	// the drag is put back where it was before each look.
+	const auto drag = [&] {
+		QMouseEvent move(QEvent::MouseMove, to, preview->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+				 Qt::NoModifier);
+		QCoreApplication::sendEvent(preview, &move);
+	};
+	drag();
 	// Half-transparent 0.7 grey over the backdrop.
 	const QColor fill(int(0.5 * 0.7 * 255 + 0.5 * 0x20), int(0.5 * 0.7 * 255 + 0.5 * 0x20),
 			  int(0.5 * 0.7 * 255 + 0.5 * 0x20));
-	expectProbes({
-		{"fill", 340.0f, 270.0f, fill},
-		{"border", 240.0f, 270.0f, QColor(255, 255, 255)},
-		{"outside", 230.0f, 270.0f, kBackground},
-	});
+	expectProbes(
+		{
+			{"fill", 340.0f, 270.0f, fill},
+			{"border", 240.0f, 270.0f, QColor(255, 255, 255)},
+			{"outside", 230.0f, 270.0f, kBackground},
+		},
+		nullptr, drag);
 	QTest::mouseRelease(preview, Qt::LeftButton, Qt::NoModifier, to.toPoint());
 }
 
