@@ -448,11 +448,14 @@ TEST_F(DefaultPlatformsTest, TheStripListsTheServicesInOrderWithIconsDrawnAtFour
 		ASSERT_NE(button, nullptr);
 		EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
 		EXPECT_EQ(button->icon().availableSizes(QIcon::Normal, QIcon::Off), QList<QSize>{c.pixels}) << c.name;
+		sendEnter(button);
 		QToolButton *hover = hoverOf(button);
 		ASSERT_NE(hover, nullptr);
-		EXPECT_TRUE(hover->isHidden());
+		EXPECT_FALSE(hover->isHidden());
 		EXPECT_EQ(hover->property("fix_platform_name").toString(), QString::fromUtf8(c.fixPlatformName))
 			<< c.name;
+		sendLeave(button);
+		EXPECT_TRUE(hover->isHidden());
 	}
 	EXPECT_EQ(hoverOf(stripButton(list, "ZRB2B"))->property("channel_name").toString(), "GAVO");
 	// The RTMP entry draws the built-in picture.

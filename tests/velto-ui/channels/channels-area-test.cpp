@@ -297,6 +297,40 @@ TEST_F(ChannelsAreaTest, TheDefaultServicesStandApartWithWholeNamesAndTheHeaderL
 	EXPECT_TRUE(part("HeaderFrame")->rect().contains(menuButton->geometry()));
 }
 
+TEST_F(ChannelsAreaTest, AServiceButtonShowsItsAddImageWhileThePointerIsOverIt)
+{
+	ASSERT_TRUE(initialize());
+	auto *platforms = area->findChild<DefaultPlatformsAddList *>();
+	ASSERT_NE(platforms, nullptr);
+	auto *content = platforms->findChild<QFrame *>(QStringLiteral("ContentFrame"));
+	ASSERT_NE(content, nullptr);
+	auto *button = qobject_cast<QToolButton *>(content->layout()->itemAt(0)->widget());
+	ASSERT_NE(button, nullptr);
+
+	QEvent enter(QEvent::Enter);
+	QCoreApplication::sendEvent(button, &enter);
+	auto *hover = button->findChild<QToolButton *>(QStringLiteral("hoverBtn"));
+	ASSERT_NE(hover, nullptr);
+	EXPECT_TRUE(hover->isVisible());
+	EXPECT_FALSE(hover->property("channel_name").toString().isEmpty());
+	QImage image(hover->size(), QImage::Format_ARGB32);
+	image.fill(Qt::transparent);
+	hover->render(&image);
+	int drawn = 0;
+	for (int y = 0; y < image.height(); ++y)
+		for (int x = 0; x < image.width(); ++x)
+			drawn += image.pixelColor(x, y).alpha() >= 128 ? 1 : 0;
+	EXPECT_GT(drawn, image.width() * image.height() / 4) << "the add image is not drawn";
+
+	QEvent leave(QEvent::Leave);
+	QCoreApplication::sendEvent(button, &leave);
+	EXPECT_FALSE(hover->isVisible());
+	QCoreApplication::sendEvent(button, &enter);
+	EXPECT_EQ(button->findChildren<QToolButton *>().size(), 1) << "one hover button a service";
+	EXPECT_TRUE(hover->isVisible());
+	QCoreApplication::sendEvent(button, &leave);
+}
+
 TEST_F(ChannelsAreaTest, CapsulesArriveOnePerTurnInTheStoresOrderAndNewOnesByTheirOrder)
 {
 	// The store puts service channels first, then address channels newest first.

@@ -59,15 +59,11 @@ void DefaultPlatformsAddList::initialize()
 			connect(VTOSyncServerManager::instance(), &VTOSyncServerManager::libraryNeedUpdate, button,
 				refresh);
 
+		// Its hover button comes with the first hover: its images are read
+		// whenever it is polished, shown or not.
+		button->setProperty("channel_name", name);
+		button->setProperty("channel_platform", platform);
 		button->installEventFilter(this);
-		auto *hover = new QToolButton(button);
-		hover->setObjectName(QStringLiteral("hoverBtn"));
-		hover->setToolButtonStyle(Qt::ToolButtonIconOnly);
-		hover->setProperty("channel_name", name);
-		if (platform.contains(k_cloudB2B))
-			hover->setProperty("fix_platform_name", QStringLiteral("ZRB2B"));
-		hover->hide();
-		connect(hover, &QToolButton::clicked, this, &DefaultPlatformsAddList::runBtnCMD, Qt::QueuedConnection);
 
 		ui->DefaultPlatformsLayout->addWidget(button);
 	}
@@ -122,10 +118,29 @@ void DefaultPlatformsAddList::changeEvent(QEvent *event)
 		ui->retranslateUi(this);
 }
 
+QToolButton *DefaultPlatformsAddList::hoverButton(QToolButton *button)
+{
+	if (auto *hover = button->findChild<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
+		return hover;
+	auto *hover = new QToolButton(button);
+	hover->setObjectName(QStringLiteral("hoverBtn"));
+	hover->setToolButtonStyle(Qt::ToolButtonIconOnly);
+	hover->setProperty("channel_name", button->property("channel_name"));
+	if (button->property("channel_platform").toString().contains(k_cloudB2B))
+		hover->setProperty("fix_platform_name", QStringLiteral("ZRB2B"));
+	hover->hide();
+	connect(hover, &QToolButton::clicked, this, &DefaultPlatformsAddList::runBtnCMD, Qt::QueuedConnection);
+	return hover;
+}
+
 bool DefaultPlatformsAddList::eventFilter(QObject *watched, QEvent *event)
 {
 	auto *button = qobject_cast<QToolButton *>(watched);
-	auto *hover = button ? button->findChild<QToolButton *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+	if (!button || (event->type() != QEvent::Enter && event->type() != QEvent::Leave))
+		return false;
+	QToolButton *hover = event->type() == QEvent::Enter
+				     ? hoverButton(button)
+				     : button->findChild<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
 	if (!hover || !hover->isEnabled())
 		return false;
 	switch (event->type()) {

@@ -27,6 +27,7 @@ protected:
 
 private:
 	void initialize();
+	QToolButton *hoverButton(QToolButton *button);
 	void updateButtonIcon(const QString &name, QToolButton *button, const QString &platform);
 
 	std::unique_ptr<Ui::DefaultPlatformsAddList> ui;
