@@ -44,8 +44,12 @@ VTONewIconActionWidget::VTONewIconActionWidget(const QString &title, QWidget *pa
 	vto_set_css(this, {QStringLiteral("VTONewIconActionWidget")});
 }
 
+// The badge's image is read at every polish of the label, shown or not: the
+// sheet names it only while the badge shows.
 void VTONewIconActionWidget::setBadgeVisible(bool visible)
 {
+	if (badgeLabel->property("shown").toBool() != visible)
+		vto_flush_style(badgeLabel, "shown", visible);
 	badgeLabel->setVisible(visible);
 }
 

@@ -10,6 +10,7 @@
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -69,6 +70,35 @@ TEST(UpdateEntryWidget, TheMarginStartsAtEightAndFollowsWhatIsSet)
 	EXPECT_TRUE(entry.findChild<QLabel *>("badgeNew")->isHidden());
 	entry.setBadgeVisible(true);
 	EXPECT_TRUE(entry.isBadgeVisible());
+}
+
+TEST(UpdateEntryWidget, AShownBadgeDrawsItsImageEachTimeItIsShown)
+{
+	vto::test::app();
+	VTONewIconActionWidget entry("Check for updates");
+	entry.resize(240, 40);
+	auto *badge = entry.findChild<QLabel *>("badgeNew");
+	ASSERT_NE(badge, nullptr);
+	const auto drawn = [&] {
+		QImage image(badge->size(), QImage::Format_ARGB32);
+		image.fill(Qt::transparent);
+		badge->render(&image);
+		int count = 0;
+		for (int y = 0; y < image.height(); ++y)
+			for (int x = 0; x < image.width(); ++x)
+				count += image.pixelColor(x, y).alpha() >= 128 ? 1 : 0;
+		return count;
+	};
+	for (int round = 0; round < 2; ++round) {
+		SCOPED_TRACE(round);
+		entry.setBadgeVisible(true);
+		entry.show();
+		QCoreApplication::processEvents();
+		EXPECT_EQ(badge->size(), QSize(34, 16));
+		EXPECT_GT(drawn(), 34 * 16 / 4) << "the badge's image is not drawn";
+		entry.setBadgeVisible(false);
+		EXPECT_TRUE(badge->isHidden());
+	}
 }
 
 TEST(UpdateEntryWidget, TheGreyLookIgnoresClicksInTheMenuUntilItIsOff)
