@@ -283,9 +283,11 @@ void VTOBasic::createDrawPenView()
 {
 	if (drawPenView)
 		return;
-	auto *view = new VTODrawPenView(this);
+	// Made in its final parent: moving the built toolbar there restyles all of it.
+	QLayout *layout = ui->centralwidget->layout();
+	auto *view = new VTODrawPenView(layout ? ui->centralwidget : static_cast<QWidget *>(this));
 	drawPenView = view;
-	if (QLayout *layout = ui->centralwidget->layout())
+	if (layout)
 		layout->addWidget(view);
 	view->hide();
 }
