@@ -1,4 +1,5 @@
 #include "harness/test-env.h"
+
 #include "test-state.h"
 
 #include <QCborMap>
@@ -9,10 +10,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 
 #include <filesystem>
 #include <fstream>
@@ -292,6 +295,18 @@ bool storeReturningUser()
 		return false;
 	const QByteArray data = QCborValue(QCborMap::fromJsonObject(record)).toCbor();
 	return file.write(data) == data.size() && file.flush();
+}
+
+int paintedPixels(QWidget *widget)
+{
+	QImage image(widget->size(), QImage::Format_ARGB32);
+	image.fill(Qt::transparent);
+	widget->render(&image);
+	int count = 0;
+	for (int y = 0; y < image.height(); ++y)
+		for (int x = 0; x < image.width(); ++x)
+			count += qAlpha(image.pixel(x, y)) >= 128 ? 1 : 0;
+	return count;
 }
 
 } // namespace vto::test

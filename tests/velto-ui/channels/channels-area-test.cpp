@@ -313,14 +313,8 @@ TEST_F(ChannelsAreaTest, AServiceButtonShowsItsAddImageWhileThePointerIsOverIt)
 	ASSERT_NE(hover, nullptr);
 	EXPECT_TRUE(hover->isVisible());
 	EXPECT_FALSE(hover->property("channel_name").toString().isEmpty());
-	QImage image(hover->size(), QImage::Format_ARGB32);
-	image.fill(Qt::transparent);
-	hover->render(&image);
-	int drawn = 0;
-	for (int y = 0; y < image.height(); ++y)
-		for (int x = 0; x < image.width(); ++x)
-			drawn += image.pixelColor(x, y).alpha() >= 128 ? 1 : 0;
-	EXPECT_GT(drawn, image.width() * image.height() / 4) << "the add image is not drawn";
+	EXPECT_GT(vto::test::paintedPixels(hover), hover->width() * hover->height() / 4)
+		<< "the add image is not drawn";
 
 	QEvent leave(QEvent::Leave);
 	QCoreApplication::sendEvent(button, &leave);

@@ -10,7 +10,6 @@
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -79,23 +78,13 @@ TEST(UpdateEntryWidget, AShownBadgeDrawsItsImageEachTimeItIsShown)
 	entry.resize(240, 40);
 	auto *badge = entry.findChild<QLabel *>("badgeNew");
 	ASSERT_NE(badge, nullptr);
-	const auto drawn = [&] {
-		QImage image(badge->size(), QImage::Format_ARGB32);
-		image.fill(Qt::transparent);
-		badge->render(&image);
-		int count = 0;
-		for (int y = 0; y < image.height(); ++y)
-			for (int x = 0; x < image.width(); ++x)
-				count += image.pixelColor(x, y).alpha() >= 128 ? 1 : 0;
-		return count;
-	};
 	for (int round = 0; round < 2; ++round) {
 		SCOPED_TRACE(round);
 		entry.setBadgeVisible(true);
 		entry.show();
 		QCoreApplication::processEvents();
 		EXPECT_EQ(badge->size(), QSize(34, 16));
-		EXPECT_GT(drawn(), 34 * 16 / 4) << "the badge's image is not drawn";
+		EXPECT_GT(vto::test::paintedPixels(badge), 34 * 16 / 4) << "the badge's image is not drawn";
 		entry.setBadgeVisible(false);
 		EXPECT_TRUE(badge->isHidden());
 	}

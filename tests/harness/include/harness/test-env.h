@@ -55,6 +55,10 @@ bool waitUntil(const std::function<bool()> &pred, std::chrono::milliseconds time
 bool waitUntilQuiet(const std::function<qsizetype()> &count, std::chrono::milliseconds quiet,
 		    std::chrono::milliseconds timeout);
 
+// How many pixels widget paints at least half opaque, drawn alone on a
+// transparent image of its size.
+int paintedPixels(QWidget *widget);
+
 // Writes a file, making its folders. Returns false on failure.
 bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);
