@@ -118,9 +118,12 @@ VTOMainView *create_main_view(QWidget *parent)
 
 OBSBasic *create_main_window(VTOMainView *frame)
 {
+	// Made in the content area it is laid out in: moving the built window
+	// there restyles every widget of it.
+	QWidget *parent = frame ? frame->content() : nullptr;
 	if (const main_window_factory &factory = window_factory())
-		return factory(frame);
-	return new VTOBasic(frame);
+		return factory(parent);
+	return new VTOBasic(parent);
 }
 
 void set_main_window_factory(main_window_factory factory)

@@ -10,7 +10,7 @@ class OBSBasic;
 class VTOMainView;
 
 VTOMainView *create_main_view(QWidget *parent);
-// The main window, a child of the frame while the frame lives.
+// The main window, made in the frame's content area while the frame lives.
 OBSBasic *create_main_window(VTOMainView *frame);
 
 // The engine's UI-task handler: runs the task on the application's thread;
@@ -18,6 +18,7 @@ OBSBasic *create_main_window(VTOMainView *frame);
 void ui_task_handler(obs_task_t task, void *param, bool wait);
 
 // What create_main_window makes; an empty factory restores the studio's own
-// main window. Lets a test put a window of its own in the frame.
+// main window. Lets a test put a window of its own in the frame; parent is
+// the frame's content area.
 using main_window_factory = std::function<OBSBasic *(QWidget *parent)>;
 void set_main_window_factory(main_window_factory factory);

@@ -63,10 +63,19 @@ int rounded_half(int length)
 	return static_cast<int>(std::lround(length * 0.5));
 }
 
+// The frame the window is made in: its parent, or the frame's content area.
+VTOMainView *frame_of(QWidget *parent)
+{
+	for (QWidget *widget = parent; widget; widget = widget->parentWidget())
+		if (auto *frame = qobject_cast<VTOMainView *>(widget))
+			return frame;
+	return nullptr;
+}
+
 } // namespace
 
 OBSBasic::OBSBasic(QWidget *parent)
-	: OBSMainWindow(parent), ui(std::make_unique<Ui::OBSBasic>()), mainFrame(qobject_cast<VTOMainView *>(parent))
+	: OBSMainWindow(parent), ui(std::make_unique<Ui::OBSBasic>()), mainFrame(frame_of(parent))
 {
 	setObjectName(QStringLiteral("OBSBasic"));
 

@@ -207,7 +207,8 @@ TEST_F(StartUpWorkTest, AFrameClosedWhileTheLoginWindowRunsClosesOnceTheStartIsD
 	initApp();
 	// As a termination signal would, while the start-up waits for the login.
 	set_main_window_factory([this](QWidget *parent) {
-		watcher.closeOnShow = parent;
+		// The parent is the frame's content area.
+		watcher.closeOnShow = parent->window();
 		return new VTOBasic(parent);
 	});
 	// The user signs in once the window is up.
