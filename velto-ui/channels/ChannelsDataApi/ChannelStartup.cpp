@@ -98,7 +98,8 @@ bool initChannelUI()
 	auto *layout = new QHBoxLayout(host);
 	layout->setContentsMargins(0, 0, 0, 0);
 	layout->setSpacing(0);
-	layout->addWidget(new VTOChannelsArea());
+	// Made in its host: moving the built strip there would restyle all of it.
+	layout->addWidget(new VTOChannelsArea(host));
 	if (!vto_frontend_add_event_callback(onHostFrontendEvent, nullptr))
 		log_warn(false, k_module, __FILE__, __LINE__, "no front-end table: sign-out and start-up go unheard");
 	return true;

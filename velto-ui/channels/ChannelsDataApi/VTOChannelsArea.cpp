@@ -89,7 +89,7 @@ VTOChannelsArea::VTOChannelsArea(QWidget *parent) : QFrame(parent), ui(new Ui::C
 	createMyChannelsButtons();
 	vto_add_css(this, {QStringLiteral("VTOChannelsArea")});
 
-	ui->AddFrame->layout()->addWidget(new DefaultPlatformsAddList());
+	ui->AddFrame->layout()->addWidget(new DefaultPlatformsAddList(ui->AddFrame));
 	ui->AddFrame->hide();
 	ui->FoldDisPlay->hide();
 
