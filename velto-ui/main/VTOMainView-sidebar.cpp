@@ -336,7 +336,9 @@ void VTOMainView::initHelpMenu()
 {
 	helpMenu = new QMenu(this);
 	helpMenu->setObjectName(QStringLiteral("helpMenu"));
-	helpListWidget = new QListWidget(this);
+	// Without a parent: the menu's action takes it out of any, which would
+	// restyle the whole list.
+	helpListWidget = new QListWidget;
 	helpListWidget->setObjectName(QStringLiteral("helpListWidget"));
 	helpListWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	helpListWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -347,7 +349,8 @@ void VTOMainView::initHelpMenu()
 		auto *item = new QListWidgetItem;
 		item->setData(Qt::UserRole, i);
 		helpListWidget->addItem(item);
-		helpListWidget->setItemWidget(item, new VTONewIconActionWidget(lookup_text(k_help_entries[i])));
+		helpListWidget->setItemWidget(
+			item, new VTONewIconActionWidget(lookup_text(k_help_entries[i]), helpListWidget->viewport()));
 	}
 	auto *action = new QWidgetAction(helpMenu);
 	action->setDefaultWidget(helpListWidget);

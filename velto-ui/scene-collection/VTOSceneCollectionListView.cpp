@@ -82,7 +82,8 @@ void VTOSceneCollectionListView::SetDropEnabled(bool enabled)
 void VTOSceneCollectionListView::setItemWidget(int row)
 {
 	const VTOSceneCollectionData &record = listModel->at(row);
-	auto *item = new VTOSceneCollectionItem(record.name, record.path, record.current, record.textMode);
+	// Made in the viewport it is shown in: moving it there restyles it.
+	auto *item = new VTOSceneCollectionItem(record.name, record.path, record.current, record.textMode, viewport());
 	item->SetData(record);
 	connect(item, &VTOSceneCollectionItem::applyClicked, this, &VTOSceneCollectionListView::OnApplyBtnClicked);
 	connect(item, &VTOSceneCollectionItem::exportClicked, this, &VTOSceneCollectionListView::OnExportBtnClicked);

@@ -46,7 +46,7 @@ LoginBackgroundView::LoginBackgroundView(QStackedWidget *pageStack, QWidget *par
 {
 	buildForm();
 
-	m_selectPage = new VTOSelectLoginPlatformView;
+	m_selectPage = new VTOSelectLoginPlatformView(loginMainStackedWidget);
 	m_selectPage->setPageStack(pageStack);
 	loginMainStackedWidget->addWidget(m_selectPage);
 
