@@ -161,8 +161,7 @@ void VTOBasic::VTOInit()
 	ui->actionRepair->setText(ui->actionRepair->text().replace(QStringLiteral("VELTO"), QStringLiteral("OBS")));
 
 	createStudioModeTitle();
-	createDrawPenView();
-	refreshDrawPenForScene(OBSSource(obs_scene_get_source(GetCurrentScene())), false);
+	// The draw pen's toolbar is made at its first use (OnDrawPenClicked).
 	sendInteractionWindowSettings();
 
 	if (product_setting(QStringLiteral("MultiLanguageTest"), false).toBool()) {

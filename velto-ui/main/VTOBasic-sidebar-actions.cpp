@@ -294,6 +294,12 @@ void VTOBasic::createDrawPenView()
 
 void VTOBasic::OnDrawPenClicked()
 {
+	// Made at its first use: hidden, its tool images were read at every
+	// restyle of the main window.
+	if (!drawPenView) {
+		createDrawPenView();
+		refreshDrawPenForScene(OBSSource(obs_scene_get_source(GetCurrentScene())), false);
+	}
 	if (!drawPenView)
 		return;
 	ui->contextContainer->hide();
