@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <semaphore.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -68,13 +69,17 @@ TEST_F(SessionEndWatcherTest, OneArgumentPerValueFromAFolderWithBlanksAndTheNext
 {
 	vto::test::PrivateSystemBus bus;
 	ASSERT_TRUE(bus.started());
-	::sem_unlink("/X-77d1_pc_shutdown");
+	// Semaphore names are the machine's: a session of this process's own, so
+	// that another copy of the suite running this case meets another name.
+	const QString id = QStringLiteral("X-%1").arg(::getpid());
+	const QByteArray semaphore = ("/" + id + "_pc_shutdown").toLocal8Bit();
+	::sem_unlink(semaphore.constData());
 	initApp();
 	const QString folder = vto::test::makeTempDir("watcher") + "/Velto Cast/bin dir";
 	const QString program = copy_of_sysprobe(folder);
 	ASSERT_TRUE(QFile::exists(program));
 	QByteArray name = "sysprobe-frame-test";
-	QByteArray session = (shared_values::k_launcher_command_log_velto_session + "X-77d1").toLocal8Bit();
+	QByteArray session = (shared_values::k_launcher_command_log_velto_session + id).toLocal8Bit();
 	char *argv[] = {name.data(), session.data(), nullptr};
 	parse_launcher_arguments(2, argv);
 	vto_set_app_dir_override(folder);
@@ -83,24 +88,24 @@ TEST_F(SessionEndWatcherTest, OneArgumentPerValueFromAFolderWithBlanksAndTheNext
 	const pid_t watcher = started_watcher();
 	ASSERT_GT(watcher, 0);
 	const QString state = vto_get_app_data_dir("VeltoCast") + "/Cache/pc_state_log.txt";
-	EXPECT_EQ(command_line(watcher), (QStringList{program, state, "X-77d1", "X-77d1_pc_shutdown"}));
+	EXPECT_EQ(command_line(watcher), (QStringList{program, state, id, id + "_pc_shutdown"}));
 	const auto records = vto::test::journalRecords();
 	ASSERT_FALSE(records.empty());
-	EXPECT_EQ(records.back()["global"].value("pcShutdownState", ""), "X-77d1_pc_shutdown");
+	EXPECT_EQ(records.back()["global"].value("pcShutdownState", ""), (id + "_pc_shutdown").toStdString());
 
 	ASSERT_TRUE(vto::test::waitUntil([&] { return QFile::exists(state); }, 5s));
 	ASSERT_EQ(::kill(watcher, SIGTERM), 0);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return vto::test::readFile(state).count('\n') == 3; }, 5s));
 	const QByteArray written = vto::test::readFile(state);
 	EXPECT_TRUE(written.startsWith("\t ")) << written.toStdString();
-	EXPECT_TRUE(written.contains(" velto session started: X-77d1 \n")) << written.toStdString();
-	sem_t *event = ::sem_open("/X-77d1_pc_shutdown", 0);
+	EXPECT_TRUE(written.contains((" velto session started: " + id + " \n").toUtf8())) << written.toStdString();
+	sem_t *event = ::sem_open(semaphore.constData(), 0);
 	ASSERT_NE(event, SEM_FAILED) << "the watcher made the semaphore";
 	int posted = 0;
 	::sem_getvalue(event, &posted);
 	EXPECT_GE(posted, 1);
 	::sem_close(event);
-	::sem_unlink("/X-77d1_pc_shutdown");
+	::sem_unlink(semaphore.constData());
 	delete frame;
 
 	// The next start: the last run's lines reach the log before the new watcher starts afresh.
