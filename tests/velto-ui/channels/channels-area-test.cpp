@@ -131,6 +131,12 @@ protected:
 	{
 		return area->findChild<T *>(QString::fromLatin1(name));
 	}
+	// The row of default services' buttons, null when the strip has none.
+	QFrame *defaultServices() const
+	{
+		auto *platforms = area->findChild<DefaultPlatformsAddList *>();
+		return platforms ? platforms->findChild<QFrame *>(QStringLiteral("ContentFrame")) : nullptr;
+	}
 	bool shown(const char *name) const
 	{
 		QWidget *widget = part(name);
@@ -259,9 +265,7 @@ PaintedCapsule painted_capsule(const QImage &strip, QToolButton *button, QWidget
 TEST_F(ChannelsAreaTest, TheDefaultServicesStandApartWithWholeNamesAndTheHeaderLabelFits)
 {
 	ASSERT_TRUE(initialize());
-	auto *platforms = area->findChild<DefaultPlatformsAddList *>();
-	ASSERT_NE(platforms, nullptr);
-	auto *content = platforms->findChild<QFrame *>(QStringLiteral("ContentFrame"));
+	QFrame *content = defaultServices();
 	ASSERT_NE(content, nullptr);
 
 	// What the buttons paint, without the strip's background behind them.
@@ -300,9 +304,7 @@ TEST_F(ChannelsAreaTest, TheDefaultServicesStandApartWithWholeNamesAndTheHeaderL
 TEST_F(ChannelsAreaTest, AServiceButtonShowsItsAddImageWhileThePointerIsOverIt)
 {
 	ASSERT_TRUE(initialize());
-	auto *platforms = area->findChild<DefaultPlatformsAddList *>();
-	ASSERT_NE(platforms, nullptr);
-	auto *content = platforms->findChild<QFrame *>(QStringLiteral("ContentFrame"));
+	QFrame *content = defaultServices();
 	ASSERT_NE(content, nullptr);
 	auto *button = qobject_cast<QToolButton *>(content->layout()->itemAt(0)->widget());
 	ASSERT_NE(button, nullptr);
