@@ -187,7 +187,7 @@ public:
 		{
 			std::lock_guard lock(mutex);
 			Record &record = records[categoryId];
-			if (record.jsonState != Ready && record.jsonState != Failed) {
+			if ((record.jsonState != Ready && record.jsonState != Failed) || record.applying) {
 				record.waiting.push_back(std::move(callback));
 				return;
 			}
@@ -304,6 +304,10 @@ private:
 		QMap<QString, QList<Item>> used;
 		std::vector<GroupsCallback> waiting;
 		int pending = 0;
+		// A document is Ready before its category has seen it (jsonLoaded
+		// reads the state); until then a caller waits, or it would read the
+		// new groups with the custom groups of the old document.
+		bool applying = false;
 	};
 
 	// The custom group of that id, made when missing; under the lock.
@@ -383,12 +387,18 @@ private:
 			}
 			record.groups = ok ? groups : record.groups;
 			record.jsonState = ok ? Ready : Failed;
-			waiting.swap(record.waiting);
+			record.applying = true;
 		}
 		const QByteArray name = id.toUtf8();
 		vto_info(false, k_module, __FILE__, __LINE__, 0, "category %s: %d groups%s", name.constData(),
 			 int(groups.size()), ok ? "" : " (no document)");
 		category->jsonLoaded(this, ok, ok ? groups : QList<Group>());
+		{
+			std::lock_guard lock(mutex);
+			Record &record = records[id];
+			record.applying = false;
+			waiting.swap(record.waiting);
+		}
 		const QList<Group> all = getGroups(id);
 		for (const GroupsCallback &callback : waiting)
 			callback(ok ? all : QList<Group>());

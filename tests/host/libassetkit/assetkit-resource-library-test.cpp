@@ -417,6 +417,86 @@ TEST_F(ResourceLibraryTest, APassEndsOnlyOnceTheCategoryHeardOfEachOfItsItems)
 	QThreadPool::globalInstance()->waitForDone(5000);
 }
 
+namespace assetkit_test {
+
+// Fills a custom group from each document it hears of, slowly, and says
+// when it has begun.
+class CustomGroupCategory final : public PlainCategory {
+public:
+	QString categoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("assetkit_custom"); }
+	bool itemNeedDownload(vto::rsm::IResourceManager *, const Item &) override { return false; }
+	void jsonLoaded(vto::rsm::IResourceManager *manager, bool ok, const QList<Group> &groups) override
+	{
+		loading = true;
+		std::this_thread::sleep_for(200ms);
+		manager->removeCustomGroup(categoryId(manager), "PICKS");
+		for (const Group &group : groups) {
+			for (const Item &item : group.items) {
+				if (ok && item.attrText("pick") == "yes")
+					addCustomItem("PICKS", item);
+			}
+		}
+	}
+	std::atomic<bool> loading{false};
+};
+
+} // namespace assetkit_test
+
+TEST_F(ResourceLibraryTest, ACallerAskingWhileTheCategoryReadsTheDocumentHearsOnceItHasRead)
+{
+	const auto document = [](const QString &pick) {
+		return QJsonDocument(
+			       QJsonObject{
+				       {"groups",
+					QJsonArray{QJsonObject{
+						{"groupId", "ALL"},
+						{"items", QJsonArray{QJsonObject{{"itemId", "a"}, {"pick", pick}}}}}}}})
+			.toJson();
+	};
+	QMutex served;
+	QByteArray list = document("yes");
+	server.route("/list", [&](const QHttpServerRequest &) {
+		QMutexLocker lock(&served);
+		return QHttpServerResponse("application/json", list);
+	});
+	assetkit_test::CustomGroupCategory custom;
+	custom.root = vto::test::makeTempDir("custom");
+	vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
+	manager->registerCategory(&custom);
+	const auto unregister = qScopeGuard([&] {
+		manager->unregisterCategory(&custom);
+		QThreadPool::globalInstance()->waitForDone(5000);
+	});
+	const auto groupIds = [](const QList<Group> &groups) {
+		QStringList ids;
+		for (const Group &group : groups)
+			ids.append(group.groupId);
+		return ids;
+	};
+
+	// The first document picks its item; the second picks nothing.
+	for (const QString &pick : {QStringLiteral("yes"), QStringLiteral("no")}) {
+		{
+			QMutexLocker lock(&served);
+			list = document(pick);
+		}
+		custom.loading = false;
+		manager->download("assetkit_custom");
+		// Asked while the document is Ready but the category still reads it.
+		ASSERT_TRUE(vto::test::waitUntil([&] { return custom.loading.load(); }, 10s));
+		EXPECT_EQ(manager->getJsonState("assetkit_custom"), vto::rsm::Ready);
+		std::atomic<bool> answered{false};
+		QStringList heard;
+		manager->getGroups("assetkit_custom", [&](const QList<Group> &groups) {
+			heard = groupIds(groups);
+			answered = true;
+		});
+		ASSERT_TRUE(vto::test::waitUntil([&] { return answered.load(); }, 10s));
+		EXPECT_EQ(heard, pick == "yes" ? (QStringList{"ALL", "PICKS"}) : (QStringList{"ALL"}))
+			<< pick.toStdString();
+	}
+}
+
 TEST(AssetkitZip, ZipThenUnzipGivesTheFolderBack)
 {
 	vto::test::app();
