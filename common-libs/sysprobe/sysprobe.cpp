@@ -5,8 +5,10 @@
 // session's processes at log-off. Each notice posts the named semaphore
 // "/<event name>" and adds its lines to the log file, which each start
 // empties. Exit codes: 0 ended by a signal, 1 wrong arguments, 2 log file
-// not writable, 3 no system bus, 4 crashed. The studio starts it with a
-// parent-death signal, so it ends with the studio.
+// not writable, 3 no system bus, 4 crashed. It ends with the process that
+// started it (the studio), writing nothing; a semaphore it made goes with
+// it then, and when it ends for want of a bus: a named semaphore outlives
+// every process that has it open, and each start of the studio names a new one.
 
 #include "sysprobe-time.h"
 
@@ -21,6 +23,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <semaphore.h>
+#include <sys/prctl.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -111,8 +114,14 @@ int main(int argc, char **argv)
 	struct sigaction action {};
 	action.sa_handler = on_signal;
 	sigemptyset(&action.sa_mask);
-	for (int number : {SIGTERM, SIGHUP})
+	for (int number : {SIGTERM, SIGHUP, SIGUSR1})
 		sigaction(number, &action, nullptr);
+	// The starter's end arrives as SIGUSR1 (in place of the SIGKILL the
+	// studio asks for), so that the probe can remove its semaphore.
+	const pid_t starter = ::getppid();
+	::prctl(PR_SET_PDEATHSIG, SIGUSR1);
+	if (::getppid() != starter)
+		return 0;
 
 	std::FILE *log = std::fopen(argv[1], "wb+");
 	if (!log)
@@ -120,29 +129,49 @@ int main(int argc, char **argv)
 	// Opened when the studio made it, else made; without it the probe
 	// still logs. A name with a slash is refused by sem_open itself.
 	const QByteArray eventName = QByteArray("/") + argv[3];
-	sem_t *event = ::sem_open(eventName.constData(), O_CREAT, 0600, 0);
+	bool made = true;
+	sem_t *event = ::sem_open(eventName.constData(), O_CREAT | O_EXCL, 0600, 0);
+	if (event == SEM_FAILED && errno == EEXIST) {
+		made = false;
+		event = ::sem_open(eventName.constData(), 0);
+	}
 	if (event == SEM_FAILED)
 		event = nullptr;
+	// Whoever made the semaphore removes it; after a session end it stays
+	// for whoever reads it.
+	const auto removeMade = [&] {
+		if (event && made)
+			::sem_unlink(eventName.constData());
+	};
 
 	QCoreApplication app(argc, argv);
 	QDBusConnection bus = QDBusConnection::systemBus();
-	if (!bus.isConnected())
+	if (!bus.isConnected()) {
+		removeMade();
 		return 3;
+	}
 	Probe probe(log, event, argv[2]);
 	bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
 		    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForShutdown"), &probe,
 		    SLOT(prepareForShutdown(bool)));
 	QSocketNotifier notifier(signal_pipe[0], QSocketNotifier::Read);
-	QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&probe, &app] {
+	bool starterEnded = false;
+	QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&probe, &app, &starterEnded] {
 		unsigned char byte = 0;
 		if (::read(signal_pipe[0], &byte, 1) == 1) {
-			// The session's processes end at log-off.
-			probe.sessionEnd(true);
+			if (byte == SIGUSR1) {
+				starterEnded = true;
+			} else {
+				// The session's processes end at log-off.
+				probe.sessionEnd(true);
+			}
 			app.exit(0);
 		}
 	});
 	const int code = app.exec();
 	std::fclose(log);
+	if (starterEnded)
+		removeMade();
 	if (event)
 		::sem_close(event);
 	return code;

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <semaphore.h>
@@ -110,14 +111,30 @@ TEST(Sysprobe, RefusesAnythingButThreeValuesAndAWritableLogFile)
 	EXPECT_FALSE(QFile::exists(dir + "/state")) << "a refused start writes nothing";
 }
 
-TEST(Sysprobe, WithoutASystemBusItEndsWithThree)
+TEST(Sysprobe, WithoutASystemBusItEndsWithThreeAndRemovesOnlyTheSemaphoreItMade)
 {
 	const QString dir = vto::test::makeTempDir("sysprobe");
 	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 	env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + dir + "/no-bus");
-	const vto::test::ProcessResult result =
-		vto::test::runProcess(sysprobe_program(), {dir + "/state", "S", "S_pc_shutdown"}, 10s, env);
+	const QByteArray own = QString("sysprobe-test-%1-own_pc_shutdown").arg(::getpid()).toUtf8();
+	::sem_unlink(("/" + own).constData());
+	vto::test::ProcessResult result =
+		vto::test::runProcess(sysprobe_program(), {dir + "/state", "S", QString::fromUtf8(own)}, 10s, env);
 	EXPECT_EQ(result.exitCode, 3);
+	errno = 0;
+	EXPECT_EQ(::sem_open(("/" + own).constData(), 0), SEM_FAILED) << "its own semaphore is left behind";
+	EXPECT_EQ(errno, ENOENT);
+
+	// The studio's semaphore is the studio's to remove.
+	Semaphore studios;
+	ASSERT_NE(studios.handle, SEM_FAILED);
+	result = vto::test::runProcess(sysprobe_program(), {dir + "/state", "S", QString::fromUtf8(studios.event)}, 10s,
+				       env);
+	EXPECT_EQ(result.exitCode, 3);
+	sem_t *again = ::sem_open(("/" + studios.event).constData(), 0);
+	EXPECT_NE(again, SEM_FAILED) << "the probe removed a semaphore it did not make";
+	if (again != SEM_FAILED)
+		::sem_close(again);
 }
 
 TEST(Sysprobe, AShutdownWritesThreeLinesAndPostsTheStudiosSemaphoreAndACancelAddsEndingNo)

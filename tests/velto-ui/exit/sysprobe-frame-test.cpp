@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <semaphore.h>
@@ -123,6 +124,8 @@ TEST_F(SessionEndWatcherTest, OneArgumentPerValueFromAFolderWithBlanksAndTheNext
 	EXPECT_TRUE(vto::test::waitUntil([&] { return vto::test::readFile(state).isEmpty(); }, 5s));
 	::kill(second, SIGKILL);
 	delete frame;
+	// Killed, the second watcher leaves the semaphore it made.
+	::sem_unlink(semaphore.constData());
 }
 
 TEST_F(SessionEndWatcherTest, KillingTheStudioEndsTheWatcherWithoutALine)
@@ -156,6 +159,10 @@ TEST_F(SessionEndWatcherTest, KillingTheStudioEndsTheWatcherWithoutALine)
 	ASSERT_TRUE(studio.waitForFinished(5000));
 	EXPECT_TRUE(vto::test::waitUntil([&] { return ended(watcher); }, 5s));
 	EXPECT_TRUE(vto::test::readFile(state).isEmpty()) << "a crash writes no line";
+	// A named semaphore stays until removed: one left at each start fills /dev/shm.
+	errno = 0;
+	EXPECT_EQ(::sem_open(("/" + arguments[3]).toLocal8Bit().constData(), 0), SEM_FAILED);
+	EXPECT_EQ(errno, ENOENT) << "the watcher removed the semaphore it made";
 }
 
 } // namespace
