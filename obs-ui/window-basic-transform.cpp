@@ -6,6 +6,7 @@
 #include "window-basic-main.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
+#include <libobs-vto/vto-obs.h>
 #include <libwidgetkit/VTOComboBox.h>
 #include <libwidgetkit/VTODoubleSpinBox.h>
 #include <libwidgetkit/VTOStyle.h>
@@ -427,9 +428,15 @@ void OBSBasicTransform::DropSceneConnections()
 	// Held while disconnecting; a scene already destroyed took its signal
 	// handler, and these connections, with it.
 	OBSSourceAutoRelease alive = obs_weak_source_get_source(boundScene);
-	if (!alive)
+	if (!alive && !sceneConnections.empty()) {
+		// Its last reference gone, the scene is destroyed later on the
+		// engine's destroy thread, and the removal of its items calls this
+		// dialog from there: that destruction must be over before the
+		// dialog may go.
+		vto_drain_destroy_queue();
 		for (SignalConnection &connection : sceneConnections)
 			connection.handler = nullptr;
+	}
 	sceneConnections.clear();
 	boundScene = nullptr;
 }

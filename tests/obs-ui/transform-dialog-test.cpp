@@ -15,6 +15,9 @@
 #include <QSpinBox>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace obsui_edit_test {
 namespace {
@@ -264,6 +267,52 @@ TEST_F(TransformDialogTest, AChannelChangeAfterTheShownItemsSceneIsGoneBindsTheN
 	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog && dialog->Item().Get() == next; }, 5s))
 		<< "the dialog follows the scene now on the output";
 	obs_set_output_source(0, before);
+}
+
+TEST_F(TransformDialogTest, ClosedWhileItsScenesDestructionWaitsTheDialogOutlivesThatDestruction)
+{
+	// The engine destroys a released scene later, on its destroy thread, and
+	// removing the scene's items signals the dialog from there.
+	obs_scene_t *gone = obs_scene_create_private("Going scene");
+	ASSERT_TRUE(open(plain("On the going scene", 0.0f, 0.0f, gone)));
+	std::atomic<bool> destroyed{false};
+	signal_handler_connect(
+		obs_source_get_signal_handler(obs_scene_get_source(gone)), "destroy",
+		[](void *flag, calldata_t *) { static_cast<std::atomic<bool> *>(flag)->store(true); }, &destroyed);
+
+	// The destroy thread held, the scene's last reference goes.
+	struct Hold {
+		std::mutex mutex;
+		std::condition_variable changed;
+		bool held = false;
+		bool released = false;
+	} hold;
+	obs_queue_task(
+		OBS_TASK_DESTROY,
+		[](void *param) {
+			auto *h = static_cast<Hold *>(param);
+			std::unique_lock lock(h->mutex);
+			h->held = true;
+			h->changed.notify_all();
+			h->changed.wait(lock, [h] { return h->released; });
+		},
+		&hold, false);
+	{
+		std::unique_lock lock(hold.mutex);
+		ASSERT_TRUE(hold.changed.wait_for(lock, 5s, [&] { return hold.held; }));
+	}
+	obs_scene_release(gone);
+	std::thread releaser([&] {
+		std::this_thread::sleep_for(200ms);
+		std::lock_guard lock(hold.mutex);
+		hold.released = true;
+		hold.changed.notify_all();
+	});
+	delete dialog.data();
+	const bool destroyedFirst = destroyed.load();
+	releaser.join();
+	EXPECT_TRUE(destroyedFirst) << "the dialog went before its scene's items stopped signalling it";
+	EXPECT_TRUE(vto::test::waitUntil([&] { return destroyed.load(); }, 5s));
 }
 
 TEST_F(TransformDialogTest, ALockDisablesOnlyForTheShownItem)
