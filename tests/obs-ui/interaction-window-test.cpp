@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -292,8 +293,18 @@ TEST_F(InteractionWindowTest, TheStoredSizeIsUsedAbove400AndKeptOnClose)
 	}
 	OBSBasicInteraction *window = open();
 	window->show();
+	// Resized before the X server has answered the show, the window would
+	// take the show's size back from that answer.
+	ASSERT_TRUE(vto::test::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); },
+					 5s));
 	window->resize(700, 650);
-	vto::test::drainEvents();
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			vto::test::drainEvents();
+			return window->size() == QSize(700, 650);
+		},
+		5s))
+		<< window->width() << "x" << window->height();
 	EXPECT_TRUE(window->close());
 	EXPECT_EQ(config_get_int(config, "InteractionWindow", "cx"), 700);
 	EXPECT_EQ(config_get_int(config, "InteractionWindow", "cy"), 650);
