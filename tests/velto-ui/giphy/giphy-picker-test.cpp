@@ -15,6 +15,7 @@
 #include "services/fake-giphy.h"
 
 #include <harness/test-env.h>
+#include <host-api/host-api.h>
 #include <host-api/settings.h>
 #include <libbasekit/network-state.h>
 #include <libwidgetkit/VTOSearchLineEdit.h>
@@ -173,16 +174,22 @@ TEST_F(PickerTest, ARepeatedFirstPageIsDroppedYetARefillAfterAnEmptyOneFills)
 	EXPECT_TRUE(picker->TrendingLabels().isEmpty());
 
 	// The catalogue fills; Retry asks for the first page again and shows it.
+	const qsizetype askedBeforeRetry = fake.requests(route::trending).size();
 	setStickers(60, "sticker");
 	picker->TrendingPage()->Page()->findChild<QPushButton *>("networkErrorRetryBtn")->click();
 	ASSERT_TRUE(waitFor([&] { return !picker->TrendingLabels().isEmpty(); })) << [&] {
-		// What was asked, for a failure seen only in a shuffled run.
+		// What was asked, for a failure seen only under load (about once in
+		// ten runs of two copies of the suite on two cores).
 		std::string asked;
 		for (const auto &request : fake.requests(route::trending))
 			asked += " offset " + request.query.queryItemValue("offset").toStdString() + " limit " +
 				 request.query.queryItemValue("limit").toStdString() + ";";
-		return "trending requests:" + asked + " page " + std::to_string(picker->TrendingPage()->width()) + "x" +
-		       std::to_string(picker->TrendingPage()->height());
+		return "trending requests:" + asked + " (" + std::to_string(askedBeforeRetry) +
+		       " before the retry); page " + std::to_string(picker->TrendingPage()->width()) + "x" +
+		       std::to_string(picker->TrendingPage()->height()) + ", next offset " +
+		       std::to_string(picker->TrendingPage()->NextOffset()) + ", empty page shown " +
+		       std::to_string(picker->TrendingPage()->Page()->isVisible()) + ", network up " +
+		       std::to_string(vto_get_network_state());
 	}();
 	const int shown = fake.requests(route::trending).last().query.queryItemValue("limit").toInt();
 	ASSERT_TRUE(waitFor([&] { return picker->TrendingLabels().size() >= shown; }));
