@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
@@ -34,7 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -169,9 +172,28 @@ TEST_F(PickerTest, ARepeatedFirstPageIsDroppedYetARefillAfterAnEmptyOneFills)
 {
 	setStickers(0, "none");
 	open();
+	// Answered on the handler's thread.
+	auto answered = std::make_shared<std::atomic<qsizetype>>(0);
+	const QMetaObject::Connection results = QObject::connect(
+		picker->Handler(), &GiphyWebHandler::FetchResult, picker->Handler(), [answered] { ++*answered; },
+		Qt::DirectConnection);
+	const QMetaObject::Connection errors = QObject::connect(
+		picker->Handler(), &GiphyWebHandler::FetchError, picker->Handler(), [answered] { ++*answered; },
+		Qt::DirectConnection);
+	const auto disconnect = qScopeGuard([&] {
+		QObject::disconnect(results);
+		QObject::disconnect(errors);
+	});
 	ASSERT_TRUE(waitFor([&] { return picker->TrendingPage() && picker->TrendingPage()->Page()->isVisible(); }));
 	EXPECT_EQ(picker->TrendingPage()->Page()->PageTypeValue(), 0);
 	EXPECT_TRUE(picker->TrendingLabels().isEmpty());
+	// A fill of the picker's own (its resize settling) may ask for the first
+	// page again after the empty one; the retry's request, the same, would
+	// then be taken for it and its answer, made before the catalogue filled,
+	// would stand. The catalogue fills once every request is answered and
+	// none follows for a while.
+	const auto settled = [&] { return fake.requests(route::trending).size() == answered->load(); };
+	ASSERT_TRUE(waitFor([&] { return settled() && !waitFor([&] { return !settled(); }, 300ms); }));
 
 	// The catalogue fills; Retry asks for the first page again and shows it.
 	const qsizetype askedBeforeRetry = fake.requests(route::trending).size();
