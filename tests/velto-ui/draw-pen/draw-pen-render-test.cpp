@@ -94,6 +94,9 @@ protected:
 		pens()->setScene(nullptr);
 		pens()->setSceneSource(nullptr);
 		pens()->resetTools();
+		// The drawing thread holds the scene while a job of its runs: done
+		// before the engine's objects are counted after the case.
+		EXPECT_TRUE(waitUntil(drawingIdle, std::chrono::seconds(10)));
 		vto_set_app_dir_override(QString());
 		scene = nullptr;
 		current = nullptr;
@@ -118,20 +121,24 @@ protected:
 		pens()->mouseRelease(*(points.end() - 1));
 	}
 
+	// Whether the drawing thread has nothing left to do.
+	static bool drawingIdle()
+	{
+		const auto core = pens()->core();
+		if (!core)
+			return true;
+		VTODrawPenEvents &e = pens()->events();
+		for (int i = DrawPenEventJobs; i <= DrawPenEventErase; ++i)
+			if (e.isSet(i))
+				return false;
+		return core->idle();
+	}
+
 	// Waits until the drawing thread has nothing left to do.
 	void settle()
 	{
-		const auto core = pens()->core();
-		ASSERT_NE(core, nullptr);
-		ASSERT_TRUE(waitUntil(
-			[&core] {
-				VTODrawPenEvents &e = pens()->events();
-				for (int i = DrawPenEventJobs; i <= DrawPenEventErase; ++i)
-					if (e.isSet(i))
-						return false;
-				return core->idle();
-			},
-			std::chrono::seconds(10)));
+		ASSERT_NE(pens()->core(), nullptr);
+		ASSERT_TRUE(waitUntil(drawingIdle, std::chrono::seconds(10)));
 	}
 
 	CanvasPixels readCanvas()
