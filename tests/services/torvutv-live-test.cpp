@@ -118,7 +118,11 @@ protected:
 		ingest->clearPublished();
 		ASSERT_TRUE(tv.start());
 		ASSERT_TRUE(live.start());
-		channel = {QStringLiteral("tv-sub-301"), QStringLiteral("tvkey-301-aBcD9"), ingest->url("live")};
+		// The ingest is the process's, and records each key into one file: a
+		// key of each case's own, so that no case reads another's recording.
+		static int cases = 0;
+		channel = {QStringLiteral("tv-sub-301"), QStringLiteral("tvkey-301-aBcD9-%1").arg(++cases),
+			   ingest->url("live")};
 		live.addChannel(channel);
 		live.setIngest(ingest);
 		ASSERT_GT(backend.start(), 0);
@@ -261,7 +265,13 @@ protected:
 	void expectRecordingIsH264() const
 	{
 		const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-		ASSERT_TRUE(probe) << recording.toStdString();
+		// Read back as no media about once in ten runs under load: what the
+		// file begins with and what the ingest logged, for the next look.
+		ASSERT_TRUE(probe) << recording.toStdString() << ", " << QFileInfo(recording).size()
+				   << " bytes, beginning "
+				   << vto::test::readFile(recording).left(16).toHex(' ').toStdString()
+				   << "; ingest log:\n"
+				   << vto::test::readFile(ingest->server().errorLog()).right(3000).toStdString();
 		const vto::test::ProbedStream *video = probe->firstOf("video");
 		ASSERT_TRUE(video);
 		EXPECT_EQ(video->codec, "h264");
