@@ -94,6 +94,19 @@ TEST(HarnessChildEnd, TheStudioEndsItsProcess)
 	vto_process_terminate(7);
 }
 
+TEST(HarnessChildEndLeaving, TheStudioEndsItsProcessWithAHelperRunning)
+{
+	const pid_t child = ::fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		::setsid();
+		::execlp("sleep", "sleep", "300", static_cast<char *>(nullptr));
+		::_exit(127);
+	}
+	vto::test::child::report("LEFT", QString::number(child));
+	vto_process_terminate(7);
+}
+
 } // namespace
 
 namespace {

@@ -270,6 +270,24 @@ TEST(HarnessTestMain, AStudioEndingTheSharedProcessOnPurposeSaysSoWithItsThreads
 		EXPECT_TRUE(err.contains("in vto_process_terminate(unsigned int)")) << err.toStdString();
 }
 
+// Ending on purpose runs no exit handler, and a helper left running (a
+// muxer stuck in the hung exit) held ctest's output pipe for its time-out.
+TEST(HarnessTestMain, WhatAProcessLeavesRunningEndsAlsoWhenTheStudioEndsItOnPurpose)
+{
+	const ChildRun run = runChild(VTO_SELFTEST_HOLDS_CHILD, {{resultsVariable, makeTempDir("results")}}, {},
+				      {"--gtest_filter=HarnessChildEndLeaving.*"});
+	ASSERT_TRUE(run.result.started);
+	EXPECT_NE(run.result.exitCode, 0);
+	const pid_t left = static_cast<pid_t>(run.reported.value("LEFT").toLong());
+	ASSERT_GT(left, 0);
+	const bool gone = waitUntil([&] { return ::kill(left, 0) != 0 && errno == ESRCH; }, 5s);
+	if (!gone)
+		::kill(left, SIGKILL);
+	EXPECT_TRUE(gone) << "sleep " << left << " still runs";
+	EXPECT_TRUE(QString::fromLocal8Bit(run.result.err).contains("ended what this process left running: sleep"))
+		<< run.result.err.toStdString();
+}
+
 TEST(HarnessTestMain, WhatNoGroupOrNoSingleDisplayCoversFailsBeforeAnyCaseRuns)
 {
 	const QString displayFile = makeTempDir() + "/display";

@@ -757,6 +757,8 @@ void vtoHarnessCrashed(int signal)
 	if (::getpid() == vtoHarnessSharedPid) {
 		std::fprintf(stderr, "vto test main: signal %d in a shared process; its threads:\n", signal);
 		vtoHarnessDumpThreads();
+		// Nor does an exit handler here (see vto_process_terminate).
+		removeOwnedTempRoot();
 	}
 	::raise(signal);
 }
@@ -1224,6 +1226,10 @@ void freshenXTime()
 			     code);
 		vto::test::vtoHarnessDumpThreads();
 	}
+	// No exit handler runs: what the process left running (a muxer stuck
+	// in the hung exit) would hold ctest's output pipe for the whole
+	// time-out.
+	vto::test::removeOwnedTempRoot();
 	if (real)
 		real(code);
 	std::fflush(nullptr);
