@@ -94,7 +94,9 @@ TEST(HarnessChildEnd, TheStudioEndsItsProcess)
 	vto_process_terminate(7);
 }
 
-TEST(HarnessChildEndLeaving, TheStudioEndsItsProcessWithAHelperRunning)
+// Starts a process of its own session that would outlive this one, and
+// says which.
+void leaveAProcessRunning()
 {
 	const pid_t child = ::fork();
 	ASSERT_GE(child, 0);
@@ -104,6 +106,11 @@ TEST(HarnessChildEndLeaving, TheStudioEndsItsProcessWithAHelperRunning)
 		::_exit(127);
 	}
 	vto::test::child::report("LEFT", QString::number(child));
+}
+
+TEST(HarnessChildEndLeaving, TheStudioEndsItsProcessWithAHelperRunning)
+{
+	leaveAProcessRunning();
 	vto_process_terminate(7);
 }
 
@@ -111,18 +118,9 @@ TEST(HarnessChildEndLeaving, TheStudioEndsItsProcessWithAHelperRunning)
 
 namespace {
 
-// Starts a process of its own session that would outlive this one, and
-// says which.
 TEST(HarnessChildLeaves, AProcessRunningOnAfterIt)
 {
-	const pid_t child = ::fork();
-	ASSERT_GE(child, 0);
-	if (child == 0) {
-		::setsid();
-		::execlp("sleep", "sleep", "300", static_cast<char *>(nullptr));
-		::_exit(127);
-	}
-	vto::test::child::report("LEFT", QString::number(child));
+	leaveAProcessRunning();
 }
 
 } // namespace

@@ -223,14 +223,10 @@ TEST(HarnessTestMain, AReusedProcessIdLeavesTheEarlierResultsAsTheyWere)
 	EXPECT_TRUE(readFile(own).contains("HarnessChildFree.ReportsWhatItHolds passed"));
 }
 
-// What a test process started and left running ends with it: a helper
-// that lives on holds ctest's output pipe, and ctest waits out the time-out.
-TEST(HarnessTestMain, WhatAProcessLeavesRunningEndsWithIt)
+// The process the child reported it left running is gone, and the child
+// said it ended it.
+void expectTheLeftProcessEnded(const ChildRun &run)
 {
-	const ChildRun run = runChild(VTO_SELFTEST_HOLDS_CHILD, {{resultsVariable, makeTempDir("results")}}, {},
-				      {"--gtest_filter=HarnessChildLeaves.*"});
-	ASSERT_TRUE(run.result.started);
-	EXPECT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
 	const pid_t left = static_cast<pid_t>(run.reported.value("LEFT").toLong());
 	ASSERT_GT(left, 0);
 	const bool gone = waitUntil([&] { return ::kill(left, 0) != 0 && errno == ESRCH; }, 5s);
@@ -239,6 +235,17 @@ TEST(HarnessTestMain, WhatAProcessLeavesRunningEndsWithIt)
 	EXPECT_TRUE(gone) << "sleep " << left << " still runs";
 	EXPECT_TRUE(QString::fromLocal8Bit(run.result.err).contains("ended what this process left running: sleep"))
 		<< run.result.err.toStdString();
+}
+
+// What a test process started and left running ends with it: a helper
+// that lives on holds ctest's output pipe, and ctest waits out the time-out.
+TEST(HarnessTestMain, WhatAProcessLeavesRunningEndsWithIt)
+{
+	const ChildRun run = runChild(VTO_SELFTEST_HOLDS_CHILD, {{resultsVariable, makeTempDir("results")}}, {},
+				      {"--gtest_filter=HarnessChildLeaves.*"});
+	ASSERT_TRUE(run.result.started);
+	EXPECT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+	expectTheLeftProcessEnded(run);
 }
 
 // A hang is ended at its timeout, and its log says where each thread waited.
@@ -278,14 +285,7 @@ TEST(HarnessTestMain, WhatAProcessLeavesRunningEndsAlsoWhenTheStudioEndsItOnPurp
 				      {"--gtest_filter=HarnessChildEndLeaving.*"});
 	ASSERT_TRUE(run.result.started);
 	EXPECT_NE(run.result.exitCode, 0);
-	const pid_t left = static_cast<pid_t>(run.reported.value("LEFT").toLong());
-	ASSERT_GT(left, 0);
-	const bool gone = waitUntil([&] { return ::kill(left, 0) != 0 && errno == ESRCH; }, 5s);
-	if (!gone)
-		::kill(left, SIGKILL);
-	EXPECT_TRUE(gone) << "sleep " << left << " still runs";
-	EXPECT_TRUE(QString::fromLocal8Bit(run.result.err).contains("ended what this process left running: sleep"))
-		<< run.result.err.toStdString();
+	expectTheLeftProcessEnded(run);
 }
 
 TEST(HarnessTestMain, WhatNoGroupOrNoSingleDisplayCoversFailsBeforeAnyCaseRuns)
