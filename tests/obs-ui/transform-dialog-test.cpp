@@ -75,6 +75,15 @@ protected:
 		return vto::test::waitUntil([&] { return dialog && dialog->windowTitle() == text; }, 5s);
 	}
 
+	// Set once the scene is destroyed, on the engine's destroy thread.
+	static void watchDestruction(obs_scene_t *watched, std::atomic<bool> &destroyed)
+	{
+		signal_handler_connect(
+			obs_source_get_signal_handler(obs_scene_get_source(watched)), "destroy",
+			[](void *flag, calldata_t *) { static_cast<std::atomic<bool> *>(flag)->store(true); },
+			&destroyed);
+	}
+
 	QPointer<OBSBasicTransform> dialog;
 };
 
@@ -253,9 +262,7 @@ TEST_F(TransformDialogTest, AChannelChangeAfterTheShownItemsSceneIsGoneBindsTheN
 	obs_scene_t *gone = obs_scene_create_private("Gone scene");
 	ASSERT_TRUE(open(plain("On the gone scene", 0.0f, 0.0f, gone)));
 	std::atomic<bool> destroyed{false};
-	signal_handler_connect(
-		obs_source_get_signal_handler(obs_scene_get_source(gone)), "destroy",
-		[](void *flag, calldata_t *) { static_cast<std::atomic<bool> *>(flag)->store(true); }, &destroyed);
+	watchDestruction(gone, destroyed);
 	obs_scene_release(gone);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return destroyed.load(); }, 5s));
 	letFramesPass(2);
@@ -276,9 +283,7 @@ TEST_F(TransformDialogTest, ClosedWhileItsScenesDestructionWaitsTheDialogOutlive
 	obs_scene_t *gone = obs_scene_create_private("Going scene");
 	ASSERT_TRUE(open(plain("On the going scene", 0.0f, 0.0f, gone)));
 	std::atomic<bool> destroyed{false};
-	signal_handler_connect(
-		obs_source_get_signal_handler(obs_scene_get_source(gone)), "destroy",
-		[](void *flag, calldata_t *) { static_cast<std::atomic<bool> *>(flag)->store(true); }, &destroyed);
+	watchDestruction(gone, destroyed);
 
 	// The destroy thread held, the scene's last reference goes.
 	struct Hold {
