@@ -225,6 +225,8 @@ TEST_F(MqttHandlingTest, AnUnstableSimulcastTellsEndsOrIgnoresByItsStatus)
 	publish("status", statusList("SIMULCAST_UNSTABLE", 901, "CANNOT_FIND_SERVER"));
 	EXPECT_TRUE(alerts.empty());
 	store->setChannelStatus(QStringLiteral("{y}"), Valid);
+	// The write lands on the store's thread; the next message must find it.
+	ASSERT_TRUE(settle());
 	LogLines log;
 	publish("status", statusList("SIMULCAST_UNSTABLE", 901, "CANNOT_FIND_SERVER", R"(,"n":2)"));
 	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 5s));
@@ -246,6 +248,7 @@ TEST_F(MqttHandlingTest, TokenRequestsRefreshUntilGivenUp)
 	EXPECT_EQ(toasts.front().message, lookup_text("MQTT.Token.Expired").arg("Twitchy"));
 	EXPECT_EQ(platform("{w}")->tokenRefreshState, 2);
 	store->setChannelStatus(QStringLiteral("{w}"), Valid);
+	ASSERT_TRUE(settle());
 	publish("status", statusList("REQUEST_ACCESS_TOKEN", 111, "ON_BROADCAST", R"(,"n":2)"));
 	EXPECT_EQ(toasts.size(), 1u) << "given up: not asked again";
 }
