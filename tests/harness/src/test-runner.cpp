@@ -220,13 +220,16 @@ void shareShaderCache()
 
 // The software renderer starts a rasterising thread for every core each
 // process may use; their start-up alone (page faults of a shared address
-// space, in each other's way) cost a third of an engine start, while the
-// cases draw small frames that two threads keep up with. The picture is
-// the same with any count. A run that sets its own count keeps it.
-void fewRasterThreads()
+// space, in each other's way) cost a third of an engine start. The cases
+// draw small frames, which the drawing thread rasterises itself for less
+// than it costs to hand them to threads and wait (the whole suite took 4 %
+// less CPU without rasterising threads than with two, in the same time).
+// The picture is the same with any count. A run that sets its own count
+// keeps it.
+void rasteriseOnTheDrawingThread()
 {
 	if (!std::getenv("LP_NUM_THREADS"))
-		setVariable("LP_NUM_THREADS", "2");
+		setVariable("LP_NUM_THREADS", "0");
 }
 
 // Engine modules fetch from outside hosts on their own: rtmp-services asks
@@ -285,7 +288,7 @@ void prepareHome(const std::string &root)
 	detail::setTempHome(root);
 	listBlockDigest(QByteArray::fromStdString(root + "/.config"));
 	shareShaderCache();
-	fewRasterThreads();
+	rasteriseOnTheDrawingThread();
 	keepRequestsOnThisMachine();
 }
 
