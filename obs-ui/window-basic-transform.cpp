@@ -344,6 +344,8 @@ OBSBasicTransform::~OBSBasicTransform()
 	// No libobs thread may reach this object once the undo data is taken.
 	channelChangeConnection.disconnect();
 	DropSceneConnections();
+	if (releasedSceneMaySignal)
+		vto_drain_destroy_queue();
 
 	if (mainWindow) {
 		OBSSceneAutoRelease scene = mainWindow->GetCurrentScene();
@@ -431,9 +433,11 @@ void OBSBasicTransform::DropSceneConnections()
 	if (!alive && !sceneConnections.empty()) {
 		// Its last reference gone, the scene is destroyed later on the
 		// engine's destroy thread, and the removal of its items calls this
-		// dialog from there: that destruction must be over before the
-		// dialog may go.
-		vto_drain_destroy_queue();
+		// dialog from there: the destructor waits for that destruction.
+		// Not here: a channel change rebinds inside the engine's signal,
+		// which holds the channel lock that the destroy thread's work may
+		// wait for.
+		releasedSceneMaySignal = true;
 		for (SignalConnection &connection : sceneConnections)
 			connection.handler = nullptr;
 	}

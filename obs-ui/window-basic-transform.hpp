@@ -86,6 +86,9 @@ private:
 	std::vector<SignalConnection> sceneConnections;
 	// The scene the connections are on: once it is destroyed, so are they.
 	OBSWeakSource boundScene;
+	// A scene released while bound may still signal this dialog from its
+	// destruction, which the dialog waits for before it goes.
+	bool releasedSceneMaySignal = false;
 	std::string undoState;
 	std::atomic<bool> writingToItem{false};
 	bool fillingControls = false;

@@ -84,6 +84,42 @@ protected:
 			&destroyed);
 	}
 
+	// Holds the engine's destroy thread until released, from another thread
+	// after a while.
+	class DestroyThreadHold {
+	public:
+		bool take()
+		{
+			obs_queue_task(
+				OBS_TASK_DESTROY,
+				[](void *param) {
+					auto *h = static_cast<DestroyThreadHold *>(param);
+					std::unique_lock lock(h->mutex);
+					h->held = true;
+					h->changed.notify_all();
+					h->changed.wait(lock, [h] { return h->released; });
+				},
+				this, false);
+			std::unique_lock lock(mutex);
+			return changed.wait_for(lock, 5s, [this] { return held; });
+		}
+		std::thread releaseAfter(std::chrono::milliseconds delay)
+		{
+			return std::thread([this, delay] {
+				std::this_thread::sleep_for(delay);
+				std::lock_guard lock(mutex);
+				released = true;
+				changed.notify_all();
+			});
+		}
+
+	private:
+		std::mutex mutex;
+		std::condition_variable changed;
+		bool held = false;
+		bool released = false;
+	};
+
 	QPointer<OBSBasicTransform> dialog;
 };
 
@@ -286,38 +322,47 @@ TEST_F(TransformDialogTest, ClosedWhileItsScenesDestructionWaitsTheDialogOutlive
 	watchDestruction(gone, destroyed);
 
 	// The destroy thread held, the scene's last reference goes.
-	struct Hold {
-		std::mutex mutex;
-		std::condition_variable changed;
-		bool held = false;
-		bool released = false;
-	} hold;
-	obs_queue_task(
-		OBS_TASK_DESTROY,
-		[](void *param) {
-			auto *h = static_cast<Hold *>(param);
-			std::unique_lock lock(h->mutex);
-			h->held = true;
-			h->changed.notify_all();
-			h->changed.wait(lock, [h] { return h->released; });
-		},
-		&hold, false);
-	{
-		std::unique_lock lock(hold.mutex);
-		ASSERT_TRUE(hold.changed.wait_for(lock, 5s, [&] { return hold.held; }));
-	}
+	DestroyThreadHold hold;
+	ASSERT_TRUE(hold.take());
 	obs_scene_release(gone);
-	std::thread releaser([&] {
-		std::this_thread::sleep_for(200ms);
-		std::lock_guard lock(hold.mutex);
-		hold.released = true;
-		hold.changed.notify_all();
-	});
+	std::thread releaser = hold.releaseAfter(200ms);
 	delete dialog.data();
 	const bool destroyedFirst = destroyed.load();
 	releaser.join();
 	EXPECT_TRUE(destroyedFirst) << "the dialog went before its scene's items stopped signalling it";
 	EXPECT_TRUE(vto::test::waitUntil([&] { return destroyed.load(); }, 5s));
+}
+
+TEST_F(TransformDialogTest, AChannelChangeWhileItsReleasedScenesDestructionWaitsRebindsWithoutWaitingForIt)
+{
+	// The engine signals a channel change with its channel lock held, and
+	// the destroy thread may need that lock before it gets to the released
+	// scene's destruction.
+	obs_scene_t *gone = obs_scene_create_private("Released scene");
+	ASSERT_TRUE(open(plain("On the released scene", 0.0f, 0.0f, gone)));
+	std::atomic<bool> destroyed{false};
+	watchDestruction(gone, destroyed);
+	DestroyThreadHold hold;
+	ASSERT_TRUE(hold.take());
+	obs_scene_release(gone);
+	std::atomic<bool> read{false};
+	obs_queue_task(
+		OBS_TASK_DESTROY,
+		[](void *flag) {
+			OBSSourceAutoRelease shown = obs_get_output_source(0);
+			static_cast<std::atomic<bool> *>(flag)->store(true);
+		},
+		&read, false);
+	obs_sceneitem_t *next = plain("Next", 0.0f, 0.0f);
+	obs_sceneitem_select(next, true);
+	OBSSourceAutoRelease before = obs_get_output_source(0);
+	std::thread releaser = hold.releaseAfter(200ms);
+	obs_set_output_source(0, obs_scene_get_source(scene));
+	releaser.join();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return read.load() && destroyed.load(); }, 5s));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog && dialog->Item().Get() == next; }, 5s))
+		<< "the dialog follows the scene now on the output";
+	obs_set_output_source(0, before);
 }
 
 TEST_F(TransformDialogTest, ALockDisablesOnlyForTheShownItem)
