@@ -342,6 +342,62 @@ void engineCaseBegin()
 	caseStart() = takeSnapshot();
 }
 
+namespace {
+
+// The sources, outputs, encoders and services alive now that were not at
+// the case's start.
+std::vector<std::string> madeSince(const Snapshot &before)
+{
+	std::vector<std::string> left;
+	struct Found {
+		std::vector<std::string> *left;
+		const std::set<void *> *before;
+	} found{&left, nullptr};
+	found.before = &before.sources;
+	obs_enum_all_sources(
+		[](void *param, obs_source_t *source) {
+			auto *f = static_cast<Found *>(param);
+			if (!f->before->count(source))
+				f->left->push_back(
+					described("source", obs_source_get_name(source), obs_source_get_id(source)));
+			return true;
+		},
+		&found);
+	found.before = &before.outputs;
+	obs_enum_outputs(
+		[](void *param, obs_output_t *output) {
+			auto *f = static_cast<Found *>(param);
+			if (!f->before->count(output))
+				f->left->push_back(
+					described("output", obs_output_get_name(output), obs_output_get_id(output)));
+			return true;
+		},
+		&found);
+	found.before = &before.encoders;
+	obs_enum_encoders(
+		[](void *param, obs_encoder_t *encoder) {
+			auto *f = static_cast<Found *>(param);
+			if (!f->before->count(encoder))
+				f->left->push_back(described("encoder", obs_encoder_get_name(encoder),
+							     obs_encoder_get_id(encoder)));
+			return true;
+		},
+		&found);
+	found.before = &before.services;
+	obs_enum_services(
+		[](void *param, obs_service_t *service) {
+			auto *f = static_cast<Found *>(param);
+			if (!f->before->count(service))
+				f->left->push_back(described("service", obs_service_get_name(service),
+							     obs_service_get_id(service)));
+			return true;
+		},
+		&found);
+	return left;
+}
+
+} // namespace
+
 std::vector<std::string> engineCaseEnd()
 {
 	std::vector<std::string> left;
@@ -383,51 +439,16 @@ std::vector<std::string> engineCaseEnd()
 		drainDestroyQueue();
 
 		const Snapshot before = caseStart();
-		const Snapshot now = takeSnapshot();
-		struct Found {
-			std::vector<std::string> *left;
-			const std::set<void *> *before;
-		} found{&left, nullptr};
-		found.before = &before.sources;
-		obs_enum_all_sources(
-			[](void *param, obs_source_t *source) {
-				auto *f = static_cast<Found *>(param);
-				if (!f->before->count(source))
-					f->left->push_back(described("source", obs_source_get_name(source),
-								     obs_source_get_id(source)));
-				return true;
-			},
-			&found);
-		found.before = &before.outputs;
-		obs_enum_outputs(
-			[](void *param, obs_output_t *output) {
-				auto *f = static_cast<Found *>(param);
-				if (!f->before->count(output))
-					f->left->push_back(described("output", obs_output_get_name(output),
-								     obs_output_get_id(output)));
-				return true;
-			},
-			&found);
-		found.before = &before.encoders;
-		obs_enum_encoders(
-			[](void *param, obs_encoder_t *encoder) {
-				auto *f = static_cast<Found *>(param);
-				if (!f->before->count(encoder))
-					f->left->push_back(described("encoder", obs_encoder_get_name(encoder),
-								     obs_encoder_get_id(encoder)));
-				return true;
-			},
-			&found);
-		found.before = &before.services;
-		obs_enum_services(
-			[](void *param, obs_service_t *service) {
-				auto *f = static_cast<Found *>(param);
-				if (!f->before->count(service))
-					f->left->push_back(described("service", obs_service_get_name(service),
-								     obs_service_get_id(service)));
-				return true;
-			},
-			&found);
+		std::vector<std::string> found = madeSince(before);
+		// The audio thread holds the sources it mixes for its whole tick, and
+		// its release of a case's last reference queues the destruction after
+		// the drain above: what goes within a few ticks was never kept.
+		for (int tries = 0; !found.empty() && tries < 50; ++tries) {
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+			drainDestroyQueue();
+			found = madeSince(before);
+		}
+		left.insert(left.end(), found.begin(), found.end());
 		// A front-end hotkey's owner is gone with the case; those of objects
 		// still alive go with their objects.
 		std::vector<obs_hotkey_id> hotkeys;
@@ -443,7 +464,6 @@ std::vector<std::string> engineCaseEnd()
 			&hk);
 		for (obs_hotkey_id id : hotkeys)
 			obs_hotkey_unregister(id);
-		(void)now;
 	}
 	base_set_log_handler(caseLogHandler, caseLogParam);
 	return left;
