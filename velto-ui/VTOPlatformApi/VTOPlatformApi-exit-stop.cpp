@@ -87,13 +87,14 @@ void VTOPlatformApi::ensureStopOutput()
 
 	main->stoppingForExit = true;
 	QEventLoop loop;
-	const auto settled = [main] {
+	const auto settled = [this, main] {
 		const OutputFlags now = output_flags(main);
-		return !now.recording && !now.replayBuffer && !now.virtualCam && !now.streaming;
+		return !now.recording && !now.replayBuffer && !now.virtualCam && !now.streaming && !isLiving();
 	};
 	// The platforms report the stop as the front-end event comes, before
-	// libobs clears the output's active flag: only what libobs says ends
-	// the wait.
+	// libobs clears the output's active flag: what libobs says ends the
+	// wait, once the live is over too (its end, which the stream's stop
+	// sets going, may come a little after libobs cleared that flag).
 	connect(this, &VTOPlatformApi::outputStopped, &loop, [&loop, settled] {
 		if (settled())
 			loop.quit();

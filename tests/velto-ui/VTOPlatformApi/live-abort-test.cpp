@@ -425,6 +425,19 @@ TEST_F(LiveAbortTest, StoppingForTheExitEndsTheLiveAndTheRecordingWithoutEndPage
 	EXPECT_TRUE(pages.empty()) << "no end page while the studio closes";
 }
 
+TEST_F(LiveAbortTest, StoppingForTheExitWaitsForTheLiveToEndAfterItsStreamStopped)
+{
+	// No stream runs any more and the live's end is still on its way, as
+	// when libobs clears the stream's flag before its stop is delivered.
+	api->setLiveStatusForTesting(VTOPlatformApi::ToStop);
+	QTimer::singleShot(300ms, api, [this] { api->onLiveStopped(); });
+	const auto began = std::chrono::steady_clock::now();
+	api->ensureStopOutput();
+	EXPECT_GE(std::chrono::steady_clock::now() - began, 250ms) << "it did not wait for the live's end";
+	EXPECT_EQ(with_message("ensureStopOutput .end: 0 0 0").size(), 1u);
+	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Normal);
+}
+
 TEST_F(LiveAbortTest, AStopOfTheVerticalOutputKeepsTheHorizontalOneLive)
 {
 	vto::test::RtmpServer server;
