@@ -583,7 +583,11 @@ void VTOMainView::toastMessage(vto_toast_info_type type, const QString &message,
 	logged.replace(QLatin1Char('%'), QStringLiteral("%%"));
 	log_info(false, k_module_notice, __FILE__, __LINE__, "a new toast message:%s", logged.toUtf8().constData());
 
-	const qint64 now = QDateTime::currentMSecsSinceEpoch();
+	// Keyed by time: a toast in the same millisecond as the one before
+	// takes the next free one instead of replacing it.
+	qint64 now = QDateTime::currentMSecsSinceEpoch();
+	while (toastMessages.count(now))
+		++now;
 	toastMessages[now] = message;
 	updateToastBadge();
 

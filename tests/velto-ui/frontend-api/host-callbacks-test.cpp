@@ -515,6 +515,17 @@ TEST_F(HostCallbacksWindowTest, ToastsFromAWorkerReachTheFrameLaterAndGoWithIt)
 	EXPECT_EQ(frame->getToastCount(), 0);
 	EXPECT_EQ(table->vto_alert_message_count(), 0);
 
+	// Delivered in one turn, many toasts share a millisecond: none is lost.
+	std::thread([this] {
+		for (int i = 0; i < 50; ++i)
+			table->vto_toast_message(VTO_TOAST_INFO, QStringLiteral("Burst %1").arg(i), 0);
+	}).join();
+	drain();
+	EXPECT_EQ(frame->getToastCount(), 50);
+	EXPECT_EQ(table->vto_alert_message_count(), 50);
+	std::thread([this] { table->vto_toast_clear(); }).join();
+	drain();
+
 	delete frame.data();
 	RUZOriravAPI detached(nullptr);
 	detached.vto_toast_message(VTO_TOAST_INFO, "Nobody sees this", 0);
