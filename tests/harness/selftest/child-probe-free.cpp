@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include <cerrno>
 #include <csignal>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -98,13 +100,23 @@ TEST(HarnessChildEnd, TheStudioEndsItsProcess)
 // says which.
 void leaveAProcessRunning()
 {
+	int execed[2];
+	ASSERT_EQ(::pipe2(execed, O_CLOEXEC), 0);
 	const pid_t child = ::fork();
 	ASSERT_GE(child, 0);
 	if (child == 0) {
+		::close(execed[0]);
 		::setsid();
 		::execlp("sleep", "sleep", "300", static_cast<char *>(nullptr));
 		::_exit(127);
 	}
+	// The exec closes the pipe: only then is the process named "sleep",
+	// the name the harness reports it by.
+	::close(execed[1]);
+	char byte;
+	while (::read(execed[0], &byte, 1) < 0 && errno == EINTR) {
+	}
+	::close(execed[0]);
 	vto::test::child::report("LEFT", QString::number(child));
 }
 
