@@ -94,6 +94,9 @@ TEST_F(RegionWinrtTest, AsksForTheCropOfTheMonitorTheRegionLiesOn)
 		const std::string logged = "winrt_capture_init_desktop: " + std::to_string(c.crop.left) + "," +
 					   std::to_string(c.crop.top) + "  " + std::to_string(c.crop.right) + "x" +
 					   std::to_string(c.crop.bottom);
+		// The source logs the capture once the library's call has returned,
+		// on the graphics thread, which the count above may see first.
+		EXPECT_TRUE(vto::test::waitUntil([&] { return !records.containing(logged).empty(); }, 5s)) << logged;
 		EXPECT_EQ(records.containing(logged).size(), 1u) << logged;
 		// The library draws the frame; the screen copy stays idle.
 		const int renders = s.render_calls;
