@@ -79,10 +79,9 @@ TEST_F(BandwidthAttemptTest, ALocalServerIsMeasured)
 
 TEST_F(BandwidthAttemptTest, AClosedPortDoesNotConnect)
 {
-	QTcpServer probe;
-	ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-	const quint16 port = probe.serverPort();
-	probe.close();
+	const vto::test::RefusingPort refusing;
+	const quint16 port = refusing.port();
+	ASSERT_NE(port, 0);
 	TestWaiter::setTimeScaleForTesting(0.2);
 	auto attempt = start({QStringLiteral("rtmp://127.0.0.1:%1/live").arg(port), QStringLiteral("k"), 2500});
 	const BandwidthAttempt result = finish(attempt, 20s);

@@ -25,7 +25,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTcpServer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -504,10 +503,9 @@ TEST_F(AutoConfigWizardTest, TwitchIsTestedThroughItsServiceWithTheGoLiveServerF
 
 TEST_F(AutoConfigWizardTest, AClosedPortShowsTheConnectFailure)
 {
-	QTcpServer probe;
-	ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-	const quint16 port = probe.serverPort();
-	probe.close();
+	const vto::test::RefusingPort refusing;
+	const quint16 port = refusing.port();
+	ASSERT_NE(port, 0);
 	AutoConfig &config = open();
 	selectCustom(QString("rtmp://127.0.0.1:%1/live").arg(port));
 	streamPage().form().doBandwidthTest->setChecked(true);

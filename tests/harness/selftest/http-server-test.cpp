@@ -7,10 +7,13 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrlQuery>
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace vto::test;
@@ -123,6 +126,37 @@ TEST_F(HarnessHttpServer, StopClosesThePort)
 
 	ASSERT_GT(server.start(), 0) << "a stopped server can start again";
 	EXPECT_EQ(send("GET", "/again").status, 404);
+}
+
+TEST(HarnessRefusingPort, RefusesAtOnceAndNoServerTakesItWhileItLives)
+{
+	quint16 port = 0;
+	{
+		const RefusingPort refusing;
+		port = refusing.port();
+		ASSERT_NE(port, 0);
+		EXPECT_EQ(refusing.url(), QStringLiteral("http://127.0.0.1:%1").arg(port));
+
+		QTcpSocket socket;
+		QAbstractSocket::SocketError error = QAbstractSocket::UnknownSocketError;
+		QObject::connect(&socket, &QAbstractSocket::errorOccurred,
+				 [&](QAbstractSocket::SocketError e) { error = e; });
+		socket.connectToHost(QHostAddress::LocalHost, port);
+		ASSERT_TRUE(waitUntil([&] { return error != QAbstractSocket::UnknownSocketError; }, 2s));
+		EXPECT_EQ(error, QAbstractSocket::ConnectionRefusedError);
+
+		QTcpServer named;
+		EXPECT_FALSE(named.listen(QHostAddress::LocalHost, port)) << "a server took the port by its number";
+		// The fault it mends: the ports handed to servers that ask for any.
+		std::vector<std::unique_ptr<QTcpServer>> servers;
+		for (int i = 0; i < 200; ++i) {
+			servers.push_back(std::make_unique<QTcpServer>());
+			ASSERT_TRUE(servers.back()->listen(QHostAddress::LocalHost, 0));
+			EXPECT_NE(servers.back()->serverPort(), port) << "the port went to a server asking for any";
+		}
+	}
+	QTcpServer after;
+	EXPECT_TRUE(after.listen(QHostAddress::LocalHost, port)) << "the port is free once it has gone";
 }
 
 } // namespace

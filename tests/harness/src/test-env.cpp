@@ -17,6 +17,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -295,6 +300,37 @@ bool storeReturningUser()
 		return false;
 	const QByteArray data = QCborValue(QCborMap::fromJsonObject(record)).toCbor();
 	return file.write(data) == data.size() && file.flush();
+}
+
+RefusingPort::RefusingPort()
+{
+	// No SO_REUSEADDR: with it, another socket that sets it too could still
+	// bind the port.
+	fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	if (fd_ < 0)
+		return;
+	sockaddr_in address{};
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	socklen_t length = sizeof(address);
+	if (::bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
+	    ::getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
+		::close(fd_);
+		fd_ = -1;
+		return;
+	}
+	port_ = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort()
+{
+	if (fd_ >= 0)
+		::close(fd_);
+}
+
+QString RefusingPort::url() const
+{
+	return QStringLiteral("http://127.0.0.1:%1").arg(port_);
 }
 
 int paintedPixels(QWidget *widget)

@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -30,23 +29,12 @@ namespace {
 
 constexpr int k_session_timed_out = -1;
 
-// A loopback port that refuses connections.
-quint16 closed_port()
-{
-	QTcpServer probe;
-	if (!probe.listen(QHostAddress::LocalHost, 0))
-		return 0;
-	const quint16 port = probe.serverPort();
-	probe.close();
-	return port;
-}
-
 TEST(StoredSessionEntry, AStoredLoginWithTheGatewayUnreachableOpensTheMainWindowWithoutLogin)
 {
-	const quint16 port = closed_port();
-	ASSERT_NE(port, 0);
+	const vto::test::RefusingPort gateway;
+	ASSERT_NE(gateway.port(), 0);
 	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
-	ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=http://127.0.0.1:" + QByteArray::number(port) +
+	ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=" + gateway.url().toUtf8() +
 							   "\ngateway_key=unused-key\nnet_request_timeout_ms=3000\n"));
 	vto::test::useServiceSettings(settings);
 	const QString cache = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/user/cache";

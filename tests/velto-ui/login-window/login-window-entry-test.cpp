@@ -12,6 +12,7 @@
 #include "common/VTOWebPageOpener.h"
 #include "frontend-api/VTONoticeHandler.h"
 #include "frontend-api/VTONoticeView.h"
+#include "main/VTOMainView.h"
 #include "obs-app.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
 #include "velto-login/VTOLoginMainView.h"
@@ -36,6 +37,10 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
 
 using namespace std::chrono_literals;
 using vto::test::Record;
@@ -89,13 +94,18 @@ class User : public QObject {
 public:
 	QStringList met;
 	bool forcedTipHadOneButton = false;
+	// Called as the main frame first shows, before its own start-up prompts.
+	std::function<void()> frameShowing;
 
 protected:
 	bool eventFilter(QObject *watched, QEvent *event) override
 	{
 		if (event->type() != QEvent::Show)
 			return false;
-		if (auto *notice = qobject_cast<VTONoticeView *>(watched)) {
+		if (qobject_cast<VTOMainView *>(watched)) {
+			if (frameShowing)
+				std::exchange(frameShowing, nullptr)();
+		} else if (auto *notice = qobject_cast<VTONoticeView *>(watched)) {
 			met << "notice " + notice->title();
 			QMetaObject::invokeMethod(notice, &QWidget::close, Qt::QueuedConnection);
 		} else if (auto *tip = qobject_cast<VTOUpdateTipView *>(watched)) {
@@ -233,14 +243,10 @@ TEST(LoginWindowEntry, AForcedUpdateDownloadsRunsNothingAndOpensTheReleasePage)
 TEST(LoginWindowEntry, AStoredSessionMeetsNeitherTheNoticeNorTheTipNorTheLoginWindow)
 {
 	// The back end cannot be reached: the stored login is kept as it is.
-	quint16 port = 0;
-	{
-		QTcpServer probe;
-		ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-		port = probe.serverPort();
-	}
+	const vto::test::RefusingPort backEnd;
+	ASSERT_NE(backEnd.port(), 0);
 	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
-	ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=http://127.0.0.1:" + QByteArray::number(port) +
+	ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=" + backEnd.url().toUtf8() +
 							   "\ngateway_key=unused-key\nnet_request_timeout_ms=3000\n"));
 	vto::settings::useFile(settings);
 	ASSERT_TRUE(vto_write_json_cbor(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/user/cache",
@@ -252,18 +258,31 @@ TEST(LoginWindowEntry, AStoredSessionMeetsNeitherTheNoticeNorTheTipNorTheLoginWi
 
 	User user;
 	Pending update{true, "/VeltoCast-4.4.3.700.deb", "/notes"};
+	// The frame offers the notice and the update itself once it is up (the
+	// case closes it as soon as it is seen, which a loaded machine may see
+	// only after that): what counts is what came before it.
+	std::optional<QStringList> metBeforeFrame;
+	std::optional<QStringList> servedBeforeFrame;
+	user.frameShowing = [&] {
+		metBeforeFrame = user.met;
+		servedBeforeFrame = update.served;
+	};
 	bool frameShown = false;
 	const int status = run_with_pending(user, update, &frameShown);
 	vto::settings::useFile({});
 
 	EXPECT_EQ(status, 0);
 	EXPECT_TRUE(frameShown);
-	EXPECT_TRUE(user.met.isEmpty()) << user.met.join(", ").toStdString();
-	EXPECT_TRUE(update.served.isEmpty());
+	ASSERT_TRUE(metBeforeFrame && servedBeforeFrame) << "the frame was never shown";
+	EXPECT_TRUE(metBeforeFrame->isEmpty()) << metBeforeFrame->join(", ").toStdString();
+	EXPECT_TRUE(servedBeforeFrame->isEmpty()) << servedBeforeFrame->join(", ").toStdString();
+	EXPECT_FALSE(update.served.contains(update.filePath)) << "nothing is downloaded unasked";
 	const std::vector<Record> records = vto::test::runLogRecords();
 	ASSERT_FALSE(records.empty()) << "the run wrote one log file";
-	EXPECT_EQ(vto::test::indexOfMessage(records, "notice view instace create success"), -1);
-	EXPECT_GE(vto::test::indexOfMessageStartingWith(records, "==== Startup complete ===="), 0);
+	const int complete = vto::test::indexOfMessageStartingWith(records, "==== Startup complete ====");
+	EXPECT_GE(complete, 0);
+	const int notice = vto::test::indexOfMessage(records, "notice view instace create success");
+	EXPECT_TRUE(notice == -1 || notice > complete) << "a notice before the frame";
 }
 
 } // namespace

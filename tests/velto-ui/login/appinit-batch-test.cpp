@@ -19,7 +19,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -406,11 +405,9 @@ TEST_F(AppInitTest, TwitchsIngestsComeFromTheReplyOrItsCacheTheAutomaticEntryFir
 
 TEST_F(AppInitTest, RefusedConnectionsEndTheBatchAtOnceWithEveryFallBack)
 {
-	// A port nobody listens on.
-	QTcpServer probe;
-	ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-	const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
-	probe.close();
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
+	const QString closed = refusing.url();
 	ASSERT_TRUE(vto::test::writeFile(
 		twitchCachePath(),
 		compact(QJsonObject{

@@ -70,4 +70,24 @@ QByteArray readFile(const QString &path);
 // cannot be written.
 bool storeReturningUser();
 
+// A loopback TCP port that refuses every connection while this lives. It
+// is bound and not listening, so no socket on the machine can take it: a
+// port that a server listened on and let go may be handed to the next
+// server the case starts, which then answers what was meant to fail.
+class RefusingPort {
+public:
+	RefusingPort();
+	~RefusingPort();
+	RefusingPort(const RefusingPort &) = delete;
+	RefusingPort &operator=(const RefusingPort &) = delete;
+	// 0 when no port could be bound.
+	quint16 port() const { return port_; }
+	// http://127.0.0.1:<port>
+	QString url() const;
+
+private:
+	int fd_ = -1;
+	quint16 port_ = 0;
+};
+
 } // namespace vto::test
