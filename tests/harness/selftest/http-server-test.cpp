@@ -130,6 +130,7 @@ TEST_F(HarnessHttpServer, StopClosesThePort)
 
 TEST(HarnessRefusingPort, RefusesAtOnceAndNoServerTakesItWhileItLives)
 {
+	app(); // the socket's signals need the event loop
 	quint16 port = 0;
 	{
 		const RefusingPort refusing;
