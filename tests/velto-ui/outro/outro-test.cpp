@@ -80,9 +80,11 @@ TEST_F(OutroTest, PlaysForItsDurationThenTakesItselfOff)
 	EXPECT_EQ(real(outro).scene(), scene);
 	EXPECT_EQ(states.size(), 1u);
 
-	// Black all over, the picture in the middle.
+	// Black all over, the picture in the middle: read before its 400 ms can
+	// end it, however slowly a loaded machine draws.
 	const uint32_t pictureMiddle = uint32_t(pos_of(real(outro).sourceSet(false).imageItem).y + 40.0f);
-	const Pixels pixels = readProgram();
+	const Pixels pixels = readProgramHoldingTimers();
+	ASSERT_TRUE(outro->isStarted());
 	EXPECT_TRUE(near(pixels.at(20, 20), Qt::black)) << pixels.at(20, 20).name().toStdString();
 	EXPECT_TRUE(near(pixels.at(960, pictureMiddle), Qt::green))
 		<< pixels.at(960, pictureMiddle).name().toStdString();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace overlay_test {
 namespace {
@@ -23,19 +24,31 @@ bool load_overlay_module(const std::string &name)
 	return obs_open_module(&module, bin.c_str(), data.c_str()) == MODULE_SUCCESS && obs_init_module(module);
 }
 
-void wait_overlay_frames(int n)
+bool next_frame_without_events(uint32_t seen)
+{
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+	while (obs_get_total_frames() == seen) {
+		if (std::chrono::steady_clock::now() >= deadline)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	}
+	return true;
+}
+
+void wait_overlay_frames(int n, bool turnEvents = true)
 {
 	for (int i = 0; i < n; ++i) {
 		const uint32_t seen = obs_get_total_frames();
-		ASSERT_TRUE(
-			vto::test::waitUntil([&] { return obs_get_total_frames() != seen; }, std::chrono::seconds(10)))
+		ASSERT_TRUE(turnEvents ? vto::test::waitUntil([&] { return obs_get_total_frames() != seen; },
+							      std::chrono::seconds(10))
+				       : next_frame_without_events(seen))
 			<< "the engine drew no frames";
 	}
 }
 
-Pixels read_overlay_canvas(uint32_t cx, uint32_t cy, const std::function<void()> &draw)
+Pixels read_overlay_canvas(uint32_t cx, uint32_t cy, const std::function<void()> &draw, bool turnEvents = true)
 {
-	wait_overlay_frames(3);
+	wait_overlay_frames(3, turnEvents);
 	Pixels pixels;
 	obs_enter_graphics();
 	gs_texrender_t *texrender = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
@@ -144,6 +157,12 @@ bool OverlayEngineTest::dualOutputOn()
 Pixels OverlayEngineTest::readProgram()
 {
 	return readMainCanvas(kCx, kCy);
+}
+
+Pixels OverlayEngineTest::readProgramHoldingTimers()
+{
+	return read_overlay_canvas(
+		kCx, kCy, [] { obs_render_main_texture(); }, false);
 }
 
 Pixels OverlayEngineTest::readVertical()

@@ -42,6 +42,9 @@ protected:
 	void showProgram();
 	bool dualOutputOn();
 	Pixels readProgram();
+	// The same, waiting for the frames without turning this thread's event
+	// loop, so that none of its timers (an overlay's end) runs meanwhile.
+	Pixels readProgramHoldingTimers();
 	Pixels readVertical();
 
 	bool started = false;
