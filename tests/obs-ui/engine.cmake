@@ -28,6 +28,9 @@ vto_add_test(obsui_engine_process_tests
 add_dependencies(obsui_engine_process_tests VeltoCast)
 
 vto_add_test(obsui_engine_parts_tests
+  # Isolated: they stop and free libobs' profiler, which the engine's
+  # threads in a shared process go on using.
+  ISOLATED "ProfileScopeTest.*"
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ui-task-handler-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/host-events-test.cpp

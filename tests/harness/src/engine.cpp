@@ -7,6 +7,7 @@
 #include <obs-nix-platform.h>
 #include <obs.h>
 #include <util/base.h>
+#include <util/profiler.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -531,6 +532,27 @@ void obs_shutdown(void)
 		return;
 	}
 	real_obs_shutdown();
+}
+
+// The studio stops and frees libobs' profiler as it ends, after its
+// obs_shutdown has ended the engine's threads. In a shared process those
+// threads go on profiling: freed under them, the profiler's lists and lock
+// were left broken (the hotkey thread then waited on the lock for good,
+// holding the hotkeys). The profiler stays as it is for the next case.
+void profiler_stop(void)
+{
+	VTO_REAL(profiler_stop);
+	if (sharedEngine.load() && sharedStarted.load())
+		return;
+	real_profiler_stop();
+}
+
+void profiler_free(void)
+{
+	VTO_REAL(profiler_free);
+	if (sharedEngine.load() && sharedStarted.load())
+		return;
+	real_profiler_free();
 }
 
 void obs_set_nix_platform_display(void *display)
