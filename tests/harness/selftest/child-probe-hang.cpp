@@ -18,4 +18,11 @@ TEST(HarnessChildHang, OutlivesItsTimeout)
 	waitHereForever();
 }
 
+// Its own body ends at once; what it leaves for the harness's check after
+// it hangs there.
+TEST(HarnessChildCheckHang, HangsTheCheckAfterIt)
+{
+	vto::test::atCaseEnd(waitHereForever);
+}
+
 } // namespace

@@ -263,6 +263,19 @@ TEST(HarnessTestMain, ACasePastItsTimeoutEndsTheProcessWithItsThreadsStacks)
 		EXPECT_TRUE(err.contains("HarnessChildHang_OutlivesItsTimeout_Test::TestBody")) << err.toStdString();
 }
 
+// The check the harness runs after a case is bounded too.
+TEST(HarnessTestMain, AHangInTheCheckAfterACaseEndsTheProcessAtTheCasesTimeout)
+{
+	const ChildRun run = runChild(VTO_SELFTEST_HOLDS_CHILD, {{resultsVariable, makeTempDir("results")}}, {},
+				      {"--gtest_filter=HarnessChildCheckHang.*"});
+	ASSERT_TRUE(run.result.started);
+	EXPECT_NE(run.result.exitCode, 0);
+	const QString err = QString::fromLocal8Bit(run.result.err);
+	EXPECT_TRUE(err.contains("HarnessChildCheckHang.HangsTheCheckAfterIt, in the check after it, is still running "
+				 "after 1 s"))
+		<< err.toStdString();
+}
+
 // The studio ending a shared process on purpose (a hung exit) says so,
 // with where each thread stood, instead of leaving only a status.
 TEST(HarnessTestMain, AStudioEndingTheSharedProcessOnPurposeSaysSoWithItsThreadsStacks)

@@ -909,7 +909,13 @@ public:
 
 	void OnTestEnd(const testing::TestInfo &info) override
 	{
-		watchdog.disarm();
+		// The check after the case is bounded as the case was: a hang in
+		// it (an engine lock a thread keeps) stopped the run with no word.
+		const Case *c = find(info);
+		if (!deathChild && c && c->group)
+			watchdog.arm(current + ", in the check after it,", c->group->timeout);
+		else
+			watchdog.disarm();
 		// A case that pointed the studio at a configuration folder of its own.
 		if (const QByteArray config = qgetenv("XDG_CONFIG_HOME"); config != qgetenv("HOME") + "/.config")
 			listBlockDigest(config);
@@ -989,6 +995,7 @@ public:
 		char figures[64];
 		std::snprintf(figures, sizeof(figures), "%.3f %.3f", secondsSince(started),
 			      processCpuSeconds() - cpuAtStart);
+		watchdog.disarm();
 		results.line("end " + current + " " + verdict + " " + figures);
 		holds.release();
 	}
