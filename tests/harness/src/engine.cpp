@@ -58,15 +58,22 @@ Display *ownDisplay()
 	return display;
 }
 
+// Calls `visit` with each object a libobs enumeration (obs_enum_outputs and
+// the like) gives.
+template<typename T, typename Visit> void each(void (*enumerate)(bool (*)(void *, T *), void *), Visit visit)
+{
+	enumerate(
+		[](void *param, T *object) {
+			(*static_cast<Visit *>(param))(object);
+			return true;
+		},
+		&visit);
+}
+
 size_t countSources()
 {
 	size_t count = 0;
-	obs_enum_all_sources(
-		[](void *param, obs_source_t *) {
-			++*static_cast<size_t *>(param);
-			return true;
-		},
-		&count);
+	each(obs_enum_all_sources, [&](obs_source_t *) { ++count; });
 	return count;
 }
 
@@ -212,30 +219,10 @@ Snapshot takeSnapshot()
 	Snapshot s;
 	if (!obs_initialized())
 		return s;
-	obs_enum_all_sources(
-		[](void *param, obs_source_t *source) {
-			static_cast<std::set<void *> *>(param)->insert(source);
-			return true;
-		},
-		&s.sources);
-	obs_enum_outputs(
-		[](void *param, obs_output_t *output) {
-			static_cast<std::set<void *> *>(param)->insert(output);
-			return true;
-		},
-		&s.outputs);
-	obs_enum_encoders(
-		[](void *param, obs_encoder_t *encoder) {
-			static_cast<std::set<void *> *>(param)->insert(encoder);
-			return true;
-		},
-		&s.encoders);
-	obs_enum_services(
-		[](void *param, obs_service_t *service) {
-			static_cast<std::set<void *> *>(param)->insert(service);
-			return true;
-		},
-		&s.services);
+	each(obs_enum_all_sources, [&](obs_source_t *source) { s.sources.insert(source); });
+	each(obs_enum_outputs, [&](obs_output_t *output) { s.outputs.insert(output); });
+	each(obs_enum_encoders, [&](obs_encoder_t *encoder) { s.encoders.insert(encoder); });
+	each(obs_enum_services, [&](obs_service_t *service) { s.services.insert(service); });
 	obs_enum_hotkeys(
 		[](void *param, obs_hotkey_id id, obs_hotkey_t *) {
 			static_cast<std::set<void *> *>(param)->insert(reinterpret_cast<void *>(id + 1));
@@ -350,50 +337,24 @@ namespace {
 std::vector<std::string> madeSince(const Snapshot &before)
 {
 	std::vector<std::string> left;
-	struct Found {
-		std::vector<std::string> *left;
-		const std::set<void *> *before;
-	} found{&left, nullptr};
-	found.before = &before.sources;
-	obs_enum_all_sources(
-		[](void *param, obs_source_t *source) {
-			auto *f = static_cast<Found *>(param);
-			if (!f->before->count(source))
-				f->left->push_back(
-					described("source", obs_source_get_name(source), obs_source_get_id(source)));
-			return true;
-		},
-		&found);
-	found.before = &before.outputs;
-	obs_enum_outputs(
-		[](void *param, obs_output_t *output) {
-			auto *f = static_cast<Found *>(param);
-			if (!f->before->count(output))
-				f->left->push_back(
-					described("output", obs_output_get_name(output), obs_output_get_id(output)));
-			return true;
-		},
-		&found);
-	found.before = &before.encoders;
-	obs_enum_encoders(
-		[](void *param, obs_encoder_t *encoder) {
-			auto *f = static_cast<Found *>(param);
-			if (!f->before->count(encoder))
-				f->left->push_back(described("encoder", obs_encoder_get_name(encoder),
-							     obs_encoder_get_id(encoder)));
-			return true;
-		},
-		&found);
-	found.before = &before.services;
-	obs_enum_services(
-		[](void *param, obs_service_t *service) {
-			auto *f = static_cast<Found *>(param);
-			if (!f->before->count(service))
-				f->left->push_back(described("service", obs_service_get_name(service),
-							     obs_service_get_id(service)));
-			return true;
-		},
-		&found);
+	each(obs_enum_all_sources, [&](obs_source_t *source) {
+		if (!before.sources.count(source))
+			left.push_back(described("source", obs_source_get_name(source), obs_source_get_id(source)));
+	});
+	each(obs_enum_outputs, [&](obs_output_t *output) {
+		if (!before.outputs.count(output))
+			left.push_back(described("output", obs_output_get_name(output), obs_output_get_id(output)));
+	});
+	each(obs_enum_encoders, [&](obs_encoder_t *encoder) {
+		if (!before.encoders.count(encoder))
+			left.push_back(
+				described("encoder", obs_encoder_get_name(encoder), obs_encoder_get_id(encoder)));
+	});
+	each(obs_enum_services, [&](obs_service_t *service) {
+		if (!before.services.count(service))
+			left.push_back(
+				described("service", obs_service_get_name(service), obs_service_get_id(service)));
+	});
 	return left;
 }
 
