@@ -359,6 +359,13 @@ void prepareDisplay(TestDisplay display)
 		// connection and exited in the middle of a shared process. Drawn over
 		// the connection itself, the small windows of the cases cost no more.
 		setVariable("QT_XCB_NO_MITSHM", "1");
+		// Every application object the cases make on the X server creates
+		// the shared GL context web pages need; through GLX that meant
+		// fetching and matching all the server's frame buffer configurations
+		// on each new connection, 24 ms of a 33 ms application start. EGL,
+		// which the engine draws through already, does it in half that.
+		if (!std::getenv("QT_XCB_GL_INTEGRATION"))
+			setVariable("QT_XCB_GL_INTEGRATION", "xcb_egl");
 		::unsetenv("WAYLAND_DISPLAY");
 		return;
 	}
