@@ -20,8 +20,8 @@ namespace vto::services {
 namespace {
 
 // nginx's publish calls: HTTP/1.0 posts whose answer it reads until the
-// connection closes, which the harness's HTTP server leaves open. This one
-// answers each and closes.
+// connection closes. This one answers each and closes, on a thread of its
+// own.
 class NotifyServer : public QThread {
 public:
 	std::function<void(const QByteArray &body)> onCall;

@@ -128,6 +128,33 @@ TEST_F(HarnessHttpServer, StopClosesThePort)
 	EXPECT_EQ(send("GET", "/again").status, 404);
 }
 
+// nginx's notifications read their answer until the connection closes.
+TEST_F(HarnessHttpServer, ClosesTheConnectionWhenTheClientAsksAndOnlyThen)
+{
+	server.route("/notify", [](const QHttpServerRequest &) { return QHttpServerResponse("ok"); });
+	struct Case {
+		const char *request;
+		bool closed;
+	};
+	for (const Case &c : {Case{"POST /notify HTTP/1.0\r\nConnection: Close\r\nContent-Length: 0\r\n\r\n", true},
+			      Case{"GET /notify HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", false}}) {
+		SCOPED_TRACE(c.request);
+		QTcpSocket socket;
+		socket.connectToHost(QHostAddress::LocalHost, quint16(server.port()));
+		ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5s));
+		socket.write(c.request);
+		QByteArray answer;
+		const auto readAll = [&] {
+			answer += socket.readAll();
+			return socket.state() == QAbstractSocket::UnconnectedState;
+		};
+		EXPECT_EQ(waitUntil(readAll, c.closed ? 5s : 500ms), c.closed);
+		answer += socket.readAll();
+		EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.toStdString();
+		EXPECT_TRUE(answer.endsWith("ok")) << answer.toStdString();
+	}
+}
+
 TEST(HarnessRefusingPort, RefusesAtOnceAndNoServerTakesItWhileItLives)
 {
 	app(); // the socket's signals need the event loop

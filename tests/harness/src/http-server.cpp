@@ -8,6 +8,8 @@
 #include <QMetaEnum>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
+#include <QTcpSocket>
 
 namespace vto::test {
 
@@ -39,11 +41,17 @@ struct LocalHttpServer::Impl {
 			requests.append(recorded);
 			handler = routes.value(recorded.url.path());
 		}
+		// QHttpServer keeps every connection open, also when the client asked
+		// for its close: nginx's notifications read the answer until then.
+		const bool close = recorded.headers.value("connection").toLower() == "close";
+		const QPointer<QTcpSocket> socket = responder.socket();
 		// The handler runs unlocked: it may call requests() or route().
 		if (handler)
 			handler(request).write(std::move(responder));
 		else
 			responder.write(QHttpServerResponder::StatusCode::NotFound);
+		if (close && socket)
+			socket->disconnectFromHost();
 	}
 
 	static QString methodName(QHttpServerRequest::Method method)
