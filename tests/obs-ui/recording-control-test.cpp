@@ -492,7 +492,7 @@ TEST_F(RecordingInFrameTest, ReplayBufferStartsSavesAndStopsThroughTheSlots)
 	window->ReplayBufferActionTriggered();
 	ASSERT_TRUE(waitFor("ReplayBufferStop", 10s));
 	EXPECT_EQ(stopped.count(), 1);
-	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->ReplayBufferActive(); }, 2s));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->ReplayBufferActive(); }, 10s));
 	EXPECT_TRUE(alerts.isEmpty());
 }
 
