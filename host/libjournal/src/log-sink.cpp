@@ -85,9 +85,15 @@ void LogSink::setGlobalField(const char *key, const char *value)
 
 void LogSink::setHandler(vto_log_handler_t handler, void *param)
 {
-	std::lock_guard lock(handlerMutex_);
-	handler_ = handler;
-	handlerParam_ = param;
+	{
+		std::lock_guard lock(handlerMutex_);
+		handler_ = handler;
+		handlerParam_ = param;
+	}
+	// A handler that changes the handler would wait for itself.
+	if (!insideHandler) {
+		const std::unique_lock calls(handlerCalls_);
+	}
 }
 
 std::string LogSink::render(const Json &body, const Context &context)
@@ -238,6 +244,7 @@ void LogSink::callHandler(const HandlerView &view)
 {
 	if (insideHandler)
 		return;
+	std::shared_lock calls(handlerCalls_);
 	vto_log_handler_t handler;
 	void *param;
 	{

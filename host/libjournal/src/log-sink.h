@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 namespace vto::journal {
@@ -72,6 +73,9 @@ private:
 	std::mutex handlerMutex_;
 	vto_log_handler_t handler_ = nullptr;
 	void *handlerParam_ = nullptr;
+	// Held shared by each handler call: a change of handler waits for the
+	// calls to the one before, whose parameter the caller may then free.
+	std::shared_mutex handlerCalls_;
 
 	std::atomic<bool> echoStderr_ = false;
 };

@@ -7,7 +7,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -120,4 +123,43 @@ TEST_F(JournalTest, StderrEchoFollowsTheEnvironment)
 		}
 	}
 	unsetenv("VELTOCAST_LOG_STDERR");
+}
+
+// The caller frees what the handler was handed once the handler is reset.
+TEST_F(JournalTest, AResetWaitsForTheHandlerStillRunningOnAnotherThread)
+{
+	struct Slow {
+		std::atomic<bool> entered = false;
+		std::atomic<bool> done = false;
+	} slow;
+	const auto handler = [](bool, vto_log_level_t, const char *, const vto_datetime_t &, unsigned, const char *,
+				int, const char *, void *param) {
+		auto *state = static_cast<Slow *>(param);
+		state->entered = true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(200));
+		state->done = true;
+		return true;
+	};
+	vto_set_log_handler(handler, &slow);
+	std::thread logger([] { vto_info(false, "worker", nullptr, 0, 0, "from a worker"); });
+	while (!slow.entered)
+		std::this_thread::yield();
+	vto_reset_log_handler();
+	EXPECT_TRUE(slow.done) << "the reset returned while the handler ran";
+	logger.join();
+}
+
+TEST_F(JournalTest, AHandlerMayResetItself)
+{
+	int calls = 0;
+	const auto handler = [](bool, vto_log_level_t, const char *, const vto_datetime_t &, unsigned, const char *,
+				int, const char *, void *param) {
+		++*static_cast<int *>(param);
+		vto_reset_log_handler();
+		return true;
+	};
+	vto_set_log_handler(handler, &calls);
+	vto_info(false, "m", nullptr, 0, 0, "first");
+	vto_info(false, "m", nullptr, 0, 0, "second");
+	EXPECT_EQ(calls, 1);
 }

@@ -79,6 +79,8 @@ void vto_set_user_id(const char *id, int tag);
 // A runtime statistic record (type 1: process start, 2: application object).
 void vto_runtime_stats(int type, std::chrono::steady_clock::time_point time,
 		       const std::map<std::string, std::string> &fields);
+// Both return once no other thread is still in the handler before, so that
+// its parameter may be freed.
 void vto_set_log_handler(vto_log_handler_t handler, void *param);
 void vto_reset_log_handler();
 // A child process reported failing by the engine.
