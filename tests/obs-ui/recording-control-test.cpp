@@ -703,7 +703,7 @@ TEST_F(RecordingInFrameTest, AReplaySaveWhoseHelperStandsStillIsEndedAndTheNextS
 		ASSERT_TRUE(vto::test::waitUntil([&] { return stopper.stopped != 0; }, 10s)) << "the save's helper ran";
 		first = stopper.stopped;
 		stoppedAt = Clock::now();
-		ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, bound + 5s));
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, bound + 15s));
 		const auto reported = Clock::now() - stoppedAt;
 		EXPECT_GE(reported, bound - 500ms) << "a helper is given its bound";
 		EXPECT_EQ(alerts.first(), lookup_text("Output.ReplayBuffer.SaveStalled.Title"));

@@ -281,12 +281,18 @@ TEST_F(VolControlTest, UnassignedSourceIsPartlyCheckedGreyAndWarnedUntilTheBoxIs
 	ASSERT_TRUE(vto::test::waitUntil([&] { return strip->MuteBox()->checkState() == Qt::PartiallyChecked; }, 5s));
 	EXPECT_TRUE(strip->Meter()->muted);
 	{
+		// A busy machine may not have drawn the meter yet.
 		VolumeMeter *meter = strip->Meter();
-		QImage image(meter->size(), QImage::Format_RGB32);
-		meter->render(&image);
-		const QColor nominal = image.pixelColor(20, 0);
-		EXPECT_TRUE(nominal == QColor(90, 90, 90) || nominal == QColor(163, 163, 163))
-			<< nominal.name().toStdString();
+		QColor nominal;
+		const bool grey = vto::test::waitUntil(
+			[&] {
+				QImage image(meter->size(), QImage::Format_RGB32);
+				meter->render(&image);
+				nominal = image.pixelColor(20, 0);
+				return nominal == QColor(90, 90, 90) || nominal == QColor(163, 163, 163);
+			},
+			5s);
+		EXPECT_TRUE(grey) << nominal.name().toStdString();
 	}
 
 	// Monitoring with output still leaves it on no track.
