@@ -4,7 +4,7 @@
 # Writes ":<n>" and the server's pid as the first two lines of <display-file>.
 # With --pool it also starts VTO_TEST_XVFB_POOL spare servers (by default as
 # many as scripts/test runs tests at once: two more than cores, at least
-# eight; at most 64), written
+# six; at most 64), written
 # to <display-file>.pool-<i> the same way: a test process takes one no other
 # holds, so that no other process takes its focus or moves its pointer.
 set -u
@@ -15,7 +15,7 @@ display_file=${VTO_TEST_XVFB_DISPLAY_FILE:-${1:?usage: xvfb-start.sh <display-fi
 pool=0
 if [[ ${2:-} == --pool ]]; then
 	pool=$(($(nproc) + 2))
-	((pool < 8)) && pool=8
+	((pool < 6)) && pool=6
 	pool=${VTO_TEST_XVFB_POOL:-$pool}
 	((pool > 64)) && pool=64
 fi
