@@ -2,9 +2,8 @@
 # Starts the X server shared by the XVFB tests of one ctest run.
 # Usage: xvfb-start.sh <display-file> [--pool]
 # Writes ":<n>" and the server's pid as the first two lines of <display-file>.
-# With --pool it also starts VTO_TEST_XVFB_POOL spare servers (by default as
-# many as scripts/test runs tests at once: two more than cores, at least
-# six; at most 64), written
+# With --pool it also starts VTO_TEST_XVFB_POOL spare servers (by default two
+# more than cores, as many as ctest runs tests at once; at most 64), written
 # to <display-file>.pool-<i> the same way: a test process takes one no other
 # holds, so that no other process takes its focus or moves its pointer.
 set -u
@@ -14,9 +13,7 @@ set -u
 display_file=${VTO_TEST_XVFB_DISPLAY_FILE:-${1:?usage: xvfb-start.sh <display-file> [--pool]}}
 pool=0
 if [[ ${2:-} == --pool ]]; then
-	pool=$(($(nproc) + 2))
-	((pool < 6)) && pool=6
-	pool=${VTO_TEST_XVFB_POOL:-$pool}
+	pool=${VTO_TEST_XVFB_POOL:-$(($(nproc) + 2))}
 	((pool > 64)) && pool=64
 fi
 ready_bound_tenths=100
