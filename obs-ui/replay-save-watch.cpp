@@ -21,6 +21,10 @@ constexpr const char *k_helper_name = "obs-ffmpeg-mux";
 constexpr std::chrono::milliseconds k_tick{250};
 // Zero: IdleBound.
 std::atomic<int64_t> g_idle_bound_for_testing{0};
+// libobs starts a save's helper at the save's next packet, and on a loaded
+// machine that start (a fork, an exec, ffmpeg's libraries) can take longer
+// than the idle bound: the helper is looked for this many bounds long.
+constexpr int k_start_bounds = 6;
 
 // A helper we end may still be written to: the write must fail, not end
 // the studio with SIGPIPE.
@@ -111,7 +115,7 @@ void ReplaySaveWatch::tick()
 	if (!helper) {
 		findHelper();
 		// No save came to watch.
-		if (!helper && now - armedAt > idleBound())
+		if (!helper && now - armedAt > k_start_bounds * idleBound())
 			stop();
 		if (!helper)
 			return;

@@ -26,9 +26,11 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTest>
 
 #include <atomic>
 #include <csignal>
@@ -37,6 +39,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -741,6 +744,55 @@ TEST_F(RecordingInFrameTest, AReplaySaveWhoseHelperStandsStillIsEndedAndTheNextS
 		EXPECT_LE(Clock::now() - closing, bound + 2s);
 		EXPECT_TRUE(vto::test::waitUntil([&] { return rcGone(stuck); }, 5s));
 	}
+}
+
+// A save's helper that a loaded machine starts later than the idle bound is
+// still watched, and ended when it stands still; a watch whose save never
+// started a helper gives up in the end.
+TEST_F(RecordingControlTest, ASaveWhoseHelperStartsLaterThanTheBoundIsStillWatched)
+{
+	using Clock = std::chrono::steady_clock;
+	struct ShortBound {
+		ShortBound() { ReplaySaveWatch::setIdleBoundForTesting(500ms); }
+		~ShortBound() { ReplaySaveWatch::setIdleBoundForTesting(0ms); }
+	} shortBound;
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_string(settings, "directory", recordFolder.toUtf8().constData());
+	obs_data_set_string(settings, "extension", "mkv");
+	OBSOutputAutoRelease replay = obs_output_create("replay_buffer", "late helper replay", settings, nullptr);
+	ASSERT_NE(replay.Get(), nullptr);
+
+	// A stand-in that never moves a byte: cat, under the helper's name,
+	// waiting for a writer of the save's path.
+	const QString helperProgram = QDir(folder).filePath("obs-ffmpeg-mux");
+	ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/cat"), helperProgram));
+	ASSERT_TRUE(QFile::setPermissions(helperProgram, QFile::ReadOwner | QFile::ExeOwner));
+	const QString save = recordFolder + "/late.mkv";
+	ASSERT_EQ(::mkfifo(save.toUtf8().constData(), 0600), 0);
+
+	ReplaySaveWatch watch(replay, nullptr, nullptr);
+	QSignalSpy ended(&watch, &ReplaySaveWatch::helperEnded);
+	watch.saveRequested();
+	QTest::qWait(1500);
+	ASSERT_TRUE(watch.watching()) << "three bounds without a helper are not yet the end of the look";
+
+	QProcess helper;
+	helper.start(helperProgram, {save});
+	ASSERT_TRUE(helper.waitForStarted(5000));
+	const bool endedInTime = ended.wait(10000) || ended.count() == 1;
+	if (!endedInTime)
+		helper.kill();
+	helper.waitForFinished(5000);
+	ASSERT_TRUE(endedInTime) << "the late helper was not ended";
+	EXPECT_EQ(ended.first().first().toString(), save);
+	EXPECT_NE(helper.exitStatus(), QProcess::NormalExit);
+	EXPECT_FALSE(watch.watching());
+
+	const Clock::time_point armed = Clock::now();
+	watch.saveRequested();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !watch.watching(); }, 15s));
+	EXPECT_GE(Clock::now() - armed, 2500ms) << "a watch without a helper waits six bounds";
+	EXPECT_EQ(ended.count(), 1);
 }
 
 } // namespace
