@@ -236,6 +236,8 @@ TEST(MainwinProgram, ShowsTheMainWindowInsideTheMainFrame)
 // alert open; a close then must end the alert before it takes the window away.
 TEST(MainwinProgram, TerminatingWithTheFailedStartsAlertOpenEndsCleanly)
 {
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
 	XServer x;
 	ASSERT_TRUE(x.open()) << "needs the X server";
 
@@ -244,7 +246,7 @@ TEST(MainwinProgram, TerminatingWithTheFailedStartsAlertOpenEndsCleanly)
 	ASSERT_TRUE(QDir().mkpath(profile));
 	const QByteArray service =
 		QStringLiteral(R"({"type":"rtmp_custom","settings":{"server":"rtmp://127.0.0.1:%1/live","key":"k"}})")
-			.arg(vto::test::freeLoopbackPort())
+			.arg(refusing.port())
 			.toUtf8();
 	ASSERT_TRUE(vto::test::writeFile(profile + "/service.json", service));
 	ASSERT_TRUE(vto::test::writeFile(profile + "/basic.ini",

@@ -382,8 +382,10 @@ TEST_F(NetworkMonitorTest, TheReplysTypeDecidesWhichBodyTabsAreFilled)
 
 TEST_F(NetworkMonitorTest, AFailedRequestsOverviewNamesItsErrors)
 {
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
 	press(monitor.get(), "startStopButton");
-	const QUrl offline(QStringLiteral("http://127.0.0.1:%1/down").arg(vto::test::freeLoopbackPort()));
+	const QUrl offline(QStringLiteral("http://127.0.0.1:%1/down").arg(refusing.port()));
 	fetchListed(Request().url(offline));
 	select(0);
 	const QStringList lines = in<QTextEdit>(monitor.get(), "overview")->toPlainText().split('\n');

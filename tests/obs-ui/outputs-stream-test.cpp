@@ -132,8 +132,10 @@ TEST_F(OutputsStreamTest, DualOutputStreamsBothCanvasesAtOnce)
 
 TEST_F(OutputsStreamTest, RefusedConnectionStopsWithConnectFailed)
 {
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
 	window->ResetOutputs();
-	const int port = vto::test::freeLoopbackPort();
+	const int port = refusing.port();
 	OBSServiceAutoRelease service = customService(QString("rtmp://127.0.0.1:%1/live").arg(port), "nobody");
 	ASSERT_TRUE(startStreams(service));
 	ASSERT_TRUE(waitFor("StreamingStop", 15s));

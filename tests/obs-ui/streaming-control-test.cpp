@@ -303,8 +303,10 @@ TEST_F(StreamingControlTest, DualOutputSwitchedOnWithoutAResetEndsThePreparation
 
 TEST_F(StreamingControlTest, RefusedConnectionReportsTheOutputErrorCode)
 {
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
 	window->ResetOutputs();
-	useService(QString("rtmp://127.0.0.1:%1/live").arg(vto::test::freeLoopbackPort()), "refused");
+	useService(QString("rtmp://127.0.0.1:%1/live").arg(refusing.port()), "refused");
 
 	window->StartStreaming();
 	ASSERT_TRUE(waitForAbort(OBS_OUTPUT_CONNECT_FAILED));
@@ -443,9 +445,11 @@ TEST_F(StreamingInFrameTest, LiveStateAndReconnectsFollowTheStreamUntilItFails)
 
 TEST_F(StreamingInFrameTest, EachFailingOutputOfADualStreamShowsItsOwnAlert)
 {
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
 	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
 	window->ResetOutputs();
-	const QString refused = QString("rtmp://127.0.0.1:%1/live").arg(vto::test::freeLoopbackPort());
+	const QString refused = QString("rtmp://127.0.0.1:%1/live").arg(refusing.port());
 	useService(refused, "wide");
 	OBSServiceAutoRelease tall = customService(refused, "tall");
 	window->SetVerticalService(tall);

@@ -8,6 +8,7 @@
 #include <libwebfetch/webfetch-testing.h>
 
 #include <harness/process.h>
+#include <harness/test-env.h>
 
 #include <QDateTime>
 #include <QHash>
@@ -269,6 +270,8 @@ class FailureTest : public WebfetchTest, public testing::WithParamInterface<Fail
 
 TEST_P(FailureTest, OnlyFailResultRunsWithTheCause)
 {
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
 	const FailureCase &c = GetParam();
 	server.route("/broken", [](const QHttpServerRequest &) {
 		return QHttpServerResponse("oops", QHttpServerResponder::StatusCode::InternalServerError);
@@ -286,7 +289,7 @@ TEST_P(FailureTest, OnlyFailResultRunsWithTheCause)
 		target = silent.url("/slow");
 		break;
 	case Failure::Refused:
-		target = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(vto::test::freeLoopbackPort()));
+		target = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port()));
 		break;
 	}
 	auto calls = Calls::make();

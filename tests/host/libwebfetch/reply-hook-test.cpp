@@ -4,6 +4,7 @@
 #include "webfetch-test-support.h"
 
 #include <harness/process.h>
+#include <harness/test-env.h>
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -110,8 +111,10 @@ TEST_F(ReplyHookTest, AHookedRequestIsAnsweredByTheHookAndNeverSent)
 
 TEST_F(ReplyHookTest, TheEmptyIdHooksEveryRequestEvenWhereNoServerListens)
 {
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
 	vto::http::hook({}, answering({}));
-	const QUrl offline(QStringLiteral("http://127.0.0.1:%1/offline").arg(vto::test::freeLoopbackPort()));
+	const QUrl offline(QStringLiteral("http://127.0.0.1:%1/offline").arg(refusing.port()));
 	for (const QString id : {"", "any-id"}) {
 		SCOPED_TRACE(id.toStdString());
 		const Reply reply = one(Request().url(offline).id(id));

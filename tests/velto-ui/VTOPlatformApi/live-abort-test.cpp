@@ -226,11 +226,13 @@ TEST_F(LiveAbortTest, TheServerGoingAwayMidLiveIsReportedAsADisconnectAndEndsThe
 
 TEST_F(LiveAbortTest, AVerticalSideThatCannotConnectKeepsTheHorizontalLiveAndIsToasted)
 {
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
 	vto::test::RtmpServer server;
 	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
 	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
 	window->ResetOutputs();
-	const int nobody = vto::test::freeLoopbackPort();
+	const int nobody = refusing.port();
 	addChannel("{wide}", "Wide", server.url("live"), HorizontalOutput);
 	addChannel("{tall}", "Tall", QString("rtmp://127.0.0.1:%1/vertical").arg(nobody), VerticalOutput);
 

@@ -13,6 +13,7 @@
 #include <harness/events.h>
 #include <harness/mqtt-broker.h>
 #include <harness/process.h>
+#include <harness/test-env.h>
 
 #include <host-api/settings.h>
 #include <host-api/toast.h>
@@ -412,8 +413,10 @@ TEST_F(MqttTest, NoBrokerHostTurnsMqttOffAndSaysSoOnce)
 
 TEST_F(MqttTest, TheTimeOutToastNamesNoOneForYouTubeAloneAndOnceForAnyOtherService)
 {
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
 	// A client that keeps trying a closed port: MQTT is on, nothing arrives.
-	configure({{"host", "127.0.0.1"}, {"port", QString::number(vto::test::freeLoopbackPort())}});
+	configure({{"host", "127.0.0.1"}, {"port", QString::number(refusing.port())}});
 	api->startMqttOfOutput(DualOutputHorizontal);
 	ASSERT_TRUE(api->getMqttClient(DualOutputHorizontal));
 
@@ -453,7 +456,9 @@ TEST_F(MqttTest, TheTimeOutToastNamesNoOneForYouTubeAloneAndOnceForAnyOtherServi
 
 TEST_F(MqttTest, AFailedPlatformStopsItsOutputsClientAndTheOtherRunsOn)
 {
-	configure({{"host", "127.0.0.1"}, {"port", QString::number(vto::test::freeLoopbackPort())}});
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
+	configure({{"host", "127.0.0.1"}, {"port", QString::number(refusing.port())}});
 	vto_set_dual_output_on(true);
 	api->startMqttOfOutput(DualOutputHorizontal);
 	api->startMqttOfOutput(DualOutputVertical);
@@ -475,7 +480,9 @@ TEST_F(MqttTest, AFailedPlatformStopsItsOutputsClientAndTheOtherRunsOn)
 
 TEST_F(MqttTest, RepeatedStatAndStatusPayloadsAreLoggedOnceAndNothingComesAfterTheStop)
 {
-	configure({{"host", "127.0.0.1"}, {"port", QString::number(vto::test::freeLoopbackPort())}});
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
+	configure({{"host", "127.0.0.1"}, {"port", QString::number(refusing.port())}});
 	LogCapture log;
 	const DualOutputType wide = DualOutputHorizontal;
 	api->onMqttMessage("velto/live/9/pub/stat", "{}", wide);

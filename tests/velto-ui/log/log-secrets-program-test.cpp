@@ -44,8 +44,9 @@ struct ProgramGuard {
 
 TEST(LogSecretsProgram, AKeyInTheServerAddressReachesNeitherTheLogNorTheTerminal)
 {
-	const int port = vto::test::freeLoopbackPort();
-	ASSERT_GT(port, 0);
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
+	const int port = refusing.port();
 	const QString profile = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/basic/profiles/Untitled";
 	ASSERT_TRUE(QDir().mkpath(profile));
 	const QByteArray service =

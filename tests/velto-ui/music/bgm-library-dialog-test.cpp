@@ -12,6 +12,8 @@
 
 #include "locale.hpp"
 
+#include <harness/test-env.h>
+
 #include <libbasekit/network-state.h>
 #include <libwidgetkit/VTOCategoryButton.h>
 
@@ -231,8 +233,10 @@ TEST_F(LibraryDialog, ListeningPlaysTheCutFromTheLoopbackServerUntilItsEnd)
 
 TEST_F(LibraryDialog, ACutThatCannotBeOpenedReturnsItsRowToRest)
 {
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
 	const QString missing = catalogue.base() + "/missing.mp3";
-	const QString closed = QString("http://127.0.0.1:%1/x.mp3").arg(vto::test::freeLoopbackPort());
+	const QString closed = QString("http://127.0.0.1:%1/x.mp3").arg(refusing.port());
 	ASSERT_TRUE(catalogue.load(
 		{Catalogue::group("RETRO", {Catalogue::song("f1", "Gone", {{missing, 15}, {closed, 30}, {}, {}})})}));
 	open();

@@ -81,9 +81,11 @@ protected:
 
 TEST_F(DualStreamTest, ASideThatCannotConnectIsToastedAndTheOtherStreamsOn)
 {
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
 	vto::test::RtmpServer server;
 	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
-	const int nobody = vto::test::freeLoopbackPort();
+	const int nobody = refusing.port();
 	ASSERT_TRUE(startBoth(server.url("live"), QString("rtmp://127.0.0.1:%1/vertical").arg(nobody)));
 
 	ASSERT_TRUE(waitFor("StreamingStart", 15s)) << window->eventNames().join(",").toStdString();
@@ -111,9 +113,11 @@ TEST_F(DualStreamTest, ASideThatCannotConnectIsToastedAndTheOtherStreamsOn)
 // the replaced handler is dropped, and the studio still hears it once.
 TEST_F(DualStreamTest, AResetBeforeTheStopArrivesStillEndsTheStreamOnce)
 {
+	const vto::test::RefusingPort refusing;
+	ASSERT_NE(refusing.port(), 0);
 	vto::test::RtmpServer server;
 	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
-	const int nobody = vto::test::freeLoopbackPort();
+	const int nobody = refusing.port();
 	ASSERT_TRUE(startBoth(server.url("live"), QString("rtmp://127.0.0.1:%1/vertical").arg(nobody)));
 	ASSERT_TRUE(waitFor("StreamingStart", 15s));
 	ASSERT_TRUE(
