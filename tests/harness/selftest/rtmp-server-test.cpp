@@ -8,6 +8,11 @@
 #include <QFileInfo>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <optional>
 
@@ -21,6 +26,20 @@ bool accepts(int port)
 	QTcpSocket socket;
 	socket.connectToHost("127.0.0.1", port);
 	return socket.waitForConnected(1000);
+}
+
+// A plain socket binding the loopback port, as another process's server would.
+bool bindsLoopback(int port)
+{
+	const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	sockaddr_in address{};
+	address.sin_family = AF_INET;
+	address.sin_port = htons(static_cast<uint16_t>(port));
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+	if (fd >= 0)
+		::close(fd);
+	return bound;
 }
 
 ProcessResult publishTestPattern(const QString &url)
@@ -95,6 +114,22 @@ TEST(HarnessRtmpServerPorts, StopAndDestructorReleaseThePort)
 		ASSERT_TRUE(accepts(port));
 	}
 	EXPECT_FALSE(accepts(port));
+}
+
+// A case's clients that retry a stopped server must keep meeting a refusal,
+// not another process's server handed the same port.
+TEST(HarnessRtmpServerPorts, AStoppedServersPortIsBoundByNoOtherSocketUntilTheServerGoes)
+{
+	int port = 0;
+	{
+		RtmpServer server;
+		ASSERT_TRUE(server.start());
+		port = server.port();
+		server.stop();
+		EXPECT_FALSE(accepts(port));
+		EXPECT_FALSE(bindsLoopback(port));
+	}
+	EXPECT_TRUE(bindsLoopback(port)) << "let go with the server";
 }
 
 } // namespace
