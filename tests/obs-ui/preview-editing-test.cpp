@@ -321,6 +321,23 @@ TEST_F(EditingTest, AHoveredItemRemovedWhileBothPreviewsDrawLivesUntilTheListLet
 	ASSERT_TRUE(vertical);
 	vertical->resize(300, 500);
 	vertical->show();
+	// The hover list is the case's alone: the real pointer crossing either
+	// preview on the shared X screen would pick anew and drop the removed item.
+	struct SystemPointerBlock : QObject {
+		bool eventFilter(QObject *, QEvent *event) override
+		{
+			switch (event->type()) {
+			case QEvent::MouseMove:
+			case QEvent::Enter:
+			case QEvent::Leave:
+				return event->spontaneous();
+			default:
+				return false;
+			}
+		}
+	} pointerBlock;
+	preview->installEventFilter(&pointerBlock);
+	vertical->installEventFilter(&pointerBlock);
 
 	const int destroyedBefore = g_probesDestroyed.load();
 	obs_sceneitem_t *item = nullptr;
