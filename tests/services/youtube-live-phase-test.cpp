@@ -308,6 +308,9 @@ TEST_F(YoutubeLivePhaseTest, ALiveReportsTheStreamsHealthAndEndsTheBroadcastOnYo
 
 	ASSERT_TRUE(endLive()) << why();
 	EXPECT_TRUE(completed(id)) << youtube.broadcast(id)["status"]["lifeCycleStatus"].toString().toStdString();
+	// The broadcast may be complete before the studio's own request for it
+	// arrives: the end of the ingest completes it too.
+	vto::test::waitUntil([&] { return !seen("POST /liveBroadcasts/transition").isEmpty(); }, 10s);
 	const QList<SeenRequest> transitions = seen("POST /liveBroadcasts/transition");
 	ASSERT_EQ(transitions.size(), 1) << why();
 	EXPECT_EQ(transitions[0].param("broadcastStatus"), "complete");
