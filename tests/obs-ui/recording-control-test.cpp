@@ -676,18 +676,24 @@ private:
 	std::thread thread;
 };
 
+// The watch's behaviour at its bound, not the bound's length, is what the
+// cases below look at: a shorter one for the case's length.
+class ShortIdleBound {
+public:
+	explicit ShortIdleBound(std::chrono::milliseconds bound) { ReplaySaveWatch::setIdleBoundForTesting(bound); }
+	~ShortIdleBound() { ReplaySaveWatch::setIdleBoundForTesting(0ms); }
+	ShortIdleBound(const ShortIdleBound &) = delete;
+	ShortIdleBound &operator=(const ShortIdleBound &) = delete;
+};
+
 // The real helper stands still during a save: after the watch's bound it is
 // ended and the user told the file may be incomplete; the next save works,
 // and a close during a stuck save ends within the bound.
 TEST_F(RecordingInFrameTest, AReplaySaveWhoseHelperStandsStillIsEndedAndTheNextSaveWorks)
 {
 	using Clock = std::chrono::steady_clock;
-	// The watch's behaviour at its bound, not the bound's length, is what
-	// counts here: a shorter one, still far above a healthy helper's pauses.
-	struct ShortBound {
-		ShortBound() { ReplaySaveWatch::setIdleBoundForTesting(2s); }
-		~ShortBound() { ReplaySaveWatch::setIdleBoundForTesting(0ms); }
-	} shortBound;
+	// Still far above a healthy helper's pauses.
+	const ShortIdleBound shortBound(2s);
 	set("SimpleOutput", "RecQuality", "Stream");
 	set("SimpleOutput", "RecRB", 1);
 	set("SimpleOutput", "RecRBTime", 5);
@@ -752,10 +758,7 @@ TEST_F(RecordingInFrameTest, AReplaySaveWhoseHelperStandsStillIsEndedAndTheNextS
 TEST_F(RecordingControlTest, ASaveWhoseHelperStartsLaterThanTheBoundIsStillWatched)
 {
 	using Clock = std::chrono::steady_clock;
-	struct ShortBound {
-		ShortBound() { ReplaySaveWatch::setIdleBoundForTesting(500ms); }
-		~ShortBound() { ReplaySaveWatch::setIdleBoundForTesting(0ms); }
-	} shortBound;
+	const ShortIdleBound shortBound(500ms);
 	OBSDataAutoRelease settings = obs_data_create();
 	obs_data_set_string(settings, "directory", recordFolder.toUtf8().constData());
 	obs_data_set_string(settings, "extension", "mkv");
