@@ -62,48 +62,18 @@ bool reapedWithin(pid_t pid, std::chrono::milliseconds bound)
 	}
 }
 
-// A loopback port of the kernel's choice, held bound and not listening by
-// the returned socket: while it is held no other process is handed it, so
-// no second copy of the suite starts its nginx there while this one's
-// starts, nor after it stopped, when the case's clients must find it
-// refusing. Both this socket and nginx's set SO_REUSEADDR, which lets nginx
-// listen beside the hold. -1 when none could be bound.
-int holdFreePort(int &port)
-{
-	const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	if (fd < 0)
-		return -1;
-	const int on = 1;
-	sockaddr_in address{};
-	address.sin_family = AF_INET;
-	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-	socklen_t length = sizeof(address);
-	if (::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0 ||
-	    ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0 ||
-	    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-		::close(fd);
-		return -1;
-	}
-	port = ntohs(address.sin_port);
-	return fd;
-}
-
 } // namespace
 
 struct RtmpServer::Impl {
 	QString dir;
 	QString notifyUrl;
 	int port = 0;
-	// Held from the start until the next start or the server's end.
-	int portHold = -1;
+	// Held from the start until the next start or the server's end: no
+	// other process is handed the port meanwhile, so no second copy of the
+	// suite starts its nginx there while this one's starts, nor after it
+	// stopped, when the case's clients must find it refusing.
+	std::unique_ptr<RefusingPort> portHold;
 	pid_t pid = 0;
-
-	void releasePort()
-	{
-		if (portHold >= 0)
-			::close(portHold);
-		portHold = -1;
-	}
 
 	QString confPath() const { return dir + "/nginx.conf"; }
 	QString pidPath() const { return dir + "/nginx.pid"; }
@@ -227,7 +197,6 @@ RtmpServer::RtmpServer() : d(std::make_unique<Impl>()) {}
 RtmpServer::~RtmpServer()
 {
 	stop();
-	d->releasePort();
 }
 
 void RtmpServer::setPublishNotifyUrl(const QString &url)
@@ -246,18 +215,17 @@ bool RtmpServer::start()
 	// A process handed the port before the hold may listen on it first: try
 	// another.
 	for (int attempt = 0; attempt < portAttempts; ++attempt) {
-		d->releasePort();
-		d->port = 0;
-		d->portHold = holdFreePort(d->port);
+		d->portHold = std::make_unique<RefusingPort>(RefusingPort::Beside::ReusingListener);
+		d->port = d->portHold->port();
 		QFile::remove(d->pidPath());
-		if (d->portHold < 0 || !d->writeConfig() || !d->spawn())
+		if (d->port == 0 || !d->writeConfig() || !d->spawn())
 			continue;
 		if (d->waitReady())
 			return true;
 		d->terminate();
 	}
 	std::fprintf(stderr, "RtmpServer: nginx did not start; see %s\n", qPrintable(d->logPath()));
-	d->releasePort();
+	d->portHold.reset();
 	d->port = 0;
 	return false;
 }

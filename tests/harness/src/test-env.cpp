@@ -302,13 +302,19 @@ bool storeReturningUser()
 	return file.write(data) == data.size() && file.flush();
 }
 
-RefusingPort::RefusingPort()
+RefusingPort::RefusingPort(Beside beside)
 {
-	// No SO_REUSEADDR: with it, another socket that sets it too could still
-	// bind the port.
+	// Without SO_REUSEADDR no other socket can bind the port; with it,
+	// another socket that sets it too still can.
 	fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
 	if (fd_ < 0)
 		return;
+	const int on = 1;
+	if (beside == Beside::ReusingListener && ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0) {
+		::close(fd_);
+		fd_ = -1;
+		return;
+	}
 	sockaddr_in address{};
 	address.sin_family = AF_INET;
 	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -76,7 +76,14 @@ bool storeReturningUser();
 // server the case starts, which then answers what was meant to fail.
 class RefusingPort {
 public:
-	RefusingPort();
+	// Who else may use the port while this lives.
+	enum class Beside {
+		Nobody,
+		// A server of the case's own that sets SO_REUSEADDR (nginx) may
+		// listen on it; no other socket is handed or can bind it.
+		ReusingListener,
+	};
+	explicit RefusingPort(Beside beside = Beside::Nobody);
 	~RefusingPort();
 	RefusingPort(const RefusingPort &) = delete;
 	RefusingPort &operator=(const RefusingPort &) = delete;
