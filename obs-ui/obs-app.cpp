@@ -6,6 +6,7 @@
 #include "locale.hpp"
 #include "platform-helpers.hpp"
 #include "portable-mode.hpp"
+#include "qt-gl-integration.hpp"
 #include "scene-collection-texts.hpp"
 #include "window-basic-main.hpp"
 
@@ -98,7 +99,8 @@ bool is_capture_exclusion_candidate(QObject *receiver, QEvent *event)
 	return receiver && event && takes_capture_exclusion(receiver, event);
 }
 
-OBSApp::OBSApp(int &argc, char **argv, profiler_name_store_t *store) : VTOUiApp(argc, argv), profilerNameStore(store)
+OBSApp::OBSApp(int &argc, char **argv, profiler_name_store_t *store)
+	: VTOUiApp(choose_engine_gl_integration(argc), argv), profilerNameStore(store)
 {
 	qRegisterMetaType<VoidFunc>("VoidFunc");
 	// The style sheets live in the static front-end library.
