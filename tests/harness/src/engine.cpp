@@ -16,9 +16,12 @@
 #include <link.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -240,6 +243,88 @@ std::string described(const char *kind, const char *name, const char *id)
 log_handler_t caseLogHandler = nullptr;
 void *caseLogParam = nullptr;
 
+// Every engine log line passes the harness's watch first, whoever set the
+// handler: a case, the studio's logger, or none (libobs' own).
+struct LogHandler {
+	log_handler_t handler = nullptr;
+	void *param = nullptr;
+};
+// A handler set is never freed: a line may be passing it on another thread.
+// Slots are reused only after as many sets as there are slots.
+std::array<LogHandler, 256> logHandlers;
+std::atomic<unsigned> nextLogHandler{0};
+std::atomic<const LogHandler *> innerLogHandler{nullptr};
+
+struct GraphicsFaults {
+	std::mutex mutex;
+	std::vector<std::string> first;
+	size_t count = 0;
+};
+GraphicsFaults &graphicsFaults()
+{
+	static GraphicsFaults faults;
+	return faults;
+}
+
+bool isGraphicsFault(std::string_view text)
+{
+	for (std::string_view sign : {"EGL_BAD_", "Failed to make context current", "Failed to reset current context",
+				      "glGetError returned", "(GL) failed"})
+		if (text.find(sign) != std::string_view::npos)
+			return true;
+	return false;
+}
+
+void watchEngineLog(int level, const char *format, va_list args, void *)
+{
+	if (level <= LOG_WARNING && format) {
+		char text[512];
+		va_list copy;
+		va_copy(copy, args);
+		std::vsnprintf(text, sizeof(text), format, copy);
+		va_end(copy);
+		if (isGraphicsFault(text)) {
+			GraphicsFaults &faults = graphicsFaults();
+			std::lock_guard lock(faults.mutex);
+			if (faults.first.size() < 5)
+				faults.first.emplace_back(text);
+			++faults.count;
+		}
+	}
+	if (const LogHandler *inner = innerLogHandler.load(); inner && inner->handler)
+		inner->handler(level, format, args, inner->param);
+}
+
+void setInnerLogHandler(log_handler_t handler, void *param)
+{
+	VTO_REAL(base_set_log_handler);
+	VTO_REAL(base_get_log_handler);
+	if (!handler) {
+		// libobs' own handler, which it does not name.
+		real_base_set_log_handler(nullptr, nullptr);
+		real_base_get_log_handler(&handler, &param);
+	}
+	LogHandler &slot = logHandlers[nextLogHandler.fetch_add(1) % logHandlers.size()];
+	slot.handler = handler;
+	slot.param = param;
+	innerLogHandler.store(&slot);
+	real_base_set_log_handler(watchEngineLog, nullptr);
+}
+
+void watchEngineLogOnce()
+{
+	static const bool installed = [] {
+		VTO_REAL(base_get_log_handler);
+		log_handler_t handler = nullptr;
+		void *param = nullptr;
+		real_base_get_log_handler(&handler, &param);
+		if (handler != watchEngineLog)
+			setInnerLogHandler(handler, param);
+		return true;
+	}();
+	(void)installed;
+}
+
 } // namespace
 
 bool selectX11EnginePlatform()
@@ -326,6 +411,8 @@ void shareEngine(bool shared)
 
 void engineCaseBegin()
 {
+	watchEngineLogOnce();
+	takeGraphicsFaults();
 	base_get_log_handler(&caseLogHandler, &caseLogParam);
 	caseStart() = takeSnapshot();
 }
@@ -431,6 +518,20 @@ std::vector<std::string> engineCaseEnd()
 	return left;
 }
 
+std::string takeGraphicsFaults()
+{
+	GraphicsFaults &faults = graphicsFaults();
+	std::lock_guard lock(faults.mutex);
+	std::string text;
+	for (const std::string &line : faults.first)
+		text += "\n  " + line;
+	if (faults.count > faults.first.size())
+		text += "\n  ... " + std::to_string(faults.count) + " in all";
+	faults.first.clear();
+	faults.count = 0;
+	return text;
+}
+
 void engineProcessEnd()
 {
 	if (!sharedStarted.load())
@@ -483,6 +584,27 @@ bool obs_startup(const char *locale, const char *module_config_path, profiler_na
 		return false;
 	sharedStarted = true;
 	return true;
+}
+
+// A handler a case or the studio sets goes behind the harness's watch; a
+// handler read back and set again (a case putting back what it found) is
+// the one set before.
+void base_set_log_handler(log_handler_t handler, void *param)
+{
+	if (handler == vto::test::watchEngineLog)
+		return;
+	vto::test::setInnerLogHandler(handler, param);
+}
+
+void base_get_log_handler(log_handler_t *handler, void **param)
+{
+	if (const auto *inner = vto::test::innerLogHandler.load()) {
+		*handler = inner->handler;
+		*param = inner->param;
+		return;
+	}
+	VTO_REAL(base_get_log_handler);
+	real_base_get_log_handler(handler, param);
 }
 
 void obs_shutdown(void)

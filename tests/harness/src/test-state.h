@@ -34,5 +34,9 @@ void engineCaseBegin();
 std::vector<std::string> engineCaseEnd();
 // Shuts the shared engine down at the end of the process.
 void engineProcessEnd();
+// The graphics faults the engine logged since the last call (EGL and GL
+// errors: what goes out can no longer be trusted), the first few of them
+// and how many in all; empty when there were none.
+std::string takeGraphicsFaults();
 
 } // namespace vto::test::detail
