@@ -1,4 +1,5 @@
 #include "velto-backend/backend.h"
+#include "content.h"
 #include "lab-catalogue.h"
 #include "velto-backend/destinations.h"
 #include "velto-backend/email-accounts.h"
@@ -227,11 +228,10 @@ struct Backend::Impl {
 	void send(const std::shared_ptr<QHttpServerResponder> &responder, const ScriptedReply &reply)
 	{
 		if (reply.headers.isEmpty()) {
-			responder->write(reply.body, "application/json",
-					 QHttpServerResponder::StatusCode(reply.status));
+			responder->write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
 			return;
 		}
-		QHttpServerResponse response("application/json", reply.body,
+		QHttpServerResponse response(reply.contentType, reply.body,
 					     QHttpServerResponder::StatusCode(reply.status));
 		for (const auto &[name, value] : reply.headers)
 			response.addHeader(name, value);
@@ -302,6 +302,7 @@ struct Backend::Impl {
 	std::unique_ptr<EmailAccounts> accounts = std::make_unique<EmailAccounts>();
 	Destinations destinations;
 	LabCatalogue labs;
+	ContentStore content;
 
 	// A cloud-B2B service's configuration, for the ids that have one.
 	std::optional<ScriptedReply> zrb2bConfigAnswer(const ReceivedRequest &r)
@@ -398,6 +399,8 @@ struct Backend::Impl {
 		}
 		if (const auto package = labs.packageAnswer(r))
 			return *package;
+		if (const auto own = content.answer(r, QStringLiteral("http://127.0.0.1:%1").arg(port)))
+			return *own;
 
 		if (!r.signatureOk)
 			return json(401, QJsonObject{{"code", 401}, {"message", "bad signature"}});
@@ -754,8 +757,14 @@ bool Backend::writeServiceSettings(const QString &path) const
 	// The key is a secret, even a test one: owner only.
 	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\ngateway_key=" + d->key + "\n" +
-				noticeUrlSetting() + twitchUrlSetting(baseUrl()) + labHostSetting(d->port);
+				noticeUrlSetting() + twitchUrlSetting(baseUrl()) + labHostSetting(d->port) +
+				d->content.serviceSettings(baseUrl());
 	return file.write(text) == text.size() && file.commit();
+}
+
+void Backend::setContentRoot(const QString &folder)
+{
+	d->content.setRoot(folder);
 }
 
 } // namespace vto::backend

@@ -2,17 +2,22 @@
 // then one line for each request it answers (method, path and whether its
 // signature held: never a query, a body or a header).
 //
-//   velto-backend [--settings FILE] [--accounts FILE] [--password-iterations N] [--help]
+//   velto-backend [--settings FILE] [--accounts FILE] [--content DIR] [--password-iterations N] [--help]
 //
 // With --settings it also writes a service-settings file that points the
 // studio at it, to be passed as VELTOCAST_SERVICE_SETTINGS. E-mail accounts
 // are kept in the --accounts file, by default in the user's data folder;
 // --password-iterations sets the PBKDF2 rounds of passwords set from now on.
+// The studio's own content (resource lists, their files, the product's
+// pages) comes from --content, by default the folder installed beside it.
 
 #include "velto-backend/backend.h"
 #include "velto-backend/email-accounts.h"
 
+#include "content.h"
+
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
@@ -25,16 +30,19 @@
 
 namespace {
 
-const char k_usage[] = "Usage: velto-backend [--settings FILE] [--accounts FILE] [--password-iterations N]\n"
-		       "A local stand-in for VeltoCast's back end on 127.0.0.1, until it is ended.\n"
-		       "Prints its base URL, then one line for each request it answers.\n"
-		       "  --settings FILE  also write a service-settings file that points the studio here\n"
-		       "                   (for VELTOCAST_SERVICE_SETTINGS)\n"
-		       "  --accounts FILE  keep the e-mail accounts in FILE (default: the user's data folder,\n"
-		       "                   VeltoCast/local-backend/accounts.json)\n"
-		       "  --password-iterations N\n"
-		       "                   hash passwords set from now on with N PBKDF2 rounds (default 100000)\n"
-		       "  --help           print this and exit\n";
+const char k_usage[] =
+	"Usage: velto-backend [--settings FILE] [--accounts FILE] [--content DIR] [--password-iterations N]\n"
+	"A local stand-in for VeltoCast's back end on 127.0.0.1, until it is ended.\n"
+	"Prints its base URL, then one line for each request it answers.\n"
+	"  --settings FILE  also write a service-settings file that points the studio here\n"
+	"                   (for VELTOCAST_SERVICE_SETTINGS)\n"
+	"  --accounts FILE  keep the e-mail accounts in FILE (default: the user's data folder,\n"
+	"                   VeltoCast/local-backend/accounts.json)\n"
+	"  --content DIR    serve the studio's own content from DIR (default: the folder installed\n"
+	"                   beside the program, data/velto-backend/content)\n"
+	"  --password-iterations N\n"
+	"                   hash passwords set from now on with N PBKDF2 rounds (default 100000)\n"
+	"  --help           print this and exit\n";
 
 } // namespace
 
@@ -78,6 +86,15 @@ int main(int argc, char **argv)
 	const QString accounts = accountsAt > 0 && accountsAt + 1 < args.size()
 					 ? args[accountsAt + 1]
 					 : vto::backend::EmailAccounts::defaultFilePath();
+	const qsizetype contentAt = args.indexOf(QStringLiteral("--content"));
+	const QString content = contentAt > 0 && contentAt + 1 < args.size()
+					? args[contentAt + 1]
+					: vto::backend::ContentStore::installedRoot(app.applicationDirPath());
+	if (contentAt > 0 && !QFileInfo(content).isDir()) {
+		fprintf(stderr, "velto-backend: --content needs a folder\n");
+		return 2;
+	}
+	backend.setContentRoot(content);
 	QString why;
 	if (!backend.useAccountsFile(accounts, &why))
 		fprintf(stderr, "velto-backend: %s; sign-ups are refused\n", qPrintable(why));

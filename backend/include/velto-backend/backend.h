@@ -51,6 +51,7 @@ struct ScriptedReply {
 	// Sent besides the content type ("Set-Cookie" may repeat; the order
 	// among headers is not kept).
 	QList<QPair<QByteArray, QByteArray>> headers;
+	QByteArray contentType = "application/json";
 };
 
 struct ReceivedRequest {
@@ -187,6 +188,12 @@ public:
 	void setLabCatalogue(const QJsonArray &labs);
 	// False for a name that is not one plain segment.
 	bool setLabPackage(const QString &name, const QByteArray &zip);
+
+	// ---- The studio's own content ----
+	// Resource lists, their files and the product's pages, served unsigned
+	// from a content folder (see content.h), and the service settings that
+	// point the studio at them. No folder (the default): none of it.
+	void setContentRoot(const QString &folder);
 
 	// ---- Contact us ----
 	// A signed multipart POST ("attachedFiles" file parts, "replyEmailAddress",

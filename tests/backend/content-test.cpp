@@ -1,0 +1,186 @@
+// The studio's own content as the local back end serves it: lists by
+// category, their files and the product's pages from one folder, unsigned,
+// with the back end's address in place, and nothing outside the folder.
+
+#include "velto-backend/backend.h"
+#include "velto-backend/request-reading.h"
+
+#include <libwebfetch/webfetch.h>
+
+#include <harness/test-env.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace std::chrono_literals;
+using vto::backend::Backend;
+
+namespace {
+
+struct Fetched {
+	int status = -1;
+	QByteArray body;
+	QByteArray contentType;
+};
+
+std::optional<Fetched> fetch(const QString &url)
+{
+	auto outcome = std::make_shared<std::optional<Fetched>>();
+	vto::http::Request request;
+	request.url(QUrl(url, QUrl::StrictMode))
+		.workInMainThread()
+		.timeout(5000)
+		.result([outcome](const vto::http::Reply &reply) {
+			*outcome = Fetched{reply.statusCode(), reply.data(), reply.rawHeader("Content-Type")};
+		});
+	vto::http::request(request);
+	vto::test::waitUntil([&] { return outcome->has_value(); }, 10s);
+	return *outcome;
+}
+
+class ContentTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		root = vto::test::makeTempDir("content");
+		ASSERT_TRUE(vto::test::writeFile(root + "/lists/stickers.json",
+						 R"({"groups":[{"groupId":"Hearts","items":[{"itemId":"S_1",)"
+						 R"("resourceUrl":"{{base}}/content/stickers/S_1.zip"}]}]})"));
+		ASSERT_TRUE(vto::test::writeFile(root + "/files/stickers/S_1.zip", zipBytes));
+		ASSERT_TRUE(vto::test::writeFile(root + "/files/stickers/page.html", "<a href=\"{{base}}/x\">x</a>"));
+		ASSERT_TRUE(vto::test::writeFile(root + "/files/.hidden.png", "hidden"));
+		ASSERT_TRUE(vto::test::writeFile(root + "/site/index.html", "<p>home</p>"));
+		ASSERT_TRUE(vto::test::writeFile(root + "/site/blog/en/index.html", "<p>blog</p>"));
+		ASSERT_TRUE(vto::test::writeFile(root + "/settings/20-pages.ini",
+						 "[pages]\nproduct_site_url={{base}}/site"));
+		ASSERT_TRUE(vto::test::writeFile(root + "/settings/10-resources.ini",
+						 "[resources]\nlist_url={{base}}/resources/list\n"));
+		outside = vto::test::makeTempDir("outside");
+		ASSERT_TRUE(vto::test::writeFile(outside + "/secret.json", "{\"secret\":1}"));
+		ASSERT_TRUE(QFile::link(outside + "/secret.json", root + "/files/linked.json"));
+		backend.setContentRoot(root);
+		ASSERT_GT(backend.start(), 0);
+	}
+
+	QString root;
+	QString outside;
+	const QByteArray zipBytes = QByteArray("PK\x03\x04 a zip", 12);
+	Backend backend;
+};
+
+TEST_F(ContentTest, ListsFilesAndPagesAreAnsweredUnsignedWithTheBackEndsAddressInPlace)
+{
+	const QString base = backend.baseUrl();
+	struct Case {
+		const char *path;
+		int status;             // 0: refused, whatever the status
+		QByteArray body;        // empty: not compared
+		QByteArray contentType; // empty: not compared
+	};
+	const Case cases[] = {
+		{"/resources/list?category=stickers", 200,
+		 (R"({"groups":[{"groupId":"Hearts","items":[{"itemId":"S_1","resourceUrl":")" + base +
+		  R"(/content/stickers/S_1.zip"}]}]})")
+			 .toUtf8(),
+		 "application/json"},
+		{"/content/stickers/S_1.zip", 200, zipBytes, "application/zip"},
+		{"/content/stickers/page.html", 200, ("<a href=\"" + base + "/x\">x</a>").toUtf8(),
+		 "text/html; charset=utf-8"},
+		{"/site/", 200, "<p>home</p>", {}},
+		{"/site/blog/en", 200, "<p>blog</p>", {}},
+		{"/site/blog/en/", 200, "<p>blog</p>", {}},
+		// Unknown and unreadable names, and anything outside the folder.
+		{"/resources/list?category=music", 404, {}, {}},
+		{"/resources/list?category=..%2Fsettings%2F20-pages", 404, {}, {}},
+		{"/resources/list", 404, {}, {}},
+		{"/content/stickers/none.zip", 404, {}, {}},
+		{"/content/.hidden.png", 404, {}, {}},
+		{"/content/linked.json", 404, {}, {}},
+		// A client resolves the dots before it sends: what arrives lies outside.
+		{"/content/stickers/%2E%2E/%2E%2E/settings/20-pages.ini", 0, {}, {}},
+		{"/content/stickers", 404, {}, {}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.path);
+		const std::optional<Fetched> got = fetch(base + QString::fromLatin1(c.path));
+		ASSERT_TRUE(got.has_value());
+		if (c.status)
+			EXPECT_EQ(got->status, c.status);
+		else
+			EXPECT_NE(got->status, 200);
+		if (!c.body.isEmpty())
+			EXPECT_EQ(got->body, c.body);
+		if (!c.contentType.isEmpty())
+			EXPECT_EQ(got->contentType, c.contentType);
+	}
+}
+
+// What a client sends as it stands, dots and all, never leaves the folder.
+TEST_F(ContentTest, DotsAsSentDoNotLeaveTheFolder)
+{
+	for (const QByteArray url :
+	     {QByteArray("/content/stickers/../../settings/20-pages.ini"),
+	      QByteArray("/content/stickers/%2e%2e/S_1.zip"), QByteArray("/site/../lists/stickers.json"),
+	      QByteArray("/content//stickers/S_1.zip")}) {
+		const vto::backend::ScriptedReply reply = backend.reply(vto::backend::readRequest("GET", url, {}, {}));
+		EXPECT_NE(reply.status, 200) << url.constData();
+	}
+	EXPECT_EQ(backend.reply(vto::backend::readRequest("GET", "/content/stickers/S_1.zip", {}, {})).body, zipBytes);
+}
+
+TEST_F(ContentTest, TheServiceSettingsNameTheContentAfterTheBackEndsOwnLines)
+{
+	const QString path = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeServiceSettings(path));
+	QSettings settings(path, QSettings::IniFormat);
+	EXPECT_EQ(settings.value("backend/base_url").toString(), backend.baseUrl());
+	EXPECT_EQ(settings.value("resources/list_url").toString(), backend.baseUrl() + "/resources/list");
+	EXPECT_EQ(settings.value("pages/product_site_url").toString(), backend.baseUrl() + "/site");
+
+	// Without a folder there is no content and no such line.
+	Backend bare;
+	ASSERT_GT(bare.start(), 0);
+	const QString barePath = vto::test::makeTempDir("bare") + "/service-settings.ini";
+	ASSERT_TRUE(bare.writeServiceSettings(barePath));
+	EXPECT_FALSE(QSettings(barePath, QSettings::IniFormat).contains("resources/list_url"));
+	const std::optional<Fetched> none = fetch(bare.baseUrl() + "/site/");
+	ASSERT_TRUE(none.has_value());
+	EXPECT_NE(none->status, 200);
+}
+
+// The program serves the content the build installed beside it.
+TEST(BackendContentProgram, TheInstalledPagesAreServedAndNamedInTheSettings)
+{
+	vto::test::app();
+	const QString settings = vto::test::makeTempDir("program") + "/service-settings.ini";
+	QProcess program;
+	program.start(vto::test::runDir() + "/bin/64bit/velto-backend", {"--settings", settings});
+	ASSERT_TRUE(program.waitForStarted(5000)) << program.errorString().toStdString();
+	QByteArray line;
+	vto::test::waitUntil(
+		[&] {
+			line += program.readAllStandardOutput();
+			return line.contains('\n');
+		},
+		10s);
+	const QString base = QString::fromUtf8(line.left(line.indexOf('\n')));
+	const QString site = QSettings(settings, QSettings::IniFormat).value("pages/product_site_url").toString();
+	const std::optional<Fetched> help = fetch(site + "/en_us/faq/faq.html?app=pcapp");
+	program.kill();
+	program.waitForFinished(5000);
+	EXPECT_EQ(site, base + "/site");
+	ASSERT_TRUE(help.has_value());
+	EXPECT_EQ(help->status, 200);
+	EXPECT_TRUE(help->body.contains("Where do my recordings go?"));
+}
+
+} // namespace
