@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QHostAddress>
 #include <QMenu>
 #include <QPushButton>
 #include <QUrl>
@@ -44,8 +45,12 @@ void not_available(const char *slot)
 void open_site_page(const QString &pathAndQuery, bool secure = false)
 {
 	QUrl site(vto::settings::productSiteUrl(), QUrl::StrictMode);
-	// Some pages are asked for over https whatever scheme the setting names.
-	if (secure && site.isValid() && !site.host().isEmpty())
+	// Some pages are asked for over https whatever scheme the setting names;
+	// the local back end on this machine serves them over plain http.
+	const QString host = site.host();
+	const bool local =
+		host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+	if (secure && site.isValid() && !host.isEmpty() && !local)
 		site.setScheme(QStringLiteral("https"));
 	const QString base = site.isValid() ? site.toString(QUrl::FullyEncoded) : QString();
 	vto::openWebPage(QUrl(base + pathAndQuery, QUrl::StrictMode));

@@ -92,6 +92,17 @@ TEST_F(HelpEntriesTest, FaqOpensOverHttpsInTheHelpLanguage)
 	}
 }
 
+// The local back end on this machine serves its pages over plain http.
+TEST_F(HelpEntriesTest, TheFaqOfASiteOnThisMachineStaysOnItsScheme)
+{
+	const QString settings = vto::test::makeTempDir("local") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(settings, "[pages]\nproduct_site_url=http://127.0.0.1:4711/site\n"));
+	vto::settings::useFile(settings);
+	start();
+	app->SetLocaleTagForTesting("en-US");
+	EXPECT_EQ(openedBy("actionHelpPortal"), Urls{"http://127.0.0.1:4711/site/en_us/faq/faq.html?app=pcapp"});
+}
+
 TEST_F(HelpEntriesTest, WithoutASiteNothingIsOpenedAndTheRefusalIsLogged)
 {
 	vto::settings::useFile(vto::test::makeTempDir("empty") + "/none.ini");
