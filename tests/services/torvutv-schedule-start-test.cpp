@@ -20,6 +20,7 @@
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/settings.h>
+#include <libjournal/journal.h>
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <QApplication>
@@ -31,8 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
@@ -275,14 +278,26 @@ TEST_F(TorvuScheduleStartTest, AStreamThatNeverPublishesGivesUpAfterSixteenCheck
 	ASSERT_NO_FATAL_FAILURE(seed());
 	ASSERT_NO_FATAL_FAILURE(chooseSchedule());
 	live.setPublishing(channel.subChannelId, false);
+	// Every copy of the retry line: the journal writes a line repeated this
+	// often only a few times, and counts the rest.
+	std::atomic<int> retries = 0;
+	vto_set_log_handler(
+		[](bool, vto_log_level_t, const char *, const vto_datetime_t &, unsigned, const char *, int,
+		   const char *message, void *param) {
+			if (std::string_view(message).starts_with(
+				    "Torvu TV stream is not publishing, wait 5s and retry"))
+				++*static_cast<std::atomic<int> *>(param);
+			return true;
+		},
+		&retries);
 	QElapsedTimer clock;
 	clock.start();
 	const std::shared_ptr<Started> started = startSchedule();
+	vto_reset_log_handler();
 	EXPECT_EQ(started->ok, false);
 	EXPECT_EQ(started->code, -10000);
 	EXPECT_EQ(live.requests(live_route::streamInfo).size(), 16);
-	EXPECT_EQ(countMessages("Torvu TV stream is not publishing, wait 5s and retry"), 15 * 2)
-		<< "each line twice: in clear and masked";
+	EXPECT_EQ(retries, 15 * 2) << "each line twice: in clear and masked";
 	// Fifteen pauses of the scaled length at least.
 	EXPECT_GE(clock.elapsed(), 15 * k_pause_ms);
 	EXPECT_TRUE(live.requests(live_route::open).isEmpty());

@@ -4,6 +4,7 @@
 #include "libjournal/journal-testing.h"
 
 #include "log-record.h"
+#include "log-repeats.h"
 #include "log-sink.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 using vto::journal::Json;
 using vto::journal::LogSink;
+using vto::journal::RepeatFilter;
 
 namespace {
 
@@ -39,14 +41,21 @@ std::string formatMessage(int argument_count, const char *format, va_list args)
 	return text;
 }
 
-void emit(const vto::journal::RecordSource &source, std::string_view rawMessage, Json fields)
+// countRepeats: the record may be counted instead of written (see
+// log-repeats.h); the handler sees it either way.
+void emit(const vto::journal::RecordSource &source, std::string_view rawMessage, Json fields, bool countRepeats = false)
 {
 	const std::string message = vto_log_censor(rawMessage);
+	const bool written = !countRepeats || RepeatFilter::instance().admit(source, message, fields);
 	const auto time = vto::journal::currentTime();
 	const unsigned thread = vto::journal::currentThreadId();
-	Json body = vto::journal::makeBody(source, time, thread, message, std::move(fields));
 	const vto::journal::HandlerView view = {source.personal, source.level, source.module, time.local,
 						thread,          source.file,  source.line,   message.c_str()};
+	if (!written) {
+		LogSink::instance().notifyHandler(view);
+		return;
+	}
+	Json body = vto::journal::makeBody(source, time, thread, message, std::move(fields));
 	LogSink::instance().submit(std::move(body), view);
 }
 
@@ -54,7 +63,7 @@ void logWithKind(const char *kind, bool personal, int level, const char *module,
 		 const vto_log_fields_t &fields, int argument_count, const char *format, va_list args)
 {
 	const vto::journal::RecordSource source = {kind, personal, vto::journal::clampLevel(level), module, file, line};
-	emit(source, formatMessage(argument_count, format, args), vto::journal::fieldsObject(fields));
+	emit(source, formatMessage(argument_count, format, args), vto::journal::fieldsObject(fields), true);
 }
 
 const char *statisticName(int type)
@@ -198,6 +207,7 @@ void vto_subprocess_exception(const char *process, const char *pid)
 
 void vto_log_cleanup()
 {
+	RepeatFilter::instance().flushAll();
 	LogSink::instance().close();
 }
 
@@ -218,8 +228,30 @@ size_t vto_log_buffered_count()
 
 void vto_log_reset_for_testing()
 {
+	RepeatFilter::instance().resetForTesting();
 	LogSink::instance().resetForTesting();
 	vto_log_clear_secrets_for_testing();
 	std::lock_guard lock(processStartMutex);
 	processStartKnown = false;
+}
+
+void vto_log_set_repeat_limits_for_testing(std::chrono::milliseconds window, unsigned written, size_t max_keys,
+					   size_t max_bytes)
+{
+	RepeatFilter::instance().setLimitsForTesting({window, written, max_keys, max_bytes});
+}
+
+void vto_log_set_repeat_clock_for_testing(std::chrono::steady_clock::time_point (*now)())
+{
+	RepeatFilter::instance().setClockForTesting(now);
+}
+
+size_t vto_log_repeat_keys_for_testing()
+{
+	return RepeatFilter::instance().keysForTesting();
+}
+
+size_t vto_log_repeat_bytes_for_testing()
+{
+	return RepeatFilter::instance().bytesForTesting();
 }

@@ -196,31 +196,46 @@ void LogSink::bufferLocked(Json body)
 	buffer_.push_back(std::move(body));
 }
 
-void LogSink::submit(Json body, const HandlerView &view)
+void LogSink::write(Json body)
 {
 	// Rendered before taking the lock; a file closed meanwhile gets the
 	// record buffered instead, a file opened meanwhile gets it rendered late.
 	std::string line;
 	if (open_)
 		line = render(body, *context());
-	{
-		std::unique_lock lock(writeMutex_);
-		if (fd_ >= 0) {
-			if (line.empty()) {
-				lock.unlock();
-				line = render(body, *context());
-				lock.lock();
-			}
-			if (fd_ >= 0)
-				writeLocked(line);
-			else
-				bufferLocked(std::move(body));
-		} else {
-			bufferLocked(std::move(body));
+	std::unique_lock lock(writeMutex_);
+	if (fd_ >= 0) {
+		if (line.empty()) {
+			lock.unlock();
+			line = render(body, *context());
+			lock.lock();
 		}
+		if (fd_ >= 0)
+			writeLocked(line);
+		else
+			bufferLocked(std::move(body));
+	} else {
+		bufferLocked(std::move(body));
 	}
+}
+
+void LogSink::submit(Json body, const HandlerView &view)
+{
+	write(std::move(body));
 	if (echoStderr_)
 		echo(view);
+	callHandler(view);
+}
+
+void LogSink::submitOwn(Json body, const HandlerView &view)
+{
+	write(std::move(body));
+	if (echoStderr_)
+		echo(view);
+}
+
+void LogSink::notifyHandler(const HandlerView &view)
+{
 	callHandler(view);
 }
 

@@ -40,7 +40,13 @@ public:
 	std::string filePath();
 	size_t bufferedCount();
 
+	// Writes (or buffers) the record, echoes it and hands it to the handler.
 	void submit(Json body, const HandlerView &view);
+	// The journal's own records: written and echoed, never handed to the
+	// handler.
+	void submitOwn(Json body, const HandlerView &view);
+	// A record counted instead of written is still shown to the handler.
+	void notifyHandler(const HandlerView &view);
 	void resetForTesting();
 
 private:
@@ -55,6 +61,7 @@ private:
 	std::shared_ptr<const Context> context();
 	static std::string render(const Json &body, const Context &context);
 	void writeLocked(const std::string &line);
+	void write(Json body);
 	void bufferLocked(Json body);
 	void echo(const HandlerView &view);
 	void callHandler(const HandlerView &view);

@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include <sys/stat.h>
@@ -283,25 +285,40 @@ TEST_F(UserInfoTest, WhileNobodyIsSignedInEveryCallReadsBothFilesFromAnyThread)
 		}
 		return true;
 	};
+	// Every copy of a line, with its thread: the journal writes a line
+	// repeated this often only a few times, and counts the rest.
+	struct Heard {
+		std::mutex mutex;
+		std::set<unsigned> lensThreads;
+		int lens = 0;
+		int failed = 0;
+	} heard;
+	vto_set_log_handler(
+		[](bool, vto_log_level_t, const char *, const vto_datetime_t &, unsigned thread, const char *, int,
+		   const char *message, void *param) {
+			auto *h = static_cast<Heard *>(param);
+			const std::string_view text(message);
+			std::lock_guard lock(h->mutex);
+			if (text == "get user info from lens") {
+				++h->lens;
+				h->lensThreads.insert(thread);
+			} else if (text == "get user info is failed.") {
+				++h->failed;
+			}
+			return true;
+		},
+		&heard);
 	bool other = false;
 	std::thread headers([&] { other = call(); });
 	const bool main = call();
 	headers.join();
+	vto_reset_log_handler();
 	EXPECT_TRUE(main);
 	EXPECT_TRUE(other);
 
-	const auto records = vto::test::journalRecords();
-	std::set<std::string> threads;
-	int lens = 0;
-	for (const auto &record : records) {
-		if (record.value("message", "") == "get user info from lens") {
-			++lens;
-			threads.insert(record["thread"].dump());
-		}
-	}
-	EXPECT_EQ(lens, 2 * k_calls);
-	EXPECT_EQ(threads.size(), 2u);
-	EXPECT_EQ(countMessages("get user info is failed."), 2 * k_calls);
+	EXPECT_EQ(heard.lens, 2 * k_calls);
+	EXPECT_EQ(heard.lensThreads.size(), 2u);
+	EXPECT_EQ(heard.failed, 2 * k_calls);
 	EXPECT_FALSE(VTOLoginUserInfo::instance()->isOwnLogin()) << "the record holds \"isCam\" alone";
 	EXPECT_FALSE(QFileInfo::exists(userFile("VeltoCast/user/cache")));
 }

@@ -12,6 +12,16 @@
 // through vto_log_censor; a value whose key is itself sensitive is masked
 // whole. Invalid UTF-8 is replaced by U+FFFD.
 //
+// A "log" record repeated within a minute (same module, level, personal
+// flag, censored message and fields; other records in between do not
+// matter) is written 10 times; later copies are only counted, and once the
+// minute is over (at the next copy, when its time is up, when the line
+// stops being followed, or at vto_log_cleanup) one "journal" record of the
+// line's module, level and personal flag says
+// "\"<message>\" was logged <n> more times in <s> s (counted, not written)",
+// with the fields "repeats" and "seconds". A few hundred lines are followed
+// at once; lines of more than 8 KiB are always written.
+//
 // Set VELTOCAST_LOG_STDERR=1 to echo records to stderr as well.
 
 #include <chrono>
@@ -37,9 +47,10 @@ struct vto_datetime_t {
 using vto_log_field_t = std::pair<const char *, const char *>;
 using vto_log_fields_t = std::vector<vto_log_field_t>;
 
-// Sees every record after it was written (or buffered), with the censored
-// message; the return value is ignored. Records logged from inside the
-// handler are written but not handed to it again.
+// Sees every record after it was written (or buffered), and every copy
+// counted instead, with the censored message; the return value is ignored.
+// Records logged from inside the handler are written but not handed to it
+// again; the journal's own records are not handed to it.
 using vto_log_handler_t = bool (*)(bool personal, vto_log_level_t level, const char *module, const vto_datetime_t &time,
 				   unsigned thread_id, const char *file, int line, const char *message, void *param);
 
