@@ -18,3 +18,15 @@ vto_add_test(obsui_recording_program_tests
   LIBS Qt6::Core
   XVFB ENCODERS TIMEOUT 240)
 add_dependencies(obsui_recording_program_tests VeltoCast)
+
+# The graphics fault told to the user while a recording runs, with the main
+# window, the shipped texts and the real encoders and muxer on the X server.
+vto_add_test(obsui_graphics_fault_alert_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frame-app.hpp ${CMAKE_CURRENT_LIST_DIR}/frame-app.cpp
+    ${CMAKE_SOURCE_DIR}/tests/velto-ui/shipped-texts.hpp ${CMAKE_SOURCE_DIR}/tests/velto-ui/shipped-texts.cpp
+    ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.hpp ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/graphics-fault-alert-test.cpp
+  LIBS veltocast-frontend
+  XVFB ENCODERS TIMEOUT 120)

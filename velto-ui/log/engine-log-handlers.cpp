@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <util/base.h>
+
 #include <atomic>
 #include <cstdio>
 #include <optional>
@@ -23,6 +25,12 @@ constexpr const char *k_crash_reasons[] = {
 };
 
 std::atomic<long long> g_crash_alert_timeout_ms{30000};
+std::atomic<graphics_fault_listener_t> g_graphics_fault_listener{nullptr};
+
+constexpr std::string_view k_graphics_fault_signs[] = {
+	"EGL_BAD_",    "Failed to make context current", "Failed to reset current context", "glGetError returned",
+	"(GL) failed",
+};
 
 std::optional<vto_log_level_t> journal_level(int obs_level)
 {
@@ -82,12 +90,67 @@ std::chrono::milliseconds crash_alert_timeout()
 	return std::chrono::milliseconds(g_crash_alert_timeout_ms.load());
 }
 
+namespace {
+
+std::string format_engine_line(const char *format, va_list args)
+{
+	if (!format)
+		return {};
+	char small[1024];
+	va_list copy;
+	va_copy(copy, args);
+	const int size = vsnprintf(small, sizeof(small), format, copy);
+	va_end(copy);
+	if (size < 0)
+		return format;
+	if (size_t(size) < sizeof(small))
+		return std::string(small, size_t(size));
+	std::string text(size_t(size) + 1, '\0');
+	va_copy(copy, args);
+	vsnprintf(text.data(), text.size(), format, copy);
+	va_end(copy);
+	text.resize(size_t(size));
+	return text;
+}
+
+void log_engine_line(bool personal, int obs_level, vto_log_level_t level, const vto_log_fields_t &fields,
+		     const char *format, va_list args)
+{
+	if (level > VTO_LOG_WARN) {
+		vto_logvaex(personal, level, k_obs_module, nullptr, 0, fields, -1, format, args);
+		return;
+	}
+	// Formatted once, here: the text is read for a graphics fault as well.
+	const std::string text = format_engine_line(format, args);
+	vto_logex(personal, level, k_obs_module, nullptr, 0, fields, 0, text.c_str());
+	const graphics_fault_listener_t listener = g_graphics_fault_listener.load();
+	if (listener && is_graphics_fault(obs_level, text))
+		listener();
+}
+
+} // namespace
+
+bool is_graphics_fault(int obs_level, std::string_view text)
+{
+	if (obs_level != LOG_ERROR && obs_level != LOG_WARNING)
+		return false;
+	for (const std::string_view sign : k_graphics_fault_signs)
+		if (text.find(sign) != std::string_view::npos)
+			return true;
+	return false;
+}
+
+void set_graphics_fault_listener(graphics_fault_listener_t listener)
+{
+	g_graphics_fault_listener.store(listener);
+}
+
 void obs_log_handler(int level, const char *format, va_list args, void *)
 {
 	const auto mapped = journal_level(level);
 	if (!mapped)
 		return;
-	vto_logvaex(false, *mapped, k_obs_module, nullptr, 0, {}, -1, format, args);
+	log_engine_line(false, level, *mapped, {}, format, args);
 }
 
 void obs_log_handler_ex(bool personal, int level, const char *format, va_list args, const vto_log_field_pair *fields,
@@ -98,7 +161,7 @@ void obs_log_handler_ex(bool personal, int level, const char *format, va_list ar
 		list.emplace_back(fields[i].first, fields[i].second);
 
 	if (const auto mapped = journal_level(level)) {
-		vto_logvaex(personal, *mapped, k_obs_module, nullptr, 0, list, -1, format, args);
+		log_engine_line(personal, level, *mapped, list, format, args);
 		return;
 	}
 	if (level != VTO_LOG_SUBPROCESS_EXCEPTION || list.size() != 2)

@@ -74,6 +74,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 		std::unique_lock lock(g_instanceMutex);
 		g_instance = this;
 	}
+	connectGraphicsFaultNotice();
 	registerFrontendEvents();
 	VTOMotionItemView::cleaupCache();
 	vto_register_sticker_meta_types();

@@ -403,6 +403,13 @@ public:
 	// stream output still being torn down.
 	bool previousStreamOutputAlive(bool vertical, obs_output_t *current) const;
 
+	// ---- Graphics faults (VTOBasic-graphics-fault.cpp) ----
+
+	// The engine logged an EGL or GL error, on any thread: while an output
+	// runs the user is told once that what goes out may no longer show the
+	// scene; again only after every output has stopped and another runs.
+	static void reportGraphicsFault();
+
 	// ---- Live and record state of the interface (VTOBasic-live.cpp) ----
 
 	void enterLiveUiState();
@@ -714,6 +721,13 @@ private:
 	int countedOutputs = 0;
 	bool outputActive = false;
 	bool twitchAudioCheckWaiting = false;
+	// A graphics fault's call to the UI thread is on its way: one at a time,
+	// though the engine may log a fault at every frame.
+	std::atomic<bool> graphicsFaultQueued{false};
+	// Told since the outputs began to run (UI thread).
+	bool graphicsFaultTold = false;
+	void connectGraphicsFaultNotice();
+	void onGraphicsFault();
 	mutable std::mutex outputMutex;
 	std::set<obs_output_t *> streamOutputs;
 

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 using vto::test::Record;
@@ -21,6 +22,14 @@ void call_ex(int level, const std::vector<vto_log_field_pair> &fields, const cha
 	va_list args;
 	va_start(args, format);
 	obs_log_handler_ex(false, level, format, args, fields.data(), static_cast<int>(fields.size()));
+	va_end(args);
+}
+
+void call(int level, const char *format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	obs_log_handler(level, format, args, nullptr);
 	va_end(args);
 }
 
@@ -97,6 +106,60 @@ TEST_F(EngineLogHandlersTest, ExtendedLevelsOutsideTheEngineScaleAreDropped)
 	ASSERT_EQ(records.size(), 1u);
 	EXPECT_EQ(records[0]["message"], "at 300");
 	EXPECT_EQ(records[0]["fields"]["k"], "v");
+}
+
+TEST(GraphicsFault, EglAndGlErrorsAtTheWarningOrErrorLevelAreFaults)
+{
+	const struct {
+		int level;
+		const char *text;
+		bool fault;
+	} cases[] = {
+		{LOG_ERROR, "glBindTexture failed, glGetError returned GL_INVALID_OPERATION(0x502)", true},
+		{LOG_ERROR, "device_draw (GL) failed", true},
+		{LOG_WARNING, "gs_vertexbuffer_flush (GL) failed", true},
+		{LOG_ERROR, "eglMakeCurrent failed: EGL_BAD_ACCESS", true},
+		{LOG_ERROR, "Failed to make context current.", true},
+		{LOG_WARNING, "Failed to reset current context.", true},
+		{LOG_INFO, "glGetError returned GL_INVALID_OPERATION(0x502)", false},
+		{LOG_DEBUG, "device_clear (GL) failed", false},
+		{LOG_ERROR, "gs_device_create failed", false},
+		{LOG_ERROR, "egl_bad_access", false},
+		{LOG_WARNING, "", false},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(is_graphics_fault(c.level, c.text), c.fault) << c.level << " " << c.text;
+}
+
+std::atomic<int> g_fault_reports{0};
+std::atomic<bool> g_fault_line_was_logged{false};
+
+TEST_F(EngineLogHandlersTest, AGraphicsFaultIsReportedOnceItsLineIsLogged)
+{
+	g_fault_reports = 0;
+	set_graphics_fault_listener([] {
+		++g_fault_reports;
+		g_fault_line_was_logged =
+			!vto::test::findMessage(vto::test::journalRecords(), "device_clear (GL) failed").is_null();
+	});
+	call(LOG_ERROR, "%s (GL) failed", "device_clear");
+	EXPECT_EQ(g_fault_reports, 1);
+	EXPECT_TRUE(g_fault_line_was_logged);
+
+	call(LOG_INFO, "%s (GL) failed", "device_clear");
+	call(LOG_WARNING, "encoder at %d%% of its budget", 90);
+	EXPECT_EQ(g_fault_reports, 1) << "not a fault";
+	call_ex(LOG_WARNING, {{"adapter", "llvmpipe"}}, "eglMakeCurrent: %s", "EGL_BAD_MATCH");
+	EXPECT_EQ(g_fault_reports, 2);
+	set_graphics_fault_listener(nullptr);
+
+	// Formatted once: a '%' in the text stays as it is.
+	const auto &records = vto::test::journalRecords();
+	EXPECT_FALSE(vto::test::findMessage(records, "encoder at 90% of its budget").is_null());
+	const Record fault = vto::test::findMessage(records, "eglMakeCurrent: EGL_BAD_MATCH");
+	ASSERT_FALSE(fault.is_null());
+	EXPECT_EQ(fault["level"], "warn");
+	EXPECT_EQ(fault["fields"]["adapter"], "llvmpipe");
 }
 
 TEST(CrashReasonKey, KnownReasonsWinInTheirOrder)
