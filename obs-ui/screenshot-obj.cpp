@@ -54,13 +54,15 @@ ScreenshotObj::ScreenshotObj(obs_source_t *source) : ofSource(source != nullptr)
 
 ScreenshotObj::~ScreenshotObj()
 {
+	// The tick goes first: the removal waits for a tick loop under way, whose
+	// turn of this shot would draw into the pictures destroyed here.
+	obs_remove_tick_callback(&ScreenshotObj::tick, this);
 	obs_enter_graphics();
 	gs_stagesurface_destroy(stagesurf);
 	gs_texrender_destroy(texrender);
-	obs_leave_graphics();
 	stagesurf = nullptr;
 	texrender = nullptr;
-	obs_remove_tick_callback(&ScreenshotObj::tick, this);
+	obs_leave_graphics();
 
 	if (th.joinable()) {
 		th.join();

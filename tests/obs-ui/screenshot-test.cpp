@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "../platform/jxr-read.hpp"
 
@@ -401,6 +402,62 @@ TEST_F(ScreenshotTest, AnExtendedRangeSourceGivesAJpegXrFileOfHalfFloats)
 			ADD_FAILURE() << "pixel " << i / 8 << ": " << r << " " << g << " " << b << " " << a;
 	}
 	EXPECT_EQ(wrong, 0);
+}
+
+// Holds the engine's tick loop before the shot's own tick, once the shot has
+// made its pictures, until the case deletes the shot; then reports whether
+// the pictures went while that tick was still to come.
+class TickGate {
+public:
+	explicit TickGate(ScreenshotObj *shot) : shot(shot) { obs_add_tick_callback(&TickGate::tick, this); }
+	~TickGate() { obs_remove_tick_callback(&TickGate::tick, this); }
+	bool waitHeld()
+	{
+		return vto::test::waitUntil([this] { return held.load(); }, 10s);
+	}
+	void deleteShot()
+	{
+		deleting = true;
+		delete shot;
+	}
+	std::atomic<bool> destroyedBeforeTick{false};
+
+private:
+	static void tick(void *param, float)
+	{
+		auto *self = static_cast<TickGate *>(param);
+		if (self->done || self->shot->stage < 1 || self->shot->stage > 2)
+			return;
+		self->held = true;
+		const auto until = std::chrono::steady_clock::now() + 10s;
+		while (!self->deleting && std::chrono::steady_clock::now() < until)
+			std::this_thread::yield();
+		// The shot's destructor runs on the UI thread meanwhile; its
+		// memory stays while this loop lasts. A second is enough for a
+		// destructor that does not wait for the loop to reach its pictures.
+		const auto watch = std::chrono::steady_clock::now() + 1s;
+		while (std::chrono::steady_clock::now() < watch && !self->destroyedBeforeTick) {
+			if (!self->shot->texrender || !self->shot->stagesurf)
+				self->destroyedBeforeTick = true;
+			std::this_thread::yield();
+		}
+		self->done = true;
+	}
+	ScreenshotObj *shot;
+	std::atomic<bool> held{false}, deleting{false}, done{false};
+};
+
+// A shot deleted while the engine is ticking it (the camera dialog closed
+// right after its countdown) keeps its pictures until no tick of it can
+// come: a tick drawing into pictures already destroyed reads freed memory.
+TEST_F(ScreenshotTest, ADeletedShotKeepsItsPicturesWhileItsTickMayStillCome)
+{
+	auto *shot = new ScreenshotObj(nullptr);
+	shot->Begin(false);
+	TickGate gate(shot);
+	ASSERT_TRUE(gate.waitHeld()) << "the shot ended before the gate held the engine's loop";
+	gate.deleteShot();
+	EXPECT_FALSE(gate.destroyedBeforeTick) << "the shot's pictures went while its tick was still to come";
 }
 
 } // namespace
