@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <libjournal/journal.h>
+#include <libwebview/qt-gl-context.h>
 
 #include <mutex>
 
@@ -229,6 +230,9 @@ QWebEnginePage *PopupPage::createWindow(WebWindowType)
 CefWidget::CefWidget(QWidget *parent, std::shared_ptr<ProfileEntry> entry, const PageOptions &options)
 	: QCefWidget(parent), profileEntry(std::move(entry)), options(options)
 {
+	// The view draws through OpenGL on the UI thread, where the engine enters
+	// its graphics too.
+	vto_release_qt_gl_context_between_events();
 	auto *layout = new QVBoxLayout(this);
 	layout->setContentsMargins(0, 0, 0, 0);
 	layout->setSpacing(0);

@@ -3,12 +3,12 @@
 #include "page-confinement.h"
 
 #include <libjournal/journal.h>
+#include <libwebview/qt-gl-context.h>
 
 #include <QApplication>
 #include <QChildEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QOpenGLContext>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QTimer>
@@ -55,15 +55,6 @@ protected:
 
 namespace {
 
-// The engine draws through EGL on whatever thread enters its graphics, the UI
-// thread too; Qt's context left current there makes those entries fail, and
-// once the engine has switched contexts Qt's idea of the current one is wrong.
-void release_qt_context()
-{
-	if (QOpenGLContext *context = QOpenGLContext::currentContext())
-		context->doneCurrent();
-}
-
 // One profile for every source, kept off the record: a browser source shares
 // no cookies or cache with the studio's sign-in pages.
 QWebEngineProfile *source_profile()
@@ -95,6 +86,8 @@ void log_muted_once()
 
 BrowserPage::BrowserPage(std::shared_ptr<SharedFrame> shared) : shared_(std::move(shared))
 {
+	// The page draws through OpenGL on the UI thread (libwebview/qt-gl-context.h).
+	vto_release_qt_gl_context_between_events();
 	view_ = new QWebEngineView;
 	view_->setAttribute(Qt::WA_DontShowOnScreen);
 	view_->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -142,7 +135,8 @@ void BrowserPage::watchDelegate()
 				scheduleGrab();
 		},
 		Qt::DirectConnection);
-	connect(quick->quickWindow(), &QQuickWindow::afterFrameEnd, this, release_qt_context, Qt::DirectConnection);
+	connect(quick->quickWindow(), &QQuickWindow::afterFrameEnd, this, vto_release_qt_gl_context,
+		Qt::DirectConnection);
 	scheduleGrab();
 }
 
@@ -168,7 +162,7 @@ void BrowserPage::grab()
 		return;
 	grabbing_ = true;
 	QImage image = delegate_->grabFramebuffer();
-	release_qt_context();
+	vto_release_qt_gl_context();
 	grabbing_ = false;
 	if (image.isNull())
 		return;

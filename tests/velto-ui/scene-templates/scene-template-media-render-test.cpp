@@ -6,9 +6,14 @@
 #include "scene-templates/VTOMediaRender.h"
 #include "scene-templates/VTOSceneTemplateMediaManage.h"
 
+#include <harness/engine.h>
+#include <harness/frames.h>
 #include <harness/test-env.h>
+#include <libwebview/qt-gl-context.h>
 
 #include <gtest/gtest.h>
+
+#include <obs.h>
 
 #include <QImage>
 #include <QProcess>
@@ -194,4 +199,41 @@ TEST_F(MediaRenderTest, WithoutAContextItWarnsOnceAndOnceMoreWhenItHasOne)
 	render.repaint();
 	EXPECT_EQ(renderRecordsEndingWith("VTOMediaRender::renderFrame: OpenGL functions is initialized"), 1);
 	EXPECT_EQ(renderRecordsEndingWith("VTOMediaRender::renderFrame: OpenGL functions is not initialized"), 1);
+}
+
+// The renderer draws through a context of its own that it makes current for
+// each frame, so the engine entering its graphics on the UI thread between
+// frames changes nothing it shows; nor does the hand-back of Qt's context
+// between events that a process showing pages has (libwebview/qt-gl-context.h),
+// which must leave Qt's context alone while Qt draws.
+TEST_F(MediaRenderTest, FramesStillShowAfterTheEngineDrewOnTheUiThreadInAProcessShowingPages)
+{
+	ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
+	struct Engine {
+		~Engine() { vto::test::shutdownEngine(); }
+	} engine;
+	ASSERT_TRUE(vto::test::resetVideo(320, 180));
+	vto_release_qt_gl_context_between_events();
+	QWidget window;
+	window.setGeometry(40, 40, 320, 180);
+	auto *render = new VTOMediaRender(&window);
+	render->setGeometry(0, 0, 320, 180);
+	window.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+	for (const QRgb colour : {0xffe03020u, 0xff20c040u, 0xff3030e0u}) {
+		SCOPED_TRACE(colour);
+		obs_enter_graphics();
+		obs_leave_graphics();
+		render->onVideoFrame(renderBgra(320, 180, colour));
+		render->update();
+		EXPECT_TRUE(vto::test::waitUntil(
+			[&] {
+				const QImage shown = vto::test::grabOnScreen(&window);
+				const QColor seen = shown.isNull() ? QColor() : shown.pixelColor(160, 90);
+				return qAbs(seen.red() - qRed(colour)) <= 8 &&
+				       qAbs(seen.green() - qGreen(colour)) <= 8 &&
+				       qAbs(seen.blue() - qBlue(colour)) <= 8;
+			},
+			10s));
+	}
 }
