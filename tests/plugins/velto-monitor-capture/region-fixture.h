@@ -255,6 +255,9 @@ protected:
 		ASSERT_TRUE(vto::test::resetVideo(1280, 720));
 		ASSERT_TRUE(vto::test::monitor_capture::loadModule());
 	}
+	// A process of its own ends right after: an engine still drawing then
+	// logs into what the exit has already destroyed.
+	void TearDown() override { vto::test::shutdownEngine(); }
 };
 
 } // namespace vto::test::monitor_capture
