@@ -260,10 +260,11 @@ struct GraphicsFaults {
 	std::vector<std::string> first;
 	size_t count = 0;
 };
+// Never destroyed: an engine thread may still log while the process exits.
 GraphicsFaults &graphicsFaults()
 {
-	static GraphicsFaults faults;
-	return faults;
+	static GraphicsFaults *const faults = new GraphicsFaults;
+	return *faults;
 }
 
 bool isGraphicsFault(std::string_view text)
