@@ -285,7 +285,7 @@ TEST(HarnessTestMain, AStudioEndingTheSharedProcessOnPurposeSaysSoWithItsThreads
 	ASSERT_TRUE(run.result.started);
 	EXPECT_NE(run.result.exitCode, 0);
 	const QString err = QString::fromLocal8Bit(run.result.err);
-	EXPECT_TRUE(err.contains("the studio ends the shared process on purpose (code 7)")) << err.toStdString();
+	EXPECT_TRUE(err.contains("the studio ends the test process on purpose (code 7)")) << err.toStdString();
 	if (!QStandardPaths::findExecutable("gdb").isEmpty())
 		EXPECT_TRUE(err.contains("in vto_process_terminate(unsigned int)")) << err.toStdString();
 }

@@ -628,6 +628,9 @@ double secondsSince(Clock::time_point start)
 	return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The results file of this process, for the record of a signal that ends it.
+int processEndFd = -1;
+
 // One line a record, written as it happens so that a crash leaves the case
 // it was in as the last one started.
 class Results {
@@ -645,6 +648,9 @@ public:
 			path = stem + "-" + std::to_string(again) + ".txt";
 		if (!file)
 			fail("cannot write " + path + ": " + std::strerror(errno));
+		// Kept open past this object: a crash in what runs after main
+		// (exit handlers, static destructors) is still recorded.
+		processEndFd = ::fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
 	}
 	~Results()
 	{
@@ -759,13 +765,18 @@ void vtoHarnessDumpThreads()
 	std::fflush(stderr);
 }
 
-pid_t vtoHarnessSharedPid = 0;
+pid_t vtoHarnessTestPid = 0;
 
 void vtoHarnessCrashed(int signal)
 {
 	// A child a case forked to crash by design ends as it would.
-	if (::getpid() == vtoHarnessSharedPid) {
-		std::fprintf(stderr, "vto test main: signal %d in a shared process; its threads:\n", signal);
+	if (::getpid() == vtoHarnessTestPid) {
+		if (processEndFd >= 0) {
+			char line[32];
+			const int length = std::snprintf(line, sizeof(line), "ended signal %d\n", signal);
+			[[maybe_unused]] const ssize_t written = ::write(processEndFd, line, std::size_t(length));
+		}
+		std::fprintf(stderr, "vto test main: signal %d in a test process; its threads:\n", signal);
 		vtoHarnessDumpThreads();
 		// Nor does an exit handler here (see vto_process_terminate).
 		removeOwnedTempRoot();
@@ -773,11 +784,12 @@ void vtoHarnessCrashed(int signal)
 	::raise(signal);
 }
 
-// Only the shared process's own: a case that installs its handlers keeps them.
+// Only the test process's own: a case that installs its handlers keeps them.
+// An abort is glibc's end for a heap it finds corrupt.
 void vtoHarnessDumpOnCrash()
 {
-	vtoHarnessSharedPid = ::getpid();
-	for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+	vtoHarnessTestPid = ::getpid();
+	for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
 		struct sigaction action = {};
 		action.sa_handler = vtoHarnessCrashed;
 		action.sa_flags = SA_RESETHAND | SA_NODEFER;
@@ -829,6 +841,8 @@ private:
 					     running.c_str(), limit);
 				std::fflush(stderr);
 				vtoHarnessDumpThreads();
+				// Its threads are dumped: the abort ends it at once.
+				std::signal(SIGABRT, SIG_DFL);
 				std::abort();
 			}
 		}
@@ -1178,9 +1192,11 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 		QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 		if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
 			::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-		if (!deathChild)
-			vtoHarnessDumpOnCrash();
 	}
+	// An isolated case's process too: one that crashes after its case
+	// passed fails the run, and its stack says where.
+	if (!deathChild)
+		vtoHarnessDumpOnCrash();
 
 	const std::string program = std::filesystem::path(argv[0]).filename().string();
 	Results results(program, deathChild);
@@ -1240,9 +1256,9 @@ void freshenXTime()
 {
 	using Terminate = void (*)(unsigned);
 	static const auto real = reinterpret_cast<Terminate>(::dlsym(RTLD_NEXT, "_Z21vto_process_terminatej"));
-	if (::getpid() == vto::test::vtoHarnessSharedPid) {
+	if (::getpid() == vto::test::vtoHarnessTestPid) {
 		std::fprintf(stderr,
-			     "vto test main: the studio ends the shared process on purpose (code %u); its threads:\n",
+			     "vto test main: the studio ends the test process on purpose (code %u); its threads:\n",
 			     code);
 		vto::test::vtoHarnessDumpThreads();
 	}
