@@ -149,15 +149,15 @@ void GiphyDownloader::excuteTask(const DownloadTaskData &taskData)
 			log_info(false, k_module, __FILE__, __LINE__, "Download '%s' done. result: %s",
 				 how.saveName.toUtf8().constData(), ok ? "Succeeded" : "Failed");
 		});
-	QPointer<GiphyDownloader> guard(this);
-	vto::rsm::getDownloader()->download(entry, [guard](const vto::rsm::DownloadResult &result) {
-		if (vto_get_app_exiting() || !guard)
-			return;
-		if (result.timeout)
-			guard->downloadTimeout(result);
-		else
-			guard->downloadFinished(result);
-	});
+	vto::rsm::getDownloader()->download(entry, this, vto_get_qobject_id(this),
+					    [this](const vto::rsm::DownloadResult &result) {
+						    if (vto_get_app_exiting())
+							    return;
+						    if (result.timeout)
+							    downloadTimeout(result);
+						    else
+							    downloadFinished(result);
+					    });
 }
 
 void GiphyDownloader::downloadFinished(const vto::rsm::DownloadResult &result)

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkRequest>
 #include <QThreadPool>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -16,6 +18,72 @@
 namespace vto::rsm {
 
 namespace {
+
+bool usable_file(const QString &path)
+{
+	const QFileInfo file(path);
+	return file.isFile() && file.size() > 0;
+}
+
+// Fetches entry.url into path, for both kinds of download: finish gets the
+// result once, on the network thread.
+void fetch(const UrlAndHowSave &entry, const QString &path, std::function<void(DownloadResult)> finish)
+{
+	DownloadResult result{entry.url.toString(), path, false, {}};
+	result.entry = entry;
+	result.entry.done = nullptr;
+	const auto fail = [&](const QString &error) {
+		result.error = error;
+		result.state = Failed;
+		result.hasUsableFile = usable_file(path);
+		finish(std::move(result));
+	};
+	if (entry.url.isEmpty() || path.isEmpty())
+		return fail(entry.url.isEmpty() ? QStringLiteral("no address") : QStringLiteral("no path"));
+	if (!isAllowedUrl(entry.url))
+		return fail(QStringLiteral("address refused (https only)"));
+	if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+		return fail(QStringLiteral("folder not made"));
+	// The copy's time is when it was written, which no server change
+	// before it can be later than.
+	const QFileInfo copy(path);
+	const bool conditional = !entry.noCache && usable_file(path);
+	vto::http::Request request;
+	request.method(vto::http::Request::Get)
+		.url(entry.url)
+		.forDownload(true)
+		.saveFilePath(path)
+		.timeout(vto::settings::downloadTimeoutMs())
+		.withLog()
+		.workInNewThread();
+	if (!entry.hmacKey.isEmpty())
+		request.hmacKey(entry.hmacKey);
+	if (conditional)
+		request.header(QNetworkRequest::IfModifiedSinceHeader, copy.lastModified().toUTC());
+	request.result([result, conditional, finish](const vto::http::Reply &reply) {
+		DownloadResult done = result;
+		done.statusCode = reply.statusCode();
+		done.timeout = reply.isTimeout();
+		// A redirect may not lead somewhere a first request could not go.
+		const bool allowed = isAllowedUrl(reply.url());
+		if (conditional && done.statusCode == 304 && allowed) {
+			done.ok = true;
+			done.fromCopy = true;
+		} else {
+			done.ok = reply.isSuccess() && allowed;
+			if (!done.ok && reply.isSuccess()) {
+				QFile::remove(done.filePath);
+				done.error = QStringLiteral("redirect refused");
+			} else if (!done.ok) {
+				done.error = reply.errorString();
+			}
+		}
+		done.state = done.ok ? Ready : Failed;
+		done.hasUsableFile = usable_file(done.filePath);
+		finish(std::move(done));
+	});
+	vto::http::request(request);
+}
 
 struct Batch {
 	std::mutex mutex;
@@ -64,103 +132,30 @@ public:
 			return;
 		}
 		size_t index = 0;
-		for (const UrlAndHowSave &entry : entries)
-			start(batch, index++, entry);
+		for (const UrlAndHowSave &entry : entries) {
+			fetch(entry, entry.savePath,
+			      [batch, index](DownloadResult result) { finish_entry(batch, index, std::move(result)); });
+			++index;
+		}
 	}
 
-	void download(const UrlAndHowSave &entry, SingleCompletion completion) override
+	void download(const UrlAndHowSave &entry, QObject *receiver, quint64 receiverId,
+		      SingleCompletion completion) override
 	{
-		DownloadResult result{entry.url.toString(), entry.savedFilePath(), false, {}};
-		result.entry = entry;
-		result.entry.done = nullptr;
-		auto finish = [entry, completion = std::move(completion)](DownloadResult done) {
-			done.state = done.ok ? Ready : Failed;
-			// Off the network thread, as the batch results: receivers lock.
-			QThreadPool::globalInstance()->start([entry, completion, done] {
-				if (entry.done)
-					entry.done(done.entry, done.ok, done.filePath, FromNetwork, done.ok);
-				if (completion)
-					completion(done);
-			});
-		};
-		if (entry.url.isEmpty() || result.filePath.isEmpty()) {
-			result.error = entry.url.isEmpty() ? QStringLiteral("no address") : QStringLiteral("no path");
-			finish(std::move(result));
-			return;
-		}
-		if (!isAllowedUrl(entry.url)) {
-			result.error = QStringLiteral("address refused (https only)");
-			finish(std::move(result));
-			return;
-		}
-		if (!QDir().mkpath(QFileInfo(result.filePath).absolutePath())) {
-			result.error = QStringLiteral("folder not made");
-			finish(std::move(result));
-			return;
-		}
-		vto::http::Request request;
-		request.method(vto::http::Request::Get)
-			.url(entry.url)
-			.forDownload(true)
-			.saveFilePath(result.filePath)
-			.timeout(vto::settings::downloadTimeoutMs())
-			.withLog()
-			.workInNewThread()
-			.result([result, finish](const vto::http::Reply &reply) {
-				DownloadResult done = result;
-				done.ok = reply.isSuccess() && isAllowedUrl(reply.url());
-				done.timeout = reply.isTimeout();
-				if (!done.ok && reply.isSuccess()) {
-					QFile::remove(done.filePath);
-					done.error = QStringLiteral("redirect refused");
-				} else if (!done.ok) {
-					done.error = reply.errorString();
-				}
-				finish(std::move(done));
-			});
-		vto::http::request(request);
-	}
-
-private:
-	static void start(const std::shared_ptr<Batch> &batch, size_t index, const UrlAndHowSave &entry)
-	{
-		DownloadResult result{entry.url.toString(), entry.savePath, false, {}};
-		if (entry.url.isEmpty() || entry.savePath.isEmpty()) {
-			result.error = entry.url.isEmpty() ? QStringLiteral("no address") : QStringLiteral("no path");
-			finish_entry(batch, index, std::move(result));
-			return;
-		}
-		if (!isAllowedUrl(entry.url)) {
-			result.error = QStringLiteral("address refused (https only)");
-			finish_entry(batch, index, std::move(result));
-			return;
-		}
-		if (!QDir().mkpath(QFileInfo(entry.savePath).absolutePath())) {
-			result.error = QStringLiteral("folder not made");
-			finish_entry(batch, index, std::move(result));
-			return;
-		}
-		vto::http::Request request;
-		request.method(vto::http::Request::Get)
-			.url(entry.url)
-			.forDownload(true)
-			.saveFilePath(entry.savePath)
-			.timeout(vto::settings::downloadTimeoutMs())
-			.withLog()
-			.workInNewThread()
-			.result([batch, index, result](const vto::http::Reply &reply) {
-				DownloadResult done = result;
-				// A redirect may not lead somewhere a first request could not go.
-				done.ok = reply.isSuccess() && isAllowedUrl(reply.url());
-				if (!done.ok && reply.isSuccess()) {
-					QFile::remove(done.filePath);
-					done.error = QStringLiteral("redirect refused");
-				} else if (!done.ok) {
-					done.error = reply.errorString();
-				}
-				finish_entry(batch, index, std::move(done));
-			});
-		vto::http::request(request);
+		fetch(entry, entry.savedFilePath(),
+		      [entry, receiver, receiverId, completion = std::move(completion)](DownloadResult result) {
+			      // Off the network thread, as the batch results: receivers lock.
+			      QThreadPool::globalInstance()->start([entry, receiver, receiverId, completion, result] {
+				      if (!vto_check_qobject_id(receiver, receiverId))
+					      return;
+				      if (entry.done)
+					      entry.done(result.entry, result.ok, result.filePath,
+							 result.fromCopy ? FromCache : FromNetwork,
+							 result.ok && !result.fromCopy);
+				      if (completion)
+					      completion(result);
+			      });
+		      });
 	}
 };
 

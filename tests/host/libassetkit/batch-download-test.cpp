@@ -9,11 +9,16 @@
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHttpServerResponse>
 #include <QMutex>
 #include <QObject>
 #include <QTcpServer>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -149,7 +154,8 @@ struct SingleReport {
 	QString donePath;
 };
 
-void download_one(vto::rsm::UrlAndHowSave entry, const std::shared_ptr<SingleReport> &report)
+void download_one(vto::rsm::UrlAndHowSave entry, const std::shared_ptr<SingleReport> &report,
+		  QObject *receiver = QCoreApplication::instance())
 {
 	entry.setDone(
 		[report](const vto::rsm::UrlAndHowSave &, bool ok, const QString &path, vto::rsm::PathFrom, bool) {
@@ -158,11 +164,12 @@ void download_one(vto::rsm::UrlAndHowSave entry, const std::shared_ptr<SingleRep
 			report->doneOk = ok;
 			report->donePath = path;
 		});
-	vto::rsm::getDownloader()->download(entry, [report](const vto::rsm::DownloadResult &result) {
-		QMutexLocker lock(&report->mutex);
-		report->order << QStringLiteral("completion");
-		report->result = result;
-	});
+	vto::rsm::getDownloader()->download(entry, receiver, vto_get_qobject_id(receiver),
+					    [report](const vto::rsm::DownloadResult &result) {
+						    QMutexLocker lock(&report->mutex);
+						    report->order << QStringLiteral("completion");
+						    report->result = result;
+					    });
 }
 
 bool reported(const std::shared_ptr<SingleReport> &report)
@@ -228,6 +235,121 @@ TEST_F(BatchDownloadTest, OneEntryThatTimesOutSaysSo)
 	QMutexLocker lock(&report->mutex);
 	EXPECT_TRUE(report->result->timeout);
 	EXPECT_EQ(report->result->state, vto::rsm::Failed);
+}
+
+TEST_F(BatchDownloadTest, OneEntryReachesNoReceiverThatIsGone)
+{
+	server.route("/late.gif", [](const QHttpServerRequest &) { return QHttpServerResponse("image/gif", "L"); });
+	auto report = std::make_shared<SingleReport>();
+	{
+		QObject receiver;
+		download_one(vto::rsm::UrlAndHowSave()
+				     .setUrl(QUrl(server.baseUrl() + "/late.gif"))
+				     .setFilePath(folder + "/late.gif"),
+			     report, &receiver);
+	}
+	// The download itself still completes.
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo::exists(folder + "/late.gif"); }, 10s));
+	EXPECT_FALSE(vto::test::waitUntil(
+		[&] {
+			QMutexLocker lock(&report->mutex);
+			return !report->order.isEmpty();
+		},
+		300ms));
+}
+
+// A copy at the target is asked for only when it changed; noCache fetches
+// it whatever. The result says what the server answered and whether a file
+// is there to use, a failed download keeping the copy it had.
+TEST_F(BatchDownloadTest, ACopyIsAskedForOnlyWhenItChangedAndAFailureKeepsIt)
+{
+	// As a server that keeps its files' times: the copy is newer.
+	server.route("/kept.png", [](const QHttpServerRequest &request) {
+		if (!request.value("If-Modified-Since").isEmpty())
+			return QHttpServerResponse(QHttpServerResponder::StatusCode::NotModified);
+		return QHttpServerResponse("image/png", "NEW");
+	});
+	struct Case {
+		const char *what;
+		const char *path;
+		QByteArray copy;
+		bool noCache;
+		bool asked; // the request carried If-Modified-Since
+		int status;
+		int state;
+		bool fromCopy;
+		QByteArray content; // empty: no file
+	};
+	const Case cases[] = {
+		{"no copy", "/kept.png", {}, false, false, 200, vto::rsm::Ready, false, "NEW"},
+		{"a copy", "/kept.png", "OLD", false, true, 304, vto::rsm::Ready, true, "OLD"},
+		{"a copy, no cache", "/kept.png", "OLD", true, false, 200, vto::rsm::Ready, false, "NEW"},
+		{"an empty copy", "/kept.png", "", false, false, 200, vto::rsm::Ready, false, "NEW"},
+		{"404, a copy", "/gone.png", "OLD", false, true, 404, vto::rsm::Failed, false, "OLD"},
+		{"404, none", "/gone.png", {}, false, false, 404, vto::rsm::Failed, false, {}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const QString path = folder + "/" + QString::fromLatin1(c.what) + "/file.png";
+		if (!c.copy.isNull()) {
+			ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+			ASSERT_TRUE(vto::test::writeFile(path, c.copy));
+		}
+		const qsizetype before = server.requests().size();
+		auto report = std::make_shared<SingleReport>();
+		download_one(vto::rsm::UrlAndHowSave()
+				     .setUrl(QUrl(server.baseUrl() + c.path))
+				     .setFilePath(path)
+				     .setNoCache(c.noCache),
+			     report);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return reported(report); }, 10s));
+		QMutexLocker lock(&report->mutex);
+		const vto::rsm::DownloadResult &result = *report->result;
+		EXPECT_EQ(result.statusCode, c.status);
+		EXPECT_EQ(result.state, c.state);
+		EXPECT_EQ(result.ok, c.state == vto::rsm::Ready);
+		EXPECT_EQ(result.fromCopy, c.fromCopy);
+		EXPECT_EQ(result.filePath, path);
+		EXPECT_EQ(result.hasUsableFile, !c.content.isEmpty());
+		EXPECT_EQ(QFileInfo::exists(path) ? vto::test::readFile(path) : QByteArray(), c.content);
+		ASSERT_EQ(server.requests().size(), before + 1);
+		EXPECT_EQ(server.requests().last().headers.contains("if-modified-since"), c.asked);
+	}
+}
+
+// The batch's entries the same: a signed one carries the gateway's
+// signature, and a good one is Ready.
+TEST_F(BatchDownloadTest, ABatchEntrySignedWithItsKeyCarriesTheSignature)
+{
+	server.route("/s.png", [](const QHttpServerRequest &) { return QHttpServerResponse("image/png", "S"); });
+	std::list<vto::rsm::UrlAndHowSave> entries{
+		vto::rsm::UrlAndHowSave()
+			.setUrl(QUrl(server.baseUrl() + "/s.png?id=1"))
+			.setFilePath(folder + "/signed.png")
+			.setHmacKey("gateway key"),
+		vto::rsm::UrlAndHowSave()
+			.setUrl(QUrl(server.baseUrl() + "/s.png?id=2"))
+			.setFilePath(folder + "/plain.png"),
+	};
+	QObject receiver;
+	auto report = std::make_shared<BatchReport>();
+	vto::rsm::getDownloader()->downloadBatch(entries, &receiver, vto_get_qobject_id(&receiver),
+						 report_into(report));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return report->calls.load() == 1; }, 10s));
+	QMutexLocker lock(&report->mutex);
+	for (const vto::rsm::DownloadResult &result : *report->results) {
+		EXPECT_EQ(result.state, vto::rsm::Ready) << result.error.toStdString();
+		EXPECT_EQ(result.statusCode, 200);
+		EXPECT_TRUE(result.hasUsableFile);
+	}
+	ASSERT_EQ(server.requests().size(), 2);
+	for (const vto::test::RecordedRequest &request : server.requests()) {
+		const QUrlQuery query(request.url);
+		const bool signedOne = query.queryItemValue("id") == "1";
+		SCOPED_TRACE(signedOne ? "signed" : "plain");
+		EXPECT_EQ(query.hasQueryItem("md"), signedOne);
+		EXPECT_EQ(query.hasQueryItem("msgpad"), signedOne);
+	}
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 // is unpacked into a fresh folder that replaces the old copy only once it
 // is complete.
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -107,6 +108,12 @@ struct UrlAndHowSave {
 	// A single download's file name inside saveDir (savePath wins when set).
 	QString saveName;
 	Done done;
+	// A copy already at the target is asked for only when it changed (a
+	// conditional request); noCache fetches it again whatever the server
+	// says of it.
+	bool noCache = false;
+	// Signs the request with this key (the API gateway's scheme) when set.
+	QByteArray hmacKey;
 
 	// Chained set-up: UrlAndHowSave().setNames({..}).setFileName(2)...
 	UrlAndHowSave &setNames(const QStringList &value)
@@ -154,6 +161,22 @@ struct UrlAndHowSave {
 		done = std::move(value);
 		return *this;
 	}
+	// The whole target path, in place of saveDir and a file name.
+	UrlAndHowSave &setFilePath(const QString &value)
+	{
+		savePath = value;
+		return *this;
+	}
+	UrlAndHowSave &setNoCache(bool value)
+	{
+		noCache = value;
+		return *this;
+	}
+	UrlAndHowSave &setHmacKey(const QByteArray &value)
+	{
+		hmacKey = value;
+		return *this;
+	}
 	// The file the download writes: savePath, else saveDir/saveName.
 	QString savedFilePath() const
 	{
@@ -168,11 +191,18 @@ struct DownloadResult {
 	QString filePath;
 	bool ok = false;
 	QString error;
-	// A single download's entry, its State (Ready on success) and whether
-	// the time-out ended it.
+	// The entry, its State (Ready on success) and whether the time-out
+	// ended it.
 	UrlAndHowSave entry;
 	int state = Failed;
 	bool timeout = false;
+	// The server's answer (0 when none came): 304 for a copy that is
+	// still current, which is a success with fromCopy set.
+	int statusCode = 0;
+	bool fromCopy = false;
+	// A file is at filePath, written now or kept from before (a failed
+	// download replaces no copy).
+	bool hasUsableFile = false;
 };
 
 class IResourceManager;
