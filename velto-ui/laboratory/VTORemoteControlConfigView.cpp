@@ -75,10 +75,10 @@ VTORemoteControlConfigView::VTORemoteControlConfigView(QWidget *parent)
 
 	setHasMaxResButton(true);
 	setWindowTitle(QString());
+	setTitleCustomWidth(400);
 	if (VTOTitleBar *bar = titleBar()) {
 		bar->setTitle(QString());
-		if (auto *title = bar->findChild<QLabel *>(QStringLiteral("titleLabel"))) {
-			title->setFixedWidth(400);
+		if (QLabel *title = titleLabel()) {
 			auto *layout = new QHBoxLayout(title);
 			layout->setContentsMargins(0, 0, 0, 0);
 			layout->setSpacing(4);

@@ -20,6 +20,17 @@ VTODialogView::VTODialogView(const DialogInfo &info, QWidget *parent) : VTODialo
 
 VTODialogView::~VTODialogView() = default;
 
+QLabel *VTODialogView::titleLabel() const
+{
+	return titleBar() ? titleBar()->titleLabel() : nullptr;
+}
+
+void VTODialogView::setTitleCustomWidth(int width)
+{
+	if (titleBar())
+		titleBar()->setTitleWidth(width);
+}
+
 int VTODialogView::exec()
 {
 	const vto::ModalLoopScope scope(this);

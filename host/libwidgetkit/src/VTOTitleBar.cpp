@@ -36,6 +36,8 @@ VTOTitleBar::VTOTitleBar(QWidget *parent) : QFrame(parent)
 	layout->setContentsMargins(12, 0, 6, 0);
 	layout->setSpacing(2);
 	layout->addWidget(m_title, 1);
+	// Takes what a title of fixed width leaves, so the buttons stay right.
+	layout->addStretch(0);
 	layout->addWidget(m_help);
 	layout->addWidget(m_min);
 	layout->addWidget(m_maxRes);
@@ -57,6 +59,16 @@ void VTOTitleBar::setTitle(const QString &title)
 QString VTOTitleBar::title() const
 {
 	return m_title->text();
+}
+
+void VTOTitleBar::setTitleWidth(int width)
+{
+	if (width > 0) {
+		m_title->setFixedWidth(width);
+		return;
+	}
+	m_title->setMinimumWidth(0);
+	m_title->setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
 void VTOTitleBar::mouseDoubleClickEvent(QMouseEvent *event)

@@ -69,6 +69,30 @@ TEST_F(WidgetKitDialogView, FormLivesInTheContentAreaUnderOurCaption)
 	EXPECT_FALSE(view.titleBar()->isVisible());
 }
 
+// A title of its own width leaves the caption's buttons at the right
+// edge; none again fills the bar.
+TEST_F(WidgetKitDialogView, ATitleCustomWidthKeepsTheButtonsAtTheRight)
+{
+	VTODialogView view;
+	view.disableWinSystemBorder();
+	view.resize(700, 300);
+	view.setTitleCustomWidth(400);
+	view.show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return view.titleBar()->isVisible(); }, 5s));
+	QWidget *close = view.titleBar()->closeButton();
+	const auto rightGap = [&] { return view.titleBar()->width() - close->geometry().right() - 1; };
+	ASSERT_NE(view.titleLabel(), nullptr);
+	EXPECT_EQ(view.titleLabel()->parentWidget(), view.titleBar());
+	EXPECT_EQ(view.titleLabel()->width(), 400);
+	// The bar's right margin only.
+	EXPECT_EQ(rightGap(), 6);
+
+	view.setTitleCustomWidth(0);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return view.titleLabel()->width() > 400; }, 5s));
+	EXPECT_EQ(view.titleLabel()->geometry().right() + 2 + close->width(), close->geometry().right());
+	EXPECT_EQ(rightGap(), 6);
+}
+
 TEST_F(WidgetKitDialogView, ExecReturnsWhatDoneWasGiven)
 {
 	VTODialogView view;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class QLabel;
+
 // A side-bar window: its size and gap to the main frame when nothing is
 // stored yet, and its feature (WindowConfigEnum::FeatureId of host-api).
 struct DialogInfo {
@@ -26,6 +28,10 @@ public:
 
 	// Counted as a modal loop while it runs, so a closing main frame can end it.
 	int exec() override;
+
+	// The caption's title area (VTOTitleBar::titleLabel) and its width.
+	QLabel *titleLabel() const;
+	void setTitleCustomWidth(int width);
 
 	// The window's one content widget, filling the content area.
 	void setWidget(QWidget *widget);

@@ -16,6 +16,10 @@ public:
 
 	void setTitle(const QString &title);
 	QString title() const;
+	// The title's area, which a view may fill with a form of its own.
+	QLabel *titleLabel() const { return m_title; }
+	// A width of its own for the title; 0 or less: it fills the bar.
+	void setTitleWidth(int width);
 	QPushButton *helpButton() const { return m_help; }
 	QPushButton *minButton() const { return m_min; }
 	QPushButton *maxResButton() const { return m_maxRes; }
