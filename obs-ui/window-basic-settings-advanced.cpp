@@ -301,7 +301,7 @@ void OBSBasicSettings::LoadAdvancedSettings()
 
 	auto *monitoringDevice = content()->findChild<QComboBox *>(QStringLiteral("monitoringDevice"));
 	if (monitoring && monitoringDevice && !adv_select_data(monitoringDevice, monitorId.constData()))
-		adv_insert_gone_value(monitoringDevice, monitorName, QString::fromUtf8(monitorId), Qt::NoItemFlags);
+		insertInvalidComboItem(monitoringDevice, monitorName, QString::fromUtf8(monitorId));
 
 	ui->confirmOnExit->setChecked(config_get_bool(global, "General", "ConfirmOnExit"));
 	ui->filenameFormatting->setText(adv_text(config_get_string(profile, "Output", "FilenameFormatting")));

@@ -157,7 +157,7 @@ void OBSBasicSettings::LoadLanguageList()
 	ui->language->model()->sort(0);
 }
 
-void OBSBasicSettings::TranslateBranchInfo(const QString &name, QString &displayName, QString &description)
+void OBSBasicSettings::updateBranchTexts(const QString &name, QString &displayName, QString &description)
 {
 	// lookup_text answers a key without a text with the key itself.
 	const auto translated = [](const QString &key, QString &out) {
@@ -189,7 +189,7 @@ void OBSBasicSettings::LoadBranchesList()
 
 		QString displayName = branch.displayName;
 		QString description = branch.description;
-		TranslateBranchInfo(branch.name, displayName, description);
+		updateBranchTexts(branch.name, displayName, description);
 		QString text = displayName + QStringLiteral(" - ") + description;
 		if (!branch.isEnabled)
 			text.prepend(lookup_text("Basic.Settings.General.UpdateChannelDisabled") + QLatin1Char(' '));

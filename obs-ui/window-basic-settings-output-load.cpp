@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
+#include <QStandardItemModel>
 
 #include <array>
 #include <cstring>
@@ -68,6 +69,18 @@ bool OBSBasicSettings::selectComboItemByData(QComboBox *combo, const char *value
 	if (index == -1)
 		return false;
 	combo->setCurrentIndex(index);
+	return true;
+}
+
+bool OBSBasicSettings::insertInvalidComboItem(QComboBox *combo, const QString &text, const QString &data)
+{
+	combo->insertItem(0, text, data);
+	auto *model = qobject_cast<QStandardItemModel *>(combo->model());
+	QStandardItem *item = model ? model->item(0) : nullptr;
+	if (!item)
+		return false;
+	item->setFlags(Qt::NoItemFlags);
+	combo->setCurrentIndex(0);
 	return true;
 }
 

@@ -228,6 +228,11 @@ public:
 
 	static bool selectComboItemByData(QComboBox *combo, const char *value);
 	static void selectComboItemByText(QComboBox *combo, const char *name);
+	// A stored value the list no longer offers: listed first and selected,
+	// greyed so that it cannot be picked again. False, the item inserted
+	// but neither greyed nor selected, for a model that is not a
+	// QStandardItemModel.
+	static bool insertInvalidComboItem(QComboBox *combo, const QString &text, const QString &data);
 	static void selectFormatItem(QComboBox *combo, const char *name, const char *mimeType);
 	static void selectCodecItem(QComboBox *combo, const char *name, int id);
 	// The offered bit rate nearest above, else below; 192 with none.
@@ -398,7 +403,7 @@ public:
 	// while it is the configured one; a disabled one cannot be chosen.
 	void LoadBranchesList();
 	// The locale's texts of a branch replace its own where they exist.
-	static void TranslateBranchInfo(const QString &name, QString &displayName, QString &description);
+	static void updateBranchTexts(const QString &name, QString &displayName, QString &description);
 	void connectSceneDisplayMethod();
 	void loadSceneDisplayMethod();
 	void saveSceneDisplayMethod();

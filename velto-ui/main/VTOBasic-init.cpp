@@ -20,6 +20,7 @@
 #include "main-window-services.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
+#include "outside-node.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "ui_OBSBasic.h"
 
@@ -135,7 +136,7 @@ void VTOBasic::VTOInit()
 	VTOPlatformApi::instance()->initialize();
 	if (!initChannelUI())
 		log_warn(false, k_module, __FILE__, __LINE__, "the main frame has no place for the channels area");
-	// TODO(OutsideNode): create it once per process
+	OutsideNode::createOnce();
 
 	setupMixerDockActions();
 	config_t *global = global_config();

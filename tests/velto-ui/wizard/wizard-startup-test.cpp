@@ -11,6 +11,7 @@
 #include "VTOMainView.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
+#include "outside-node.hpp"
 #include "velto-login/VTOLoginMainView.h"
 #include "widzardView/VTOLaunchWizardView.h"
 
@@ -72,6 +73,19 @@ TEST_F(WizardStartupTest, MadeHiddenShownByTheGuideStepAndHiddenWhenTheFrameClos
 
 	frame->close();
 	EXPECT_TRUE(!wizard || !wizard->isVisible());
+}
+
+// The controller's start makes the process's one outside node, and the
+// platform API with it; asked again, it keeps that node.
+TEST_F(WizardStartupTest, TheStartMakesTheOneOutsideNode)
+{
+	initApp();
+	ASSERT_TRUE(start());
+	const OutsideNode *node = OutsideNode::instance();
+	ASSERT_NE(node, nullptr);
+	EXPECT_EQ(node->parent(), nullptr);
+	OutsideNode::createOnce();
+	EXPECT_EQ(OutsideNode::instance(), node);
 }
 
 TEST_F(WizardStartupTest, DontShowKeepsItHidden)
