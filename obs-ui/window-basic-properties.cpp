@@ -476,6 +476,7 @@ void OBSBasicProperties::on_buttonBox_clicked(QAbstractButton *button)
 		if (view && view->DeferUpdate())
 			view->PushSettings();
 	} else if (role == QDialogButtonBox::RejectRole) {
+		ForgetGoneOldSettings();
 		OBSDataAutoRelease settings = obs_source_get_settings(source);
 		obs_data_clear(settings);
 		if (view && view->DeferUpdate())
@@ -538,6 +539,7 @@ bool OBSBasicProperties::AskSaveChanges()
 	case QMessageBox::Discard:
 		acceptClicked = true;
 		editCommitted = false;
+		ForgetGoneOldSettings();
 		obs_source_reset_settings(source, oldSettings);
 		return true;
 	case QMessageBox::Cancel:

@@ -68,6 +68,9 @@ protected:
 	void moveEvent(QMoveEvent *event) override;
 	void showEvent(QShowEvent *event) override;
 
+	// Before a Cancel or a Discard puts the settings the dialog opened with
+	// back: what of them is gone meanwhile goes from them.
+	virtual void ForgetGoneOldSettings() {}
 	// 0 when the settings are as they were when the dialog opened.
 	int SettingsDiffer() const;
 	bool AskResetDefaults();

@@ -46,6 +46,8 @@ struct PickerTable : vto_frontend_callbacks {
 	bool checked = false;
 	bool enabled = false;
 	QPointer<StandInPicker> picker;
+	int pickerWindows = 0;
+	void vto_show_virtual_background() override { ++pickerWindows; }
 	QWidget *vto_create_virtual_background_resource_widget(QWidget *parent, std::function<void(QWidget *)> init,
 							       bool, const QString &id, bool checked_,
 							       bool enabled_) override
@@ -279,7 +281,7 @@ TEST_F(CameraRowsTest, TheCameraStateFollowsTheSourcesPrivateSettingsWithoutAReb
 	ASSERT_NE(button, nullptr);
 	EXPECT_EQ(button->findChild<QLabel *>(QStringLiteral("text"))->text(), "Virtual background");
 	emit button->clicked();
-	EXPECT_EQ(log.count("virtual background requested; not available yet"), 1);
+	EXPECT_EQ(table.pickerWindows, 1) << "the button opens the studio's picker";
 	QCoreApplication::removeTranslator(&texts);
 }
 
@@ -357,9 +359,9 @@ TEST_F(BackgroundPickerTest, DeletingAnItemClearsTheChoiceOnlyWhenItIsTheChosenO
 		int reloads;
 		int commits;
 	};
-	// Any deletion lets the dialog look at what a Cancel would bring back.
+	// Another item's deletion changes nothing and tells the dialog nothing.
 	for (const Case &c :
-	     {Case{"bg-1", "bg-2", false, 1, 0}, Case{"bg-1", "bg-1", true, 1, 1}, Case{"", "bg-1", false, 1, 0}}) {
+	     {Case{"bg-1", "bg-2", false, 0, 0}, Case{"bg-1", "bg-1", true, 1, 1}, Case{"", "bg-1", false, 1, 0}}) {
 		SCOPED_TRACE(std::string(c.stored) + " " + c.deleted);
 		open(c.stored);
 		ASSERT_TRUE(table.picker);
@@ -381,7 +383,7 @@ TEST_F(BackgroundPickerTest, DeletingAllOwnItemsKeepsTheThumbnail)
 		int reloads;
 		int commits;
 	};
-	for (const Case &c : {Case{"bg-1", {"bg-0", "bg-1"}, true, 1, 1}, Case{"bg-1", {"BG-1"}, false, 1, 0},
+	for (const Case &c : {Case{"bg-1", {"bg-0", "bg-1"}, true, 1, 1}, Case{"bg-1", {"BG-1"}, false, 0, 0},
 			      Case{"", {"bg-1"}, false, 1, 0}}) {
 		SCOPED_TRACE(c.deleted.join(QLatin1Char(',')).toStdString());
 		open(c.stored);

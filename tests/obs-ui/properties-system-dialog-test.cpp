@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <memory>
@@ -283,34 +284,41 @@ TEST_F(SystemDialogTest, ABackgroundRemovedFromThePickerIsNotRestoredByCancel)
 		{"velto_background_template_source", "bg-1", folder + "/deleted.png", false},
 		{"vto_props_test_source", "bg-unknown", present, true},
 	};
-	for (const Case &c : cases) {
-		SCOPED_TRACE(std::string(c.sourceId) + " / " + c.itemId + " / " + c.file.toStdString());
-		OBSDataAutoRelease initial = obs_data_create();
-		obs_data_set_bool(initial, "velto_resource", true);
-		obs_data_set_string(initial, "item_id", c.itemId);
-		obs_data_set_int(initial, "item_type", 2);
-		obs_data_set_string(initial, "file_path", c.file.toUtf8().constData());
-		obs_data_set_string(initial, "image_file_path", c.file.toUtf8().constData());
-		obs_data_set_string(initial, "thumbnail_file_path", "thumb.png");
-		open(c.sourceId, initial);
-		emit dialog->View()->reloadOldSettings();
+	// The picker tells the dialog of a deletion of the chosen item only:
+	// one deleted while another was chosen is seen at the Cancel.
+	for (const bool told : {true, false})
+		for (const Case &c : cases) {
+			SCOPED_TRACE(std::string(c.sourceId) + " / " + c.itemId + " / " + c.file.toStdString() +
+				     (told ? " / told" : ""));
+			OBSDataAutoRelease initial = obs_data_create();
+			obs_data_set_bool(initial, "velto_resource", true);
+			obs_data_set_string(initial, "item_id", c.itemId);
+			obs_data_set_int(initial, "item_type", 2);
+			obs_data_set_string(initial, "file_path", c.file.toUtf8().constData());
+			obs_data_set_string(initial, "image_file_path", c.file.toUtf8().constData());
+			obs_data_set_string(initial, "thumbnail_file_path", "thumb.png");
+			open(c.sourceId, initial);
+			if (told)
+				emit dialog->View()->reloadOldSettings();
 
-		// The user picks another background, then cancels and discards.
-		OBSDataAutoRelease other = obs_data_create();
-		obs_data_set_string(other, "item_id", "bg-2");
-		obs_source_update(source, other);
-		QMetaObject::invokeMethod(dialog.get(), "reject");
-		drain();
-		OBSDataAutoRelease restored = obs_source_get_settings(source);
-		EXPECT_EQ(std::string(obs_data_get_string(restored, "item_id")), c.kept ? c.itemId : "");
-		EXPECT_EQ(obs_data_get_bool(restored, "velto_resource"), c.kept);
-		EXPECT_EQ(obs_data_get_int(restored, "item_type"), c.kept ? 2 : 0);
-		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(restored, "file_path")), c.kept ? c.file : "");
-		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(restored, "image_file_path")), c.kept ? c.file : "");
-		EXPECT_EQ(std::string(obs_data_get_string(restored, "thumbnail_file_path")), c.kept ? "thumb.png" : "");
-		dialog.reset();
-		source = nullptr;
-	}
+			// The user picks another background, then cancels and discards.
+			OBSDataAutoRelease other = obs_data_create();
+			obs_data_set_string(other, "item_id", "bg-2");
+			obs_source_update(source, other);
+			QMetaObject::invokeMethod(dialog.get(), "reject");
+			drain();
+			OBSDataAutoRelease restored = obs_source_get_settings(source);
+			EXPECT_EQ(std::string(obs_data_get_string(restored, "item_id")), c.kept ? c.itemId : "");
+			EXPECT_EQ(obs_data_get_bool(restored, "velto_resource"), c.kept);
+			EXPECT_EQ(obs_data_get_int(restored, "item_type"), c.kept ? 2 : 0);
+			EXPECT_EQ(QString::fromUtf8(obs_data_get_string(restored, "file_path")), c.kept ? c.file : "");
+			EXPECT_EQ(QString::fromUtf8(obs_data_get_string(restored, "image_file_path")),
+				  c.kept ? c.file : "");
+			EXPECT_EQ(std::string(obs_data_get_string(restored, "thumbnail_file_path")),
+				  c.kept ? "thumb.png" : "");
+			dialog.reset();
+			source = nullptr;
+		}
 }
 
 TEST_F(SystemDialogTest, ALensSourcesSnapshotFollowsTheSettingsItsLoadedPropertiesProduce)

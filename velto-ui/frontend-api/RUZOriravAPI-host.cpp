@@ -42,6 +42,7 @@
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 #include "virtual-template/VTOMotionFileManager.h"
 #include "virtual-template/VTOMotionImageListView.h"
+#include "virtual-template/VTOVirtualBackgroundView.h"
 #include "window-basic-main.hpp"
 #include <QFileInfo>
 #include <host-api/settings.h>
@@ -741,6 +742,11 @@ QWidget *RUZOriravAPI::vto_create_virtual_background_resource_widget(QWidget *pa
 	picker->setMotionOffEnabled(motionOffEnabled);
 	picker->setFilterButtonVisible(forProperty);
 	return picker;
+}
+
+void RUZOriravAPI::vto_show_virtual_background()
+{
+	runOnMainThread([] { VTOVirtualBackgroundView::showView(); });
 }
 
 QPixmap RUZOriravAPI::vto_load_svg(const QString &path, const QSize &size)

@@ -236,6 +236,7 @@ public:
 	QWidget *vto_create_virtual_background_resource_widget(QWidget *parent, std::function<void(QWidget *)> init,
 							       bool mode, const QString &itemId, bool checked,
 							       bool enabled) override;
+	void vto_show_virtual_background() override;
 	QPixmap vto_load_svg(const QString &path, const QSize &size) override;
 	void vto_set_bgm_visible(bool visible) override;
 	bool vto_set_side_bar_window_shown(int buttonId, bool shown) override;

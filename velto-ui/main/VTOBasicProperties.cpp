@@ -397,6 +397,13 @@ void forgetRemovedBackground(obs_data_t *snapshot)
 }
 } // namespace
 
+// A background deleted while another was chosen.
+void VTOBasicProperties::ForgetGoneOldSettings()
+{
+	if (sourceId == "velto_background_template_source")
+		forgetRemovedBackground(oldSettings);
+}
+
 void VTOBasicProperties::onReloadOldSettings()
 {
 	if (sourceId != "velto_background_template_source")

@@ -32,6 +32,7 @@ public slots:
 	void setToastMessage(const QString &message);
 
 protected:
+	void ForgetGoneOldSettings() override;
 	void accept() override;
 	void reject() override;
 	void showEvent(QShowEvent *event) override;

@@ -57,8 +57,8 @@ QString camera_rows_state_text(int state)
 
 void camera_rows_show_virtual_background()
 {
-	// TODO(virtual-background picker): open the studio's picker window.
-	log_info(false, k_camera_rows_module, __FILE__, __LINE__, "virtual background requested; not available yet");
+	if (vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks())
+		callbacks->vto_show_virtual_background();
 }
 
 // A path under the configuration folder, relative to it; others as given.
@@ -309,12 +309,14 @@ void VTOWidgetInfo::VirtualBackgroundResourceDeleted(const QString &itemId)
 {
 	obs_data_t *data = view->GetSettings();
 	const QString current = QString::fromUtf8(obs_data_get_string(data, "item_id"));
-	// The background shown when the page opened may be the deleted one even
-	// when another is chosen now: Cancel must not bring it back.
-	if (current.isEmpty() || current != itemId) {
+	// Another item's deletion leaves the choice as it is; what a Cancel
+	// brings back is checked when it does (VTOBasicProperties).
+	if (current.isEmpty()) {
 		emit view->reloadOldSettings();
 		return;
 	}
+	if (current != itemId)
+		return;
 	camera_rows_clear_choice(data, true);
 	emit view->reloadOldSettings();
 	ControlChanged();
@@ -324,10 +326,12 @@ void VTOWidgetInfo::VirtualBackgroundMyResourceDeleteAll(const QStringList &item
 {
 	obs_data_t *data = view->GetSettings();
 	const QString current = QString::fromUtf8(obs_data_get_string(data, "item_id"));
-	if (current.isEmpty() || !itemIds.contains(current, Qt::CaseSensitive)) {
+	if (current.isEmpty()) {
 		emit view->reloadOldSettings();
 		return;
 	}
+	if (!itemIds.contains(current, Qt::CaseSensitive))
+		return;
 	camera_rows_clear_choice(data, false);
 	emit view->reloadOldSettings();
 	ControlChanged();

@@ -10,6 +10,9 @@
 #include "virtual-template/VTOMotionItemView.h"
 #include "virtual-template/VTOMyMotionListView.h"
 #include "virtual-template/VTORecentListView.h"
+#include "virtual-template/VTOVirtualBackgroundView.h"
+
+#include "frontend-api/RUZOriravAPI.h"
 
 #include "locale.hpp"
 
@@ -22,6 +25,7 @@
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSignalSpy>
 
@@ -512,6 +516,38 @@ TEST_F(PickerTest, MotionCanBeSwitchedOffOnlyForADownloadedMotionItem)
 		picker->clickItem(md, true);
 		EXPECT_EQ(picker->motionOffCheckBox()->isEnabled(), c.enabled) << c.name;
 	}
+}
+
+} // namespace
+
+namespace {
+
+// A camera's button asks the front end for the picker: one window, in
+// camera mode, raised when asked again; closed, it goes.
+TEST_F(PickerTest, TheCamerasPickerWindowIsOneWindowInCameraMode)
+{
+	RUZOriravAPI api{nullptr};
+	api.vto_show_virtual_background();
+	QPointer<VTOVirtualBackgroundView> window = VTOVirtualBackgroundView::existing();
+	ASSERT_NE(window, nullptr);
+	EXPECT_TRUE(window->isVisible());
+	ASSERT_NE(window->picker(), nullptr);
+	EXPECT_EQ(window->picker()->window(), window.data());
+	EXPECT_EQ(window->picker()->mode(), 0);
+	EXPECT_EQ(window->windowTitle(), text("CameraProperties.VirtualBackgroundState.State.Button"));
+
+	api.vto_show_virtual_background();
+	EXPECT_EQ(VTOVirtualBackgroundView::existing(), window.data());
+	EXPECT_EQ(window->findChildren<VTOMotionImageListView *>().size(), 1);
+
+	window->close();
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+			return window.isNull();
+		},
+		5s));
+	EXPECT_EQ(VTOVirtualBackgroundView::existing(), nullptr);
 }
 
 } // namespace

@@ -184,6 +184,8 @@ public:
 	{
 		return nullptr;
 	}
+	// Opens the studio's virtual-background picker for a camera.
+	virtual void vto_show_virtual_background() {}
 	virtual QPixmap vto_load_svg(const QString &path, const QSize &size) { return {}; }
 	virtual void vto_set_bgm_visible(bool visible) {}
 	// True when it toggled the window.
