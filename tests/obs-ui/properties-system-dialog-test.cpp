@@ -19,6 +19,7 @@
 
 #include <util/config-file.h>
 
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -151,6 +152,28 @@ TEST_F(SystemDialogTest, TheSourceDisablesOkFromAThreadOfItsOwn)
 	ignored.join();
 	drain();
 	EXPECT_FALSE(ok->isEnabled());
+}
+
+// What is open modally on the window goes when it closes; another
+// window's stays.
+TEST_F(SystemDialogTest, ClosingEndsTheModalViewsOpenOnTheWindowOnly)
+{
+	open("vto_props_test_source");
+	QPointer<QDialog> onIt = new QDialog(dialog.get());
+	onIt->setModal(true);
+	onIt->show();
+	QDialog elsewhere;
+	elsewhere.setModal(true);
+	elsewhere.show();
+	drain();
+	ASSERT_TRUE(onIt->isVisible());
+
+	QMetaObject::invokeMethod(dialog.get(), "reject");
+	drain();
+	EXPECT_FALSE(dialog->isVisible());
+	EXPECT_TRUE(!onIt || !onIt->isVisible());
+	EXPECT_TRUE(elsewhere.isVisible());
+	elsewhere.close();
 }
 
 TEST_F(SystemDialogTest, ALensSourceOffersTheCameraAppThatIsNotInstalled)

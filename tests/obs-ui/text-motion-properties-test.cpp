@@ -14,6 +14,8 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QSet>
 
 #include <util/config-file.h>
 
@@ -72,10 +74,27 @@ TEST_F(TextMotionPropertiesTest, TheOverlayShowsUntilTheCatalogueIsLoaded)
 	main->CreatePropertiesWindow(source, 0);
 	auto *dialog = qobject_cast<VTOBasicProperties *>(main->PropertiesWindow());
 	ASSERT_NE(dialog, nullptr);
-	// No catalogue in this process: the window waits behind its overlay.
-	auto overlay = [&] { return dialog->findChild<QLabel *>("textMotionLoading"); };
+	// No catalogue in this process: the window waits behind its overlay,
+	// over the whole content, its spinner stepping through its frames.
+	auto overlay = [&] { return dialog->findChild<QWidget *>("loadingBG"); };
 	ASSERT_TRUE(vto::test::waitUntil([&] { return overlay() != nullptr; }, 5s));
 	EXPECT_TRUE(overlay()->isVisible());
+	EXPECT_EQ(overlay()->parentWidget(), dialog->content());
+	EXPECT_EQ(overlay()->geometry(), dialog->content()->rect());
+	auto *spinner = overlay()->findChild<QPushButton *>("loadingBtn");
+	ASSERT_NE(spinner, nullptr);
+	EXPECT_TRUE(spinner->isVisible());
+	QSet<int> frames;
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			frames.insert(spinner->property("status").toInt());
+			return frames.size() >= 3;
+		},
+		5s))
+		<< "the spinner stands still";
+	auto *tips = overlay()->findChild<QLabel *>("loadingTipsLabel");
+	ASSERT_NE(tips, nullptr);
+	EXPECT_EQ(tips->text(), QString()) << "the camera's list text is the camera's only";
 
 	emit TextMotionRemoteDataHandler::instance()->loadedTextmotionRes(true, false);
 	EXPECT_TRUE(vto::test::waitUntil([&] { return overlay() == nullptr; }, 5s)) << "quit removes it";

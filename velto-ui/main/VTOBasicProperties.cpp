@@ -8,6 +8,7 @@
 #include "VTOBasic.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPropertiesView.h"
+#include "common/VTOLoadingEvent.h"
 #include "locale.hpp"
 #include "virtual-template/TextMotionRemoteDataHandler.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"
@@ -254,30 +255,53 @@ void VTOBasicProperties::waitForTextMotionTemplates()
 	const QPointer<VTOBasicProperties> guard(this);
 	handler->initTMData([guard](bool ready) {
 		if (guard && !ready)
-			guard->showTextMotionLoading(true);
+			guard->showLoadingOverlay();
 	});
 }
 
-void VTOBasicProperties::showTextMotionLoading(bool show)
+void VTOBasicProperties::showLoadingOverlay()
 {
-	if (!show) {
-		delete textMotionLoading;
-		return;
+	hideLoadingOverlay();
+	QWidget *area = content() ? content() : this;
+	loadingWidget = new QWidget(area);
+	loadingWidget->setObjectName(QStringLiteral("loadingBG"));
+	loadingWidget->setGeometry(area->rect());
+	auto *layout = new QVBoxLayout(loadingWidget);
+	layout->addStretch();
+	auto *button = new QPushButton(loadingWidget);
+	button->setObjectName(QStringLiteral("loadingBtn"));
+	layout->addWidget(button, 0, Qt::AlignHCenter);
+	auto *tips = new QLabel(sourceId == "dshow_input" ? lookup_text("main.camera.loading.devicelist") : QString(),
+				loadingWidget);
+	tips->setObjectName(QStringLiteral("loadingTipsLabel"));
+	tips->setWordWrap(true);
+	tips->setAlignment(Qt::AlignCenter);
+	tips->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+	layout->addWidget(tips);
+	layout->addStretch();
+	loadingWidget->raise();
+	loadingWidget->show();
+	button->show();
+	loadingEvent = new VTOLoadingEvent;
+	loadingEvent->startLoadingTimer(button, 100);
+}
+
+void VTOBasicProperties::hideLoadingOverlay()
+{
+	if (loadingEvent) {
+		loadingEvent->stopLoadingTimer();
+		delete loadingEvent;
+		loadingEvent = nullptr;
 	}
-	if (!textMotionLoading) {
-		textMotionLoading = new QLabel(QString::fromUtf8(vto_translate("Loading")), this);
-		textMotionLoading->setObjectName(QStringLiteral("textMotionLoading"));
-		textMotionLoading->setAlignment(Qt::AlignCenter);
-		textMotionLoading->setAutoFillBackground(true);
+	if (loadingWidget) {
+		loadingWidget->hide();
+		delete loadingWidget;
 	}
-	textMotionLoading->setGeometry(rect());
-	textMotionLoading->raise();
-	textMotionLoading->show();
 }
 
 void VTOBasicProperties::onTextMotionTemplatesLoaded(bool isSuccess, bool isUpdate)
 {
-	showTextMotionLoading(false);
+	hideLoadingOverlay();
 	if (!isSuccess || !isUpdate || !view)
 		return;
 	TextMotionTemplateDataHelper::instance().initTemplateButtons();
@@ -286,6 +310,8 @@ void VTOBasicProperties::onTextMotionTemplatesLoaded(bool isSuccess, bool isUpda
 
 VTOBasicProperties::~VTOBasicProperties()
 {
+	vto_notify_close_modal_views_with_parent(this);
+	delete loadingEvent;
 	if (view)
 		view->CheckValues();
 	if (acceptClicked && source) {
@@ -313,6 +339,8 @@ void VTOBasicProperties::closeAndNotify()
 	if (!acceptClicked && SettingsDiffer() != 0 && !AskSaveChanges())
 		return;
 	vto_source_properties_edit_end(source, editCommitted);
+	// An alert or picker still open on the window goes with it.
+	vto_notify_close_modal_views_with_parent(this);
 	SaveSizeAndStopDrawing();
 	emit AboutToClose();
 	done(0);

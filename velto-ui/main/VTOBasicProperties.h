@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+class VTOLoadingEvent;
+
 class VTOBasicProperties : public OBSBasicProperties {
 	Q_OBJECT
 
@@ -53,9 +55,13 @@ private:
 	static void onOkButtonEnable(void *data, calldata_t *params);
 	// A text-motion source's window waits for the catalogue behind an overlay.
 	void waitForTextMotionTemplates();
-	void showTextMotionLoading(bool show);
+	// The animated loading overlay over the content; a new one replaces
+	// the one shown.
+	void showLoadingOverlay();
+	void hideLoadingOverlay();
 	void onTextMotionTemplatesLoaded(bool isSuccess, bool isUpdate);
-	QPointer<QLabel> textMotionLoading;
+	VTOLoadingEvent *loadingEvent = nullptr;
+	QPointer<QWidget> loadingWidget;
 
 	QPointer<QLabel> mobilePreviewLabel;
 	QPointer<QWidget> toastWidget;
