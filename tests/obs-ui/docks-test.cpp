@@ -24,6 +24,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTimer>
@@ -751,11 +752,24 @@ TEST_F(DocksTest, TheChatDockIsPlacedOnFirstUseAndAgainAfterAReset)
 	QDockWidget *chat = dock("chatDock");
 	config_t *global = frameApp().GlobalConfig();
 
-	// Docked in its area, never floating over the frame.
+	// Floating beside the frame's right edge, 300 by 817, inside the screen.
+	// Where the desktop puts its frame on the first show is the desktop's:
+	// the dock may lie off by the width of that frame.
+	const auto expectBesideTheFrame = [&] {
+		EXPECT_TRUE(chat->isFloating());
+		EXPECT_TRUE(chat->isVisible());
+		EXPECT_EQ(chat->geometry().size(), QSize(300, 817));
+		const QRect outer = chat->frameGeometry();
+		const int slack =
+			2 * std::max(chat->geometry().left() - outer.left(), outer.right() - chat->geometry().right());
+		const QRect area = chat->screen()->availableGeometry();
+		const int beside = frame->mapToGlobal(QPoint(frame->frameGeometry().width(), 0)).x() + 5;
+		const int left = std::max(area.left(), std::min(beside, area.right() + 1 - outer.width()));
+		EXPECT_LE(std::abs(outer.left() - left), slack) << outer.left() << " for " << left;
+		EXPECT_LE(std::abs(chat->geometry().top() - frame->mapToGlobal(QPoint(0, 0)).y()), slack);
+	};
 	frame->showChatView(true, false);
-	EXPECT_FALSE(chat->isFloating());
-	EXPECT_TRUE(chat->isVisible());
-	EXPECT_EQ(window->dockWidgetArea(chat), Qt::BottomDockWidgetArea);
+	expectBesideTheFrame();
 	EXPECT_TRUE(config_get_bool(global, "ChatConfig", "initializedGeometry"));
 	EXPECT_NE(config_get_string(global, "BasicWindow", "DockState"), nullptr);
 
@@ -766,13 +780,10 @@ TEST_F(DocksTest, TheChatDockIsPlacedOnFirstUseAndAgainAfterAReset)
 	frame->showChatView(false, true);
 	EXPECT_TRUE(chat->isHidden());
 
-	chat->setFloating(true);
 	window->on_resetDocks_triggered(true);
 	EXPECT_FALSE(chat->isFloating());
 	frame->showChatView(true, false);
-	EXPECT_FALSE(chat->isFloating());
-	EXPECT_TRUE(chat->isVisible());
-	EXPECT_EQ(window->dockWidgetArea(chat), Qt::BottomDockWidgetArea);
+	expectBesideTheFrame();
 	EXPECT_FALSE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
 }
 

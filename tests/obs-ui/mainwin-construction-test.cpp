@@ -401,10 +401,10 @@ TEST_F(MainwinConstructionTest, DockTogglesShowTheirDocksAndStayEnabled)
 	EXPECT_TRUE(child<QDockWidget>("scenesDock")->isHidden());
 	EXPECT_EQ(child<QDockWidget>("scenesDock")->property("vis").toBool(), false);
 
-	// The chat dock asks the frame, which docks it in the main window the first time.
+	// The chat dock asks the frame, which floats it beside itself the first time.
 	child<QDockWidget>("chatDock")->toggleViewAction()->trigger();
 	EXPECT_TRUE(child<QDockWidget>("chatDock")->isVisible());
-	EXPECT_FALSE(child<QDockWidget>("chatDock")->isFloating());
+	EXPECT_TRUE(child<QDockWidget>("chatDock")->isFloating());
 }
 
 TEST_F(MainwinConstructionTest, ControlsFollowTheStreamStateSignalsAndTheDelayedStreamMenu)

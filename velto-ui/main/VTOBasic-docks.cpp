@@ -18,6 +18,7 @@
 #include <libwidgetkit/VTODock.h>
 #include <libwidgetkit/VTODockTitle.h>
 #include <libwidgetkit/VTOMenuPushButton.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <QAction>
 #include <QGuiApplication>
@@ -274,6 +275,18 @@ void VTOBasic::setDockDetachButtonsEnabled(bool locked)
 				if (VTODockTitle *title = existing_title_of((*docks)[i].get()))
 					title->setAdvButtonActionsEnabledByObjName(QStringLiteral("detachBtn"),
 										   enabled);
+}
+
+void VTOBasic::InitChatDockGeometry()
+{
+	VTOMainView *frame = getMainView();
+	if (!frame || !ui->chatDock)
+		return;
+	const QPoint corner = frame->mapToGlobal(QPoint(frame->frameGeometry().width(), 0));
+	ui->chatDock->printChatGeometryLog(QStringLiteral("InitChatDockGeometry before"));
+	ui->chatDock->setGeometry(corner.x() + 5, corner.y(), 300, 817);
+	vto_window_left_right_margin_fit(ui->chatDock);
+	ui->chatDock->printChatGeometryLog(QStringLiteral("InitChatDockGeometry after"));
 }
 
 void VTOBasic::setDetachButtonsEnabled(bool enabled)

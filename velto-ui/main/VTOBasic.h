@@ -188,6 +188,9 @@ public:
 	void refreshDrawPenForScene(OBSSource sceneSource, bool flag);
 
 	VTOMainView *getMainView() const;
+	// The chat dock's first place: floating beside the main frame's right
+	// edge, inside the screen.
+	void InitChatDockGeometry();
 	RUZOriravAPI *getApi() const;
 	// The open source-properties window, null when none is open.
 	QWidget *getPropertiesWindow() const;

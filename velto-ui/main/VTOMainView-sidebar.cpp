@@ -552,12 +552,11 @@ void VTOMainView::showChatView(bool isOnlyShow, bool isOnlyInit)
 		return;
 	}
 
-	// First shown, or shown after the layout reset: in its place in the
-	// main window, not floating over the frame and its side bar.
-	chat->setFloating(false);
-	if (auto *window = qobject_cast<QMainWindow *>(chat->parentWidget());
-	    window && window->dockWidgetArea(chat) == Qt::NoDockWidgetArea)
-		window->addDockWidget(Qt::BottomDockWidgetArea, chat);
+	// First shown, or shown after the layout reset: floating beside the
+	// frame, where it covers none of it.
+	chat->setFloating(true);
+	if (VTOBasic *main = VTOBasic::instance())
+		main->InitChatDockGeometry();
 	chat->setProperty("vis", true);
 	chat->show();
 	if (!config)

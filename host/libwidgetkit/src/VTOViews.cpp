@@ -196,6 +196,25 @@ QWidget *vto_get_toplevel_view(QWidget *view, QWidget *fallback)
 	return fallback;
 }
 
+void vto_window_left_right_margin_fit(QWidget *window)
+{
+	if (!window)
+		return;
+	const QRect frame = window->frameGeometry();
+	QScreen *screen = QGuiApplication::screenAt(frame.center());
+	if (!screen)
+		screen = window->screen();
+	if (!screen)
+		return;
+	const QRect available = screen->availableGeometry();
+	int left = frame.left();
+	if (frame.right() > available.right())
+		left -= frame.right() - available.right();
+	left = std::max(left, available.left());
+	if (left != frame.left())
+		window->move(window->x() + left - frame.left(), window->y());
+}
+
 void vto_aligin_to_widget_center(QWidget *widget, QWidget *target)
 {
 	if (!widget)

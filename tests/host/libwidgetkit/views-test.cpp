@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 #include <QWidget>
 
@@ -105,6 +107,31 @@ TEST_F(WidgetKitViews, AlignToCenterPutsTheWindowOverTheTarget)
 	vto_aligin_to_widget_center(&window, &target);
 
 	EXPECT_EQ(window.geometry().center(), target.geometry().center());
+}
+
+// Sideways only, as little as it takes, into the screen's available area.
+TEST_F(WidgetKitViews, AWindowIsFittedInsideItsScreenSidewaysOnly)
+{
+	const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+	const struct {
+		const char *what;
+		QRect placed;
+		int left; // where its left edge ends
+	} cases[] = {
+		{"inside", QRect(area.left() + 10, area.top() + 20, 200, 100), area.left() + 10},
+		{"past the right", QRect(area.right() - 50, area.top() + 20, 200, 100), area.right() + 1 - 200},
+		{"past the left", QRect(area.left() - 30, area.top() + 20, 200, 100), area.left()},
+		{"wider than the area", QRect(area.left() + 40, area.top() + 20, area.width() + 100, 100), area.left()},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		QWidget window;
+		window.setGeometry(c.placed);
+		vto_window_left_right_margin_fit(&window);
+		EXPECT_EQ(window.frameGeometry().left(), c.left);
+		EXPECT_EQ(window.geometry().top(), c.placed.top());
+		EXPECT_EQ(window.size(), c.placed.size());
+	}
 }
 
 } // namespace

@@ -63,6 +63,11 @@ void vto_after_modal_loops(QObject *context, std::function<void()> fn);
 // `view`, else `fallback`.
 QWidget *vto_get_toplevel_view(QWidget *view, QWidget *fallback = nullptr);
 
+// Moves a window sideways, as little as it takes, so that it lies inside
+// the available area of its screen horizontally (its left edge wins when
+// it is wider than the area).
+void vto_window_left_right_margin_fit(QWidget *window);
+
 // Moves `widget` so it is centred over `target` (over the target's screen
 // area when target is null: the primary screen).
 void vto_aligin_to_widget_center(QWidget *widget, QWidget *target);
