@@ -7,12 +7,14 @@
 #include "locale.hpp"
 
 #include <harness/test-env.h>
+#include <host-api/frontend-callbacks.h>
 #include <libobs-vto/property-kinds.h>
 #include <libwidgetkit/VTOCheckBox.h>
 #include <libwidgetkit/VTOCommonScrollBar.h>
 #include <libwidgetkit/VTOHelpIcon.h>
 #include <libwidgetkit/VTOLineEdit.h>
 
+#include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -457,6 +459,68 @@ TEST_F(ViewTest, ContainerMarginsFollowTheSourceTheBottomRuleAndTheScrollBar)
 	drain();
 	const int expected = std::max(19 - bar->width(), 0);
 	EXPECT_EQ(sourceView->Container()->contentsMargins().right(), expected);
+}
+
+// The streaming encoder's key-frame interval carries a hint while the
+// horizontal canvas streams to the service that forces one second.
+TEST_F(ViewTest, TheKeyFrameIntervalHintShowsOnlyForTheStreamingEncoderAndThatService)
+{
+	struct ZibboAnswer : vto_frontend_callbacks {
+		bool checked = false;
+		bool askedHorizontal = false;
+		bool vto_is_zibbo_checked(bool horizontal) override
+		{
+			askedHorizontal = horizontal;
+			return checked;
+		}
+	} table;
+	vto_frontend_set_callbacks_internal(&table);
+	vto::test::atCaseEnd([] { vto_frontend_set_callbacks_internal(nullptr); });
+	const struct {
+		const char *what;
+		bool streamingEncoder;
+		bool zibbo;
+		const char *property;
+		bool hint;
+	} cases[] = {
+		{"streaming, ZIBBO", true, true, "keyint_sec", true},
+		{"streaming, another service", true, false, "keyint_sec", false},
+		{"recording, ZIBBO", false, true, "keyint_sec", false},
+		{"another number", true, true, "bitrate", false},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		table.checked = c.zibbo;
+		const std::string name = c.property;
+		OBSDataAutoRelease settings = obs_data_create();
+		auto *view = new VTOPropertiesView(
+			settings.Get(), "x264-like",
+			[name](const char *) {
+				obs_properties_t *props = obs_properties_create();
+				obs_properties_add_int(props, name.c_str(), "Keyframe Interval", 0, 20, 1);
+				return props;
+			},
+			170, -1, false, false, false, true, true, c.streamingEncoder, true);
+		views.emplace_back(view);
+		drain();
+		auto *hint = view->findChild<QLabel *>("keyframeHint");
+		EXPECT_EQ(hint != nullptr, c.hint);
+		if (hint) {
+			EXPECT_TRUE(table.askedHorizontal);
+			EXPECT_EQ(hint->text(), lookup_text("settings.zibbo.keyframe.force.1s"));
+			auto *form = qobject_cast<QFormLayout *>(view->TopLayout());
+			ASSERT_NE(form, nullptr);
+			int row = -1;
+			QFormLayout::ItemRole role;
+			form->getWidgetPosition(hint, &row, &role);
+			EXPECT_EQ(role, QFormLayout::FieldRole);
+			auto *left = qobject_cast<QLabel *>(form->itemAt(row, QFormLayout::LabelRole)->widget());
+			ASSERT_NE(left, nullptr);
+			EXPECT_TRUE(left->text().isEmpty());
+		}
+	}
+	views.clear();
+	vto_frontend_set_callbacks_internal(nullptr);
 }
 
 TEST_F(ViewTest, TheFiltersRowWithAndWithoutProperties)

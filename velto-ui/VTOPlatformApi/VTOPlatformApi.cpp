@@ -557,9 +557,8 @@ void VTOPlatformApi::addFailedPlatform(const VTOPlatformList &platforms)
 		if (!platform ||
 		    std::find(failedPlatforms.begin(), failedPlatforms.end(), platform) != failedPlatforms.end())
 			continue;
-		// TODO(VTOPlatformVelto): VTOPlatformVelto::stopOutputLive, which also ends that output's back-end live.
-		stopMqtt(platform->isVerticalOutput ? DualOutputVertical : DualOutputHorizontal);
-		platform->onLiveStopped();
+		// Its output's back-end live, its MQTT client and its live go.
+		VTOPlatformVelto::instance()->stopOutputLive(platform);
 		failedPlatforms.push_back(platform);
 	}
 }

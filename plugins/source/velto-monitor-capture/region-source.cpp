@@ -253,7 +253,7 @@ void region_get_defaults(obs_data_t *settings)
 obs_properties_t *region_get_properties(void *)
 {
 	obs_properties_t *props = obs_properties_create();
-	// TODO(the studio's kinds rows): the region-select row, whose editor lets the user draw the rectangle
+	// Its row's button lets the user draw the rectangle on the screen.
 	vto_properties_add_region_select(props, "region_select", "");
 	obs_properties_add_bool(props, "capture_cursor", obs_module_text("CaptureCursor"));
 	return props;

@@ -449,6 +449,36 @@ TEST_F(BackendLiveTest, InDualOutputSwitchingOneSideOffEndsThatSideAloneAtTheBac
 	EXPECT_EQ(backend.requestsTo(tallEnd).size(), 1) << "not ended twice";
 }
 
+// A platform whose start failed in dual output takes its output's
+// back-end session down with it; the other output's goes on.
+TEST_F(BackendLiveTest, InDualOutputAFailedPlatformEndsItsOutputsSessionAlone)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
+	addChannel("{w}", "Wide", 1, 1);
+	addChannel("{t}", "Tall", 2, 2);
+	ASSERT_TRUE(settle());
+	backend.setFirstVideoSeq(201);
+	ASSERT_TRUE(goLive());
+	ASSERT_EQ(api->getLiveStatus(), VTOPlatformApi::Living);
+	VTOPlatformVelto *velto = VTOPlatformVelto::instance();
+	const int wide = velto->liveSeq(false);
+	const int tall = velto->liveSeq(true);
+	ASSERT_GT(tall, 0);
+	const VTOPlatformList vertical = api->getActivePlatformsOfVertical();
+	ASSERT_EQ(vertical.size(), 1u);
+
+	api->addFailedPlatform(vertical);
+	const QString tallEnd = QStringLiteral("/live/direct/v2/%1/end").arg(tall);
+	ASSERT_EQ(waitFor(tallEnd, 1).size(), 1);
+	EXPECT_EQ(velto->liveSeq(true), 0);
+	EXPECT_EQ(velto->liveSeq(false), wide);
+	EXPECT_EQ(api->getFailedPlatforms(), vertical);
+	EXPECT_TRUE(backend.requestsTo(QStringLiteral("/live/direct/v2/%1/end").arg(wide)).isEmpty());
+
+	ASSERT_TRUE(finish());
+	EXPECT_EQ(backend.requestsTo(tallEnd).size(), 1) << "not ended twice";
+}
+
 struct SingleStopCase {
 	const char *name;
 	ScriptedReply reply;
