@@ -266,7 +266,6 @@ TEST_F(DialogTest, ASecondOpeningClosesTheFirstAndNoServiceNameHidesTheTabs)
 	EXPECT_EQ(second->findChildren<ResolutionGuideItem *>().size(), 11);
 	EXPECT_EQ(second->findChild<QLabel *>("MainTitleLabel")->text(), lookup_text("ResolutionGuide.MainTitle"));
 
-	// A screenshot to look at.
 	second->resize(720, 488);
 	EXPECT_TRUE(vto::test::waitUntil(
 		[&] {
@@ -277,8 +276,10 @@ TEST_F(DialogTest, ASecondOpeningClosesTheFirstAndNoServiceNameHidesTheTabs)
 		},
 		5s));
 	drainEvents();
-	QDir().mkpath("/work/shots");
-	second->grab().save("/work/shots/r3d-guide.png");
+	// A screenshot to look at, in the build folder: the one place outside
+	// its home a case may write.
+	QDir().mkpath(vto::test::buildPath("tests/shots"));
+	second->grab().save(vto::test::buildPath("tests/shots/r3d-guide.png"));
 	second->close();
 	drainEvents();
 
@@ -393,8 +394,8 @@ TEST_F(DialogTest, WhileStreamingTheRowsAreDisabledAndTheTipHasItsRoom)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return page->tipSpacer() != nullptr; }, 5s));
 	EXPECT_EQ(page->tipSpacer()->sizeHint().height(), tip->height() + 10);
 	drainEvents();
-	QDir().mkpath("/work/shots");
-	page->grab().save("/work/shots/r3d-guide-busy.png");
+	QDir().mkpath(vto::test::buildPath("tests/shots"));
+	page->grab().save(vto::test::buildPath("tests/shots/r3d-guide-busy.png"));
 
 	// A selection now changes nothing.
 	apply_button(twitch)->setEnabled(true);
