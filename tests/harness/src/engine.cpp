@@ -535,9 +535,10 @@ std::string takeGraphicsFaults()
 
 void engineProcessEnd()
 {
-	if (!sharedStarted.load())
-		return;
 	sharedEngine = false;
+	// A process of its own whose case left the engine running too: its
+	// graphics thread drew on into the exit, through a display already gone,
+	// and crashed it now and then.
 	if (obs_initialized())
 		shutdownEngine();
 }
