@@ -87,7 +87,7 @@ void drawRequest(void *param, uint32_t, uint32_t)
 
 } // namespace
 
-QList<QImage> decodeFrames(const QString &path, int every, int limit)
+QList<QImage> decodeFrames(const QString &path, int every, int limit, int first)
 {
 	const std::optional<ProbeResult> probe = ffprobe(path);
 	const ProbedStream *video = probe ? probe->firstOf("video") : nullptr;
@@ -96,8 +96,11 @@ QList<QImage> decodeFrames(const QString &path, int every, int limit)
 		return {};
 	}
 	QStringList args{"-v", "error", "-i", path};
-	if (every > 1)
-		args << "-vf" << QStringLiteral("select=not(mod(n\\,%1))").arg(every) << "-vsync"
+	every = std::max(every, 1);
+	first = std::max(first, 0);
+	if (every > 1 || first > 0)
+		args << "-vf" << QStringLiteral("select=gte(n\\,%1)*not(mod(n-%1\\,%2))").arg(first).arg(every)
+		     << "-vsync"
 		     << "0";
 	if (limit > 0)
 		args << "-frames:v" << QString::number(limit);

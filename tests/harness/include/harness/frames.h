@@ -18,10 +18,12 @@ class QWidget;
 
 namespace vto::test {
 
-// Every `every`th frame of a media file from its first, up to `limit` (0: no
-// limit), as RGB888 images at the stream's size. Empty when ffmpeg cannot
-// read it (why goes to the case's output).
-QList<QImage> decodeFrames(const QString &path, int every = 1, int limit = 0);
+// Every `every`th frame of a media file from frame `first` on (counted from
+// the file's first, decoded from its start: a stream recorded from its first
+// keyframe decodes whole), up to `limit` (0: no limit), as RGB888 images at
+// the stream's size. Empty when ffmpeg cannot read it (why goes to the
+// case's output).
+QList<QImage> decodeFrames(const QString &path, int every = 1, int limit = 0, int first = 0);
 
 // A part of the picture and the colour it must have.
 struct Expected {
