@@ -215,6 +215,13 @@ int OBSBasic::ResetVideo()
 			static_cast<float>(config_get_uint(profileConfig, "Video", "SdrWhiteLevel")),
 			static_cast<float>(config_get_uint(profileConfig, "Video", "HdrNominalPeakLevel")));
 		VTODrawPenMgr::instance()->setCanvasSize(int(ovi.base_width), int(ovi.base_height));
+		// The displays' fit is of the canvas's size: with the old one kept, a
+		// new size showed shrunk or cut until a display was resized.
+		UpdatePreviewLayout(ovi.base_width, ovi.base_height);
+		FitProgramView(ovi.base_width, ovi.base_height);
+		obs_video_info vertical = {};
+		if (vto_get_vertical_video_info(&vertical))
+			UpdateVerticalPreviewLayout(vertical.base_width, vertical.base_height);
 		if (watermark)
 			watermark->updateLayout();
 		showEncodingInStatusBar();
