@@ -287,9 +287,13 @@ QString StudioPixelsTest::recordWithButton(int frames)
 		ADD_FAILURE() << "the REC button stays disabled";
 		return {};
 	}
+	const size_t alertsBefore = alerts.size();
 	QTest::mouseClick(rec, Qt::LeftButton);
 	if (!vto::test::waitUntil([window] { return window->RecordingActive(); }, 20s)) {
-		ADD_FAILURE() << "the recording never started";
+		std::string said;
+		for (size_t i = alertsBefore; i < alerts.size(); ++i)
+			said += " \"" + alerts[i].message.toStdString() + "\"";
+		ADD_FAILURE() << "the recording never started; alerts:" << said;
 		return {};
 	}
 	obs_output_t *output = window->OutputHandler()->horizontalHandler()->fileOutput;

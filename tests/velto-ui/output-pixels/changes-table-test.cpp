@@ -1,0 +1,551 @@
+// What goes out after each change a user makes, idle and live: after every
+// row of the table, a recording made with the REC button and (on the live
+// rows) the running stream as nginx recorded it show the scene in every
+// frame, and so does the preview on screen (and the program pane in studio
+// mode). Each change goes through the studio's own controls; the scene has
+// known colours at known places, and a row that changes what the scene must
+// show says so in its own look.
+
+#include "studio-pixels-fixture.hpp"
+
+#include "VTOBasic.h"
+#include "VTOMainView.h"
+#include "common/VTONameDialog.h"
+#include "locale.hpp"
+#include "main/VTODrawPen/VTODrawPenMgr.h"
+#include "main/VTODrawPen/VTODrawPenWin.h"
+#include "qt-display.hpp"
+#include "scene-templates/VTOSceneTemplateContainer.h"
+#include "scene/VTOSceneDisplay.h"
+#include "scene/VTOSceneItemView.h"
+#include "velto-login/VTOLoginMainView.h"
+#include "window-basic-preview.hpp"
+#include <libwidgetkit/VTODialogButtonBox.h>
+
+#include <harness/test-env.h>
+#include <host-api/alert-sink.h>
+#include <host-api/window-config.h>
+#include <libobs-vto/vertical-canvas.h>
+
+#include <obs.hpp>
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+using namespace std::chrono_literals;
+
+namespace output_pixels {
+namespace {
+
+const QColor k_backdrop(0xD1, 0xD1, 0xD1);
+const QColor k_blue(0x20, 0x60, 0xC0);
+const QColor k_red(0xC0, 0x40, 0x20);
+const QColor k_black(0, 0, 0);
+// The drawing pen's colour as it starts.
+const QColor k_pen(0x06, 0xF7, 0xD8);
+
+constexpr int k_cx = 640;
+constexpr int k_cy = 360;
+// The box of the main scene, on its grey backdrop of the canvas's size.
+const QRect k_box(384, 72, 192, 108);
+// The pen's stroke: a line along this row of the canvas.
+constexpr int k_stroke_y = 300;
+constexpr int k_stroke_from = 40;
+constexpr int k_stroke_to = 320;
+
+// The main scene, short of a margin at each edge of its parts.
+QList<Expected> mainScene()
+{
+	return {{QRect(8, 8, k_box.left() - 16, k_cy - 16), k_backdrop},
+		{QRect(k_box.left(), k_box.bottom() + 17, k_box.width(), k_cy - k_box.bottom() - 25), k_backdrop},
+		{k_box.adjusted(8, 8, -8, -8), k_blue}};
+}
+
+// With the pen's stroke across the backdrop's lower left.
+QList<Expected> mainSceneWithStroke()
+{
+	return {{QRect(8, 8, k_box.left() - 16, k_stroke_y - 24), k_backdrop},
+		{QRect(k_stroke_from + 10, k_stroke_y - 1, k_stroke_to - k_stroke_from - 20, 2), k_pen},
+		{QRect(k_box.left(), k_box.bottom() + 17, k_box.width(), k_cy - k_box.bottom() - 25), k_backdrop},
+		{k_box.adjusted(8, 8, -8, -8), k_blue}};
+}
+
+// The second scene: one red colour source over its canvas.
+QList<Expected> secondScene()
+{
+	return {{QRect(8, 8, k_cx - 16, k_cy - 16), k_red}};
+}
+
+// A new scene collection: one empty scene.
+QList<Expected> emptyScene()
+{
+	return {{QRect(8, 8, k_cx - 16, k_cy - 16), k_black}};
+}
+
+// The same scene with its drawing on a canvas of 800x450: its sources and
+// the stroke keep their places and sizes, and the canvas beyond the backdrop
+// is empty.
+QList<Expected> mainSceneOnLargerCanvas()
+{
+	QList<Expected> look = mainSceneWithStroke();
+	look.append({QRect(k_cx + 8, 8, 800 - k_cx - 16, 450 - 16), k_black});
+	look.append({QRect(8, k_cy + 8, k_cx - 16, 450 - k_cy - 16), k_black});
+	return look;
+}
+
+struct Row {
+	const char *change;
+	bool live;
+	// The change, through the studio's controls; false when it could not be made.
+	std::function<bool()> make;
+	std::function<QList<Expected>()> look;
+	QSize canvas = QSize(k_cx, k_cy);
+};
+
+class ChangesTable : public StudioPixelsTest {
+protected:
+	void SetUp() override
+	{
+		StudioPixelsTest::SetUp();
+		std::string profile = "[General]\nName=Pixels\n[Video]\nBaseCX=640\nBaseCY=360\nOutputCX=640\n"
+				      "OutputCY=360\nFPSType=2\nFPSNum=20\nFPSDen=1\n[SimpleOutput]\nFilePath=" +
+				      recordDir.toStdString() + "\nRecFormat2=mkv\nPreset=ultrafast\n";
+		initApp();
+		config_set_bool(app->GlobalConfig(), "BasicWindow", "PreviewProgramMode", false);
+		ASSERT_TRUE(vto::test::storeReturningUser());
+		writeProfile(profile.c_str());
+		VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+		const bool initialized = app->OBSInit();
+		VTOLoginMainView::setAnswerForTesting(std::nullopt);
+		ASSERT_TRUE(initialized);
+		ASSERT_TRUE(vto::test::waitUntil(
+			[this] { return studio() && frame()->isVisible() && studio()->isLoaded(); }, 30s));
+		buildScenes();
+	}
+
+	// The scenes of the table, as a user would have made them: a grey
+	// backdrop with a blue box, and a red second scene.
+	void buildScenes()
+	{
+		OBSSceneAutoRelease main = studio()->GetCurrentScene();
+		ASSERT_TRUE(main);
+		addColour(main, "Backdrop", 0xFFD1D1D1, QRect(0, 0, k_cx, k_cy));
+		addColour(main, "Box", 0xFFC06020, k_box);
+		OBSSceneAutoRelease second = obs_scene_create("Second");
+		addColour(second, "Red", 0xFF2040C0, QRect(0, 0, k_cx, k_cy));
+		mainName = obs_source_get_name(obs_scene_get_source(main));
+	}
+
+	// ABGR, as the colour source takes it.
+	static void addColour(obs_scene_t *scene, const char *name, uint32_t abgr, const QRect &at)
+	{
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_int(settings, "color", abgr);
+		obs_data_set_int(settings, "width", at.width());
+		obs_data_set_int(settings, "height", at.height());
+		OBSSourceAutoRelease source = obs_source_create("color_source", name, settings, nullptr);
+		obs_sceneitem_t *item = obs_scene_add(scene, source);
+		vec2 pos;
+		vec2_set(&pos, float(at.x()), float(at.y()));
+		obs_sceneitem_set_pos(item, &pos);
+	}
+
+	bool clickSideBar(int id)
+	{
+		QAbstractButton *button = sideBarButton(id);
+		if (!button)
+			return false;
+		QTest::mouseClick(button, Qt::LeftButton);
+		return true;
+	}
+
+	bool clickNamed(QWidget *in, const char *name)
+	{
+		auto *button = in ? in->findChild<QAbstractButton *>(QString::fromLatin1(name)) : nullptr;
+		if (!button || !button->isVisible())
+			return false;
+		QTest::mouseClick(button, Qt::LeftButton);
+		return true;
+	}
+
+	// The entry of `target`'s context menu (its submenus too) with this text,
+	// chosen as the user does.
+	bool chooseFromContextMenu(QWidget *target, const QString &text)
+	{
+		bool found = false;
+		// From the event loop: the menu runs a loop of its own. A widget
+		// with a menu of its window's own hears the request as Qt hands it.
+		QPointer<QWidget> guarded(target);
+		QTimer::singleShot(0, target, [guarded] {
+			if (!guarded)
+				return;
+			const QPoint at = guarded->rect().center();
+			if (guarded->contextMenuPolicy() == Qt::CustomContextMenu)
+				emit guarded->customContextMenuRequested(at);
+			else
+				QCoreApplication::postEvent(guarded, new QContextMenuEvent(QContextMenuEvent::Mouse, at,
+											   guarded->mapToGlobal(at)));
+		});
+		const bool ran = runScript({{"the context menu of " + target->objectName().toStdString(),
+					     [&] {
+						     auto *menu =
+							     qobject_cast<QMenu *>(QApplication::activePopupWidget());
+						     if (!menu)
+							     menu = visibleWindow<QMenu>();
+						     if (!menu)
+							     return false;
+						     QAction *action = findAction(menu, text);
+						     found = action != nullptr;
+						     if (!found)
+							     ADD_FAILURE() << "no \"" << text.toStdString() << "\" in "
+									   << menuTexts(menu).toStdString();
+						     // The menu and its actions go once it closes.
+						     if (action)
+							     action->trigger();
+						     menu->close();
+						     return true;
+					     }}},
+					   10s);
+		return ran && found;
+	}
+
+	static QString menuTexts(QMenu *menu)
+	{
+		QStringList texts;
+		for (QAction *action : menu->actions())
+			texts << (action->menu() ? action->text() + " [" + menuTexts(action->menu()) + "]"
+						 : action->text());
+		return texts.join(", ");
+	}
+
+	static QAction *findAction(QMenu *menu, const QString &text)
+	{
+		for (QAction *action : menu->actions()) {
+			if (action->menu())
+				if (QAction *inner = findAction(action->menu(), text))
+					return inner;
+			if (action->text() == text && action->isEnabled())
+				return action;
+		}
+		return nullptr;
+	}
+
+	// A projector window opened from a menu, then closed as its window is.
+	bool openAndCloseProjector(const std::function<bool()> &open)
+	{
+		const int before = studio()->OpenProjectorCount();
+		if (!open())
+			return false;
+		QWidget *projector = nullptr;
+		if (!vto::test::waitUntil(
+			    [&] {
+				    for (const auto &entry : studio()->ProjectorWindows())
+					    if (entry.window && entry.window->isVisible() &&
+						entry.window->windowHandle() &&
+						entry.window->windowHandle()->isExposed())
+						    projector = entry.window;
+				    return projector && studio()->OpenProjectorCount() > before;
+			    },
+			    10s))
+			return false;
+		if (!waitEngineFrames(3))
+			return false;
+		projector->close();
+		return vto::test::waitUntil([&] { return studio()->OpenProjectorCount() == before; }, 10s);
+	}
+
+	bool toggleStudioMode(bool on)
+	{
+		if (!clickNamed(frame(), "studioMode"))
+			return false;
+		return vto::test::waitUntil([&] { return studio()->IsPreviewProgramMode() == on; }, 10s);
+	}
+
+	bool toggleDualOutput(bool on)
+	{
+		return clickSideBar(WindowConfigEnum::DualOutputConfig) &&
+		       vto::test::waitUntil([on] { return vto_is_dual_output_on() == on; }, 15s);
+	}
+
+	bool openAndClosePanel(int id)
+	{
+		if (!clickSideBar(id) || !waitEngineFrames(3))
+			return false;
+		return clickSideBar(id);
+	}
+
+	bool templatesWindow()
+	{
+		if (!clickSideBar(WindowConfigEnum::SceneTemplateConfig))
+			return false;
+		VTOSceneTemplateContainer *view = nullptr;
+		if (!vto::test::waitUntil(
+			    [&] {
+				    view = visibleWindow<VTOSceneTemplateContainer>();
+				    return view && view->windowHandle() && view->windowHandle()->isExposed() &&
+					   QOpenGLContext::currentContext();
+			    },
+			    15s))
+			return false;
+		return clickNamed(view, "closeButton") && vto::test::waitUntil([&] { return !view->isVisible(); }, 5s);
+	}
+
+	bool switchScene(const QString &name)
+	{
+		for (VTOSceneItemView *item : studio()->findChildren<VTOSceneItemView *>())
+			if (item->getName() == name && item->isVisible()) {
+				// A tile takes the click on its picture.
+				auto *picture = item->findChild<VTOSceneDisplay *>();
+				QTest::mouseClick(picture && picture->isVisible() ? static_cast<QWidget *>(picture)
+										  : item,
+						  Qt::LeftButton);
+				// The transition's frames too: a fade mixes both scenes.
+				return vto::test::waitUntil(
+					       [&] {
+						       OBSSceneAutoRelease current = studio()->GetCurrentScene();
+						       return current && name == obs_source_get_name(
+											 obs_scene_get_source(current));
+					       },
+					       10s) &&
+				       waitEngineFrames(20);
+			}
+		QStringList names;
+		for (VTOSceneItemView *item : studio()->findChildren<VTOSceneItemView *>())
+			names << item->getName() + (item->isVisible() ? "" : " (hidden)");
+		ADD_FAILURE() << "no " << name.toStdString() << " among " << names.join(", ").toStdString();
+		return false;
+	}
+
+	bool newSceneCollection(const QString &name)
+	{
+		auto *action = studio()->findChild<QAction *>(QStringLiteral("actionNewSceneCollection"));
+		if (!action)
+			return false;
+		QTimer::singleShot(0, action, &QAction::trigger);
+		return runScript({{"the new collection's name",
+				   [&] {
+					   auto *dialog = visibleWindow<VTONameDialog>();
+					   if (!dialog)
+						   return false;
+					   dialog->userText->setText(name);
+					   clickLater(dialog->buttonBox->button(QDialogButtonBox::Ok));
+					   return true;
+				   }},
+				  {"the new collection loaded", [&] { return collectionIs(name); }}},
+				 30s);
+	}
+
+	bool collectionIs(const QString &name) const
+	{
+		const char *current = config_get_string(app->GlobalConfig(), "Basic", "SceneCollection");
+		OBSSceneAutoRelease scene = studio()->GetCurrentScene();
+		return current && name == current && scene && !studio()->IsSaveDeferred();
+	}
+
+	bool drawStroke()
+	{
+		auto *preview = studio()->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
+		const QRectF shown = fittedCanvas(preview->size(), QSize(k_cx, k_cy), 10);
+		const auto at = [&](int x) {
+			return QPointF(shown.x() + x * shown.width() / k_cx,
+				       shown.y() + k_stroke_y * shown.height() / k_cy);
+		};
+		const auto send = [&](QEvent::Type type, QPointF point, Qt::MouseButton button,
+				      Qt::MouseButtons buttons) {
+			QMouseEvent event(type, point, preview->mapToGlobal(point), button, buttons, Qt::NoModifier);
+			QApplication::sendEvent(preview, &event);
+		};
+		send(QEvent::MouseButtonPress, at(k_stroke_from), Qt::LeftButton, Qt::LeftButton);
+		for (int x = k_stroke_from + 20; x <= k_stroke_to; x += 20)
+			send(QEvent::MouseMove, at(x), Qt::NoButton, Qt::LeftButton);
+		send(QEvent::MouseButtonRelease, at(k_stroke_to), Qt::LeftButton, Qt::NoButton);
+		auto drawing = VTODrawPenMgr::instance()->currentDrawing();
+		EXPECT_TRUE(studio()->IsDrawPenMode()) << "the pen is on";
+		EXPECT_TRUE(drawing && drawing->strokes().size() == 1) << "the pen took the stroke";
+		// The drawing thread paints it a little later.
+		const QList<Expected> stroke{mainSceneWithStroke()[1]};
+		return checkDisplay(preview, QSize(k_cx, k_cy), stroke, 10s).empty();
+	}
+
+	bool changeResolution()
+	{
+		QTimer::singleShot(0, studio(), [this] { studio()->showSettingView(QString(), QString()); });
+		return runScript(
+			{{"the video page",
+			  [this] {
+				  QWidget *dialog = visibleWindowNamed("OBSBasicSettings");
+				  auto *pages = dialog ? dialog->findChild<QListWidget *>(QStringLiteral("listWidget"))
+						       : nullptr;
+				  auto *base = dialog ? dialog->findChild<QComboBox *>(QStringLiteral("baseResolution"))
+						      : nullptr;
+				  auto *output =
+					  dialog ? dialog->findChild<QComboBox *>(QStringLiteral("outputResolution"))
+						 : nullptr;
+				  if (!pages || !base || !output)
+					  return false;
+				  for (int row = 0; row < pages->count(); ++row)
+					  if (pages->item(row)->text() == lookup_text("Basic.Settings.Video"))
+						  pages->setCurrentRow(row);
+				  base->setCurrentText(QStringLiteral("800x450"));
+				  output->setCurrentText(QStringLiteral("480x270"));
+				  auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+				  clickLater(box->button(QDialogButtonBox::Ok));
+				  return true;
+			  }},
+			 {"the video reset", [this] { return canvasSize() == QSize(800, 450); }}},
+			30s);
+	}
+
+	void checkRow(const Row &row, vto::test::RtmpServer &rtmp)
+	{
+		SCOPED_TRACE(row.change);
+		const QList<Expected> look = row.look();
+		ASSERT_TRUE(waitEngineFrames(4));
+		const int fps = framesPerSecond();
+		// A second's leeway: the frames of nginx's file lagged the output's
+		// count by a few, and a change made just before (the pen's stroke)
+		// was missing from the first of them.
+		const int streamFrom = row.live ? streamFramesSent() + fps : 0;
+		const QString file = recordWithButton(2 * fps);
+		EXPECT_EQ(checkFile(file, row.canvas, look, 2 * fps), "") << "the recording";
+		if (row.live) {
+			ASSERT_TRUE(
+				vto::test::waitUntil([&] { return streamFramesSent() >= streamFrom + 2 * fps; }, 20s));
+			EXPECT_EQ(checkStream(rtmp, streamKey, streamFrom, 2 * fps, row.canvas, look), "")
+				<< "the stream";
+		}
+		auto *preview = studio()->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
+		EXPECT_EQ(checkDisplay(preview, row.canvas, look), "") << "the preview";
+		if (studio()->IsPreviewProgramMode())
+			EXPECT_EQ(checkDisplay(studio()->ProgramDisplay(), row.canvas, look), "") << "the program";
+	}
+
+	std::string mainName;
+	const QString streamKey = QStringLiteral("table");
+};
+
+TEST_F(ChangesTable, EveryFrameThatGoesOutAfterEachChangeShowsTheScene)
+{
+	vto::test::RtmpServer rtmp;
+	ASSERT_TRUE(rtmp.start()) << rtmp.errorLog().toStdString();
+	// Dual output asks to close studio mode, a recording of an empty scene
+	// whether to go on: yes to each, as the user here.
+	answerAlert = [](const vto::alerts::AlertRequest &request) {
+		return request.buttons & QDialogButtonBox::Yes ? int(QDialogButtonBox::Yes) : 0;
+	};
+
+	auto *preview = studio()->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
+	ASSERT_NE(preview, nullptr);
+	const QString main = QString::fromStdString(mainName);
+
+	const std::vector<Row> idle = {
+		{"as it starts", false, [] { return true; }, mainScene},
+		{"studio mode on", false, [&] { return toggleStudioMode(true); }, mainScene},
+		{"a transition to the program", false,
+		 [&] { return clickNamed(studio(), "horApplyBtn") && waitEngineFrames(20); }, mainScene},
+		{"studio mode off", false, [&] { return toggleStudioMode(false); }, mainScene},
+		{"dual output on, with the vertical preview", false,
+		 [&] {
+			 return toggleDualOutput(true) && studio()->VerticalDisplay() &&
+				studio()->VerticalDisplay()->isVisible();
+		 },
+		 mainScene},
+		{"dual output off", false, [&] { return toggleDualOutput(false); }, mainScene},
+		{"the scene templates opened and closed", false, [&] { return templatesWindow(); }, mainScene},
+		{"the multiview opened and closed", false,
+		 [&] {
+			 return openAndCloseProjector([&] {
+				 auto *menu = studio()->findChild<QMenu *>(QStringLiteral("menuMultiview"));
+				 QAction *windowed = menu ? findAction(menu, lookup_text("Windowed")) : nullptr;
+				 if (windowed)
+					 windowed->trigger();
+				 return windowed != nullptr;
+			 });
+		 },
+		 mainScene},
+		{"the second scene", false, [&] { return switchScene(QStringLiteral("Second")); }, secondScene},
+		{"the first scene again", false, [&] { return switchScene(main); }, mainScene},
+	};
+	const std::vector<Row> live = {
+		{"studio mode on, live", true, [&] { return toggleStudioMode(true); }, mainScene},
+		{"the program's projector opened and closed, live", true,
+		 [&] {
+			 return openAndCloseProjector([&] {
+				 return chooseFromContextMenu(studio()->ProgramDisplay(),
+							      lookup_text("StudioProgramWindow"));
+			 });
+		 },
+		 mainScene},
+		{"a transition to the program, live", true,
+		 [&] { return clickNamed(studio(), "horApplyBtn") && waitEngineFrames(20); }, mainScene},
+		{"studio mode off, live", true, [&] { return toggleStudioMode(false); }, mainScene},
+		{"the preview's projector opened and closed, live", true,
+		 [&] {
+			 return openAndCloseProjector([&] {
+				 return chooseFromContextMenu(preview,
+							      lookup_text("Basic.MainMenu.PreviewProjector.Window"));
+			 });
+		 },
+		 mainScene},
+		{"the multiview opened and closed, live", true,
+		 [&] {
+			 return openAndCloseProjector([&] {
+				 auto *menu = studio()->findChild<QMenu *>(QStringLiteral("menuMultiview"));
+				 QAction *windowed = menu ? findAction(menu, lookup_text("Windowed")) : nullptr;
+				 if (windowed)
+					 windowed->trigger();
+				 return windowed != nullptr;
+			 });
+		 },
+		 mainScene},
+		{"the scene templates opened and closed, live", true, [&] { return templatesWindow(); }, mainScene},
+		{"the sticker panel opened and closed, live", true,
+		 [&] { return openAndClosePanel(WindowConfigEnum::GiphyStickersConfig); }, mainScene},
+		{"the music panel opened and closed, live", true,
+		 [&] { return openAndClosePanel(WindowConfigEnum::BgmConfig); }, mainScene},
+		{"the remote control opened and closed, live", true,
+		 [&] { return openAndClosePanel(WindowConfigEnum::RemoteControlConfig); }, mainScene},
+		{"the second scene, live", true, [&] { return switchScene(QStringLiteral("Second")); }, secondScene},
+		{"the first scene again, live", true, [&] { return switchScene(main); }, mainScene},
+		{"the drawing pen on and a stroke, live", true,
+		 [&] { return clickSideBar(WindowConfigEnum::DrawPenConfig) && drawStroke(); }, mainSceneWithStroke},
+		{"the drawing pen off, its drawing kept, live", true,
+		 [&] { return clickSideBar(WindowConfigEnum::DrawPenConfig); }, mainSceneWithStroke},
+	};
+	const std::vector<Row> idleAgain = {
+		{"the canvas and output resolution changed in the settings", false, [&] { return changeResolution(); },
+		 mainSceneOnLargerCanvas, QSize(800, 450)},
+		{"a new scene collection", false, [&] { return newSceneCollection(QStringLiteral("Pixels Empty")); },
+		 emptyScene, QSize(800, 450)},
+	};
+
+	const auto run = [&](const std::vector<Row> &rows) {
+		for (const Row &row : rows) {
+			const bool made = row.make();
+			EXPECT_TRUE(made) << "the change could not be made: " << row.change;
+			if (!made)
+				continue;
+			checkRow(row, rtmp);
+			if (HasFatalFailure())
+				return;
+		}
+	};
+	run(idle);
+	ASSERT_FALSE(HasFatalFailure());
+	ASSERT_TRUE(startStream(rtmp, streamKey));
+	run(live);
+	ASSERT_FALSE(HasFatalFailure());
+	stopStream();
+	run(idleAgain);
+}
+
+} // namespace
+} // namespace output_pixels
