@@ -12,12 +12,15 @@
 #include "VTOMainView.h"
 #include "common/VTONameDialog.h"
 #include "locale.hpp"
+#include "main/VTODrawPen/VTODrawPenCore.h"
 #include "main/VTODrawPen/VTODrawPenMgr.h"
 #include "main/VTODrawPen/VTODrawPenWin.h"
 #include "qt-display.hpp"
+#include "scene-list-view.hpp"
 #include "scene-templates/VTOSceneTemplateContainer.h"
 #include "scene/VTOSceneDisplay.h"
 #include "scene/VTOSceneItemView.h"
+#include "source-tree.hpp"
 #include "velto-login/VTOLoginMainView.h"
 #include "window-basic-preview.hpp"
 #include <libwidgetkit/VTODialogButtonBox.h>
@@ -39,6 +42,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+
+#include <cstring>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -178,16 +184,16 @@ protected:
 
 	// The entry of `target`'s context menu (its submenus too) with this text,
 	// chosen as the user does.
-	bool chooseFromContextMenu(QWidget *target, const QString &text)
+	bool chooseFromContextMenu(QWidget *target, const QString &text, std::optional<QPoint> point = std::nullopt)
 	{
 		bool found = false;
 		// From the event loop: the menu runs a loop of its own. A widget
 		// with a menu of its window's own hears the request as Qt hands it.
 		QPointer<QWidget> guarded(target);
-		QTimer::singleShot(0, target, [guarded] {
+		QTimer::singleShot(0, target, [guarded, point] {
 			if (!guarded)
 				return;
-			const QPoint at = guarded->rect().center();
+			const QPoint at = point.value_or(guarded->rect().center());
 			if (guarded->contextMenuPolicy() == Qt::CustomContextMenu)
 				emit guarded->customContextMenuRequested(at);
 			else
@@ -260,6 +266,27 @@ protected:
 			return false;
 		projector->close();
 		return vto::test::waitUntil([&] { return studio()->OpenProjectorCount() == before; }, 10s);
+	}
+
+	// The source's row in the sources list, by its name.
+	std::optional<QPoint> sourceRow(SourceTree *list, const char *name) const
+	{
+		const QList<OBSSceneItem> items = list->ItemList();
+		for (int row = 0; row < items.size(); ++row)
+			if (strcmp(obs_source_get_name(obs_sceneitem_get_source(items[row])), name) == 0)
+				return list->visualRect(list->model()->index(row, 0)).center();
+		ADD_FAILURE() << "no " << name << " in the sources list";
+		return std::nullopt;
+	}
+
+	// The scene's tile in the scenes list, by its name.
+	std::optional<QPoint> sceneTile(QWidget *list, const QString &name) const
+	{
+		for (VTOSceneItemView *item : list->findChildren<VTOSceneItemView *>())
+			if (item->getName() == name && item->isVisible())
+				return item->mapTo(list, item->rect().center());
+		ADD_FAILURE() << "no " << name.toStdString() << " in the scenes list";
+		return std::nullopt;
 	}
 
 	bool toggleStudioMode(bool on)
@@ -350,8 +377,24 @@ protected:
 		return current && name == current && scene && !studio()->IsSaveDeferred();
 	}
 
+	// The pen's drawing thread has nothing left to do: once it has started
+	// (its start clears every drawing) and painted what it was handed.
+	static bool drawingIdle()
+	{
+		VTODrawPenMgr *pens = VTODrawPenMgr::instance();
+		const auto core = pens->core();
+		if (!core)
+			return false;
+		for (int event = DrawPenEventJobs; event <= DrawPenEventErase; ++event)
+			if (pens->events().isSet(event))
+				return false;
+		return core->idle();
+	}
+
 	bool drawStroke()
 	{
+		if (!vto::test::waitUntil(drawingIdle, 10s))
+			return false;
 		auto *preview = studio()->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
 		const QRectF shown = fittedCanvas(preview->size(), QSize(k_cx, k_cy), 10);
 		const auto at = [&](int x) {
@@ -503,6 +546,29 @@ TEST_F(ChangesTable, EveryFrameThatGoesOutAfterEachChangeShowsTheScene)
 				 if (windowed)
 					 windowed->trigger();
 				 return windowed != nullptr;
+			 });
+		 },
+		 mainScene},
+		{"the source's projector opened and closed, live", true,
+		 [&] {
+			 return openAndCloseProjector([&] {
+				 auto *list = studio()->findChild<SourceTree *>(QStringLiteral("sources"));
+				 const std::optional<QPoint> box = list ? sourceRow(list, "Box") : std::nullopt;
+				 // The row is selected first, as a right click after a left one leaves it.
+				 if (box)
+					 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, *box);
+				 return box && chooseFromContextMenu(
+						       list->viewport(),
+						       lookup_text("Basic.MainMenu.SourceProjector.Window"), box);
+			 });
+		 },
+		 mainScene},
+		{"the scene's projector opened and closed, live", true,
+		 [&] {
+			 return openAndCloseProjector([&] {
+				 QWidget *list = studio()->SceneList();
+				 const std::optional<QPoint> tile = list ? sceneTile(list, main) : std::nullopt;
+				 return tile && chooseFromContextMenu(list, lookup_text("SceneWindow"), tile);
 			 });
 		 },
 		 mainScene},
