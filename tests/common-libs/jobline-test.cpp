@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -264,6 +265,40 @@ TEST(Jobline, AZeroTimeOutKillsTheTaskWithItsCloseExitCode)
 	ASSERT_EQ(finished.size(), 1);
 	EXPECT_FALSE(finished[0].attrs.value("normal").toBool());
 	EXPECT_EQ(finished[0].attrs.value("exitCode").toInt(), 42);
+}
+
+// A time-out belongs to the run that set it: one left by an earlier run of
+// the same task never ends a later run.
+TEST(Jobline, ATimeOutEndsOnlyTheRunThatSetIt)
+{
+	constexpr int k_timeout_ms = 1200;
+	TaskFolder folder(
+		{task("rerun", "hang",
+		      {{"timeout", k_timeout_ms}, {"close", QJsonObject{{"way", "kill"}, {"exitCode", 9}}}})});
+	ASSERT_EQ(mainproc::load(folder.dir, "en-US"), 1);
+	Recorder recorder;
+	QElapsedTimer sinceFirst;
+	sinceFirst.start();
+	ASSERT_EQ(mainproc::run({"rerun"}, {}, {}, false), 1);
+	// The first run is ended by hand half way through its time-out.
+	vto::test::waitUntil([&] { return sinceFirst.elapsed() >= k_timeout_ms / 2; }, 5s);
+	mainproc::Task::from("rerun").close();
+	ASSERT_TRUE(recorder.waitAll());
+	EXPECT_FALSE(mainproc::Task::from("rerun").isTimeout());
+
+	QElapsedTimer sinceSecond;
+	sinceSecond.start();
+	ASSERT_EQ(mainproc::run({"rerun"}, {}, {}, false), 1);
+	// Past the first run's time-out, well before the second's.
+	vto::test::waitUntil([&] { return sinceFirst.elapsed() >= k_timeout_ms + k_timeout_ms / 4; }, 5s);
+	EXPECT_TRUE(mainproc::Task::from("rerun").isRunning()) << "the first run's time-out ended the second";
+	ASSERT_TRUE(recorder.waitAll(2));
+	EXPECT_TRUE(mainproc::Task::from("rerun").isTimeout());
+	// Qt's coarse timers may fire up to 5 % early.
+	EXPECT_GE(sinceSecond.elapsed(), k_timeout_ms * 95 / 100);
+	const QList<Seen> finished = recorder.of(vto::task::TaskFinished, "rerun");
+	ASSERT_EQ(finished.size(), 2);
+	EXPECT_EQ(finished[1].attrs.value("exitCode").toInt(), 9);
 }
 
 TEST(Jobline, AMissingProgramFailsWithOpenFailedAndTheRunStillEnds)

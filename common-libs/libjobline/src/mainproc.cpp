@@ -33,6 +33,8 @@ struct TaskImpl {
 	Attrs attrs;
 	QMap<QByteArray, QString> translations;
 	bool finishReported = false;
+	// Counts the starts: a time-out set by one start is void for the next.
+	quint64 starts = 0;
 	ipc::mainproc::Subproc subproc;
 	bool normal = false;
 	std::optional<int> exitCode;
@@ -150,10 +152,10 @@ void record_result(const TaskPtr &task, bool normal, std::optional<int> exitCode
 	completion_check();
 }
 
-void time_out(const std::weak_ptr<TaskImpl> &weak)
+void time_out(const std::weak_ptr<TaskImpl> &weak, quint64 attempt)
 {
 	const TaskPtr task = weak.lock();
-	if (!task || task->state != Running)
+	if (!task || task->state != Running || task->starts != attempt)
 		return;
 	debug_record("%s task timeout and will be killed", task->name);
 	task->state = Timeout;
@@ -191,9 +193,11 @@ int start(const TaskPtr &task)
 
 	if (task->subproc.open()) {
 		task->state = Running;
+		const quint64 attempt = ++task->starts;
 		if (task->timeout >= 0) {
 			std::weak_ptr<TaskImpl> weak = task;
-			QTimer::singleShot(task->timeout, QCoreApplication::instance(), [weak] { time_out(weak); });
+			QTimer::singleShot(task->timeout, QCoreApplication::instance(),
+					   [weak, attempt] { time_out(weak, attempt); });
 		}
 	} else {
 		record_result(task, false, k_open_failed, Attrs(), QStringLiteral("open failed"));
