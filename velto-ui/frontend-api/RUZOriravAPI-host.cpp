@@ -723,6 +723,16 @@ void RUZOriravAPI::vto_network_state_monitor(std::function<void(bool)> callback)
 	QObject::connect(state, &vto::NetworkState::stateChanged, state, std::move(callback), Qt::DirectConnection);
 }
 
+void RUZOriravAPI::vto_network_state_monitor_while(QObject *context, std::function<void(bool)> callback)
+{
+	if (!context || !callback)
+		return;
+	// Queued to the context: a context going on its thread takes the call
+	// off the queue with it.
+	QObject::connect(vto::NetworkState::instance(), &vto::NetworkState::stateChanged, context, std::move(callback),
+			 Qt::QueuedConnection);
+}
+
 bool RUZOriravAPI::vto_get_network_state()
 {
 	return vto::NetworkState::instance()->isAvailable();

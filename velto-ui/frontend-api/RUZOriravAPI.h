@@ -231,6 +231,7 @@ public:
 	ITextMotionTemplateHelper *vto_get_chat_template_helper_instance() override;
 	QString vto_get_current_language() override;
 	void vto_network_state_monitor(std::function<void(bool)> callback) override;
+	void vto_network_state_monitor_while(QObject *context, std::function<void(bool)> callback) override;
 	bool vto_get_network_state() override;
 	void vto_empty_operation_b() override;
 	QWidget *vto_create_virtual_background_resource_widget(QWidget *parent, std::function<void(QWidget *)> init,

@@ -94,16 +94,12 @@ VTOBgmLibraryView::VTOBgmLibraryView(QWidget *parent) : VTODialogView(parent), u
 	connect(&previewWatch, &QTimer::timeout, this, &VTOBgmLibraryView::watchPreview);
 
 	if (vto_frontend_callbacks *table = vto_frontend_get_callbacks()) {
-		// The host may call from any thread, and long after the dialog is gone.
+		// Heard on this dialog's thread and only while it lives: each opening
+		// is a dialog of its own.
 		const vto::QObjectPtr<VTOBgmLibraryView> self(this);
-		table->vto_network_state_monitor([self](bool connected) {
-			VTOBgmLibraryView *dialog = self.get();
-			if (!dialog)
-				return;
-			vto_async_invoke(dialog, [self, connected] {
-				if (VTOBgmLibraryView *alive = self.get())
-					alive->OnNetWorkStateChanged(connected);
-			});
+		table->vto_network_state_monitor_while(this, [self](bool connected) {
+			if (VTOBgmLibraryView *alive = self.get())
+				alive->OnNetWorkStateChanged(connected);
 		});
 	}
 	networkConnected = vto_get_network_state();

@@ -334,6 +334,33 @@ TEST_F(LibraryDialog, WithoutANetworkListeningOnlyTellsSoEvenAfterItReturns)
 	EXPECT_EQ(VTOBgmSharedStore::Instance().CachePlayListCount(), 1);
 }
 
+// How many connections the network state's signal has: QObject's protected
+// count, reached through a class of our own.
+int network_state_listeners()
+{
+	struct Listeners : QObject {
+		static int of(const QObject *object)
+		{
+			return (object->*(&Listeners::receivers))(SIGNAL(stateChanged(bool)));
+		}
+	};
+	return Listeners::of(vto::NetworkState::instance());
+}
+
+TEST_F(LibraryDialog, EachOpeningListensToTheNetworkOnlyWhileItsDialogLives)
+{
+	loadCatalogue();
+	const int before = network_state_listeners();
+	for (int opening = 0; opening < 3; ++opening) {
+		SCOPED_TRACE(opening);
+		open();
+		EXPECT_EQ(network_state_listeners(), before + 1);
+		delete dialog.data();
+		drain();
+		EXPECT_EQ(network_state_listeners(), before) << "the dialog's listener outlived it";
+	}
+}
+
 TEST_F(LibraryDialog, ASongAddressThatIsNoWebAddressIsNeverPlayed)
 {
 	const QString song = catalogue.serveSong("/real.mp3", 30.0);

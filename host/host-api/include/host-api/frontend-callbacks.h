@@ -173,6 +173,9 @@ public:
 	// callback runs on the thread that reports the change, for the life of the
 	// network monitor.
 	virtual void vto_network_state_monitor(std::function<void(bool)> callback) {}
+	// The same while context lives: callback runs on context's thread, and
+	// the registration goes with context.
+	virtual void vto_network_state_monitor_while(QObject *context, std::function<void(bool)> callback) {}
 	virtual bool vto_get_network_state() { return false; }
 	virtual void vto_empty_operation_b() {}
 
