@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 
 using namespace std::chrono_literals;
@@ -169,6 +170,47 @@ TEST_F(SmallRowsTest, AChosenRegionIsStoredAndAppliedAtOnceAnEmptyOneStoresNothi
 			},
 			2s));
 	}
+}
+
+TEST_F(SmallRowsTest, ASecondClickWhileAPickRunsStartsNoSecondPicker)
+{
+	const QString folder = vto::test::makeTempDir("region");
+	const QString helper = folder + "/helper";
+	// Each picker leaves a line in "starts", and answers once told to.
+	ASSERT_TRUE(vto::test::writeFile(helper, "#!/bin/sh\necho started >> \"" + folder.toUtf8() +
+							 "/starts\"\nread line\nprintf '1|2|30|40'\n"));
+	QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+	ASSERT_TRUE(vto::test::writeFile(folder + "/settings.ini",
+					 "[tools]\nregion_capture_program=" + helper.toUtf8() + "\n"));
+	vto::settings::useFile(folder + "/settings.ini");
+
+	viewOf([] { return kind_list(VTO_PROPERTY_REGION_SELECT, "region", "Region"); });
+	auto *button = view->Container()->findChild<QPushButton *>("selectRegionBtn");
+	ASSERT_NE(button, nullptr);
+	button->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFile::exists(folder + "/starts"); }, 10s));
+	button->click();
+	button->click();
+	const QList<VTORegionCapture *> captures = view->findChildren<VTORegionCapture *>();
+	ASSERT_EQ(captures.size(), 1);
+	QProcess *process = captures.first()->findChild<QProcess *>();
+	ASSERT_NE(process, nullptr);
+	process->write("go\n");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return view->findChildren<VTORegionCapture *>().isEmpty(); }, 10s));
+	drain();
+	EXPECT_EQ(vto::test::readFile(folder + "/starts"), "started\n");
+	OBSDataAutoRelease region = obs_data_get_obj(settings(), "region");
+	ASSERT_NE(region.Get(), nullptr);
+	EXPECT_EQ(obs_data_get_int(region, "width"), 30);
+
+	// Once it answered, the button picks again.
+	button->click();
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return vto::test::readFile(folder + "/starts") == "started\nstarted\n"; }, 10s));
+	const QList<VTORegionCapture *> again = view->findChildren<VTORegionCapture *>();
+	ASSERT_EQ(again.size(), 1);
+	again.first()->findChild<QProcess *>()->write("go\n");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return view->findChildren<VTORegionCapture *>().isEmpty(); }, 10s));
 }
 
 } // namespace

@@ -202,6 +202,9 @@ void VTOWidgetInfo::SelectRegion(const char *settingName)
 	auto *v = qobject_cast<VTOPropertiesView *>(viewGuard.data());
 	if (!v)
 		return;
+	// One full-screen picker at a time: a click during a pick is not a second one.
+	if (v->findChild<VTORegionCapture *>(QString(), Qt::FindDirectChildrenOnly))
+		return;
 	uint64_t max = vto_texture_get_max_size();
 	if (max == 0)
 		max = 16384;
