@@ -18,14 +18,24 @@ VTORegionCapture::VTORegionCapture(QObject *parent) : QObject(parent), process(n
 	});
 }
 
+namespace {
+
+// How long the interface waits for a helper asked to end before it kills it.
+constexpr int k_end_grace_ms = 100;
+
+} // namespace
+
 VTORegionCapture::~VTORegionCapture()
 {
 	process->disconnect(this);
-	if (process->state() != QProcess::NotRunning) {
-		process->terminate();
-		// QProcess kills what is still there when it goes.
-		process->waitForFinished(2000);
-	}
+	if (process->state() == QProcess::NotRunning)
+		return;
+	process->terminate();
+	if (process->waitForFinished(k_end_grace_ms))
+		return;
+	// A helper deaf to the request holds no one: it is killed.
+	process->kill();
+	process->waitForFinished(k_end_grace_ms);
 }
 
 QString VTORegionCapture::programPath()

@@ -139,6 +139,22 @@ TEST_F(RegionCaptureTest, DestroyingTheCaptureEndsARunningHelper)
 	EXPECT_EQ(spy.count(), 0);
 }
 
+// A properties window closed during a pick: a helper deaf to the request to
+// end is killed, and the interface is not held meanwhile.
+TEST_F(RegionCaptureTest, AHelperThatIgnoresTheEndRequestIsKilledWithoutHoldingTheInterface)
+{
+	useProgram(stub("helper", "trap '' TERM\necho $$ > \"" + folder.toUtf8() + "/pid\"\nexec sleep 30"));
+	auto region = std::make_unique<VTORegionCapture>();
+	region->startCapture(100, 100);
+	pid_t pid = 0;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return (pid = vto::test::readFile(folder + "/pid").trimmed().toInt()) > 0; }, 10s));
+	const auto start = std::chrono::steady_clock::now();
+	region.reset();
+	EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return ::kill(pid, 0) != 0; }, 5s)) << "the helper still runs";
+}
+
 TEST_F(RegionCaptureTest, TheMainWindowRunsOneCaptureAtATimeAndReleasesIt)
 {
 	useProgram(stub("helper", "read line\nprintf '10|20|30|40'"));
