@@ -81,6 +81,29 @@ void sendMessage(obs_source_t *source, obs_data_t *message)
 		vto_source_set_private_data(source, message);
 }
 
+// A worker on a thread of its own that goes with the worker's last task: the
+// dock never waits for a probe or a cover read still under way (a name
+// lookup has no deadline of its own).
+QThread *startWorkerThread(QObject *worker)
+{
+	auto *thread = new QThread;
+	worker->moveToThread(thread);
+	QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+	QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+	thread->start(QThread::InheritPriority);
+	return thread;
+}
+
+// An idle thread ends at once; a busy one ends on its own later.
+void endWorkerThread(QThread *thread)
+{
+	if (!thread)
+		return;
+	thread->quit();
+	if (thread->wait(100))
+		delete thread;
+}
+
 constexpr int k_slider_max = 1024;
 const QString k_default_cover = QStringLiteral(":/resource/images/bgm/bgm-default.png");
 
@@ -138,13 +161,9 @@ VTOBackgroundMusicView::~VTOBackgroundMusicView()
 {
 	obs_frontend_remove_event_callback(OnFrontendEvent, this);
 	seekTimer.stop();
-	if (coverWorker)
-		coverWorker->deleteLater();
-	coverThread.quit();
-	coverThread.wait();
-	checkThread.quit();
-	checkThread.wait();
-	delete checkWorker;
+	// The workers' answers come queued to this dock and go with it.
+	endWorkerThread(coverThread);
+	endWorkerThread(checkThread);
 	VTOBgmSharedStore::Instance().ClearCachePlayList();
 }
 
@@ -783,12 +802,11 @@ void VTOBackgroundMusicView::EnsureCoverWorker()
 	if (coverWorker)
 		return;
 	coverWorker = new GetCoverThread;
-	coverWorker->moveToThread(&coverThread);
 	connect(coverWorker, &GetCoverThread::Finished, this, &VTOBackgroundMusicView::UpdateCoverPath,
 		Qt::QueuedConnection);
 	connect(coverWorker, &GetCoverThread::GetPreviewImage, this, &VTOBackgroundMusicView::OnCoverPreview,
 		Qt::QueuedConnection);
-	coverThread.start(QThread::InheritPriority);
+	coverThread = startWorkerThread(coverWorker);
 }
 
 void VTOBackgroundMusicView::RequestCoverImage(const VTOBgmItemData &song)
@@ -1764,8 +1782,7 @@ void VTOBackgroundMusicView::EnsureCheckWorker()
 		Qt::QueuedConnection);
 	connect(checkWorker, &CheckValidThread::probeFinished, this, &VTOBackgroundMusicView::OnProbeFinished,
 		Qt::QueuedConnection);
-	checkWorker->moveToThread(&checkThread);
-	checkThread.start(QThread::InheritPriority);
+	checkThread = startWorkerThread(checkWorker);
 }
 
 void VTOBackgroundMusicView::RequestCheck(const VTOBgmItemData &song)

@@ -213,9 +213,10 @@ private:
 	qulonglong currentSceneItem = 0;
 	PlayMode playMode = PlayMode::InOrderMode;
 	QString localFileStartDir;
-	QThread coverThread;
+	// Each worker goes with its thread (see startWorkerThread).
+	QThread *coverThread = nullptr;
 	GetCoverThread *coverWorker = nullptr;
-	QThread checkThread;
+	QThread *checkThread = nullptr;
 	CheckValidThread *checkWorker = nullptr;
 	int loadingRow = -1;
 	int lastMediaState = OBS_MEDIA_STATE_NONE;

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -328,6 +329,41 @@ TEST_F(BgmStates, ProbesOpenNothingTheyMayNotAndNeverWaitOnTheUIThread)
 	ASSERT_TRUE(waitFor([&] { return !SentMessages::of("bgm_disable").empty(); }, 5s));
 	EXPECT_GE(clock.elapsed(), 400) << "it ended at its time-out";
 	EXPECT_TRUE(obs_data_get_bool(SentMessages::of("bgm_disable")[0]->data, "goto_next_songs"));
+}
+
+// A probe can stay in its open for long (a name lookup has no deadline of
+// its own): closing the dock does not wait for it.
+TEST_F(BgmStates, ClosingTheDockDuringAProbeDoesNotWaitForIt)
+{
+	QTcpServer silent;
+	ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+	const QString hang = QString("http://127.0.0.1:%1/hang.mp3").arg(silent.serverPort());
+	vto::media::set_timeout_ms(15000);
+	otherSource = obs_source_create("velto_bgm_source", "Other", nullptr, nullptr);
+	obs_sceneitem_set_visible(obs_scene_add(scene, otherSource), false);
+	OBSDataArrayAutoRelease rows = obs_data_array_create();
+	OBSDataAutoRelease row = obs_data_create();
+	WritePlayListRow(row, song(hang, false, "Hang"));
+	obs_data_array_push_back(rows, row);
+	OBSDataAutoRelease insert = obs_data_create();
+	obs_data_set_string(insert, "method", "bgm_insert_playlist");
+	obs_data_set_array(insert, "play list", rows);
+	vto_source_set_private_data(otherSource, insert);
+	OBSDataAutoRelease select = obs_data_create();
+	obs_data_set_string(select, "method", "bgm_play");
+	WritePlayListRow(select, song(hang, false, "Hang"));
+	vto_source_set_private_data(otherSource, select);
+	drain();
+	view->SelectCurrentSource();
+
+	view->OnMediaStateChanged("Other", OBS_MEDIA_STATE_ENDED);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return silent.hasPendingConnections(); }, 10s))
+		<< "the probe never reached the server";
+	QElapsedTimer clock;
+	clock.start();
+	delete view;
+	view = nullptr;
+	EXPECT_LT(clock.elapsed(), 1000) << "the dock waited for the probe";
 }
 
 } // namespace bgm_states_test
