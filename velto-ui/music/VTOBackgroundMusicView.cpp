@@ -143,9 +143,6 @@ VTOBackgroundMusicView::VTOBackgroundMusicView(DialogInfo info, QWidget *parent)
 	connect(playListWidget, &VTOBgmDragView::MouseDoublePressedSignal, this,
 		&VTOBackgroundMusicView::OnPlayListItemDoublePressed);
 	obs_frontend_add_event_callback(OnFrontendEvent, this);
-	if (QWindow *handle = window()->windowHandle())
-		connect(handle, &QWindow::screenChanged, this, &VTOBackgroundMusicView::OnScreenChanged,
-			Qt::QueuedConnection);
 	if (VTOBasic *main = VTOBasic::instance())
 		if (RUZOriravAPI *table = main->getApi()) {
 			// The monitor tells changes only: start from the state of now.
@@ -998,6 +995,11 @@ void VTOBackgroundMusicView::ResetAllSourcesSong()
 void VTOBackgroundMusicView::showEvent(QShowEvent *event)
 {
 	VTOSideBarDialogView::showEvent(event);
+	// The window exists from the first show on, and is made anew after a
+	// reparenting.
+	if (QWindow *handle = window()->windowHandle())
+		connect(handle, &QWindow::screenChanged, this, &VTOBackgroundMusicView::OnScreenChanged,
+			static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection));
 	OnRetryNetwork();
 	SelectCurrentSource();
 	if (VTOMainView *frame = VTOApp::getMainView())

@@ -17,7 +17,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSignalSpy>
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace bgm_window_test {
 
@@ -182,6 +187,43 @@ TEST_F(BgmWindow, TheNoSongLabelDragsTheDockByEachMovesTravel)
 	send(QEvent::MouseMove, {40, 40}, Qt::NoButton);
 	ASSERT_EQ(moves.count(), 1);
 	EXPECT_EQ(moves.at(0).at(0).toPoint(), QPoint(15, 4));
+}
+
+// The sizes the widget was given, in order.
+class ResizeLog : public QObject {
+public:
+	explicit ResizeLog(QWidget *widget) { widget->installEventFilter(this); }
+	std::vector<QSize> sizes;
+
+protected:
+	bool eventFilter(QObject *, QEvent *event) override
+	{
+		if (event->type() == QEvent::Resize)
+			sizes.push_back(static_cast<QResizeEvent *>(event)->size());
+		return false;
+	}
+};
+
+TEST_F(BgmWindow, MovingToAnotherScreenLaysTheShownDockOutAgain)
+{
+	view->show();
+	drain();
+	QWindow *handle = view->window()->windowHandle();
+	ASSERT_NE(handle, nullptr);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return handle->isExposed(); }, 5s));
+	const QSize size = view->size();
+	ResizeLog log(view);
+	emit handle->screenChanged(handle->screen());
+	// A shrink by a pixel (its minimum width may keep the width) and back.
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			return std::any_of(log.sizes.begin(), log.sizes.end(),
+					   [&](const QSize &given) { return given != size; });
+		},
+		5s))
+		<< "the screen change went unheard";
+	EXPECT_TRUE(vto::test::waitUntil([&] { return view->size() == size; }, 5s));
+	view->hide();
 }
 
 TEST_F(BgmWindow, ClosingHidesTheDockAndKeepsIt)
