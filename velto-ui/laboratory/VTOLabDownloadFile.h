@@ -25,7 +25,9 @@ public:
 	static bool checkZipEntries(const QString &zipFilePath, QString *error);
 
 signals:
-	void taskSucceeded(QVariantMap &downloadMap);
+	// Queued to the main thread: the task never waits for it, so a main
+	// thread that waits for the pool (at exit) is never waited for.
+	void taskSucceeded(const QVariantMap &downloadMap);
 	void taskFailed();
 	void taskRelease();
 

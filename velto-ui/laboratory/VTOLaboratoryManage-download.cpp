@@ -211,7 +211,7 @@ void VTOLaboratoryManage::startUnzipTask(QObject *receiver, const QString &id, c
 	const QPointer<QObject> guard(receiver);
 	connect(
 		task, &VTOLabDownloadFile::taskSucceeded, this,
-		[this, guard, id, callback](QVariantMap &record) {
+		[this, guard, id, callback](const QVariantMap &record) {
 			if (guard) {
 				onUnzipTaskSucceeded(id, record, callback);
 				return;
@@ -221,13 +221,13 @@ void VTOLaboratoryManage::startUnzipTask(QObject *receiver, const QString &id, c
 					  .arg(id));
 			deleteLabFiles(id);
 		},
-		Qt::BlockingQueuedConnection);
+		Qt::QueuedConnection);
 	connect(
 		task, &VTOLabDownloadFile::taskFailed, this,
 		[this, guard, id, callback] {
 			downloadLabFailed(id, guard ? callback : LabDownloadCallback(), UnzipFailed);
 		},
-		Qt::BlockingQueuedConnection);
+		Qt::QueuedConnection);
 	connect(task, &VTOLabDownloadFile::taskRelease, this, [this] {
 		--m_unzipTasks;
 		saveDownloadCacheWhenIdle();

@@ -3,6 +3,7 @@
 #include "lab-fixture.hpp"
 
 #include <harness/test-env.h>
+#include <host-api/cancel.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <velto-backend/backend.h>
@@ -18,6 +19,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <memory>
 
 using namespace std::chrono_literals;
 using testing::UnorderedElementsAreArray;
@@ -188,6 +190,43 @@ TEST_F(LabTest, APackageInstallsWithItsRecordAndTheDigestsOfItsFiles)
 			const QJsonArray saved =
 				QJsonDocument::fromJson(vto::test::readFile(root() + "/downloadLab.json")).array();
 			return saved.size() == 1 && saved[0].toObject().value("id").toString() == "5";
+		},
+		5s));
+}
+
+// Quitting while a package is unpacked: the main thread waits for the task
+// with its loop ended, and the task's end must not need that loop.
+TEST_F(LabTest, AnUnpackEndsWhileTheMainThreadWaitsForItWithoutItsLoop)
+{
+	// Large enough that the unpack and its digests outlast the step below.
+	const QByteArray page(48 << 20, 'p');
+	serve("/pkg/big.zip", makeZip({{"index.html", page}}));
+	useCatalogue({entry(8, "ZIPType", "1.0.0", zip_settings(url("/pkg/big.zip")))});
+	auto outcome = std::make_shared<InstallOutcome>();
+	VTOCancel cancel;
+	QObject receiver;
+	lab()->downloadLabZipFile(cancel, &receiver, "8", [outcome](bool ok, DownloadZipErrorType error) {
+		outcome->called = true;
+		outcome->ok = ok;
+		outcome->error = error;
+	});
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo::exists(root() + "/8.unpack"); }, 20s))
+		<< "the unpack never began";
+
+	// As at exit: no event is handled from here until the wait is over.
+	lab()->waitForUnzipTasks();
+	EXPECT_FALSE(outcome->called) << "the answer comes on the main thread's loop";
+
+	// With the loop turning again, the answer and the record arrive.
+	ASSERT_TRUE(vto::test::waitUntil([&] { return outcome->called; }, 10s));
+	EXPECT_TRUE(outcome->ok);
+	EXPECT_EQ(lab()->downloadRecord("8").value("fileSha256").toMap().value(root() + "/8/index.html").toString(),
+		  sha256(page));
+	EXPECT_TRUE(vto::test::waitUntil(
+		[this] {
+			const QJsonArray saved =
+				QJsonDocument::fromJson(vto::test::readFile(root() + "/downloadLab.json")).array();
+			return saved.size() == 1 && saved[0].toObject().value("id").toString() == "8";
 		},
 		5s));
 }
