@@ -3,7 +3,13 @@
 #include <platform/child-processes.h>
 
 #include <dirent.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -19,20 +25,98 @@ bool has_connect_name(const char *task)
 		       .rfind(k_connect_thread_name, 0) == 0;
 }
 
+// The socket calls a connect or a handshake waits in; the descriptor is
+// their first argument.
+bool is_socket_wait(long call)
+{
+	switch (call) {
+	case SYS_connect:
+	case SYS_recvfrom:
+	case SYS_recvmsg:
+	case SYS_sendto:
+	case SYS_sendmsg:
+	case SYS_read:
+	case SYS_write:
+		return true;
+	default:
+		return false;
+	}
+}
+
+bool is_tcp_socket(int fd)
+{
+	struct stat info {};
+	if (::fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode))
+		return false;
+	int type = 0;
+	socklen_t length = sizeof(type);
+	if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM)
+		return false;
+	sockaddr_storage address{};
+	length = sizeof(address);
+	if (::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+		return false;
+	return address.ss_family == AF_INET || address.ss_family == AF_INET6;
+}
+
+// The TCP socket the thread waits on, or -1: the kernel shows the call a
+// thread is blocked in as "<number> <first argument> ...".
+int waited_socket(int task)
+{
+	std::istringstream call(vto::platform::readWholeFile("/proc/self/task/" + std::to_string(task) + "/syscall"));
+	long number = -1;
+	std::string first;
+	if (!(call >> number >> first) || !is_socket_wait(number))
+		return -1;
+	const long fd = std::strtol(first.c_str(), nullptr, 16);
+	return fd >= 0 && is_tcp_socket(int(fd)) ? int(fd) : -1;
+}
+
+std::vector<int> own_connects(const std::vector<int> &before)
+{
+	std::vector<int> own = vto_rtmp_connect_thread_ids();
+	own.erase(std::remove_if(own.begin(), own.end(),
+				 [&](int id) { return std::find(before.begin(), before.end(), id) != before.end(); }),
+		  own.end());
+	return own;
+}
+
 } // namespace
+
+std::vector<int> vto_rtmp_connect_thread_ids()
+{
+	std::vector<int> ids;
+	DIR *tasks = ::opendir("/proc/self/task");
+	if (!tasks)
+		return ids;
+	while (const dirent *entry = ::readdir(tasks)) {
+		if (entry->d_name[0] != '.' && has_connect_name(entry->d_name))
+			ids.push_back(std::atoi(entry->d_name));
+	}
+	::closedir(tasks);
+	return ids;
+}
 
 int vto_rtmp_connect_threads()
 {
-	DIR *tasks = ::opendir("/proc/self/task");
-	if (!tasks)
-		return 0;
-	int count = 0;
-	while (const dirent *entry = ::readdir(tasks)) {
-		if (entry->d_name[0] != '.' && has_connect_name(entry->d_name))
-			++count;
+	return int(vto_rtmp_connect_thread_ids().size());
+}
+
+bool vto_end_rtmp_connects(const std::vector<int> &before, std::chrono::milliseconds bound)
+{
+	const auto deadline = std::chrono::steady_clock::now() + bound;
+	for (;;) {
+		const std::vector<int> own = own_connects(before);
+		if (own.empty())
+			return true;
+		if (std::chrono::steady_clock::now() >= deadline)
+			return false;
+		// The socket stays the engine's to close; a shut one only ends its waits.
+		for (int task : own)
+			if (const int fd = waited_socket(task); fd >= 0)
+				::shutdown(fd, SHUT_RDWR);
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
 	}
-	::closedir(tasks);
-	return count;
 }
 
 bool vto_wait_for_rtmp_connect_threads(std::chrono::milliseconds bound)

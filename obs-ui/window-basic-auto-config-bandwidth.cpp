@@ -10,6 +10,7 @@
 #include <util/platform.h>
 
 #include <cstring>
+#include <vector>
 
 namespace auto_config {
 
@@ -35,13 +36,18 @@ struct AutoConfigSignals {
 };
 
 // Ends a started output: a stop, and a forced stop when it does not come
-// within its bound.
-void auto_config_end_output(obs_output_t *output, TestWaiter &waiter, bool force)
+// within its bound. `connects` are the RTMP connect threads there were
+// before it started.
+void auto_config_end_output(obs_output_t *output, TestWaiter &waiter, bool force, const std::vector<int> &connects)
 {
 	waiter.clear(TestWaiter::Stopped | TestWaiter::Deactivated);
 	// As the stream's stop: a stop right after the connection could crash.
 	if (obs_output_active(output))
 		vto_wait_for_rtmp_connect_threads(std::chrono::seconds(1));
+	// A stop joins a connect still under way, which a server that never
+	// answers holds in its handshake for 30 s: it is ended first.
+	else if (!vto_end_rtmp_connects(connects, std::chrono::seconds(1)))
+		blog(LOG_WARNING, "[auto-config] bandwidth test: the connect did not end; stopping anyway");
 	if (force)
 		obs_output_force_stop(output);
 	else
@@ -146,13 +152,14 @@ BandwidthAttempt RunBandwidthAttempt(const BandwidthSetup &setup, TestWaiter &wa
 	AutoConfigSignals listened(output, waiter);
 
 	waiter.clear(TestWaiter::Connected | TestWaiter::Stopped | TestWaiter::Deactivated);
+	const std::vector<int> connects = vto_rtmp_connect_thread_ids();
 	if (!obs_output_start(output))
 		return result;
 
 	// A server that accepts but never answers must not hold the test.
 	const int connected = waiter.waitFor(TestWaiter::Connected | TestWaiter::Stopped, k_connect_bound);
 	if (!(connected & TestWaiter::Connected) || (connected & (TestWaiter::Stopped | TestWaiter::Cancelled))) {
-		auto_config_end_output(output, waiter, true);
+		auto_config_end_output(output, waiter, true, connects);
 		return result;
 	}
 	result.connected = true;
@@ -160,20 +167,20 @@ BandwidthAttempt RunBandwidthAttempt(const BandwidthSetup &setup, TestWaiter &wa
 		setup.onConnected();
 
 	if (waiter.waitFor(TestWaiter::Stopped, k_settle_wait)) {
-		auto_config_end_output(output, waiter, true);
+		auto_config_end_output(output, waiter, true, connects);
 		return result;
 	}
 	const qint64 startBytes = qint64(obs_output_get_total_bytes(output));
 	const uint64_t startNs = os_gettime_ns();
 	if (waiter.waitFor(TestWaiter::Stopped, k_measure_wait)) {
-		auto_config_end_output(output, waiter, true);
+		auto_config_end_output(output, waiter, true, connects);
 		return result;
 	}
 	const qint64 endBytes = qint64(obs_output_get_total_bytes(output));
 	const uint64_t elapsed = os_gettime_ns() - startNs;
 	result.droppedFrames = obs_output_get_frames_dropped(output);
 	result.connectMs = obs_output_get_connect_time_ms(output);
-	auto_config_end_output(output, waiter, false);
+	auto_config_end_output(output, waiter, false, connects);
 	result.kbps = MeasuredKbps(startBytes, endBytes, elapsed);
 	result.measured = true;
 	blog(LOG_INFO, "[auto-config] bandwidth test: %d kbps measured, connected in %d ms, %d frames dropped",

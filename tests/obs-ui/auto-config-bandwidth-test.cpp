@@ -98,11 +98,11 @@ TEST_F(BandwidthAttemptTest, AListenerThatNeverAnswersEndsAtTheBound)
 	const auto begun = std::chrono::steady_clock::now();
 	auto attempt =
 		start({QStringLiteral("rtmp://127.0.0.1:%1/live").arg(silent.serverPort()), QStringLiteral("k"), 2500});
-	// Our wait ends at its bound (1 s here); the forced stop then waits for
-	// libobs' RTMP connect, which gives up on a silent peer after 30 s.
+	// Our wait ends at its bound (1 s here); the engine's handshake with the
+	// silent peer, which gives up only after 30 s, is ended with it.
 	const BandwidthAttempt result = finish(attempt, 50s);
 	EXPECT_FALSE(result.connected);
-	EXPECT_LT(std::chrono::steady_clock::now() - begun, 45s);
+	EXPECT_LT(std::chrono::steady_clock::now() - begun, 2s);
 	expectRestored();
 }
 

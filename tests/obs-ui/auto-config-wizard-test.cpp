@@ -25,6 +25,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -547,6 +549,34 @@ TEST_F(AutoConfigWizardTest, GoingBackMidMeasureEndsTheTestQuietly)
 		[this] { return testPage().form().subProgressLabel->text().startsWith("Bandwidth test for"); }, 20s));
 	wizard.reset();
 	expectRestored();
+}
+
+// A server that takes the connection and never answers holds the engine's
+// handshake for 30 s: Back and closing the wizard answer at once all the same.
+TEST_F(AutoConfigWizardTest, BackAndCloseDuringAHandshakeWithASilentServerAnswerAtOnce)
+{
+	QTcpServer silent;
+	ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+	// The connection's own bound (10 s) is not what ends the attempt here.
+	TestWaiter::setTimeScaleForTesting(1.0);
+	open();
+	selectCustom(QString("rtmp://127.0.0.1:%1/live").arg(silent.serverPort()));
+	streamPage().form().doBandwidthTest->setChecked(true);
+	ASSERT_TRUE(streamPage().validatePage());
+	for (const char *way : {"back", "close"}) {
+		SCOPED_TRACE(way);
+		testPage().initializePage();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return silent.hasPendingConnections(); }, 10s));
+		while (QTcpSocket *connection = silent.nextPendingConnection())
+			connection->setParent(&silent);
+		const auto pressed = std::chrono::steady_clock::now();
+		if (std::string(way) == "back")
+			testPage().cleanupPage();
+		else
+			wizard.reset();
+		EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1s);
+		expectRestored();
+	}
 }
 
 TEST_F(AutoConfigWizardTest, TheEncoderTestsMeasureSoftwareAndEstimateHardware)

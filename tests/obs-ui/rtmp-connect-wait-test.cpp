@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -70,6 +75,74 @@ TEST(RtmpConnectWait, AConnectThreadThatGoesOnIsLeftAtTheBound)
 	EXPECT_FALSE(none);
 	EXPECT_GE(waited, 0.29);
 	EXPECT_LT(waited, 1.2);
+}
+
+// A loopback listener that takes connections and never answers.
+class SilentListener {
+public:
+	SilentListener()
+	{
+		fd = ::socket(AF_INET, SOCK_STREAM, 0);
+		address.sin_family = AF_INET;
+		address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+		::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+		::listen(fd, 8);
+		socklen_t length = sizeof(address);
+		::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length);
+	}
+	~SilentListener() { ::close(fd); }
+	sockaddr_in address{};
+
+private:
+	int fd = -1;
+};
+
+// A thread under the connect thread's name, waiting for the handshake's
+// answer from the silent listener.
+class WaitingConnect {
+public:
+	explicit WaitingConnect(const SilentListener &server)
+		: thread([this, &server] {
+			  pthread_setname_np(pthread_self(), "rtmp-stream: co");
+			  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+			  const sockaddr_in to = server.address;
+			  ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof(to));
+			  named = true;
+			  char byte = 0;
+			  received = ::recv(fd, &byte, 1, 0);
+			  ::close(fd);
+		  })
+	{
+		while (!named)
+			std::this_thread::yield();
+	}
+	~WaitingConnect() { thread.join(); }
+	bool ended() const { return received.load() != -2; }
+
+private:
+	std::atomic<bool> named{false};
+	std::atomic<ssize_t> received{-2};
+	std::thread thread;
+};
+
+TEST(RtmpConnectWait, OnlyTheConnectsThatCameAfterAreEndedAndThenAtOnce)
+{
+	SilentListener server;
+	WaitingConnect earlier(server);
+	const std::vector<int> before = vto_rtmp_connect_thread_ids();
+	ASSERT_EQ(before.size(), 1u);
+	WaitingConnect own(server);
+	bool ended = false;
+	const double waited = secondsOf([&] { ended = vto_end_rtmp_connects(before, 5s); });
+	EXPECT_TRUE(ended);
+	EXPECT_LT(waited, 1.0);
+	EXPECT_TRUE(own.ended());
+	EXPECT_EQ(vto_rtmp_connect_thread_ids(), before);
+	EXPECT_FALSE(earlier.ended()) << "a connect that was there before is not this output's";
+
+	// With nothing before, every connect is ended.
+	EXPECT_TRUE(vto_end_rtmp_connects({}, 5s));
+	EXPECT_TRUE(earlier.ended());
 }
 
 } // namespace
