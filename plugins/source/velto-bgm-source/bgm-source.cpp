@@ -179,6 +179,12 @@ void *bgm_create(obs_data_t *, obs_source_t *source)
 void bgm_destroy(void *data)
 {
 	auto *s = static_cast<BgmSource *>(data);
+	{
+		// A song may end while the decoder is joined below: its report,
+		// made stale here, starts no next song on a decoder that is going.
+		std::lock_guard lock(s->mutex);
+		++s->token;
+	}
 	// Joined before the play list goes: its reports lock the source.
 	s->decoder.reset();
 	delete s;
