@@ -19,6 +19,7 @@
 #include <obs-module.h>
 #include <obs.hpp>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -58,15 +59,25 @@ QString page_url()
 	       QStringLiteral("&timestamp=%1").arg(r * 10000 / (quint64(1) << 32));
 }
 
-// Runs fn on the main thread while the application and s still exist.
+// Runs fn on the main thread while the application and the source still
+// exist, under the source's lock. The source is held while fn runs: its
+// destruction, which may come on another thread, waits for fn, and a call
+// that arrives after it began finds no source and does nothing.
 void on_main_thread(TextTemplateSource *s, std::function<void(TextTemplateSource *)> fn)
 {
 	QCoreApplication *app = QCoreApplication::instance();
 	if (!app)
 		return;
-	const quint64 appId = vto_get_qobject_id(app), sourceId = vto_get_qobject_id(s);
-	vto_async_invoke(app, [app, appId, s, sourceId, fn = std::move(fn)] {
-		if (vto_check_qobject_id(app, appId) && vto_check_qobject_id(s, sourceId))
+	const quint64 appId = vto_get_qobject_id(app);
+	const std::shared_ptr<obs_weak_source_t> weak(obs_source_get_weak_source(s->source), obs_weak_source_release);
+	vto_async_invoke(app, [app, appId, s, weak, fn = std::move(fn)] {
+		if (!vto_check_qobject_id(app, appId))
+			return;
+		const OBSSourceAutoRelease held = obs_weak_source_get_source(weak.get());
+		if (!held)
+			return;
+		std::lock_guard lock(s->mutex);
+		if (!s->destroying)
 			fn(s);
 	});
 }
@@ -552,7 +563,6 @@ void register_text_template_source()
 	};
 	ext.request_state = [](void *data) {
 		on_main_thread(static_cast<TextTemplateSource *>(data), [](TextTemplateSource *s) {
-			std::lock_guard lock(s->mutex);
 			const QByteArray json = to_json_once(s, true).toUtf8();
 			vto_source_update_extern_params_json(s->source, json.constData(), 1);
 		});

@@ -9,16 +9,22 @@
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
 #include <libassetkit/assetkit.h>
+#include <libjournal/journal.h>
 #include <libobs-vto/private-data.h>
+#include <libobs-vto/vto-obs.h>
 
 #include <obs.hpp>
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -271,6 +277,53 @@ TEST_F(TextTemplatePageTest, AFullCanvasTemplateTurnsVerticalOnATallCanvas)
 		20s));
 	OBSDataAutoRelease own = obs_source_get_settings(motion);
 	EXPECT_TRUE(obs_data_get_bool(own, "isVertical"));
+}
+
+// The messages of the studio's journal, while it lives.
+class JournalMessages {
+public:
+	JournalMessages() { vto_set_log_handler(&JournalMessages::handle, this); }
+	~JournalMessages() { vto_reset_log_handler(); }
+	bool contains(const std::string &part) const
+	{
+		std::lock_guard lock(mutex);
+		for (const std::string &message : messages)
+			if (message.find(part) != std::string::npos)
+				return true;
+		return false;
+	}
+
+private:
+	static bool handle(bool, vto_log_level_t, const char *, const vto_datetime_t &, unsigned, const char *, int,
+			   const char *message, void *param)
+	{
+		auto *self = static_cast<JournalMessages *>(param);
+		std::lock_guard lock(self->mutex);
+		self->messages.emplace_back(message ? message : "");
+		return true;
+	}
+	mutable std::mutex mutex;
+	std::vector<std::string> messages;
+};
+
+TEST_F(TextTemplatePageTest, CallsOnTheirWayToTheMainThreadWhenTheSourceGoesAreDropped)
+{
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_int(settings, "textmotion.template.tab", 1);
+	makeMotion(settings);
+	JournalMessages journal;
+	// Each is queued for the main thread, which handles nothing until the
+	// source is gone.
+	vto_source_update_extern_params_json(motion, R"({"width":1080,"height":1920})", 3);
+	vto_source_update_extern_params_json(motion, R"({"marker":"after its end"})", 0);
+	vto_source_request_state(motion);
+	motion = nullptr;
+	child = nullptr;
+	ASSERT_TRUE(vto_drain_destroy_queue());
+	ASSERT_TRUE(journal.contains("start destory text template source"));
+	for (int turn = 0; turn < 3; ++turn)
+		QCoreApplication::processEvents();
+	EXPECT_FALSE(journal.contains("after its end")) << "a call ran for the source after it was destroyed";
 }
 
 TEST_F(TextTemplatePageTest, WhatTheSourceDrawsIsThePage)
