@@ -16,7 +16,10 @@
 #include <QStandardPaths>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <memory>
+#include <mutex>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
@@ -301,6 +304,54 @@ TEST_F(BlockDumpTest, StartsTwiceMakeOneTimerAndWatcherAndAStopEndsBoth)
 		[&] { return count_of(watchdog_records(), "[VTOBlockDump] Thread for UI block entered.") == 2; }, 5s));
 	dump->stop();
 	EXPECT_EQ(count_of(watchdog_records(), "[VTOBlockDump] Thread for UI block to exit."), 2);
+}
+
+// Holds the watcher inside a call of its tick while armed, as a slow step
+// would.
+struct TickGate {
+	std::mutex mutex;
+	std::condition_variable changed;
+	bool armed = false;
+	bool holding = false;
+	uint32_t tick()
+	{
+		std::unique_lock lock(mutex);
+		if (armed) {
+			holding = true;
+			changed.notify_all();
+			changed.wait(lock, [this] { return !armed; });
+			holding = false;
+		}
+		return VTOBlockDump::currentTick();
+	}
+	void open()
+	{
+		std::lock_guard lock(mutex);
+		armed = false;
+		changed.notify_all();
+	}
+};
+
+TEST_F(BlockDumpTest, AWatcherLeftRunningByATimedOutStopOutlivesItsObjectSafely)
+{
+	auto gate = std::make_shared<TickGate>();
+	// The stop waits 5 s / 100 for the watcher.
+	dump->setTiming({[gate] { return gate->tick(); }, [] { return k_threshold_ticks; }, 100});
+	dump->start();
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return count_of(watchdog_records(), "[VTOBlockDump] Thread for UI block entered.") == 1; }, 5s));
+	{
+		std::unique_lock lock(gate->mutex);
+		gate->armed = true;
+		ASSERT_TRUE(gate->changed.wait_for(lock, 5s, [&] { return gate->holding; }));
+	}
+	// The watcher does not end within the stop's wait: it is left running.
+	delete dump;
+	dump = VTOBlockDump::instance();
+	EXPECT_EQ(count_of(watchdog_records(), "[VTOBlockDump] Failed to wait block thread exit, detach it"), 1);
+	gate->open();
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return count_of(watchdog_records(), "[VTOBlockDump] Thread for UI block to exit.") == 1; }, 5s));
 }
 
 // Whether a child of this process may trace it.

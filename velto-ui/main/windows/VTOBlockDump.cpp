@@ -43,6 +43,40 @@ void set_field(const char *key, const char *value)
 
 } // namespace
 
+struct VTOBlockDump::Watch {
+	Watch(Timing timing_, QString folder_, QString captureProgram_)
+		: timing(std::move(timing_)), folder(std::move(folder_)), captureProgram(std::move(captureProgram_))
+	{
+		lastActiveTick = tick();
+	}
+
+	void run();
+	bool waitExitEvent(uint32_t ms);
+	std::string saveBlockDump(int n);
+	bool runCaptureCommand(const QString &program, const QString &dumpPath);
+	uint32_t tick() const { return timing.tick ? timing.tick() : VTOBlockDump::currentTick(); }
+	uint32_t thresholdMs() const;
+	uint32_t scaled(uint32_t ms) const
+	{
+		return std::max<uint32_t>(1, ms / std::max<uint32_t>(1, timing.waitDivisor));
+	}
+
+	// Copies taken at the start: the object's may change while this runs.
+	const Timing timing;
+	const QString folder;
+	const QString captureProgram;
+
+	std::atomic<uint32_t> lastActiveTick{0};
+	std::atomic<uintptr_t> lastReceiver{0};
+	std::atomic<uintptr_t> lastEvent{0};
+
+	// The exit event: manual reset.
+	std::mutex exitMutex;
+	std::condition_variable exitCondition;
+	bool exitSignalled = false;
+	bool ended = false;
+};
+
 VTOBlockDump *VTOBlockDump::instance()
 {
 	// Lives with the application object, so no timer outlives the loop.
@@ -55,10 +89,7 @@ VTOBlockDump *VTOBlockDump::instance()
 	return dump;
 }
 
-VTOBlockDump::VTOBlockDump()
-{
-	lastActiveTick = tick();
-}
+VTOBlockDump::VTOBlockDump() = default;
 
 VTOBlockDump::~VTOBlockDump()
 {
@@ -72,22 +103,12 @@ uint32_t VTOBlockDump::currentTick()
 	return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + now.tv_nsec / 1000000);
 }
 
-uint32_t VTOBlockDump::tick() const
-{
-	return timing.tick ? timing.tick() : currentTick();
-}
-
-uint32_t VTOBlockDump::thresholdMs() const
+uint32_t VTOBlockDump::Watch::thresholdMs() const
 {
 	if (timing.thresholdMs)
 		return timing.thresholdMs();
 	VTOGpopData *gpop = VTOGpopData::instance();
 	return static_cast<uint32_t>(gpop ? gpop->getUIBlockingTimeS() : 10) * 1000u;
-}
-
-uint32_t VTOBlockDump::scaled(uint32_t ms) const
-{
-	return std::max<uint32_t>(1, ms / std::max<uint32_t>(1, timing.waitDivisor));
 }
 
 void VTOBlockDump::setTiming(Timing value)
@@ -117,9 +138,11 @@ bool VTOBlockDump::isBlocked(uint32_t lastActive, uint32_t now, uint32_t thresho
 
 void VTOBlockDump::onAppNotify(QObject *obj, QEvent *evt)
 {
-	lastActiveTick.exchange(tick());
-	lastReceiver.exchange(reinterpret_cast<uintptr_t>(obj));
-	lastEvent.exchange(reinterpret_cast<uintptr_t>(evt));
+	if (!watch)
+		return;
+	watch->lastActiveTick.exchange(watch->tick());
+	watch->lastReceiver.exchange(reinterpret_cast<uintptr_t>(obj));
+	watch->lastEvent.exchange(reinterpret_cast<uintptr_t>(evt));
 }
 
 void VTOBlockDump::createDumpFolder()
@@ -152,36 +175,34 @@ void VTOBlockDump::start()
 		}
 	}
 	if (!watcher.joinable()) {
-		{
+		if (watch) {
 			// A watcher left behind by a stop that timed out still runs:
-			// a second one would be revived with it.
-			std::lock_guard lock(exitMutex);
-			if (!watcherEnded)
+			// a second one would watch beside it.
+			std::lock_guard lock(watch->exitMutex);
+			if (!watch->ended)
 				return;
 		}
 		createDumpFolder();
 		if (captureProgram.isEmpty())
 			captureProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/velto-dump");
-		{
-			std::lock_guard lock(exitMutex);
-			exitSignalled = false;
-			watcherEnded = false;
-		}
+		watch = std::make_shared<Watch>(timing, folder, captureProgram);
 		// gdb runs as our grandchild; let it trace us where Yama asks.
 		prctl(PR_SET_PTRACER, static_cast<unsigned long>(getpid()), 0, 0, 0);
 		++watcherStarts;
-		watcher = std::thread([this] { watchThread(); });
+		watcher = std::thread([shared = watch] { shared->run(); });
 	}
 }
 
 void VTOBlockDump::notifyExit()
 {
 	log_info(false, k_module, __FILE__, __LINE__, "[VTOBlockDump] Notify to exit block thread");
+	if (!watch)
+		return;
 	{
-		std::lock_guard lock(exitMutex);
-		exitSignalled = true;
+		std::lock_guard lock(watch->exitMutex);
+		watch->exitSignalled = true;
 	}
-	exitCondition.notify_all();
+	watch->exitCondition.notify_all();
 }
 
 void VTOBlockDump::stop()
@@ -192,31 +213,31 @@ void VTOBlockDump::stop()
 	}
 	if (!watcher.joinable())
 		return;
-	std::unique_lock lock(exitMutex);
-	exitSignalled = true;
-	exitCondition.notify_all();
-	const bool ended = exitCondition.wait_for(lock, std::chrono::milliseconds(scaled(k_stop_wait_ms)),
-						  [this] { return watcherEnded; });
+	Watch &w = *watch;
+	std::unique_lock lock(w.exitMutex);
+	w.exitSignalled = true;
+	w.exitCondition.notify_all();
+	const bool ended = w.exitCondition.wait_for(lock, std::chrono::milliseconds(w.scaled(k_stop_wait_ms)),
+						    [&w] { return w.ended; });
 	lock.unlock();
 	if (ended) {
 		watcher.join();
 	} else {
 		// A thread cannot be ended safely from outside; it leaves at its next
-		// wait and touches only this object, which lives until the process
-		// ends.
+		// wait and touches only its Watch, which it holds.
 		log_warn(false, k_module, __FILE__, __LINE__,
 			 "[VTOBlockDump] Failed to wait block thread exit, detach it");
 		watcher.detach();
 	}
 }
 
-bool VTOBlockDump::waitExitEvent(uint32_t ms)
+bool VTOBlockDump::Watch::waitExitEvent(uint32_t ms)
 {
 	std::unique_lock lock(exitMutex);
 	return exitCondition.wait_for(lock, std::chrono::milliseconds(ms), [this] { return exitSignalled; });
 }
 
-void VTOBlockDump::watchThread()
+void VTOBlockDump::Watch::run()
 {
 	log_info(false, k_module, __FILE__, __LINE__, "[VTOBlockDump] Thread for UI block entered.");
 	lastActiveTick.exchange(tick());
@@ -281,12 +302,12 @@ void VTOBlockDump::watchThread()
 	log_info(false, k_module, __FILE__, __LINE__, "[VTOBlockDump] Thread for UI block to exit.");
 	{
 		std::lock_guard lock(exitMutex);
-		watcherEnded = true;
+		ended = true;
 	}
 	exitCondition.notify_all();
 }
 
-std::string VTOBlockDump::saveBlockDump(int n)
+std::string VTOBlockDump::Watch::saveBlockDump(int n)
 {
 	if (!QFileInfo(captureProgram).isExecutable()) {
 		log_warn(false, k_module, __FILE__, __LINE__, "[VTOBlockDump] command line exe is not found");
@@ -313,7 +334,7 @@ std::string VTOBlockDump::saveBlockDump(int n)
 	return success ? utf8 : std::string();
 }
 
-bool VTOBlockDump::runCaptureCommand(const QString &program, const QString &dumpPath)
+bool VTOBlockDump::Watch::runCaptureCommand(const QString &program, const QString &dumpPath)
 {
 	const QByteArray exe = QFile::encodeName(program);
 	const QByteArray dump = QFile::encodeName(dumpPath);

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -61,29 +62,18 @@ public:
 private:
 	VTOBlockDump();
 
+	// What a watcher works with, shared by the thread: one that a stop left
+	// running touches only this, never a dump object that may be gone.
+	struct Watch;
+
 	void createDumpFolder();
-	void watchThread();
-	bool waitExitEvent(uint32_t ms);
-	std::string saveBlockDump(int n);
-	bool runCaptureCommand(const QString &program, const QString &dumpPath);
-	uint32_t tick() const;
-	uint32_t thresholdMs() const;
-	uint32_t scaled(uint32_t ms) const;
 
 	QString folder;
 	int timerId = 0;
 	bool notifyConnected = false;
-	std::atomic<uint32_t> lastActiveTick{0};
-	std::atomic<uintptr_t> lastReceiver{0};
-	std::atomic<uintptr_t> lastEvent{0};
+	std::shared_ptr<Watch> watch;
 	std::thread watcher;
 	std::atomic<int> watcherStarts{0};
-
-	// The exit event: manual reset.
-	std::mutex exitMutex;
-	std::condition_variable exitCondition;
-	bool exitSignalled = false;
-	bool watcherEnded = true;
 
 	Timing timing;
 	QString captureProgram;
