@@ -31,9 +31,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -192,6 +194,37 @@ TEST_F(WizardWindowTest, TheStoreReachesTheWizardAndItsLoadingStateRunsTheRowsAn
 	// The refresh button asks the store, which answers through the row.
 	row->findChild<QPushButton *>("refreshBtn")->click();
 	EXPECT_TRUE(vto::test::waitUntil([&] { return scheduleTitle() != "From the store"; }, 5s));
+}
+
+// The store sends from a thread of its own while the interface opens and
+// deletes wizards (the main window's end deletes its wizard at once): the
+// store's thread never looks at a wizard, and what it sends reaches the one
+// open when it arrives.
+TEST_F(WizardWindowTest, TheStoresThreadSendsWhileWizardsComeAndGo)
+{
+	std::atomic<bool> done{false};
+	std::atomic<int> sent{0};
+	std::thread store([&] {
+		while (!done) {
+			VTOChannelDataAPI::instance()->notifyWizardRefreshState(true);
+			VTOChannelDataAPI::instance()->notifyWizardRefreshState(false);
+			++sent;
+		}
+	});
+	for (int round = 0; round < 10 || sent < 100; ++round) {
+		wizardView = wizard();
+		drain();
+		dropWizard();
+	}
+	done = true;
+	store.join();
+	drain();
+
+	wizardView = wizard();
+	std::thread([] { VTOChannelDataAPI::instance()->notifyWizardRefreshState(true); }).join();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return wizardView->scheduleView()->loadingTimer()->isActive(); }, 5s));
+	std::thread([] { VTOChannelDataAPI::instance()->notifyWizardRefreshState(false); }).join();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !wizardView->scheduleView()->loadingTimer()->isActive(); }, 5s));
 }
 
 TEST_F(WizardWindowTest, LinkRowsOpenOnlyWebPages)

@@ -11,24 +11,26 @@
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOViews.h>
 
+#include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
 
 using namespace channel_data;
 
 namespace {
 
-// The wizard lives on the UI thread; a wizard gone by then drops the message.
+// Sent from the store's thread, where the wizard is never looked at: the UI
+// thread may be deleting it that moment. The wizard open when the message
+// arrives on the UI thread takes it; with none, it is dropped.
 void sendWizardMessage(int type, const QVariantMap &msg)
 {
-	QPointer<VTOLaunchWizardView> wizard = VTOLaunchWizardView::existing();
-	if (!wizard)
+	QCoreApplication *app = QCoreApplication::instance();
+	if (!app)
 		return;
 	const QVariantMap info{{QStringLiteral("type"), type}, {QStringLiteral("msg"), msg}};
 	QMetaObject::invokeMethod(
-		wizard.data(),
-		[wizard, info] {
-			if (wizard)
+		app,
+		[info] {
+			if (VTOLaunchWizardView *wizard = VTOLaunchWizardView::existing())
 				wizard->handleInfoMessage(info);
 		},
 		Qt::QueuedConnection);
