@@ -133,10 +133,23 @@ void source_notified(void *data, calldata_t *cd)
 	on_main_thread(s, [held](TextTemplateSource *t) { update_settings(t, held.get(), true); });
 }
 
+// The page source, which the main thread makes while the video thread ticks.
+obs_source_t *page_source(TextTemplateSource *s)
+{
+	std::lock_guard lock(s->mutex);
+	return s->browserSource;
+}
+
 void create_browser_source(TextTemplateSource *s)
 {
-	if (s->browserSource)
-		return;
+	int64_t width = 0, height = 0;
+	{
+		std::lock_guard lock(s->mutex);
+		if (s->browserSource || s->destroying)
+			return;
+		width = s->width;
+		height = s->height;
+	}
 	// The browser module may be missing or have refused to load.
 	if (!obs_source_get_display_name("browser_source"))
 		return;
@@ -145,15 +158,20 @@ void create_browser_source(TextTemplateSource *s)
 	obs_data_set_bool(settings, "is_local_file", false);
 	obs_data_set_bool(settings, "reroute_audio", true);
 	obs_data_set_bool(settings, "ignore_reload", true);
-	obs_data_set_int(settings, "width", s->width);
-	obs_data_set_int(settings, "height", s->height);
-	s->browserSource = obs_source_create_private("browser_source", "velto_text_template_browser_source", settings);
+	obs_data_set_int(settings, "width", width);
+	obs_data_set_int(settings, "height", height);
+	obs_source_t *page =
+		obs_source_create_private("browser_source", "velto_text_template_browser_source", settings);
 	obs_data_release(settings);
-	if (!s->browserSource)
+	if (!page)
 		return;
+	obs_source_inc_active(page);
+	obs_source_inc_showing(page);
+	{
+		std::lock_guard lock(s->mutex);
+		s->browserSource = page;
+	}
 	signal_handler_connect(obs_get_signal_handler(), "source_notify", source_notified, s);
-	obs_source_inc_active(s->browserSource);
-	obs_source_inc_showing(s->browserSource);
 }
 
 void create_finished(void *data, calldata_t *cd)
@@ -199,9 +217,9 @@ void update_extern_params(TextTemplateSource *s, const QByteArray &json, long lo
 		on_canvas_size(s, json);
 }
 
-void render_browser(TextTemplateSource *s)
+void render_browser(TextTemplateSource *s, obs_source_t *page)
 {
-	const uint32_t w = obs_source_get_width(s->browserSource), h = obs_source_get_height(s->browserSource);
+	const uint32_t w = obs_source_get_width(page), h = obs_source_get_height(page);
 	if (!w || !h) {
 		if (s->texture) {
 			obs_enter_graphics();
@@ -221,7 +239,7 @@ void render_browser(TextTemplateSource *s)
 		gs_enable_depth_test(false);
 		gs_set_cull_mode(GS_NEITHER);
 		gs_ortho(0.0f, float(w), 0.0f, float(h), -100.0f, 100.0f);
-		obs_source_video_render(s->browserSource);
+		obs_source_video_render(page);
 		gs_texrender_end(s->texture);
 	}
 	obs_leave_graphics();
@@ -538,26 +556,29 @@ void register_text_template_source()
 		update_settings(static_cast<TextTemplateSource *>(data), settings, false);
 	};
 	info.activate = [](void *data) {
-		if (auto *s = static_cast<TextTemplateSource *>(data); s->browserSource)
-			obs_source_inc_active(s->browserSource);
+		if (obs_source_t *page = page_source(static_cast<TextTemplateSource *>(data)))
+			obs_source_inc_active(page);
 	};
 	info.deactivate = [](void *data) {
-		if (auto *s = static_cast<TextTemplateSource *>(data); s->browserSource)
-			obs_source_dec_active(s->browserSource);
+		if (obs_source_t *page = page_source(static_cast<TextTemplateSource *>(data)))
+			obs_source_dec_active(page);
 	};
 	info.video_tick = [](void *data, float) {
-		if (auto *s = static_cast<TextTemplateSource *>(data); s->browserSource)
-			render_browser(s);
+		auto *s = static_cast<TextTemplateSource *>(data);
+		if (obs_source_t *page = page_source(s))
+			render_browser(s, page);
 	};
 	info.video_render = video_render;
 
 	vto_source_info_ext ext = {};
 	ext.set_private_data = [](void *data, obs_data_t *priv) {
 		auto *s = static_cast<TextTemplateSource *>(data);
-		if (!s || !priv || strcmp(obs_data_get_string(priv, "method"), "default_properties") != 0 ||
-		    !s->browserSource)
+		if (!s || !priv || strcmp(obs_data_get_string(priv, "method"), "default_properties") != 0)
 			return;
-		obs_data_t *child = obs_source_get_settings(s->browserSource);
+		obs_source_t *page = page_source(s);
+		if (!page)
+			return;
+		obs_data_t *child = obs_source_get_settings(page);
 		obs_data_set_string(child, "url", page_url().toUtf8().constData());
 		obs_data_release(child);
 	};
@@ -576,8 +597,8 @@ void register_text_template_source()
 			       [json, subCode](TextTemplateSource *s) { update_extern_params(s, json, subCode); });
 	};
 	ext.dispatch_js_event = [](void *data, const char *event, const char *json) {
-		if (auto *s = static_cast<TextTemplateSource *>(data); s->browserSource)
-			vto_source_dispatch_cef_js(s->browserSource, event, json);
+		if (obs_source_t *page = page_source(static_cast<TextTemplateSource *>(data)))
+			vto_source_dispatch_cef_js(page, event, json);
 	};
 	register_vto_source_info(&info, &ext);
 	obs_register_source(&info);
