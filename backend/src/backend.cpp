@@ -1,6 +1,7 @@
 #include "velto-backend/backend.h"
 #include "content.h"
 #include "lab-catalogue.h"
+#include "velto-backend/data-folder.h"
 #include "velto-backend/destinations.h"
 #include "velto-backend/email-accounts.h"
 #include "velto-backend/request-reading.h"
@@ -10,6 +11,7 @@
 #include "logout.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QHttpServer>
@@ -61,6 +63,24 @@ QByteArray noticeUrlSetting()
 QByteArray labHostSetting(int port)
 {
 	return "[laboratory]\nhost=127.0.0.1:" + QByteArray::number(port) + "\n";
+}
+
+// The addresses of earlier runs, which the studio may still have in what it
+// stored: it reads them as this back end's.
+QByteArray formerUrlsSetting(const QStringList &former)
+{
+	return former.isEmpty() ? QByteArray() : "former_base_urls=" + former.join(QLatin1Char(' ')).toUtf8() + "\n";
+}
+
+// The addresses a data folder remembers: its port of the last run is the
+// one taken again, and the ones it had before it could not.
+constexpr const char *k_address_file = "address.json";
+constexpr int k_address_version = 1;
+constexpr qsizetype k_former_addresses = 64;
+
+QString local_base(int port)
+{
+	return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
 // Twitch's list from here too, so that nothing leaves the machine.
@@ -176,6 +196,11 @@ struct Backend::Impl {
 	int port = 0;
 	mutable QMutex mutex;
 	QList<ReceivedRequest> received;
+	qint64 receivedTotal = 0;
+	int historyBound = 0;
+	DataFolder data;
+	int lastPort = 0;
+	QStringList former;
 	struct Script {
 		QString path;
 		QByteArray bodyContains;
@@ -383,6 +408,9 @@ struct Backend::Impl {
 			QMutexLocker lock(&mutex);
 			r.signatureOk = signatureValid(r.url, pathKeys.value(r.path, key));
 			received.append(r);
+			++receivedTotal;
+			if (historyBound > 0 && received.size() > historyBound)
+				received.remove(0, received.size() - historyBound);
 		}
 		// What cannot be read is refused before anything reads it.
 		QByteArray fault = queryFault(QUrl::fromEncoded(r.url).query(QUrl::FullyEncoded).toUtf8());
@@ -468,6 +496,53 @@ struct Backend::Impl {
 		return json(404, QJsonObject{{"code", 404}, {"message", "not found"}});
 	}
 
+	// The port of this run replaces the last one, which joins the former
+	// addresses; a failed write only costs the next run its old port.
+	void recordPort(int port)
+	{
+		QStringList now = former;
+		if (lastPort > 0)
+			now.prepend(local_base(lastPort));
+		now.removeAll(local_base(port));
+		now.removeDuplicates();
+		while (now.size() > k_former_addresses)
+			now.removeLast();
+		const QJsonObject document{
+			{"version", k_address_version}, {"port", port}, {"former", QJsonArray::fromStringList(now)}};
+		QString why;
+		if (!writeFileAtomically(data.filePath(QLatin1String(k_address_file)),
+					 QJsonDocument(document).toJson(QJsonDocument::Indented), &why))
+			qWarning("velto-backend: %s", qPrintable(why));
+		QMutexLocker lock(&mutex);
+		former = now;
+		lastPort = port;
+	}
+
+	// What the folder says of earlier runs; false for a file that is no
+	// record of them (it is then written anew: it holds nothing of a user's).
+	bool readAddresses()
+	{
+		lastPort = 0;
+		former.clear();
+		QFile file(data.filePath(QLatin1String(k_address_file)));
+		if (!file.exists())
+			return true;
+		const QJsonObject document = file.open(QIODevice::ReadOnly)
+						     ? QJsonDocument::fromJson(file.readAll()).object()
+						     : QJsonObject();
+		const int port = document.value("port").toInt();
+		if (document.value("version").toInt() != k_address_version || port <= 0 || port > 65535)
+			return false;
+		lastPort = port;
+		for (const QJsonValue &value : document.value("former").toArray()) {
+			const QUrl url(value.toString());
+			if (url.scheme() == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1") &&
+			    url.port() > 0 && url.path().isEmpty() && former.size() < k_former_addresses)
+				former.append(local_base(url.port()));
+		}
+		return true;
+	}
+
 	static ScriptedReply json(int status, const QJsonObject &object)
 	{
 		return ScriptedReply{status, QJsonDocument(object).toJson(QJsonDocument::Compact)};
@@ -538,11 +613,17 @@ int Backend::start()
 		[impl = d.get()](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
 			impl->answer(request, std::move(responder));
 		});
-	const int port = server->listen(QHostAddress::LocalHost, 0);
+	int port = 0;
+	if (d->data.isOpen() && d->lastPort > 0)
+		port = server->listen(QHostAddress::LocalHost, quint16(d->lastPort));
+	if (port <= 0)
+		port = server->listen(QHostAddress::LocalHost, 0);
 	if (port <= 0)
 		return 0;
 	d->server = std::move(server);
 	d->port = port;
+	if (d->data.isOpen() && port != d->lastPort)
+		d->recordPort(port);
 	return port;
 }
 
@@ -668,6 +749,31 @@ Destinations &Backend::destinations()
 	return d->destinations;
 }
 
+bool Backend::useDataFolder(const QString &path, QString *why, QStringList *damaged)
+{
+	if (d->server) {
+		if (why)
+			*why = QStringLiteral("the data folder is chosen before the start");
+		return false;
+	}
+	if (!d->data.open(path, why))
+		return false;
+	// It holds nothing of a user's: a damaged one is written anew.
+	if (!d->readAddresses())
+		qWarning("velto-backend: %s is no record of earlier addresses; written anew",
+			 qPrintable(d->data.filePath(QLatin1String(k_address_file))));
+	QString fault;
+	if (!d->destinations.useFile(d->data.filePath(QStringLiteral("destinations.json")), &fault) && damaged)
+		damaged->append(fault);
+	return true;
+}
+
+QStringList Backend::formerBaseUrls() const
+{
+	QMutexLocker lock(&d->mutex);
+	return d->former;
+}
+
 void Backend::setPathKey(const QString &path, const QByteArray &key)
 {
 	QMutexLocker lock(&d->mutex);
@@ -737,6 +843,28 @@ QList<ReceivedRequest> Backend::requests() const
 	return d->received;
 }
 
+void Backend::setRequestHistoryBound(int count)
+{
+	QMutexLocker lock(&d->mutex);
+	d->historyBound = std::max(0, count);
+	if (d->historyBound > 0 && d->received.size() > d->historyBound)
+		d->received.remove(0, d->received.size() - d->historyBound);
+}
+
+qint64 Backend::receivedCount() const
+{
+	QMutexLocker lock(&d->mutex);
+	return d->receivedTotal;
+}
+
+QList<ReceivedRequest> Backend::requestsSince(qint64 seen) const
+{
+	QMutexLocker lock(&d->mutex);
+	const qint64 firstKept = d->receivedTotal - d->received.size();
+	const qint64 from = std::max<qint64>(0, seen - firstKept);
+	return from >= d->received.size() ? QList<ReceivedRequest>() : d->received.mid(from);
+}
+
 QList<ReceivedRequest> Backend::requestsTo(const QString &path) const
 {
 	QList<ReceivedRequest> matching;
@@ -757,8 +885,8 @@ bool Backend::writeServiceSettings(const QString &path) const
 	// The key is a secret, even a test one: owner only.
 	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\ngateway_key=" + d->key + "\n" +
-				noticeUrlSetting() + twitchUrlSetting(baseUrl()) + labHostSetting(d->port) +
-				d->content.serviceSettings(baseUrl());
+				formerUrlsSetting(formerBaseUrls()) + noticeUrlSetting() + twitchUrlSetting(baseUrl()) +
+				labHostSetting(d->port) + d->content.serviceSettings(baseUrl());
 	return file.write(text) == text.size() && file.commit();
 }
 

@@ -1,4 +1,5 @@
 #include "velto-backend/email-accounts.h"
+#include "velto-backend/data-folder.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <openssl/evp.h>
@@ -103,10 +103,7 @@ QByteArray pbkdf2HmacSha256(const QByteArray &password, const QByteArray &salt, 
 
 QString EmailAccounts::defaultFilePath()
 {
-	QString data = qEnvironmentVariable("XDG_DATA_HOME");
-	if (data.isEmpty())
-		data = QDir::homePath() + QStringLiteral("/.local/share");
-	return data + QStringLiteral("/VeltoCast/local-backend/accounts.json");
+	return DataFolder::defaultPath() + QStringLiteral("/accounts.json");
 }
 
 EmailAccounts::EmailAccounts(const QString &filePath) : path(filePath) {}
@@ -387,14 +384,7 @@ bool EmailAccounts::save() const
 	if (!QDir().mkpath(folder))
 		return false;
 	QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-	QSaveFile file(path);
-	if (!file.open(QIODevice::WriteOnly))
-		return false;
-	// Before any byte is written: the temporary file is the one renamed.
-	if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-		return false;
-	const QByteArray text = QJsonDocument(toJson()).toJson(QJsonDocument::Indented);
-	return file.write(text) == text.size() && file.commit();
+	return writeFileAtomically(path, QJsonDocument(toJson()).toJson(QJsonDocument::Indented));
 }
 
 bool EmailAccounts::loaded(const QJsonObject &document)

@@ -2,16 +2,20 @@
 // then one line for each request it answers (method, path and whether its
 // signature held: never a query, a body or a header).
 //
-//   velto-backend [--settings FILE] [--accounts FILE] [--content DIR] [--password-iterations N] [--help]
+//   velto-backend [--settings FILE] [--data DIR] [--accounts FILE] [--content DIR]
+//                 [--password-iterations N] [--help]
 //
 // With --settings it also writes a service-settings file that points the
-// studio at it, to be passed as VELTOCAST_SERVICE_SETTINGS. E-mail accounts
-// are kept in the --accounts file, by default in the user's data folder;
+// studio at it, to be passed as VELTOCAST_SERVICE_SETTINGS. What users make
+// (e-mail accounts, sessions, custom destinations and their keys) is kept in
+// the --data folder, by default the user's data folder, and read back at the
+// next start; --accounts names another file for the accounts alone.
 // --password-iterations sets the PBKDF2 rounds of passwords set from now on.
 // The studio's own content (resource lists, their files, the product's
 // pages) comes from --content, by default the folder installed beside it.
 
 #include "velto-backend/backend.h"
+#include "velto-backend/data-folder.h"
 #include "velto-backend/email-accounts.h"
 
 #include "content.h"
@@ -24,25 +28,45 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
 
-const char k_usage[] =
-	"Usage: velto-backend [--settings FILE] [--accounts FILE] [--content DIR] [--password-iterations N]\n"
-	"A local stand-in for VeltoCast's back end on 127.0.0.1, until it is ended.\n"
-	"Prints its base URL, then one line for each request it answers.\n"
-	"  --settings FILE  also write a service-settings file that points the studio here\n"
-	"                   (for VELTOCAST_SERVICE_SETTINGS)\n"
-	"  --accounts FILE  keep the e-mail accounts in FILE (default: the user's data folder,\n"
-	"                   VeltoCast/local-backend/accounts.json)\n"
-	"  --content DIR    serve the studio's own content from DIR (default: the folder installed\n"
-	"                   beside the program, data/velto-backend/content)\n"
-	"  --password-iterations N\n"
-	"                   hash passwords set from now on with N PBKDF2 rounds (default 100000)\n"
-	"  --help           print this and exit\n";
+const char k_usage[] = "Usage: velto-backend [--settings FILE] [--data DIR] [--accounts FILE] [--content DIR]\n"
+		       "                     [--password-iterations N]\n"
+		       "A local stand-in for VeltoCast's back end on 127.0.0.1, until it is ended.\n"
+		       "Prints its base URL, then one line for each request it answers.\n"
+		       "  --settings FILE  also write a service-settings file that points the studio here\n"
+		       "                   (for VELTOCAST_SERVICE_SETTINGS)\n"
+		       "  --data DIR       keep what users make (accounts, sessions, custom channels and their\n"
+		       "                   keys) in DIR, owner-only, and read it back at the next start (default:\n"
+		       "                   the user's data folder, VeltoCast/local-backend); one back end a folder\n"
+		       "  --accounts FILE  keep the e-mail accounts in FILE instead (default: DIR/accounts.json)\n"
+		       "  --content DIR    serve the studio's own content from DIR (default: the folder installed\n"
+		       "                   beside the program, data/velto-backend/content)\n"
+		       "  --password-iterations N\n"
+		       "                   hash passwords set from now on with N PBKDF2 rounds (default 100000)\n"
+		       "  --help           print this and exit\n";
+
+// The requests kept for the printing; the rest are let go, so that a back
+// end that runs for days does not grow with every request.
+constexpr int k_kept_requests = 256;
+
+// The value after a switch; empty when the switch is not given, nullopt
+// when it is given without one.
+std::optional<QString> switch_value(const QStringList &args, const QString &name)
+{
+	const qsizetype at = args.indexOf(name);
+	if (at <= 0)
+		return QString();
+	if (at + 1 >= args.size() || args[at + 1].isEmpty())
+		return std::nullopt;
+	return args[at + 1];
+}
 
 } // namespace
 
@@ -82,22 +106,39 @@ int main(int argc, char **argv)
 		}
 		backend.setPasswordIterations(rounds);
 	}
-	const qsizetype accountsAt = args.indexOf(QStringLiteral("--accounts"));
-	const QString accounts = accountsAt > 0 && accountsAt + 1 < args.size()
-					 ? args[accountsAt + 1]
-					 : vto::backend::EmailAccounts::defaultFilePath();
-	const qsizetype contentAt = args.indexOf(QStringLiteral("--content"));
-	const QString content = contentAt > 0 && contentAt + 1 < args.size()
-					? args[contentAt + 1]
-					: vto::backend::ContentStore::installedRoot(app.applicationDirPath());
-	if (contentAt > 0 && !QFileInfo(content).isDir()) {
+	const std::optional<QString> dataArg = switch_value(args, QStringLiteral("--data"));
+	const std::optional<QString> accountsArg = switch_value(args, QStringLiteral("--accounts"));
+	const std::optional<QString> contentArg = switch_value(args, QStringLiteral("--content"));
+	for (const auto &[value, name] :
+	     {std::pair{dataArg, "--data"}, {accountsArg, "--accounts"}, {contentArg, "--content"}}) {
+		if (!value) {
+			fprintf(stderr, "velto-backend: %s needs a value\n", name);
+			return 2;
+		}
+	}
+	const QString data = dataArg->isEmpty() ? vto::backend::DataFolder::defaultPath() : *dataArg;
+	const QString content = contentArg->isEmpty()
+					? vto::backend::ContentStore::installedRoot(app.applicationDirPath())
+					: *contentArg;
+	if (!contentArg->isEmpty() && !QFileInfo(content).isDir()) {
 		fprintf(stderr, "velto-backend: --content needs a folder\n");
 		return 2;
 	}
 	backend.setContentRoot(content);
 	QString why;
+	QStringList damaged;
+	// Without its folder nothing a user makes would last the run.
+	if (!backend.useDataFolder(data, &why, &damaged)) {
+		fprintf(stderr, "velto-backend: %s\n", qPrintable(why));
+		return 1;
+	}
+	for (const QString &file : damaged)
+		fprintf(stderr, "velto-backend: %s; its requests are refused until it is mended or moved away\n",
+			qPrintable(file));
+	const QString accounts = accountsArg->isEmpty() ? data + QStringLiteral("/accounts.json") : *accountsArg;
 	if (!backend.useAccountsFile(accounts, &why))
 		fprintf(stderr, "velto-backend: %s; sign-ups are refused\n", qPrintable(why));
+	backend.setRequestHistoryBound(k_kept_requests);
 	if (backend.start() <= 0) {
 		fprintf(stderr, "velto-backend: cannot listen on 127.0.0.1\n");
 		return 1;
@@ -112,14 +153,13 @@ int main(int argc, char **argv)
 	printf("%s\n", qPrintable(backend.baseUrl()));
 	fflush(stdout);
 
-	qsizetype shown = 0;
+	qint64 shown = 0;
 	const auto printNew = [&]() {
-		const auto all = backend.requests();
-		for (; shown < all.size(); ++shown) {
-			const auto &r = all[shown];
+		const qint64 total = backend.receivedCount();
+		for (const auto &r : backend.requestsSince(shown))
 			printf("%s %s signature=%s\n", qPrintable(r.method), qPrintable(r.path),
 			       r.signatureOk ? "ok" : "bad");
-		}
+		shown = total;
 		fflush(stdout);
 	};
 	QTimer report;

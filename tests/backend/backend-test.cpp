@@ -615,7 +615,7 @@ TEST(BackendProgram, HelpPrintsTheUsageAndStartsNoServer)
 	EXPECT_EQ(process.exitCode(), 0);
 	const QString usage = QString::fromUtf8(process.readAllStandardOutput());
 	EXPECT_TRUE(usage.startsWith("Usage: velto-backend ")) << usage.toStdString();
-	for (const char *option : {"--settings FILE", "--accounts FILE", "--help"})
+	for (const char *option : {"--settings FILE", "--data DIR", "--accounts FILE", "--help"})
 		EXPECT_TRUE(usage.contains(option)) << option;
 	EXPECT_FALSE(QFileInfo::exists(settings));
 }

@@ -11,7 +11,7 @@
 // cloud-B2B services a test sets. Other sign-ins through other services
 // (social accounts, cloud B2B) get 501 {"code": 501}. It checks the gateway
 // signature of each with its key (Twitch's list excepted), and records
-// everything it received.
+// what it received (everything, unless a bound is set).
 // A test may script the answers of a path (status, body, delay, silence).
 //
 // It serves from the event loop of the thread that calls start().
@@ -23,6 +23,7 @@
 #include <QMap>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 
 #include <memory>
@@ -88,7 +89,10 @@ public:
 	Backend(const Backend &) = delete;
 	Backend &operator=(const Backend &) = delete;
 
-	// The port, 0 when it cannot listen.
+	// The port, 0 when it cannot listen. With a data folder it listens on
+	// the port of its last run when that is free (what the studio keeps
+	// names the address), else on one the system picks, and the folder
+	// records the port it took.
 	int start();
 	void stop();
 	QString baseUrl() const; // "http://127.0.0.1:<port>"
@@ -133,6 +137,18 @@ public:
 	// POST of the log-out and sign-out paths with a "QUIB_SES" cookie: {"code": 0}.
 	static QString logoutPath(bool dev = false);
 	static QString signoutPath(bool dev = false);
+	// What the users make is kept in this folder from now on (see
+	// data-folder.h): the custom destinations ("destinations.json") and the
+	// addresses of earlier runs ("address.json"). The e-mail accounts are
+	// useAccountsFile's. False (with why) when the folder cannot be made or
+	// another back end holds it. A file of it that is no store of this
+	// version is named in damaged: it is left as it is, and the requests of
+	// what it holds are refused until it is mended.
+	bool useDataFolder(const QString &path, QString *why = nullptr, QStringList *damaged = nullptr);
+	// The addresses this back end's data folder had in earlier runs, which
+	// the studio may still have in what it stored; the newest first. The
+	// service settings name them as "[backend] former_base_urls".
+	QStringList formerBaseUrls() const;
 	// The accounts are kept in this file from now on (read first); without
 	// a call they live in memory only. False (with why) when the file
 	// exists but is no account store: sign-ups are then refused, and the
@@ -218,6 +234,13 @@ public:
 
 	QList<ReceivedRequest> requests() const;
 	QList<ReceivedRequest> requestsTo(const QString &path) const;
+	// Keeps only the latest count requests (0: all, the default, which tests
+	// read); a program that runs for long sets a bound.
+	void setRequestHistoryBound(int count);
+	// How many requests were received since the start, and those of them
+	// still kept that came after the first seen ones.
+	qint64 receivedCount() const;
+	QList<ReceivedRequest> requestsSince(qint64 seen) const;
 
 	// Writes a service-settings file that points the studio here with this
 	// back end's key (the Twitch ingest list included).

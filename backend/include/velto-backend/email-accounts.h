@@ -8,7 +8,7 @@
 // session only as the SHA-256 of its cookie value, and a
 // token handed out by a login or a refresh only as the SHA-256 of it. With a
 // file the accounts outlive the process: it is written whole (temporary
-// file, then rename), owner-only, in an owner-only folder.
+// file, synced, then renamed), owner-only, in an owner-only folder.
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -24,7 +24,9 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -129,13 +131,12 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 	// ---- The next run: the built program, a new local back end ----
 	const QStringList before = first_run_log_files();
 	const QString nextSettings = vto::test::makeTempDir("next") + "/service-settings.ini";
-	// The first back end's port is free again and may be given out anew. The
-	// next run must take the new address from its own settings, so a back
-	// end that got the old one is replaced while it still holds that port.
-	std::unique_ptr<FirstRunBackend> nextBackend;
-	for (int attempt = 0; attempt < 3 && (!nextBackend || nextBackend->address() == firstBackend.address());
-	     ++attempt)
-		nextBackend = std::make_unique<FirstRunBackend>(nextSettings);
+	// The back end takes its last port again when it is free. The next run
+	// must take the new address from its own settings, so another program
+	// holds the old port meanwhile and the back end picks another.
+	QTcpServer oldPort;
+	ASSERT_TRUE(oldPort.listen(QHostAddress::LocalHost, quint16(QUrl(firstBackend.address()).port())));
+	auto nextBackend = std::make_unique<FirstRunBackend>(nextSettings);
 	ASSERT_TRUE(nextBackend->address().startsWith("http://127.0.0.1:"));
 	ASSERT_NE(nextBackend->address(), firstBackend.address());
 	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
