@@ -2,6 +2,7 @@
 
 #include "log/log-wrappers.hpp"
 
+#include <host-api/former-addresses.h>
 #include <host-api/host-api.h>
 
 #include <QDir>
@@ -64,7 +65,8 @@ void GiphyStickerList::LoadStickerFile()
 	const QJsonDocument parsed = QJsonDocument::fromJson(file.readAll(), &error);
 	file.close();
 	if (error.error == QJsonParseError::NoError) {
-		document = parsed.object();
+		// The recent stickers' addresses may be the back end's of an earlier run.
+		document = vto::settings::withCurrentAddresses(parsed.object()).toObject();
 		return;
 	}
 	// Nothing the user had is written over: the old file stays beside.

@@ -3,6 +3,7 @@
 #include "log/log-wrappers.hpp"
 
 #include <host-api/cancel.h>
+#include <host-api/former-addresses.h>
 #include <host-api/gpop-connection.h>
 #include <host-api/host-api.h>
 #include <host-api/net-url-values.h>
@@ -120,7 +121,8 @@ void VTOLaboratoryManage::initLaboratoryData()
 
 	const QString language = vto_get_current_language_short_str();
 	for (const QJsonValue &value : array) {
-		QVariantMap record = value.toObject().toVariantMap();
+		// Kept from an earlier run, maybe with the back end's address of then.
+		QVariantMap record = vto::settings::withCurrentAddresses(value).toObject().toVariantMap();
 		const QVariantMap titles = record.value(QStringLiteral("title")).toMap();
 		QString title = titles.value(language).toString();
 		if (title.isEmpty())

@@ -1,5 +1,9 @@
 #include "bgm-play-list.h"
 
+#include <host-api/former-addresses.h>
+
+#include <QString>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -49,9 +53,16 @@ void BgmPlayList::load(obs_data_t *privateSettings)
 	const size_t count = obs_data_array_count(list);
 	for (size_t i = 0; i < count; ++i) {
 		OBSDataAutoRelease row = obs_data_array_item(list, i);
-		if (text(row, "music").empty() || find(text(row, "music"), durationType(row)) >= 0)
+		OBSData copy = copyRow(row);
+		// A library song plays from the back end, whose address may have
+		// changed since the list was saved.
+		const QString saved = QString::fromStdString(text(copy, "music"));
+		const QString moved = vto::settings::withCurrentAddress(saved);
+		if (moved != saved)
+			obs_data_set_string(copy, "music", moved.toUtf8().constData());
+		if (text(copy, "music").empty() || find(text(copy, "music"), durationType(copy)) >= 0)
 			continue;
-		rows.push_back({++lastId, copyRow(row)});
+		rows.push_back({++lastId, copy});
 		if (obs_data_get_bool(row, "is_current") && !currentId)
 			currentId = lastId;
 	}

@@ -9,6 +9,7 @@
 #include <harness/process.h>
 #include <harness/test-env.h>
 
+#include <host-api/settings.h>
 #include <libobs-vto/private-data.h>
 
 #include <obs.hpp>
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -482,6 +484,48 @@ TEST_F(BgmSource, ASongOverLocalHttpPlaysAndOtherProtocolsAreRefused)
 
 	playSong({concat, "3", "concat"});
 	EXPECT_TRUE(waitState(OBS_MEDIA_STATE_ERROR));
+}
+
+// A library song plays from the back end; the list was saved in a run whose
+// back end had another address, which the settings of this run name.
+TEST_F(BgmSource, ASavedSongOfTheBackEndsFormerAddressPlaysFromItsCurrentOne)
+{
+	const QString song = makeSong("library.mp3", 440, 3);
+	ASSERT_FALSE(song.isEmpty());
+	QFile file(song);
+	ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+	const QByteArray bytes = file.readAll();
+	vto::test::LocalHttpServer server;
+	ASSERT_GT(server.start(), 0);
+	server.route("/content/music/library.mp3",
+		     [bytes](const QHttpServerRequest &) { return QHttpServerResponse("audio/mpeg", bytes); });
+	vto::test::RefusingPort former;
+	ASSERT_GT(former.port(), 0);
+	const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=" + server.baseUrl().toUtf8() +
+							   "\nformer_base_urls=" + former.url().toUtf8() + "\n"));
+	vto::settings::useFile(settings);
+	const auto restore = qScopeGuard([] { vto::settings::useFile({}); });
+
+	const std::string saved = (former.url() + "/content/music/library.mp3").toStdString();
+	insert({{saved, "3", "library"}});
+	OBSDataAutoRelease collection = obs_save_source(source);
+	source = nullptr;
+	OBSSourceAutoRelease loaded = obs_load_source(collection);
+	ASSERT_TRUE(loaded);
+	source = obs_source_get_ref(loaded);
+	OBSDataAutoRelease state = obs_data_create();
+	vto_source_get_private_data(source, state);
+	OBSDataArrayAutoRelease list = obs_data_get_array(state, "play list");
+	ASSERT_EQ(obs_data_array_count(list), 1u);
+	OBSDataAutoRelease kept = obs_data_array_item(list, 0);
+	const std::string current = (server.baseUrl() + "/content/music/library.mp3").toStdString();
+	EXPECT_EQ(obs_data_get_string(kept, "music"), current);
+
+	obs_set_output_source(0, source);
+	playSong({current, "3", "library"});
+	ASSERT_TRUE(waitState(OBS_MEDIA_STATE_PLAYING));
+	EXPECT_FALSE(server.requests().isEmpty());
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "giphy/GiphyStickerList.h"
 
 #include <harness/test-env.h>
+#include <host-api/settings.h>
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,30 @@ TEST_F(StickerListTest, AnUnreadableFileIsKeptAsABackupAndFreshListsStart)
 	EXPECT_EQ(saved.value("historyList").toArray().size(), 1);
 	EXPECT_TRUE(saved.value("recommendList").isArray());
 	EXPECT_EQ(vto::test::readFile(path + ".bad"), damaged);
+}
+
+// The recent stickers were added while the local back end answered the
+// sticker API on another port; this run's settings name that one as former.
+TEST_F(StickerListTest, RecentStickersOfTheBackEndsFormerAddressAreReadWithItsCurrentOne)
+{
+	const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=http://127.0.0.1:40500\n"
+						   "former_base_urls=http://127.0.0.1:39001\n"));
+	vto::settings::useFile(settings);
+	const auto restore = qScopeGuard([] { vto::settings::useFile({}); });
+	GiphyData local = sticker(1);
+	local.originalUrl = "http://127.0.0.1:39001/content/gif/1/original.gif";
+	local.previewUrl = "http://127.0.0.1:39001/content/gif/1/preview.gif";
+	ASSERT_TRUE(vto::test::writeFile(
+		path, QJsonDocument(QJsonObject{{"historyList", QJsonArray()},
+						{"recentList", QJsonArray{local.toJson(), sticker(2).toJson()}},
+						{"recommendList", QJsonArray()}})
+			      .toJson()));
+	GiphyStickerList list(path);
+	list.LoadStickerFile();
+	EXPECT_EQ(ids(list, "recentList", "originalUrl"),
+		  (QStringList{"http://127.0.0.1:40500/content/gif/1/original.gif", "https://m/2/giphy.gif"}));
+	EXPECT_EQ(ids(list, "recentList", "previewUrl").first(), "http://127.0.0.1:40500/content/gif/1/preview.gif");
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTcpServer>
+#include <QUrl>
 
 #include <gmock/gmock.h>
 
@@ -146,6 +148,50 @@ TEST_F(LabTest, TheLocalBackEndServesTheCatalogueAndPackagesOfItsSettings)
 	ASSERT_TRUE(outcome.called);
 	EXPECT_TRUE(outcome.ok);
 	EXPECT_EQ(vto::test::readFile(root() + "/1096/guidePage.html"), page);
+}
+
+// The catalogue a start reads was fetched in an earlier run, whose local
+// back end had another port: the package comes from this run's.
+TEST_F(LabTest, ACatalogueKeptFromTheBackEndsFormerAddressInstallsFromItsCurrentOne)
+{
+	const QString data = vto::test::makeTempDir("backend-data");
+	const QByteArray page = "<html>guide</html>";
+	int formerPort = 0;
+	{
+		vto::backend::Backend earlier;
+		ASSERT_TRUE(earlier.useDataFolder(data));
+		ASSERT_GT(formerPort = earlier.start(), 0);
+		ASSERT_TRUE(earlier.writeServiceSettings(settingsPath));
+		vto::settings::useFile(settingsPath);
+		lab()->requestLabJsonData();
+		ASSERT_TRUE(vto::test::waitUntil([this] { return !lab()->isRequestingLabJson(); }, 10s));
+		ASSERT_TRUE(
+			vto::test::readFile(root() + "/Laboratory.json")
+				.contains(QStringLiteral(":%1/veltopc/laboratory/package/").arg(formerPort).toUtf8()));
+	}
+
+	// Its port is someone else's now.
+	QTcpServer other;
+	ASSERT_TRUE(other.listen(QHostAddress::LocalHost, quint16(formerPort)));
+	vto::backend::Backend now;
+	ASSERT_TRUE(now.useDataFolder(data));
+	ASSERT_GT(now.start(), 0);
+	ASSERT_NE(QUrl(now.baseUrl()).port(), formerPort);
+	ASSERT_TRUE(now.setLabPackage("remoteChat.zip", makeZip({{"remoteChat/guidePage.html", page}})));
+	settingsPath = vto::test::makeTempDir("settings-now") + "/service-settings.ini";
+	ASSERT_TRUE(now.writeServiceSettings(settingsPath));
+	vto::settings::useFile(settingsPath);
+	lab()->resetForTesting();
+	ASSERT_EQ(lab()->getLabIdList(), QStringList{"1096"});
+	EXPECT_EQ(lab()->getLabSettingString("1096", "downloadUrl"),
+		  now.baseUrl() + "/veltopc/laboratory/package/remoteChat.zip");
+
+	lab()->initDownloadData();
+	const InstallOutcome outcome = install("1096");
+	ASSERT_TRUE(outcome.called);
+	EXPECT_TRUE(outcome.ok);
+	EXPECT_EQ(vto::test::readFile(root() + "/1096/guidePage.html"), page);
+	EXPECT_FALSE(now.requestsTo("/veltopc/laboratory/package/remoteChat.zip").isEmpty());
 }
 
 TEST_F(LabTest, APackageInstallsWithItsRecordAndTheDigestsOfItsFiles)
