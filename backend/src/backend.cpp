@@ -25,6 +25,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QTcpServer>
 #include <QTimer>
 #include <QUrl>
 
@@ -613,13 +614,15 @@ int Backend::start()
 		[impl = d.get()](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
 			impl->answer(request, std::move(responder));
 		});
-	int port = 0;
-	if (d->data.isOpen() && d->lastPort > 0)
-		port = server->listen(QHostAddress::LocalHost, quint16(d->lastPort));
-	if (port <= 0)
-		port = server->listen(QHostAddress::LocalHost, 0);
-	if (port <= 0)
+	// A socket of its own: a port that is taken is no error worth a word.
+	auto *tcp = new QTcpServer(server.get());
+	const bool listening =
+		(d->data.isOpen() && d->lastPort > 0 && tcp->listen(QHostAddress::LocalHost, quint16(d->lastPort))) ||
+		tcp->listen(QHostAddress::LocalHost, 0);
+	if (!listening)
 		return 0;
+	server->bind(tcp);
+	const int port = tcp->serverPort();
 	d->server = std::move(server);
 	d->port = port;
 	if (d->data.isOpen() && port != d->lastPort)
