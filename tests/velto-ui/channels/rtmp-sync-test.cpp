@@ -259,6 +259,29 @@ TEST_F(RtmpSyncTest, AListThatIsNoListRemovesNothingAndMovesNothing)
 	}
 }
 
+// The local back end cannot read its destination file: it refuses the list
+// rather than answer it empty, and the studio keeps every channel it has
+// and says the server could not answer, not that the network is down.
+TEST_F(RtmpSyncTest, ABackEndWhoseStoreIsDamagedKeepsTheChannelsAndTellsNoNetworkFault)
+{
+	const QString file = vto::test::makeTempDir("backend-data") + "/destinations.json";
+	ASSERT_TRUE(vto::test::writeFile(file, "{\"version\":1,\"nextSeq\":10"));
+	ASSERT_FALSE(backend.destinations().useFile(file));
+	store->addChannelInfo(rtmp("{kept}", RTMPType, "1001"), false);
+	store->addChannelInfo(rtmp("{kept-srt}", SRTType, "1002"), false);
+	drain();
+	store->clearPendingErrors();
+	runToRest([] { updateAllRtmps(); });
+	EXPECT_TRUE(store->isChannelInfoExists("{kept}"));
+	EXPECT_TRUE(store->isChannelInfoExists("{kept-srt}"));
+	EXPECT_TRUE(sent("GET", Destinations::v1Path()).isEmpty()) << "no move from the older list";
+	ASSERT_TRUE(store->hasPendingErrors());
+	const QString told = store->takePendingError().value(g_errorString).toString();
+	EXPECT_FALSE(told.isEmpty());
+	EXPECT_FALSE(told.contains("network", Qt::CaseInsensitive)) << told.toStdString();
+	EXPECT_EQ(vto::test::readFile(file), "{\"version\":1,\"nextSeq\":10") << "the file is the user's";
+}
+
 TEST_F(RtmpSyncTest, AddChangeAndDeleteReachTheBackEnd)
 {
 	store->addChannelInfo(rtmp("{mine}", RTMPType), false);
