@@ -12,6 +12,7 @@
 
 #include <host-api/source-collect.h>
 #include <libobs-vto/private-data.h>
+#include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/VTODialogView.h>
 
 #include <QPointer>
@@ -19,6 +20,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -55,6 +58,54 @@ QSize chat_view_size_of(obs_source_t *source)
 	const QSize wanted(int(obs_data_get_int(stored, "width")),
 			   int(obs_data_get_int(stored, "height")) + k_chat_view_caption);
 	return wanted.expandedTo(chat_view_minimum()).boundedTo(chat_view_maximum());
+}
+
+// The text-motion sources that lie on the vertical canvas alone: with dual
+// output on, a source with vertical items and no horizontal one. A source
+// with both (an item and its twin) takes the horizontal canvas, whose size
+// the twin is scaled from; one with no item at all takes it too.
+std::set<obs_source_t *> vertical_only_text_motions(const std::vector<OBSSourceAutoRelease> &motions)
+{
+	std::set<obs_source_t *> verticalOnly;
+	if (motions.empty() || !vto_is_dual_output_on())
+		return verticalOnly;
+	struct Canvases {
+		std::set<obs_source_t *> motions;
+		std::set<obs_source_t *> horizontal;
+		std::set<obs_source_t *> vertical;
+	} found;
+	for (const OBSSourceAutoRelease &motion : motions)
+		found.motions.insert(motion.Get());
+	// Collected first: libobs' source list is held while scenes are listed.
+	std::vector<OBSSource> scenes;
+	vto_enum_all_scenes(
+		[](void *param, obs_source_t *source) {
+			static_cast<std::vector<OBSSource> *>(param)->emplace_back(source);
+			return true;
+		},
+		&scenes);
+	for (const OBSSource &source : scenes) {
+		obs_scene_t *scene = obs_scene_from_source(source);
+		if (!scene)
+			scene = obs_group_from_source(source);
+		if (!scene)
+			continue;
+		vto_scene_enum_items_all(
+			scene,
+			[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+				auto *canvases = static_cast<Canvases *>(param);
+				obs_source_t *source = obs_sceneitem_get_source(item);
+				if (canvases->motions.count(source))
+					(vto_is_vertical_sceneitem(item) ? canvases->vertical : canvases->horizontal)
+						.insert(source);
+				return true;
+			},
+			&found);
+	}
+	for (obs_source_t *source : found.vertical)
+		if (!found.horizontal.count(source))
+			verticalOnly.insert(source);
+	return verticalOnly;
 }
 
 } // namespace
@@ -146,8 +197,13 @@ void OBSBasic::UpdateTextMotionCanvasSize(uint32_t baseCx, uint32_t baseCy, bool
 	char message[200];
 	snprintf(message, sizeof(message), "{\"width\":%d,\"height\":%d, \"vertical\":%s}", int(baseCx), int(baseCy),
 		 vertical ? "true" : "false");
-	for (const OBSSourceAutoRelease &source : vto_get_all_source("velto_text_motion_source"))
-		vto_source_update_extern_params_json(source, message, 3);
+	// Each source hears only of the canvas it lies on: told both sizes, a
+	// full-canvas template took whichever came last.
+	const std::vector<OBSSourceAutoRelease> motions = vto_get_all_source("velto_text_motion_source");
+	const std::set<obs_source_t *> verticalOnly = vertical_only_text_motions(motions);
+	for (const OBSSourceAutoRelease &source : motions)
+		if ((verticalOnly.count(source.Get()) != 0) == vertical)
+			vto_source_update_extern_params_json(source, message, 3);
 }
 
 void OBSBasic::SetAudioVisualizerDefaultSource(obs_source_t *source, unsigned int flags)

@@ -684,7 +684,8 @@ public slots:
 public:
 	// The view window of the chat-template source, null until first opened.
 	VTODialogView *ChatTemplateView() const { return chatTemplateView; }
-	// Every text-motion source hears of the canvas it is drawn on.
+	// The text-motion sources on that canvas hear of its size: the vertical
+	// canvas's reaches only those that lie on it alone.
 	void UpdateTextMotionCanvasSize(uint32_t baseCx, uint32_t baseCy, bool vertical);
 
 private:

@@ -298,40 +298,61 @@ TEST_F(ChatTemplateViewTest, OtherSourcesOpenNoView)
 	EXPECT_FALSE(window().ChatTemplateView());
 }
 
+// Each text-motion source hears of the canvas its items lie on: the
+// vertical one only when it lies on that canvas alone, so that a layout of
+// both previews leaves no source with the other canvas's size.
 TEST_F(ChatTemplateViewTest, ALayoutChangeTellsEachTextMotionSourceItsCanvas)
 {
-	OBSSourceAutoRelease first = obs_source_create("velto_text_motion_source", "Motion 1", nullptr, nullptr);
-	OBSSourceAutoRelease second = obs_source_create("velto_text_motion_source", "Motion 2", nullptr, nullptr);
+	OBSSourceAutoRelease wide = obs_source_create("velto_text_motion_source", "Wide", nullptr, nullptr);
+	OBSSourceAutoRelease tall = obs_source_create("velto_text_motion_source", "Tall", nullptr, nullptr);
+	OBSSourceAutoRelease both = obs_source_create("velto_text_motion_source", "Both", nullptr, nullptr);
+	OBSSourceAutoRelease loose = obs_source_create("velto_text_motion_source", "Loose", nullptr, nullptr);
+	OBSSourceAutoRelease nested = obs_source_create("velto_text_motion_source", "Nested", nullptr, nullptr);
 	OBSSourceAutoRelease other = obs_source_create("velto_chatv2_source", "Chat", nullptr, nullptr);
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	obs_scene_add(scene, wide);
+	obs_sceneitem_t *bothItem = obs_scene_add(scene, both);
+	ASSERT_TRUE(vto_vertical_scene_add(scene, both, bothItem));
+	ASSERT_TRUE(vto_vertical_scene_add(scene, tall));
+	// In a group of the vertical canvas only.
+	obs_sceneitem_t *pair[] = {vto_vertical_scene_add(scene, nested)};
+	ASSERT_TRUE(pair[0]);
+	ASSERT_TRUE(obs_scene_insert_group(scene, "Group", pair, 1));
 
 	auto received = [] {
 		std::lock_guard guard(g_received.lock);
-		auto got = g_received.params;
+		std::map<std::string, std::vector<std::string>> got;
+		for (const auto &[source, json, kind] : g_received.params) {
+			EXPECT_EQ(kind, 3);
+			got[obs_source_get_name(source)].push_back(json);
+		}
 		g_received.params.clear();
 		return got;
 	};
-	auto expectBoth = [&](const std::string &text) {
-		auto got = received();
-		ASSERT_EQ(got.size(), 2u) << text;
-		std::set<obs_source_t *> reached;
-		for (const auto &[source, json, kind] : got) {
-			reached.insert(source);
-			EXPECT_EQ(json, text);
-			EXPECT_EQ(kind, 3);
-		}
-		EXPECT_EQ(reached, (std::set<obs_source_t *>{first.Get(), second.Get()}));
-	};
+	const std::string horizontal = R"({"width":1280,"height":720, "vertical":false})";
+	const std::string vertical = R"({"width":1080,"height":1920, "vertical":true})";
+	using Messages = std::map<std::string, std::vector<std::string>>;
 
-	received();
-	window().UpdatePreviewLayout(1280, 720);
-	expectBoth(R"({"width":1280,"height":720, "vertical":false})");
-
-	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
 	window().CreateVerticalDisplay();
 	ASSERT_TRUE(window().VerticalDisplay());
 	received();
+	window().UpdatePreviewLayout(1280, 720);
 	window().UpdateVerticalPreviewLayout(1080, 1920);
-	expectBoth(R"({"width":1080,"height":1920, "vertical":true})");
+	EXPECT_EQ(received(), (Messages{{"Wide", {horizontal}},
+					{"Both", {horizontal}},
+					{"Loose", {horizontal}},
+					{"Tall", {vertical}},
+					{"Nested", {vertical}}}));
+
+	// With one canvas every source is on it.
+	ASSERT_TRUE(vto_set_dual_output_on(false));
+	received();
+	window().UpdatePreviewLayout(1280, 720);
+	EXPECT_EQ(received(), (Messages{{"Wide", {horizontal}},
+					{"Both", {horizontal}},
+					{"Loose", {horizontal}},
+					{"Tall", {horizontal}},
+					{"Nested", {horizontal}}}));
 }
 
 TEST_F(ChatTemplateViewTest, ANewAudioVisualizerGetsTheFirstMixerSource)
