@@ -67,6 +67,19 @@ OBSBasic *stats_main_window(const QWidget *view)
 	return VTOBasic::instance();
 }
 
+// The stream the row shows: the horizontal canvas's while it runs or while
+// nothing streams, else the vertical canvas's, which may stream alone.
+OBSOutputAutoRelease stats_stream_output()
+{
+	OBSOutputAutoRelease horizontal = horizontal_output_set().Get(OutputSlot::Stream);
+	if (horizontal && obs_output_active(horizontal))
+		return horizontal;
+	OBSOutputAutoRelease vertical = vertical_output_set().Get(OutputSlot::Stream);
+	if (vertical && obs_output_active(vertical))
+		return vertical;
+	return horizontal;
+}
+
 QLabel *stats_value_label(QWidget *parent, const char *name)
 {
 	auto *label = new QLabel(parent);
@@ -346,7 +359,7 @@ void OBSBasicStats::RefreshStats()
 	uint32_t fpsNum = 30, fpsDen = 1;
 	if (main)
 		main->GetConfiguredFPS(fpsNum, fpsDen);
-	OBSOutputAutoRelease streamOutput = horizontal_output_set().Get(OutputSlot::Stream);
+	OBSOutputAutoRelease streamOutput = stats_stream_output();
 	OBSOutputAutoRelease recOutput = horizontal_output_set().Get(OutputSlot::Record);
 	if (!streamOutput && !recOutput)
 		return;
@@ -403,8 +416,25 @@ void OBSBasicStats::RefreshStats()
 		bitrates.push_back(outputLabels[1].kbps);
 }
 
+void OBSBasicStats::OutputStatRow::Follow(obs_output_t *output)
+{
+	if (output == followed)
+		return;
+	const bool switched = followed && output;
+	followed = output;
+	if (!switched)
+		return;
+	// Another output than the last reading's (the vertical stream once the
+	// horizontal one ended): its counters are its own, from now on.
+	lastBytes = obs_output_get_total_bytes(output);
+	lastBytesTime = os_gettime_ns();
+	first_total = 0;
+	first_dropped = 0;
+}
+
 void OBSBasicStats::OutputStatRow::Refresh(obs_output_t *output, bool rec)
 {
+	Follow(output);
 	uint64_t totalBytes = output ? obs_output_get_total_bytes(output) : 0;
 	const uint64_t curTime = os_gettime_ns();
 	if (totalBytes < lastBytes)
@@ -456,6 +486,7 @@ void OBSBasicStats::OutputStatRow::Rebase(obs_output_t *output)
 {
 	if (!output)
 		return;
+	Follow(output);
 	first_total = obs_output_get_total_frames(output);
 	first_dropped = obs_output_get_frames_dropped(output);
 }
@@ -467,7 +498,7 @@ void OBSBasicStats::Reset()
 	first_skipped = k_stats_unset;
 	first_rendered = k_stats_unset;
 	first_lagged = k_stats_unset;
-	OBSOutputAutoRelease streamOutput = horizontal_output_set().Get(OutputSlot::Stream);
+	OBSOutputAutoRelease streamOutput = stats_stream_output();
 	OBSOutputAutoRelease recOutput = horizontal_output_set().Get(OutputSlot::Record);
 	outputLabels[0].Rebase(streamOutput);
 	outputLabels[1].Rebase(recOutput);

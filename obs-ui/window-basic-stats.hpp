@@ -1,7 +1,8 @@
 #pragma once
 // The statistics view: CPU, memory, free space where recordings go and the
 // time left to fill it, rendering and encoding lag, and one row per output
-// with its state, drops, data sent and bit rate. The main window embeds one
+// with its state, drops, data sent and bit rate (the stream row: the
+// vertical canvas's stream when it runs alone). The main window embeds one
 // in its statistics dock; with `closeable` it is a window of its own.
 
 #include <obs-frontend-api.h>
@@ -81,9 +82,13 @@ private:
 		int first_total = 0;
 		int first_dropped = 0;
 		double kbps = 0.0;
+		// The output of the last reading, only compared, never used.
+		const obs_output_t *followed = nullptr;
 
 		void Refresh(obs_output_t *output, bool rec);
 		void Rebase(obs_output_t *output);
+		// Takes another output's counters as the bases when the row moves to it.
+		void Follow(obs_output_t *output);
 	};
 
 	static void OBSFrontendEvent(enum obs_frontend_event event, void *data);

@@ -306,6 +306,44 @@ TEST_F(StatusBarStreamTest, StatisticsShowTheLiveStreamTheRecordingAndRebaseOnRe
 	delete stats;
 }
 
+// Dual output: a stream of the vertical canvas alone is the stream the row
+// shows, live and sending.
+TEST_F(StatusBarStreamTest, StatisticsShowAVerticalStreamRunningAlone)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
+	window->ResetOutputs();
+	ASSERT_NE(window->OutputHandler()->verticalHandler(), nullptr);
+	OBSServiceAutoRelease tall = customService(server.url("vertical"), "tall");
+	const auto stats = std::make_unique<OBSBasicStats>(window.get(), false);
+	const auto cell = [&](int row, int column) { return stats->outputCell(row, column)->text(); };
+	const QString inactive = lookup_text("Basic.Stats.Status.Inactive");
+
+	ASSERT_TRUE(startStreams(nullptr, tall));
+	obs_output_t *vertical = window->OutputHandler()->verticalHandler()->streamOutput;
+	ASSERT_TRUE(waitForOutputFrames(vertical, framesPerSecond()));
+	stats->RefreshStats();
+	// A rate needs two readings of the bytes sent, a second of frames apart.
+	ASSERT_TRUE(waitForOutputFrames(vertical, 2 * framesPerSecond()));
+	stats->RefreshStats();
+	EXPECT_EQ(cell(0, 1), lookup_text("Basic.Stats.Status.Live"));
+	EXPECT_EQ(stats->outputCell(0, 1)->property("themeID").toString(), "good");
+	const QRegularExpressionMatch rate = QRegularExpression("^(\\d+) (kb/s|Mb/s)$").match(cell(0, 4));
+	ASSERT_TRUE(rate.hasMatch()) << cell(0, 4).toStdString();
+	EXPECT_GT(rate.captured(1).toInt(), 0) << cell(0, 4).toStdString();
+	EXPECT_TRUE(QRegularExpression("^\\d+ / \\d+ \\(\\d+\\.\\d%\\)$").match(cell(0, 2)).hasMatch())
+		<< cell(0, 2).toStdString();
+	EXPECT_EQ(cell(1, 1), inactive) << "nothing records";
+
+	ASSERT_TRUE(stopStream());
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			stats->RefreshStats();
+			return cell(0, 1) == inactive;
+		},
+		10s))
+		<< cell(0, 1).toStdString();
+}
+
 // A window of its own: Close saves its place in the profile, and the next
 // one opens there.
 TEST_F(StatusBarStreamTest, AClosedStatisticsWindowKeepsItsPlaceForTheNext)
