@@ -24,6 +24,7 @@
 #include <libwidgetkit/VTOTextEdit.h>
 #include <libwidgetkit/VTOViews.h>
 
+#include <obs-frontend-api.h>
 #include <obs.hpp>
 #include <util/config-file.h>
 
@@ -877,7 +878,10 @@ QString VTOContactView::userInfoText()
 	out << "  QuzoSession = " << QString::fromStdString(log_session_id()) << "\n";
 
 	QString sceneName;
-	{
+	// The scene that goes out: in studio mode the program's, not the one edited.
+	if (OBSSourceAutoRelease live = obs_frontend_get_current_scene()) {
+		sceneName = QString::fromUtf8(obs_source_get_name(live));
+	} else {
 		auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
 		if (OBSBasic *window = app ? app->GetMainWindow() : nullptr) {
 			OBSSceneAutoRelease scene = window->GetCurrentScene();

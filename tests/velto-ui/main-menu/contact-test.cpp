@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -521,6 +522,37 @@ TEST_F(ContactTest, TheDiagnosticsFileDescribesScenesAudioAndVideoPrivately)
 	EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
 		  QStringList{"userInfo.txt"})
 		<< "only the planted link is left";
+}
+
+// The scene going out, not the one being edited.
+TEST_F(ContactTest, TheDiagnosticsNameTheSceneOnProgram)
+{
+	start();
+	OBSSceneAutoRelease edited = obs_scene_create("Contact Edited");
+	struct RemovedAtTheEnd {
+		obs_source_t *source;
+		~RemovedAtTheEnd() { obs_source_remove(source); }
+	} removed{obs_scene_get_source(edited)};
+	const auto named = [] {
+		const QString text = VTOContactView::userInfoText();
+		const qsizetype at = text.indexOf("  CurrentSceneName = ");
+		return at < 0 ? QString() : text.mid(at).section('\n', 0, 0);
+	};
+	const auto current = [this] {
+		OBSSceneAutoRelease scene = studio->GetCurrentScene();
+		return scene ? QString::fromUtf8(obs_source_get_name(obs_scene_get_source(scene))) : QString();
+	};
+
+	studio->SetPreviewProgramMode(true);
+	ASSERT_TRUE(studio->IsPreviewProgramMode());
+	const QString program = QString::fromUtf8(obs_source_get_name(studio->GetProgramSource()));
+	ASSERT_FALSE(program.isEmpty());
+	studio->SetCurrentScene(obs_scene_get_source(edited), true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return current() == "Contact Edited"; }, 5s)) << "the preview edits it";
+	EXPECT_EQ(named(), "  CurrentSceneName = " + program);
+
+	studio->SetPreviewProgramMode(false);
+	EXPECT_EQ(named(), "  CurrentSceneName = " + current());
 }
 
 TEST_F(ContactTest, TheErrorAlertLinkOpensTheContactDialogLater)
