@@ -2,6 +2,7 @@
 
 #include "VTOBasic.h"
 
+#include "frontend-event-state.hpp"
 #include "platform-viewer-count.hpp"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -14,8 +15,7 @@ std::optional<int> g_viewer_count_state_for_testing;
 
 bool VTOBasic::hasChatCapableChannel()
 {
-	// TODO(VTOBasic chat channels): the broadcast's channels that show chat
-	return false;
+	return hasChatPlatform();
 }
 
 int VTOBasic::viewerCountSupportState()

@@ -6,6 +6,7 @@
 
 #include "journal-records.hpp"
 
+#include "VTOBasic.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -554,6 +555,40 @@ TEST_F(LiveQueriesTest, ChatSessionNeedsAChatChannelAndTheSessionCookie)
 			EXPECT_EQ(b, -1);
 			EXPECT_FALSE(single);
 		}
+	}
+}
+
+// What a chat source's properties ask: a channel of the broadcast whose chat
+// the studio shows. Custom RTMP shows none.
+TEST_F(LiveQueriesTest, AChatCapableChannelIsAServiceWithAChatPage)
+{
+	FakePlatform twitch(1, {{"channel_name", "Twitchy"},
+				{"fix_platform_name", "Twitch"},
+				{channel_data::g_data_type, int(channel_data::ChannelType)}});
+	FakePlatform youtube(2, {{"channel_name", "Tube"},
+				 {"fix_platform_name", "YouTube"},
+				 {channel_data::g_data_type, int(channel_data::ChannelType)}});
+	FakePlatform rtmp(0, {{"channel_name", "Own server"},
+			      {"fix_platform_name", "Custom RTMP"},
+			      {channel_data::g_data_type, int(channel_data::RTMPType)}});
+	struct Case {
+		const char *what;
+		VTOPlatformList horizontal;
+		VTOPlatformList vertical;
+		bool capable;
+	};
+	const std::vector<Case> cases = {
+		{"no channel", {}, {}, false},
+		{"Twitch", {&twitch}, {}, true},
+		{"YouTube", {&youtube}, {}, true},
+		{"custom RTMP alone", {&rtmp}, {}, false},
+		{"custom RTMP and YouTube", {&rtmp, &youtube}, {}, true},
+		{"YouTube on the vertical output", {&rtmp}, {&youtube}, true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		core->setActivePlatformsForTesting(c.horizontal, c.vertical);
+		EXPECT_EQ(VTOBasic::hasChatCapableChannel(), c.capable);
 	}
 }
 
