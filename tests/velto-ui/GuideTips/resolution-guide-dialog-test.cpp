@@ -11,6 +11,7 @@
 #include "VTOOutputHandler.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/ComplexHeaderIcon.h"
 #include "channels/ChannelsDataApi/VTORtmpChannelView.h"
@@ -39,6 +40,8 @@
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTimer>
+
+#include <memory>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
@@ -416,7 +419,9 @@ TEST_F(DialogTest, WhileStreamingTheRowsAreDisabledAndTheTipHasItsRoom)
 	EXPECT_TRUE(guard.isNull());
 }
 
-TEST_F(DialogTest, AnApplyFromTheRtmpEditorDeletesTheEditor)
+// The editor runs modally on its caller's stack, as the channels area runs
+// it: the change closes it, and its owner is the one to delete it.
+TEST_F(DialogTest, AnApplyFromTheRtmpEditorClosesTheEditorAndLeavesItToItsOwner)
 {
 	answer = [](const vto::alerts::AlertRequest &request) {
 		return vto::alerts::AlertAnswer{
@@ -424,19 +429,29 @@ TEST_F(DialogTest, AnApplyFromTheRtmpEditorDeletesTheEditor)
 	};
 	QVariantMap record = createDefaultChannelInfo("Select", RTMPType);
 	record.insert("channel_name", "Select");
-	auto *editor = new VTORtmpChannelView(record);
-	const QPointer<VTORtmpChannelView> guard(editor);
-	editor->show();
+	auto editor = std::make_unique<VTORtmpChannelView>(record);
+	const QPointer<VTORtmpChannelView> guard(editor.get());
 	QPointer<QWidget> guideParent;
-	whileOpen([&guideParent](ResolutionGuidePage *page) {
-		guideParent = page->parentWidget();
-		apply_button(row_named(page, "Facebook"))->click();
+	QTimer::singleShot(0, [&] {
+		whileOpen([&guideParent](ResolutionGuidePage *page) {
+			guideParent = page->parentWidget();
+			apply_button(row_named(page, "Facebook"))->click();
+		});
+		guard->findChild<QAbstractButton *>("ToResolutionBtn")->click();
+		// Before the fix the editor stayed open after the change.
+		if (guard && guard->isVisible())
+			guard->done(-1);
 	});
-	editor->findChild<QAbstractButton *>("ToResolutionBtn")->click();
-	EXPECT_EQ(guideParent.data(), static_cast<QWidget *>(editor));
+	const int result = editor->exec();
 	drainEvents();
-	EXPECT_TRUE(guard.isNull()) << "the editor was deleted after the change";
-	delete guard.data();
+	if (guard.isNull()) {
+		// Deleted behind its owner's back: the owner must not delete it again.
+		(void)editor.release();
+		FAIL() << "the editor was deleted by the guide";
+	}
+	EXPECT_EQ(result, int(QDialog::Rejected));
+	EXPECT_FALSE(editor->isVisible());
+	EXPECT_EQ(guideParent.data(), static_cast<QWidget *>(editor.get()));
 	EXPECT_EQ(profileInt("Video", "OutputCX"), 1920);
 	EXPECT_EQ(profileInt("Video", "OutputCY"), 1080);
 	ASSERT_EQ(analytics.records.size(), 1);
@@ -444,6 +459,34 @@ TEST_F(DialogTest, AnApplyFromTheRtmpEditorDeletesTheEditor)
 	ASSERT_FALSE(alerts.isEmpty());
 	EXPECT_EQ(alerts.first().message, lookup_text("ResolutionGuide.QuestionContent")
 						  .arg(translatePlatformName("Facebook"), "1920x1080 /30FPS"));
+}
+
+// The shopping service's advice: when its own recommendation cannot be
+// applied, the guide it opens asks before a row applies, and applies it.
+TEST_F(DialogTest, TheShoppingAdvicesGuideAppliesAConfirmedRow)
+{
+	// The recommendation's bit rate has no profile folder to go to.
+	window->noProfilePath = true;
+	answer = [](const vto::alerts::AlertRequest &request) {
+		return vto::alerts::AlertAnswer{
+			int(request.kind == "question" ? QDialogButtonBox::Yes : QDialogButtonBox::Ok), false, -1};
+	};
+	bool opened = false;
+	whileOpen([&opened](ResolutionGuidePage *page) {
+		opened = true;
+		apply_button(row_named(page, "Twitch"))->click();
+	});
+	VTOPlatformTorvuShoppingLIVE shopping;
+	EXPECT_FALSE(shopping.showRecommendResolutionAlert("advice"));
+	EXPECT_TRUE(opened);
+	ASSERT_EQ(alerts.size(), 2) << "the advice, then the guide's question";
+	EXPECT_EQ(alerts[0].message, "advice");
+	EXPECT_EQ(alerts[1].message, lookup_text("ResolutionGuide.QuestionContent")
+					     .arg(translatePlatformName("Twitch"), "1920x1080 /30FPS"));
+	EXPECT_EQ(profileInt("Video", "OutputCX"), 1920);
+	EXPECT_EQ(profileInt("Video", "OutputCY"), 1080);
+	ASSERT_EQ(analytics.records.size(), 1);
+	EXPECT_EQ(analytics.records.first().second, (QVariantMap{{"platform", "Twitch"}}));
 }
 
 class FrameDialogTest : public DialogTest {

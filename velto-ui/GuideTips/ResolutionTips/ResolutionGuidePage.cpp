@@ -744,10 +744,12 @@ void ResolutionGuidePage::showResolutionGuideCloseAfterChange(QWidget *widget)
 	showResolutionGuide(
 		widget,
 		[guarded] {
-			if (guarded) {
-				guarded->hide();
-				guarded->deleteLater();
-			}
+			// Closed, not deleted: its caller owns it, often on its stack
+			// while it runs modally.
+			if (auto *dialog = qobject_cast<QDialog *>(guarded.data()))
+				dialog->reject();
+			else if (guarded)
+				guarded->close();
 			if (QWidget *view = vto_get_main_view())
 				view->activateWindow();
 		},

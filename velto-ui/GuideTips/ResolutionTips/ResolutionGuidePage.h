@@ -87,7 +87,8 @@ public:
 	static ResolutionGuidePage *createInstance(QWidget *parent);
 	// Modal; the main frame's resolution button stays checked meanwhile.
 	static void showResolutionGuide(QWidget *parent, AfterChange afterChange, BeforeApply beforeApply);
-	// Opens the guide over widget, which is hidden and deleted after a change.
+	// Opens the guide over widget, which is closed after a change (a dialog
+	// rejected); whoever owns it deletes it.
 	static void showResolutionGuideCloseAfterChange(QWidget *widget);
 	static bool confirmApplyResolution(const QString &platform, const QString &resolution);
 	// The open guide, or null.

@@ -320,7 +320,7 @@ bool VTOPlatformTorvuShoppingLIVE::showRecommendResolutionAlert(const QString &t
 		return false;
 	if (ResolutionGuidePage::setPlatformPreferResolution(QLatin1String(k_platform_name)))
 		return true;
-	ResolutionGuidePage::showResolutionGuide(main_window(), {}, {});
+	ResolutionGuidePage::showResolutionGuide(main_window(), {}, &ResolutionGuidePage::confirmApplyResolution);
 	return false;
 }
 
