@@ -215,6 +215,16 @@ TEST_F(ShoppingDialogTest, TheExpirySignalClosesTheDialogRejected)
 	EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }
 
+// The platform's requests and alerts belong to the dialog while it is open.
+TEST_F(ShoppingDialogTest, WhileOpenItIsThePlatformsOpenDialog)
+{
+	ASSERT_EQ(platform->receiverWidget.data(), nullptr);
+	open();
+	EXPECT_EQ(platform->receiverWidget.data(), static_cast<QWidget *>(dialog.get()));
+	dialog.reset();
+	EXPECT_EQ(platform->receiverWidget.data(), nullptr);
+}
+
 TEST_F(ShoppingDialogTest, TheToastIsOneLabelForFiveSecondsAfterItsLastTextAndItsCloseButtonEndsIt)
 {
 	fake.setSchedules({scheduleAt("6301", nowSecs() + 86400)});

@@ -52,6 +52,10 @@ VTOLiveInfoTorvuShoppingLIVE::VTOLiveInfoTorvuShoppingLIVE(VTOPlatformBase *plat
 
 	setAttribute(Qt::WA_AlwaysShowToolTips);
 	log_info(false, k_tsd_module, __FILE__, __LINE__, "Torvu Shopping LIVE liveinfo Will show");
+	// The platform's requests and alerts belong to the open dialog; the
+	// guarded pointer lets go of it by itself.
+	if (m_platform)
+		m_platform->receiverWidget = this;
 
 	auto *contentLayout = new QVBoxLayout(content());
 	contentLayout->setContentsMargins(0, 0, 0, 0);
