@@ -10,6 +10,7 @@
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
 #include "VTOPlatformApi/youtube/VTOLiveInfoYoutube.h"
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
+#include "channels/ChannelsDataApi/YoutubeHandler.h"
 
 #include <harness/events.h>
 #include <harness/http-server.h>
@@ -658,6 +659,40 @@ TEST_F(YoutubePlatformTest, SelectionWritesTheChannelRecord)
 	EXPECT_EQ(platform->getTempSelectID(), "b9");
 	EXPECT_EQ(platform->getNormalData().id, "b9");
 	QObject::disconnect(connection);
+}
+
+// A refresh of the channel starts its live information afresh, the
+// platform's chosen broadcast too; a live keeps the broadcast it runs on.
+TEST_F(YoutubePlatformTest, ARefreshOfTheChannelResetsTheChosenBroadcastOutsideALive)
+{
+	VTOPlatformYoutube *platform = addYoutube(QStringLiteral("yt-reset"));
+	ASSERT_NE(platform, nullptr);
+	YoutubeHandler handler;
+	struct Case {
+		const char *what;
+		int status;
+		bool kept;
+	};
+	for (const Case &c : {Case{"idle", VTOPlatformApi::Normal, false}, Case{"living", VTOPlatformApi::Living, true},
+			      Case{"after the live", VTOPlatformApi::LiveEnded, false}}) {
+		SCOPED_TRACE(c.what);
+		api->setLiveStatusForTesting(c.status);
+		platform->setSelectData(scheduled("b7", "s7"));
+		settle();
+		ASSERT_EQ(platform->getSelectID(), "b7");
+		handler.resetData(2);
+		settle();
+		if (c.kept) {
+			EXPECT_EQ(platform->getSelectID(), "b7");
+			EXPECT_FALSE(platform->getSelectData().isNormalLive);
+		} else {
+			EXPECT_TRUE(platform->getSelectID().isEmpty());
+			EXPECT_TRUE(platform->getSelectData().isNormalLive) << "the new-broadcast entry";
+			EXPECT_TRUE(platform->getTempSelectID().isEmpty());
+			EXPECT_FALSE(platform->isRehearsal());
+		}
+	}
+	api->setLiveStatusForTesting(VTOPlatformApi::Normal);
 }
 
 // ---- The back end's start item -----------------------------------------------------

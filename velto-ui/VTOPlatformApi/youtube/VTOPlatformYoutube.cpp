@@ -287,6 +287,19 @@ void VTOPlatformYoutube::resetViewersAndLikes()
 	store->setChannelInfo(record, false, false);
 }
 
+void VTOPlatformYoutube::resetLiveInfo()
+{
+	// A live being prepared or running needs the broadcast it has chosen:
+	// the end of the live starts afresh by itself.
+	const int status = VTOPlatformApi::instance()->getLiveStatus();
+	if (status != VTOPlatformApi::Normal && status != VTOPlatformApi::LiveEnded) {
+		log_info(false, k_module, __FILE__, __LINE__, "resetLiveInfo kept the broadcast of the live, status %d",
+			 status);
+		return;
+	}
+	reInitLiveInfoData();
+}
+
 void VTOPlatformYoutube::reInitLiveInfoData()
 {
 	setIsRehearsal(false);

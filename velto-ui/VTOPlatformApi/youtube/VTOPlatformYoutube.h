@@ -211,6 +211,9 @@ public:
 	void initTempData();
 	void setSelectData(VTOYoutubeLiveinfoData data);
 	void createNormalData();
+	// Back to the new-broadcast entry, the choice and the edits dropped;
+	// not while a live is prepared or runs. Main thread.
+	void resetLiveInfo();
 	void checkIngestionTypeBeforeLive();
 
 	// ---- Start chains ----

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaObject>
 #include <QUrl>
 
 using namespace channel_data;
@@ -229,5 +230,8 @@ void YoutubeHandler::resetLiveInfo()
 	m_info[g_comments] = QStringLiteral("0");
 	m_info[g_displayLine2] = QStringLiteral("Public");
 	m_info[g_shareUrlTemp] = m_info.value(g_shareUrl);
-	// TODO(VTOPlatformYoutube): reset the platform's live information once it offers resetLiveInfo.
+	// A refresh runs on the store's thread; the platform is the main thread's.
+	if (VTOPlatformYoutube *platform = yth_youtube_platform())
+		QMetaObject::invokeMethod(
+			platform, [platform] { platform->resetLiveInfo(); }, Qt::AutoConnection);
 }
