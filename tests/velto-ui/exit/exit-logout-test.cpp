@@ -5,12 +5,14 @@
 #include "exit-fixture.hpp"
 #include "journal-records.hpp"
 
+#include "channels/ChannelsDataApi/ChannelExpiry.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "main/restart-app.hpp"
 #include "obs-app.hpp"
+#include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
@@ -220,6 +222,35 @@ TEST_F(LogoutStoredTypeTest, ALoginTypeThatIsNoPlainNameRemovesNothingOutsideThe
 		studio->getApi()->vto_velto_change_over_login_view();
 		EXPECT_TRUE(QFile::exists(outside));
 	}
+}
+
+} // namespace
+} // namespace exit_test
+
+namespace exit_test {
+namespace {
+
+using ExpiredSignInTest = ExitTest;
+
+// The back end's sign-in ran out: after its alert the studio closes and
+// starts again at the login window, with the session's data gone, rather
+// than showing the login over a studio that stays open.
+TEST_F(ExpiredSignInTest, TheStudioClosesAndStartsAgainAtTheLogin)
+{
+	start();
+	signIn();
+	answerAlerts(QDialogButtonBox::Ok);
+	VTOErrorHandler::RetData expired;
+	expired.alertMsg = QStringLiteral("The sign-in has expired.");
+	handleVeltoTokenExpired(expired);
+
+	EXPECT_EQ(alertsSeen.size(), 1u) << "the expiry is told first";
+	EXPECT_TRUE(VTOLoginUserInfo::instance()->getToken().isEmpty());
+	EXPECT_TRUE(VTOChannelDataAPI::instance()->isEmpty());
+	VTOLoginMainView *login = VTOLoginMainView::existing();
+	EXPECT_FALSE(login && login->isVisible()) << "no login over the studio";
+	ASSERT_TRUE(frameGone(20s)) << "the studio ends";
+	EXPECT_EQ(pending_restart_arguments(), QStringList{"--type=1"});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "main/VTOBasic.h"
 #include "velto-login/VTOLoginMainView.h"
 
+#include <host-api/frontend-callbacks.h>
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/ChannelDefines.h>
 
@@ -181,7 +182,15 @@ void showChannelInitAlert(const QString &uuid)
 
 void vto_velto_change_over_login_view()
 {
-	// TODO(VTOLoginMainView): close the main window and sign in again in place, as the login pages will.
+	// The studio's own change-over: the session's data goes, the studio
+	// closes and starts again at the login window.
+	if (vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks()) {
+		log_info(false, ce_k_module, __FILE__, __LINE__,
+			 "the sign-in expired; changing over to the login view");
+		callbacks->vto_velto_change_over_login_view();
+		return;
+	}
+	// No studio yet to close: the login view is all there is to show.
 	log_info(false, ce_k_module, __FILE__, __LINE__, "the sign-in expired; showing the login view");
 	VTOLoginMainView *view = VTOLoginMainView::instance();
 	view->changeView(VTOLoginMainView::k_login);

@@ -20,5 +20,6 @@ void showPendingChannelError();
 void showAlertOnlyOnce(const VTOErrorHandler::RetData &retData);
 // Main thread: the set-up alert of a channel, once until it is valid again.
 void showChannelInitAlert(const QString &uuid);
-// Takes the application back to its login view.
+// Takes the application back to its login view: the studio, when one runs,
+// ends its session and starts again there.
 void vto_velto_change_over_login_view();
