@@ -302,7 +302,9 @@ void VTOPlatformApi::onMqttStatusList(const QJsonObject &message, const QString 
 			if (platform->handleMqttMessage(4, entry) && mqtt_is_valid(platform))
 				onRequestAccessToken(platform);
 		} else if (type == QLatin1String("BROADCAST_STATUS")) {
-			platform->handleMqttMessage(6, entry);
+			// A channel no longer valid hears nothing of a broadcast's state.
+			if (mqtt_is_valid(platform))
+				platform->handleMqttMessage(6, entry);
 		} else if (type == QLatin1String("SIMULCAST_UNSTABLE")) {
 			if (platform->handleMqttMessage(7, entry) && mqtt_is_valid(platform))
 				onSimulcastUnstable(

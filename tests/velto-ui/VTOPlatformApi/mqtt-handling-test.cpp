@@ -12,6 +12,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace live_test {
 namespace {
 
@@ -233,6 +235,28 @@ TEST_F(MqttHandlingTest, AnUnstableSimulcastTellsEndsOrIgnoresByItsStatus)
 	EXPECT_EQ(alerts, std::vector<QString>{lookup_text("LiveInfo.live.error.stoped.byRemote").arg("Tube")});
 	EXPECT_EQ(api->getLiveEndReason(), "MQTT message simulcast_unstable status is 4");
 	EXPECT_EQ(log.count("live abort because mqtt SIMULCAST_UNSTABLE"), 1u);
+}
+
+TEST_F(MqttHandlingTest, ABroadcastStatusReachesOnlyAValidChannel)
+{
+	addChannel("{y}", "Tube", 1, 0, QStringLiteral("YouTube"));
+	addChannel("{a}", "First", 2);
+	goLive();
+	HookPlatform *tube = platform("{y}");
+	ASSERT_NE(tube, nullptr);
+	tube->simulcastSeq = 902;
+	const auto told = [tube] { return std::count(tube->kinds.begin(), tube->kinds.end(), 6); };
+
+	store->setChannelStatus(QStringLiteral("{y}"), LoginError);
+	ASSERT_TRUE(settle());
+	publish("status", statusList("BROADCAST_STATUS", 902, "ON_BROADCAST"));
+	EXPECT_EQ(told(), 0) << "a channel no longer valid is skipped";
+
+	store->setChannelStatus(QStringLiteral("{y}"), Valid);
+	ASSERT_TRUE(settle());
+	publish("status", statusList("BROADCAST_STATUS", 902, "ON_BROADCAST", R"(,"n":2)"));
+	EXPECT_EQ(told(), 1);
+	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Living);
 }
 
 TEST_F(MqttHandlingTest, TokenRequestsRefreshUntilGivenUp)
