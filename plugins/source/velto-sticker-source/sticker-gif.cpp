@@ -7,8 +7,14 @@
 #include <obs-module.h>
 #include <util/platform.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <sys/stat.h>
 
+#include <atomic>
 #include <string>
 
 namespace {
@@ -26,8 +32,30 @@ struct GifSticker {
 	uint64_t last_frame_time = 0;
 	bool started = false;
 	gs_image_file2_t image = {};
+	// The GIF name the file is read through, when it has none of its own.
+	std::string link;
 	bool valid = true;
 };
+
+// libobs animates a GIF only when its name ends in ".gif", and the sticker
+// cache names its files without a suffix: such a file is read through a
+// link named as a GIF, in a folder of the process's own.
+std::string readable_name(const std::string &file, std::string &link)
+{
+	const QString path = QString::fromStdString(file);
+	if (path.endsWith(QLatin1String(".gif"), Qt::CaseInsensitive))
+		return file;
+	QFile content(path);
+	if (!content.open(QIODevice::ReadOnly) || !content.read(6).startsWith("GIF8"))
+		return file;
+	static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velto-gif-stickers-XXXXXX"));
+	static std::atomic<int> made{0};
+	const QString name = folder.filePath(QString::number(++made) + QStringLiteral(".gif"));
+	if (!folder.isValid() || !QFile::link(QFileInfo(path).absoluteFilePath(), name))
+		return file;
+	link = name.toStdString();
+	return link;
+}
 
 int64_t modification_time(const std::string &path)
 {
@@ -42,6 +70,10 @@ void free_image(GifSticker *s)
 	obs_enter_graphics();
 	gs_image_file2_free(&s->image);
 	obs_leave_graphics();
+	if (!s->link.empty()) {
+		QFile::remove(QString::fromStdString(s->link));
+		s->link.clear();
+	}
 }
 
 void load(GifSticker *s)
@@ -52,7 +84,7 @@ void load(GifSticker *s)
 	const QByteArray name = vto_get_path_file_name(QString::fromStdString(s->file)).toUtf8();
 	vto_debug(false, k_module, __FILE__, __LINE__, 1, "loading texture '%s'", name.constData());
 	s->file_time = modification_time(s->file);
-	gs_image_file2_init(&s->image, s->file.c_str());
+	gs_image_file2_init(&s->image, readable_name(s->file, s->link).c_str());
 	s->time_since_check = 0.0f;
 	obs_enter_graphics();
 	gs_image_file_init_texture(&s->image.image);

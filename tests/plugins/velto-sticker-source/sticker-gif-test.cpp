@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 #include <set>
@@ -63,25 +64,32 @@ TEST_F(GifSticker, TheTwoColoursTakeTurnsWithFrameTime)
 {
 	const QString gif = makeGif("two.gif", "red", "blue", "32x32", 0.2);
 	ASSERT_FALSE(gif.isEmpty());
-	create(gif);
-	ASSERT_EQ(obs_source_get_width(sticker), 32u);
-	ASSERT_EQ(obs_source_get_height(sticker), 32u);
+	// Also under the name the sticker cache gives an original: no suffix.
+	const QString cached = QFileInfo(gif).absolutePath() + "/g-1_original";
+	ASSERT_TRUE(QFile::copy(gif, cached));
+	for (const QString &file : {gif, cached}) {
+		SCOPED_TRACE(file.toStdString());
+		create(file);
+		ASSERT_EQ(obs_source_get_width(sticker), 32u);
+		ASSERT_EQ(obs_source_get_height(sticker), 32u);
 
-	// Red, blue, red again: the animation goes round with the frames.
-	std::vector<Hue> seen;
-	const bool turned = waitUntil(
-		[&] {
-			const Hue hue = centreHue(sticker);
-			if (hue != Hue::Red && hue != Hue::Blue) {
-				ADD_FAILURE() << "drawn: " << vto::test::hueName(hue);
-				return true;
-			}
-			if (seen.empty() || seen.back() != hue)
-				seen.push_back(hue);
-			return seen.size() >= 4;
-		},
-		5s);
-	EXPECT_TRUE(turned) << "colour changes seen: " << seen.size();
+		// Red, blue, red again: the animation goes round with the frames.
+		std::vector<Hue> seen;
+		const bool turned = waitUntil(
+			[&] {
+				const Hue hue = centreHue(sticker);
+				if (hue != Hue::Red && hue != Hue::Blue) {
+					ADD_FAILURE() << "drawn: " << vto::test::hueName(hue);
+					return true;
+				}
+				if (seen.empty() || seen.back() != hue)
+					seen.push_back(hue);
+				return seen.size() >= 4;
+			},
+			5s);
+		EXPECT_TRUE(turned) << "colour changes seen: " << seen.size();
+		sticker = nullptr;
+	}
 }
 
 TEST_F(GifSticker, AStillImageIsDrawnWithoutAnimating)
