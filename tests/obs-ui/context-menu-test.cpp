@@ -13,6 +13,7 @@
 #include "scene/VTOSceneDataManager.h"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
+#include "sticker/VTOVeltoSticker.h"
 #include "window-basic-preview.hpp"
 #include "window-basic-source-select.hpp"
 
@@ -852,8 +853,9 @@ protected:
 
 TEST_F(AddSourceTest, StickerTypesNeverOpenTheSourceSelectDialog)
 {
-	// No catalogue server here: the reaction panel's download-failed question is declined.
-	// Kept by the handler, which stays until the case's end.
+	// No resource host is set here: the reaction panel says so on its page
+	// and asks nothing; a question would be declined. Kept by the handler,
+	// which stays until the case's end.
 	auto declined = std::make_shared<int>(0);
 	vto::alerts::setHandler([declined](const vto::alerts::AlertRequest &) {
 		++*declined;
@@ -867,8 +869,15 @@ TEST_F(AddSourceTest, StickerTypesNeverOpenTheSourceSelectDialog)
 	EXPECT_EQ(itemCount(), 0u);
 	for (const char *id : {"image_source", "velto_sticker", "", static_cast<const char *>(nullptr)})
 		EXPECT_FALSE(window->showStickerPickerForSourceId(id)) << (id ? id : "null");
-	// The panel's failed catalogue asks while the question is still declined here.
-	EXPECT_TRUE(vto::test::waitUntil([&] { return *declined > 0; }, std::chrono::seconds(10)));
+	auto *panel = qobject_cast<VTOVeltoSticker *>(window->veltoStickerWindow());
+	ASSERT_NE(panel, nullptr);
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			return panel->RetryPage() &&
+			       panel->RetryPage()->TipText() == lookup_text("main.velto.sticker.no.resource.host");
+		},
+		std::chrono::seconds(10)));
+	EXPECT_EQ(*declined, 0);
 }
 
 TEST_F(AddSourceTest, AGroupIsAddedWithoutAPropertiesWindow)

@@ -10,6 +10,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 NoDataPage::NoDataPage(QWidget *parent) : QFrame(parent)
 {
 	setAttribute(Qt::WA_NativeWindow);
@@ -27,7 +29,8 @@ NoDataPage::NoDataPage(QWidget *parent) : QFrame(parent)
 	text = new QLabel(this);
 	text->setObjectName(QStringLiteral("textNoData"));
 	text->setAlignment(Qt::AlignCenter);
-	text->setWordWrap(false);
+	// A text that says what to configure is longer than a side panel is wide.
+	text->setWordWrap(true);
 	retry = new QPushButton(lookup_text("Retry"), this);
 	retry->setObjectName(QStringLiteral("networkErrorRetryBtn"));
 	retry->setFocusPolicy(Qt::NoFocus);
@@ -53,6 +56,13 @@ void NoDataPage::SetPageType(int type)
 		retry->hide();
 	else if (type == NetworkError)
 		retry->show();
+}
+
+void NoDataPage::resizeEvent(QResizeEvent *event)
+{
+	text->setMaximumWidth(std::max(0, event->size().width() - 40));
+	text->adjustSize();
+	QFrame::resizeEvent(event);
 }
 
 int NoDataPage::PageTypeValue() const

@@ -29,6 +29,9 @@ public:
 signals:
 	void retryClicked();
 
+protected:
+	void resizeEvent(QResizeEvent *event) override;
+
 private:
 	QLabel *icon = nullptr;
 	QLabel *text = nullptr;

@@ -78,12 +78,11 @@ int CategoryVeltoSticker::useMaxCount(vto::rsm::IResourceManager *)
 	return 21;
 }
 
-void CategoryVeltoSticker::jsonDownloaded(vto::rsm::IResourceManager *, bool ok)
+void CategoryVeltoSticker::jsonDownloaded(vto::rsm::IResourceManager *manager, bool ok)
 {
 	log_info(false, k_reaction_category_module, __FILE__, __LINE__,
 		 "[VeltoStickerResource] Json downloaded. result: %s", ok ? "OK" : "Failed");
-	// The library's document news carries no time-out of its own.
-	emit finishDownloadJson(ok, false);
+	emit finishDownloadJson(ok, !ok && manager && manager->getListAnswer(id()).timeout);
 }
 
 bool CategoryVeltoSticker::itemNeedLoad(vto::rsm::IResourceManager *, const QJsonObject &item)

@@ -55,6 +55,19 @@ QString reaction_text(const char *key)
 	return text.isEmpty() ? QString::fromUtf8(key) : text;
 }
 
+// Why the catalogue did not come, when the network is not to blame; empty
+// when no answer came at all.
+QString catalogue_failure_text(const vto::rsm::ListAnswer &answer)
+{
+	if (!answer.asked)
+		return reaction_text("main.velto.sticker.no.resource.host");
+	if (answer.status >= 200 && answer.status < 300)
+		return reaction_text("main.velto.sticker.unreadable");
+	if (answer.status > 0)
+		return reaction_text("main.velto.sticker.not.served").arg(answer.status);
+	return {};
+}
+
 // The side-bar button that opens the panel shows whether it is open.
 constexpr int k_reaction_side_bar_id = 8;
 
@@ -112,6 +125,7 @@ VTOVeltoSticker::VTOVeltoSticker(QWidget *parent)
 		&category, &CategoryVeltoSticker::finishDownloadJson, this,
 		[this](bool ok, bool timeout) {
 			PostToPanel([this, ok, timeout] {
+				fetchPending = false;
 				if (!ok)
 					OnDownloadJsonFailed(timeout);
 				else
@@ -177,19 +191,33 @@ void VTOVeltoSticker::HandleStickerData()
 		return;
 	}
 	QWidget *form = content() ? content() : this;
-	// The catalogue is on its way: the panel says so until it lands.
-	if (vto::rsm::getResourceManager()->getJsonState(CategoryVeltoSticker::id()) == vto::rsm::Downloading) {
+	// The catalogue is on its way: the panel says so until it lands. A
+	// fetch the panel asked for and has not heard of is on its way too: a
+	// document loaded before it is not to be judged (it would be fetched or
+	// told once more).
+	const int state = vto::rsm::getResourceManager()->getJsonState(CategoryVeltoSticker::id());
+	if (state == vto::rsm::Downloading || fetchPending) {
 		ShowLoading(form);
+		return;
+	}
+	// A failed fetch was told already, and a fetch of its own here would
+	// tell it twice: the user's retry asks again. A document that came
+	// unreadable is not told as a failed download: it is told here.
+	if (state == vto::rsm::Failed && (failureTold || emptyRefetchUsed)) {
+		HideLoading();
+		if (!failureTold)
+			ShowCatalogueCause();
 		return;
 	}
 	if (emptyRefetchUsed) {
 		HideLoading();
-		ShowRetryPage(reaction_text("main.giphy.network.request.timeout"), false);
+		ShowRetryPage(reaction_text("main.velto.sticker.empty"), false);
 		return;
 	}
 	emptyRefetchUsed = true;
 	log_warn(false, k_reaction_panel_module, __FILE__, __LINE__, "VELTO Sticker groups are empty, re-download.");
 	ShowLoading(form);
+	fetchPending = true;
 	CategoryVeltoSticker::instance().download();
 }
 
@@ -548,7 +576,9 @@ void VTOVeltoSticker::DownloadCategoryJson()
 	if (vto_get_network_state()) {
 		HideRetryPage();
 		emptyRefetchUsed = false;
+		failureTold = false;
 		ShowLoading(content() ? content() : this);
+		fetchPending = true;
 		CategoryVeltoSticker::instance().download();
 		return;
 	}
@@ -560,13 +590,29 @@ void VTOVeltoSticker::OnDownloadJsonFailed(bool timeout)
 	if (vto_get_app_exiting())
 		return;
 	HideLoading();
-	if (timeout)
+	if (timeout) {
+		failureTold = true;
 		ShowRetryPage(reaction_text("main.giphy.network.request.timeout"), false);
+	} else if (ShowCatalogueCause()) {
+		return;
+	}
 	if (vto_show_download_failed_alert(this) == QDialogButtonBox::Ok) {
 		log_info(false, k_reaction_panel_module, __FILE__, __LINE__,
 			 "Velto Sticker: User select retry download.");
 		DownloadCategoryJson();
 	}
+}
+
+bool VTOVeltoSticker::ShowCatalogueCause()
+{
+	failureTold = true;
+	const vto::rsm::ListAnswer answer = vto::rsm::getResourceManager()->getListAnswer(CategoryVeltoSticker::id());
+	const QString cause = catalogue_failure_text(answer);
+	if (cause.isEmpty())
+		return false;
+	// Not the network's doing: the page says what it is.
+	ShowRetryPage(cause, false, answer.asked);
+	return true;
 }
 
 void VTOVeltoSticker::OnNetworkAccessibleChanged(bool accessible)
@@ -603,15 +649,15 @@ void VTOVeltoSticker::HideLoading()
 	delete loadingOverlay;
 }
 
-void VTOVeltoSticker::ShowRetryPage(const QString &text, bool noNetwork)
+void VTOVeltoSticker::ShowRetryPage(const QString &text, bool noNetwork, bool withRetry)
 {
 	HideRetryPage();
 	QWidget *form = content() ? content() : this;
 	retryPage = new NoDataPage(form);
 	retryPage->SetNoDataTipText(text);
-	retryPage->SetPageType(1);
+	retryPage->SetPageType(withRetry ? NoDataPage::NetworkError : NoDataPage::NoData);
 	log_info(false, k_reaction_panel_module, __FILE__, __LINE__, "Show retry page reason: %s",
-		 noNetwork ? "Network unavailable" : "Requst time out");
+		 noNetwork ? "Network unavailable" : text.toUtf8().constData());
 	if (noNetwork)
 		connect(retryPage, &NoDataPage::retryClicked, this, &VTOVeltoSticker::OnRetryOnNoNetwork);
 	else
@@ -645,6 +691,7 @@ void VTOVeltoSticker::OnRetryOnTimeOut()
 		    __LINE__);
 	// A retry from the user may fetch an empty catalogue once more.
 	emptyRefetchUsed = false;
+	failureTold = false;
 	HideRetryPage();
 	HandleStickerData();
 }
@@ -656,6 +703,7 @@ void VTOVeltoSticker::OnRetryOnNoNetwork()
 	const bool online = vto_get_network_state();
 	if (!categoryButtons) {
 		emptyRefetchUsed = false;
+		failureTold = false;
 		HandleStickerData();
 	} else if (online) {
 		HideRetryPage();

@@ -76,8 +76,12 @@ private:
 	void ApplySticker(const vto::rsm::Item &item, QPointer<VTOThumbnailLabel> label);
 	bool AddToRecent(const vto::rsm::Item &item);
 	void DownloadCategoryJson();
+	// The page that says why the catalogue did not come, when the network
+	// is not to blame; false when it may be (no answer came).
+	bool ShowCatalogueCause();
 	void ShowLoading(QWidget *parent);
-	void ShowRetryPage(const QString &text, bool noNetwork);
+	// withRetry false: nothing a retry could change, the page has no button.
+	void ShowRetryPage(const QString &text, bool noNetwork, bool withRetry = true);
 	void HideRetryPage();
 	void UpdateRetryPageGeometry();
 	void ShowToast(const QString &text);
@@ -101,6 +105,11 @@ private:
 	// A catalogue without groups is fetched again once a panel life, then
 	// only when the user retries.
 	bool emptyRefetchUsed = false;
+	// The failure of the last catalogue fetch was told (an alert or a
+	// page): the empty document it leaves is not fetched again unasked.
+	bool failureTold = false;
+	// A catalogue fetch the panel asked for has not been heard of yet.
+	bool fetchPending = false;
 	quint64 selfId = 0;
 	QTimer *animationTimer = nullptr;
 	QJsonObject downloadCache;

@@ -154,6 +154,13 @@ public:
 		return it == records.end() ? NotReady : it->second.jsonState;
 	}
 
+	ListAnswer getListAnswer(const QString &categoryId) override
+	{
+		std::lock_guard lock(mutex);
+		const auto it = records.find(categoryId);
+		return it == records.end() ? ListAnswer() : it->second.answer;
+	}
+
 	int getGroupState(const QString &categoryId, const QString &groupId) override
 	{
 		const Group group = findGroup(categoryId, groupId);
@@ -308,6 +315,7 @@ private:
 		// reads the state); until then a caller waits, or it would read the
 		// new groups with the custom groups of the old document.
 		bool applying = false;
+		ListAnswer answer;
 	};
 
 	// The custom group of that id, made when missing; under the lock.
@@ -353,6 +361,12 @@ private:
 	{
 		std::lock_guard lock(mutex);
 		records[id].jsonState = state;
+	}
+
+	void setListAnswer(const QString &id, const ListAnswer &answer)
+	{
+		std::lock_guard lock(mutex);
+		records[id].answer = answer;
 	}
 
 	void loadDocument(ICategory *category, const QString &id, const QByteArray &data, bool downloaded)
@@ -468,6 +482,7 @@ private:
 				return;
 			}
 			record.jsonState = Downloading;
+			record.answer = ListAnswer();
 		}
 		const QString address = vto::settings::value(QString::fromLatin1(vto::settings::k_resources_list_url));
 		const QUrl url(address);
@@ -487,9 +502,11 @@ private:
 				if (!isRegistered(category))
 					return;
 				if (!isAllowedUrl(reply.url())) {
+					// Led away to an address that may not be fetched: as if it were set so.
 					useBuiltinList(category, id);
 					return;
 				}
+				setListAnswer(id, ListAnswer{true, reply.statusCode(), false});
 				const QByteArray data = reply.data();
 				QThreadPool::globalInstance()->start([this, category, id, data] {
 					if (isRegistered(category))
@@ -499,6 +516,7 @@ private:
 			.failResult([this, category, id](const vto::http::Reply &reply) {
 				if (!isRegistered(category))
 					return;
+				setListAnswer(id, ListAnswer{true, reply.statusCode(), reply.isTimeout()});
 				const QByteArray name = id.toUtf8();
 				vto_warn(false, k_module, __FILE__, __LINE__, 1,
 					 "resource list of %s failed (status %d); built-in list used", name.constData(),

@@ -156,7 +156,7 @@ TEST_F(StickerPanel, TheBarListsAllRecentAndTheGroupsAndAClickAppliesTheStickerO
 	EXPECT_EQ(panel->CurrentLabels()[0]->property("stickerData").value<StickerData>().id, "p1");
 }
 
-TEST_F(StickerPanel, ACatalogueWithoutGroupsIsFetchedOnceMoreThenTheRetryPageShows)
+TEST_F(StickerPanel, ACatalogueWithoutGroupsIsFetchedOnceMoreThenThePageSaysTheHostHasNone)
 {
 	serveGroups({});
 	loadCatalogue();
@@ -164,6 +164,8 @@ TEST_F(StickerPanel, ACatalogueWithoutGroupsIsFetchedOnceMoreThenTheRetryPageSho
 	panel = std::make_unique<VTOVeltoSticker>();
 	panel->show();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->RetryPage() != nullptr; }, 10s));
+	// Nothing took long: the host has no stickers.
+	EXPECT_EQ(panel->RetryPage()->TipText(), lookup_text("main.velto.sticker.empty"));
 	EXPECT_EQ(requestsOf("/list"), before + 1);
 	EXPECT_FALSE(vto::test::waitUntil([&] { return requestsOf("/list") > before + 1; }, 300ms)) << "no loop";
 
@@ -173,6 +175,95 @@ TEST_F(StickerPanel, ACatalogueWithoutGroupsIsFetchedOnceMoreThenTheRetryPageSho
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !panel->CategoryGroupIds().isEmpty(); }, 10s));
 	EXPECT_EQ(requestsOf("/list"), before + 2);
 	EXPECT_EQ(panel->RetryPage(), nullptr);
+}
+
+// A catalogue that does not come names its cause: only a failure of the
+// network itself gets the download alert, and each of its answers one
+// alert more at most.
+TEST_F(StickerPanel, ACatalogueThatDoesNotComeSaysWhyAndOnlyTheNetworkAlerts)
+{
+	server.route("/garbage", [](const QHttpServerRequest &) { return QHttpServerResponse("text/html", "<p>"); });
+	vto::test::RefusingPort refusing;
+	ASSERT_GT(refusing.port(), 0);
+	struct Case {
+		const char *name;
+		QString settings;
+		QString text;       // the page's, empty: no page
+		bool retry;         // the page has a Retry button
+		QList<int> answers; // the alerts expected, and the answer given to each
+	};
+	const QString base = server.baseUrl();
+	const Case cases[] = {
+		{"no address",
+		 "[backend]\nbase_url=" + base + "\n",
+		 lookup_text("main.velto.sticker.no.resource.host"),
+		 false,
+		 {}},
+		{"not served",
+		 "[resources]\nlist_url=" + base + "/missing\n",
+		 lookup_text("main.velto.sticker.not.served").arg(404),
+		 true,
+		 {}},
+		{"unreadable",
+		 "[resources]\nlist_url=" + base + "/garbage\n",
+		 lookup_text("main.velto.sticker.unreadable"),
+		 true,
+		 {}},
+		{"no answer",
+		 "[resources]\nlist_url=" + refusing.url() + "/list\n",
+		 QString(),
+		 false,
+		 {int(QDialogButtonBox::Ok), int(QDialogButtonBox::Cancel)}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		// No groups known, as on a first run.
+		vto::settings::useFile({});
+		serveGroups({});
+		const QString good = vto::test::makeTempDir("settings") + "/good.ini";
+		ASSERT_TRUE(vto::test::writeFile(good,
+						 QStringLiteral("[resources]\nlist_url=%1/list\n").arg(base).toUtf8()));
+		vto::settings::useFile(good);
+		loadCatalogue();
+		const QString bad = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(vto::test::writeFile(bad, c.settings.toUtf8()));
+		vto::settings::useFile(bad);
+
+		QList<int> answered;
+		QStringList alertTexts;
+		vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+			alertTexts.append(request.message);
+			const int answer = answered.size() < c.answers.size() ? c.answers.at(answered.size())
+									      : int(QDialogButtonBox::Cancel);
+			answered.append(answer);
+			return answer;
+		});
+		QSignalSpy loaded(&CategoryVeltoSticker::instance(), &CategoryVeltoSticker::finishLoadJson);
+		panel = std::make_unique<VTOVeltoSticker>();
+		panel->show();
+		// Every fetch the panel makes has ended: one, and one more for each retry chosen.
+		const int fetches = 1 + int(c.answers.count(int(QDialogButtonBox::Ok)));
+		ASSERT_TRUE(vto::test::waitUntil([&] { return loaded.count() >= fetches; }, 15s));
+		vto::test::waitUntilQuiet([&] { return qsizetype(answered.size() + loaded.count()); }, 500ms, 5s);
+		EXPECT_EQ(answered, c.answers) << alertTexts.join(" | ").toStdString();
+		for (const QString &text : alertTexts)
+			EXPECT_EQ(text, lookup_text("Resource.DownloadFailed"));
+		EXPECT_EQ(loaded.count(), fetches) << "fetches asked for by nobody";
+		if (c.text.isEmpty()) {
+			EXPECT_TRUE(!panel->RetryPage() || !panel->RetryPage()->isVisible());
+		} else {
+			ASSERT_NE(panel->RetryPage(), nullptr);
+			EXPECT_EQ(panel->RetryPage()->TipText(), c.text);
+			EXPECT_EQ(panel->RetryPage()->RetryVisible(), c.retry);
+			// The whole text fits the panel.
+			const QLabel *text = panel->RetryPage()->findChild<QLabel *>("textNoData");
+			ASSERT_NE(text, nullptr);
+			EXPECT_LE(text->width(), panel->RetryPage()->width());
+			EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "every line shown";
+		}
+		panel.reset();
+		vto::alerts::clearHandler();
+	}
 }
 
 } // namespace

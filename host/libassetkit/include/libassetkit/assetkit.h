@@ -36,6 +36,17 @@ enum State : int { NotReady = 0, Downloading = 1, Ready = 2, Failed = 3 };
 
 struct ItemShared;
 
+// How the last request for a category's document ended, so that a panel can
+// say why it has none.
+struct ListAnswer {
+	// False when no request went out: no address is set, or it is not one
+	// that may be fetched.
+	bool asked = false;
+	// The answer's HTTP status; 0 when none came (no connection, time-out).
+	int status = 0;
+	bool timeout = false;
+};
+
 // A handle of one item: copies share its state, its downloaded files and its
 // custom attributes.
 struct Item {
@@ -286,6 +297,9 @@ public:
 	// State of a category's document, and of one of its groups.
 	virtual int getJsonState(const QString &categoryId) = 0;
 	int getState(const QString &categoryId) { return getJsonState(categoryId); }
+	// Of the last fetch of the category's document; told before the
+	// category hears that it was downloaded or not.
+	virtual ListAnswer getListAnswer(const QString &categoryId) = 0;
 	virtual int getGroupState(const QString &categoryId, const QString &groupId) = 0;
 	// Groups in document order (custom groups after them); empty until the
 	// document is loaded.
