@@ -195,15 +195,21 @@ QString GiphyWebHandler::BuildUrl(const QString &apiHost, const QByteArray &apiK
 	return url;
 }
 
+bool GiphyWebHandler::IsConfigured()
+{
+	return !vto::settings::giphyApiKey().isEmpty() && !vto::settings::giphyApiHost().isEmpty();
+}
+
 QString GiphyWebHandler::BuildUrl(const QString &words, int offset, int limit)
 {
-	const QByteArray key = vto::settings::giphyApiKey();
-	if (key.isEmpty()) {
+	if (!IsConfigured()) {
 		static std::atomic<bool> logged{false};
 		if (!logged.exchange(true))
-			log_warn(false, k_module, __FILE__, __LINE__,
-				 "no Giphy API key set ([giphy] api_key): no sticker request is made");
+			log_warn(
+				false, k_module, __FILE__, __LINE__,
+				"no Giphy API key or host set ([giphy] api_key, api_host): no sticker request is made");
 		return {};
 	}
-	return BuildUrl(vto::settings::giphyApiHost(), key, words, offset, limit, vto_get_current_language());
+	return BuildUrl(vto::settings::giphyApiHost(), vto::settings::giphyApiKey(), words, offset, limit,
+			vto_get_current_language());
 }

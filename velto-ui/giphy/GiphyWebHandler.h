@@ -31,8 +31,10 @@ public:
 	static QString BuildUrl(const QString &apiHost, const QByteArray &apiKey, const QString &words, int offset,
 				int limit, const QString &locale);
 	// The same from the settings and the studio's locale; empty without an
-	// API key (logged once).
+	// API key or host (logged once).
 	static QString BuildUrl(const QString &words, int offset, int limit);
+	// Whether the settings name the catalogue's host and an API key.
+	static bool IsConfigured();
 	// Parses a list reply into data; false when it is no such reply.
 	static bool ParseStickerList(const QByteArray &body, ResponData &data);
 

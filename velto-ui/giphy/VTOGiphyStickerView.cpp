@@ -341,7 +341,8 @@ void VTOGiphyStickerView::OnTabClicked(int index)
 		const bool existed = trendingPage;
 		ensureTrendingPage();
 		showTabPage(trendingPage);
-		if (!existed || trendingRefill) {
+		const bool configured = !showUnconfigured(trendingPage);
+		if (configured && (!existed || trendingRefill)) {
 			const quint64 id = vto_get_qobject_id(this);
 			vto_async_invoke(this, [this, id] {
 				if (vto_check_qobject_id(this, id))
@@ -350,7 +351,7 @@ void VTOGiphyStickerView::OnTabClicked(int index)
 		}
 		ui_step("Trending Tab");
 		currentTab = 2;
-		if (!network_up()) {
+		if (configured && !network_up()) {
 			trendingPage->SetNetworkErrorTipText(lookup_text("main.giphy.network.toast.error"));
 			trendingPage->SetNetworkErrorPageVisible(true);
 		}
@@ -459,6 +460,16 @@ void VTOGiphyStickerView::OnNetworkAccessibleChanged(bool accessible)
 		markPagesLost();
 }
 
+bool VTOGiphyStickerView::showUnconfigured(ScrollAreaWithNoDataTip *page)
+{
+	if (GiphyWebHandler::IsConfigured())
+		return false;
+	// Nothing is asked for: the page says what is missing instead of staying blank.
+	page->SetNoDataTipText(lookup_text("main.giphy.no.api.key"));
+	page->SetNoDataPageVisible(true);
+	return true;
+}
+
 void VTOGiphyStickerView::markPagesLost()
 {
 	for (ScrollAreaWithNoDataTip *page : {recentPage, trendingPage, searchPage}) {
@@ -495,6 +506,8 @@ void VTOGiphyStickerView::retryTrending()
 		return;
 	}
 	trendingPage->HideNoDataPage();
+	if (showUnconfigured(trendingPage))
+		return;
 	trendingAskedTo = trendingPage->NextOffset();
 	fillTrending(true);
 	recentDirty = true;
@@ -814,6 +827,10 @@ void VTOGiphyStickerView::OnSearchTigger(const QString &words)
 	if (words.isEmpty())
 		return;
 	popup->hide();
+	if (!GiphyWebHandler::IsConfigured()) {
+		showToast(lookup_text("main.giphy.no.api.key"));
+		return;
+	}
 	if (!network_up()) {
 		showToast(lookup_text("main.giphy.network.toast.error"));
 		return;

@@ -109,6 +109,8 @@ private:
 	void clearLabels(QList<MovieLabel *> &labels, FlowLayout *layout);
 	void startRequestThread();
 	void markPagesLost();
+	// Without an API key or host: the page says so; false when they are set.
+	bool showUnconfigured(ScrollAreaWithNoDataTip *page);
 	void showToast(const QString &text);
 	void hideToast();
 	void retryRecent();

@@ -24,6 +24,7 @@
 #include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -398,6 +399,42 @@ TEST_F(PickerTest, TheSearchIconSearchesThePlaceholderWordUntilTheMenuIsOpened)
 	ASSERT_TRUE(waitFor([&] { return fake.requests(route::search).size() > searches; }));
 	EXPECT_EQ(fake.requests(route::search).last().query.queryItemValue("q", QUrl::FullyDecoded), "cat");
 	EXPECT_EQ(picker->Keyword(), "cat");
+}
+
+} // namespace
+
+namespace {
+
+// Whether the page shows its whole text inside itself.
+bool text_fits(NoDataPage *page)
+{
+	const QLabel *text = page->findChild<QLabel *>("textNoData");
+	return text && text->width() <= page->width() && text->height() >= text->heightForWidth(text->width());
+}
+
+TEST_F(PickerTest, WithoutAnApiKeyThePickerSaysWhatIsMissingAndAsksNothing)
+{
+	for (const QByteArray &settings : {QByteArray("[backend]\nbase_url=http://127.0.0.1:9\n"),
+					   "[giphy]\napi_host=" + fake.baseUrl().toUtf8() + "\n"}) {
+		SCOPED_TRACE(settings.constData());
+		const QString ini = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(vto::test::writeFile(ini, settings));
+		vto::settings::useFile(ini);
+		open();
+		ASSERT_TRUE(
+			waitFor([&] { return picker->TrendingPage() && picker->TrendingPage()->Page()->isVisible(); }));
+		NoDataPage *page = picker->TrendingPage()->Page();
+		EXPECT_EQ(page->TipText(), lookup_text("main.giphy.no.api.key"));
+		EXPECT_FALSE(page->RetryVisible()) << "nothing a retry could change";
+		EXPECT_TRUE(waitFor([&] { return text_fits(page); }, 2s));
+		picker->SearchEdit()->setText("cat");
+		emit picker->SearchEdit()->SearchTrigger("cat");
+		ASSERT_TRUE(waitFor([&] { return picker->Toast() && picker->Toast()->isVisible(); }));
+		EXPECT_EQ(picker->ToastText(), lookup_text("main.giphy.no.api.key"));
+		EXPECT_FALSE(waitFor([&] { return !fake.requests().isEmpty(); }, 300ms));
+		delete picker;
+		picker = nullptr;
+	}
 }
 
 } // namespace
