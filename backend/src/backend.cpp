@@ -1,5 +1,6 @@
 #include "velto-backend/backend.h"
 #include "content.h"
+#include "giphy.h"
 #include "lab-catalogue.h"
 #include "velto-backend/data-folder.h"
 #include "velto-backend/destinations.h"
@@ -430,6 +431,8 @@ struct Backend::Impl {
 			return *package;
 		if (const auto own = content.answer(r, QStringLiteral("http://127.0.0.1:%1").arg(port)))
 			return *own;
+		if (const auto gifs = giphy_answer(r, content.root(), QStringLiteral("http://127.0.0.1:%1").arg(port)))
+			return *gifs;
 
 		if (!r.signatureOk)
 			return json(401, QJsonObject{{"code", 401}, {"message", "bad signature"}});

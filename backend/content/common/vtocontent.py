@@ -59,6 +59,12 @@ def ffmpeg(*args):
     run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", *args])
 
 
+# ffmpeg's librsvg decoder hands on cairo's premultiplied pixels as plain
+# RGBA: without this filter every see-through edge and every translucent
+# colour comes out darker than drawn.
+UNPREMULTIPLY = "format=gbrap,unpremultiply=inplace=1,format=rgba"
+
+
 def render_svg(svg_text, png_path):
     """An SVG drawing (its own width and height) as a PNG with alpha."""
     png_path = Path(png_path)
@@ -67,7 +73,7 @@ def render_svg(svg_text, png_path):
         svg = Path(scratch) / "drawing.svg"
         svg.write_text(svg_text, encoding="utf-8")
         out = Path(scratch) / "out.png"
-        ffmpeg("-f", "svg_pipe", "-i", str(svg), "-frames:v", "1", "-pix_fmt", "rgba", str(out))
+        ffmpeg("-f", "svg_pipe", "-i", str(svg), "-frames:v", "1", "-vf", UNPREMULTIPLY, "-pix_fmt", "rgba", str(out))
         write_bytes(png_path, out.read_bytes())
     return png_path
 

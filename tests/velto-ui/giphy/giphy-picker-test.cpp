@@ -14,6 +14,8 @@
 #include "locale.hpp"
 #include "services/fake-giphy.h"
 
+#include "velto-backend/backend.h"
+
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
@@ -21,7 +23,9 @@
 #include <libwidgetkit/VTOSearchLineEdit.h>
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFocusEvent>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -435,6 +439,59 @@ TEST_F(PickerTest, WithoutAnApiKeyThePickerSaysWhatIsMissingAndAsksNothing)
 		delete picker;
 		picker = nullptr;
 	}
+}
+
+} // namespace
+
+namespace {
+
+// The picker on the stickers the local back end serves from a copy of the
+// content the build made, one preview missing.
+TEST(LocalGiphyPicker, TheBackEndsStickersFillTrendingAndAMissingPreviewGetsTheUsualToast)
+{
+	vto::test::app();
+	vto::test::useCaseUserFolder();
+	const QString from = vto::test::runDir() + "/data/velto-backend/content";
+	const QString content = vto::test::makeTempDir("content");
+	for (const QString folder : {"/files/stickers/gif", "/giphy", "/settings"}) {
+		QDirIterator it(from + folder, QDir::Files, QDirIterator::Subdirectories);
+		while (it.hasNext()) {
+			const QString file = it.next();
+			if (file.endsWith("/velto-love/200w.gif"))
+				continue;
+			ASSERT_TRUE(vto::test::writeFile(content + file.mid(from.size()), vto::test::readFile(file)));
+		}
+	}
+	vto::backend::Backend backend;
+	backend.setContentRoot(content);
+	ASSERT_GT(backend.start(), 0);
+	const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeServiceSettings(settings));
+	vto::settings::useFile(settings);
+	const auto restore = qScopeGuard([] { vto::settings::useFile({}); });
+
+	auto picker = std::make_unique<VTOGiphyStickerView>(DialogInfo{298, 817, 5, 0});
+	picker->resize(400, 520);
+	picker->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return picker->TrendingLabels().size() >= 8; }, 15s));
+	const QList<MovieLabel *> labels = picker->TrendingLabels();
+	EXPECT_EQ(labels.first()->StickerData().id, "velto-love");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return picker->Toast() && picker->Toast()->isVisible(); }, 10s));
+	EXPECT_EQ(picker->ToastText(), lookup_text("main.giphy.network.download.faild"));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return labels.at(1)->FrameCount() > 1; }, 10s)) << "the others play";
+	EXPECT_EQ(labels.first()->FrameCount(), 0);
+
+	// Another one picked: its original arrives and becomes a recent sticker.
+	QSignalSpy applied(picker.get(), &VTOGiphyStickerView::StickerApply);
+	QTest::mouseClick(labels.at(1), Qt::LeftButton);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !applied.isEmpty(); }, 10s));
+	const GiphyData picked = applied.first().at(1).value<GiphyData>();
+	EXPECT_EQ(picked.id, labels.at(1)->StickerData().id);
+	EXPECT_EQ(QImageReader(applied.first().at(0).toString()).size(), picked.originalSize);
+	QJsonArray recent;
+	ASSERT_TRUE(picker->StickerList().GetStickerList("recentList", recent));
+	ASSERT_FALSE(recent.isEmpty());
+	EXPECT_EQ(recent.first().toObject().value("id").toString(), picked.id);
 }
 
 } // namespace
