@@ -404,19 +404,46 @@ void write_groups(obs_data_t *settings, const text_template_info &r, WriteMode m
 	write_motion(settings, r, mode);
 }
 
+// The look a source starts with when no template list could be read: the
+// default template's box with the module's own texts, so that a source added
+// offline is seen and can be edited.
+text_template_info builtin_record()
+{
+	text_template_info r;
+	r.defaultText1 = QString::fromUtf8(obs_module_text("text.template.builtin.title"));
+	r.defaultText2 = QString::fromUtf8(obs_module_text("text.template.builtin.subtitle"));
+	r.textCount = 2;
+	r.isFontSettings = r.isFont = r.isFontSize = r.isHAlign = r.isLetter = true;
+	r.fontFamily = QStringLiteral("Open Sans");
+	r.fontWeight = QStringLiteral("Bold");
+	r.fontSize = 40;
+	r.hAlign = 0;
+	r.letter = -1;
+	r.isColorSettings = r.isTextColor = r.hasTextColorAlpha = true;
+	r.textColor = text_template::color_of(QStringLiteral("#FFFFFF"));
+	r.textColorAlpha = 100;
+	r.bkColorAlpha = 100;
+	r.outlineSize = 1;
+	r.isMotionSettings = r.isMotionSpeed = r.isRepeat = true;
+	r.motionSpeed = 50;
+	return r;
+}
+
 void get_defaults(obs_data_t *settings)
 {
 	text_template::load_text_templates();
-	if (!text_template::has_text_templates())
-		return;
-	const int64_t id = text_template::default_text_template_id();
 	obs_data_set_default_int(settings, "textmotion.tab", 0);
 	obs_data_set_default_int(settings, "textmotion.template.tab", 0);
+	obs_data_set_default_bool(settings, "reroute_audio", false);
+	if (!text_template::has_text_templates()) {
+		write_groups(settings, builtin_record(), WriteMode::Defaults);
+		return;
+	}
+	const int64_t id = text_template::default_text_template_id();
 	obs_data_set_default_int(settings, "textmotion.template.list", id);
 	const text_template_info record = text_template::find_text_template(id).value_or(text_template_info{});
 	obs_data_set_default_string(settings, "templateName", record.title.toUtf8().constData());
 	write_groups(settings, record, WriteMode::Defaults);
-	obs_data_set_default_bool(settings, "reroute_audio", false);
 }
 
 bool tab_changed(obs_properties_t *props, obs_property_t *, obs_data_t *settings)

@@ -183,12 +183,14 @@ protected:
 };
 
 // No list loaded: the catalogue is empty, also after a case that had one.
-TEST_F(TextTemplatePropertiesTest, AnEmptyCatalogueWritesNoDefaults)
+// The box and texts a source then starts with are the module's own (see the
+// source's cases); no template is named.
+TEST_F(TextTemplatePropertiesTest, AnEmptyCatalogueNamesNoTemplateAndPicksDoNothing)
 {
 	OBSDataAutoRelease defaults = obs_get_source_defaults("velto_text_motion_source");
-	for (const char *name : {"reroute_audio", "textmotion.tab", "textmotion.template.list", "templateName",
-				 "TextMotion.Text", "width"})
+	for (const char *name : {"textmotion.template.list", "templateName"})
 		EXPECT_FALSE(obs_data_has_default_value(defaults, name)) << name;
+	EXPECT_EQ(obs_data_get_default_int(defaults, "height"), 210);
 
 	// Picks do nothing without templates.
 	OBSSourceAutoRelease source = makeSource("empty");
