@@ -6,6 +6,7 @@
 #include "plugin-modules.h"
 
 #include <harness/engine.h>
+#include <harness/frames.h>
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
 #include <libassetkit/assetkit.h>
@@ -14,9 +15,14 @@
 
 #include <obs.hpp>
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -113,11 +119,11 @@ protected:
 	// The library's list for this case; the case's end empties it again, so
 	// that the module's catalogue (which follows the list) is empty for the
 	// cases after it in the same process.
-	static void loadTemplates()
+	static void loadTemplates(const QByteArray &list = template_list(), qsizetype firstGroupItems = 3)
 	{
 		ListFileCategory &category = templateCategory();
 		category.path = vto::test::makeTempDir("templates") + "/list.json";
-		ASSERT_TRUE(vto::test::writeFile(category.path, template_list()));
+		ASSERT_TRUE(vto::test::writeFile(category.path, list));
 		vto::test::atCaseEnd([] { emptyTemplates(); });
 		vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
 		manager->registerCategory(&category);
@@ -125,7 +131,8 @@ protected:
 		ASSERT_TRUE(vto::test::waitUntil(
 			[&] {
 				return manager->getJsonState(QStringLiteral("textTemplatePC")) == vto::rsm::Ready &&
-				       manager->getGroups(QStringLiteral("textTemplatePC")).value(0).items.size() == 3;
+				       manager->getGroups(QStringLiteral("textTemplatePC")).value(0).items.size() ==
+					       firstGroupItems;
 			},
 			10s));
 	}
@@ -468,6 +475,176 @@ window.addEventListener('textMotion', function (e) {
 		<< int(pixel[0]) << "," << int(pixel[1]) << "," << int(pixel[2]) << "," << int(pixel[3]);
 	EXPECT_EQ(obs_source_get_width(motion), 720u);
 	obs_properties_destroy(props);
+}
+
+// The page the module ships, with the templates the local back end serves
+// (the list the build made): each template, picked, is drawn in its own
+// colours at its own size, and it moves.
+struct ServedTemplate {
+	int64_t id;
+	int tab;
+	QString title;
+	QColor text;
+	// The colour its box is drawn in (a bar, a pill), and its opacity in percent;
+	// for a full-screen template the picture its download brings.
+	QColor box;
+	int boxAlpha;
+	QString picture;
+};
+
+std::vector<ServedTemplate> served_templates(const QJsonObject &list)
+{
+	std::vector<ServedTemplate> found;
+	const QJsonArray groups = list.value("groups").toArray();
+	for (int tab = 0; tab < groups.size(); ++tab) {
+		for (const QJsonValue &value : groups.at(tab).toObject().value("items").toArray()) {
+			const QJsonObject item = value.toObject();
+			const QJsonObject colors =
+				item.value("properties").toObject().value("colorProperties").toObject();
+			const QJsonObject box = colors.value("BackgroudColor").toObject();
+			const QString preview = item.value("properties")
+							.toObject()
+							.value("mediaProperties")
+							.toObject()
+							.value("preview")
+							.toObject()
+							.value("en")
+							.toObject()
+							.value("url")
+							.toString();
+			ServedTemplate t;
+			t.id = item.value("itemId").toString().section('_', -1).toLongLong();
+			t.tab = tab;
+			t.title = item.value("title").toString();
+			t.text = QColor::fromString(
+				colors.value("textColor").toObject().value("defaultColorRGBCode").toString());
+			t.box = box.value("isCheck").toBool()
+					? QColor::fromString(box.value("defaultColorRGBCode").toString())
+					: QColor();
+			t.boxAlpha = box.value("colorAlpha").toInt();
+			t.picture = preview.isEmpty() ? QString() : QFileInfo(QUrl(preview).path()).completeBaseName();
+			found.push_back(t);
+		}
+	}
+	return found;
+}
+
+// The share of an image's pixels that show colour at alpha percent over
+// nothing (the render is premultiplied, its alpha left out).
+double share_of(const QImage &drawn, const QColor &colour, int alpha = 100, int tolerance = 12)
+{
+	if (drawn.isNull())
+		return 0;
+	const QImage image = drawn.convertToFormat(QImage::Format_RGB888);
+	const int a = alpha * 255 / 100;
+	const int want[3] = {colour.red() * a / 255, colour.green() * a / 255, colour.blue() * a / 255};
+	long long hits = 0;
+	for (int y = 0; y < image.height(); ++y) {
+		const uchar *line = image.constScanLine(y);
+		for (int x = 0; x < image.width(); ++x) {
+			bool near = true;
+			for (int c = 0; c < 3 && near; ++c)
+				near = std::abs(int(line[x * 3 + c]) - want[c]) <= tolerance;
+			hits += near;
+		}
+	}
+	return double(hits) / (double(image.width()) * image.height());
+}
+
+bool copy_folder(const QString &from, const QString &to)
+{
+	QDir source(from);
+	if (!source.exists() || !QDir().mkpath(to))
+		return false;
+	for (const QFileInfo &entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+		const QString target = to + "/" + entry.fileName();
+		if (entry.isDir() ? !copy_folder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+			return false;
+	}
+	return true;
+}
+
+TEST_F(TextTemplatePickOnPageTest, TheShippedPageDrawsEachServedTemplateInItsColoursAndMovesIt)
+{
+	const QByteArray bytes =
+		vto::test::readFile(vto::test::runDir() + "/data/velto-backend/content/lists/textTemplatePC.json");
+	const QJsonObject list = QJsonDocument::fromJson(bytes).object();
+	const std::vector<ServedTemplate> served = served_templates(list);
+	ASSERT_GE(served.size(), 5u);
+	loadTemplates(bytes, list.value("groups").toArray().at(0).toObject().value("items").toArray().size());
+	if (HasFatalFailure())
+		return;
+	const QString web = vto::rsm::getAppDataPath("textTemplatePC/web");
+	ASSERT_TRUE(copy_folder(vto::test::runDir() + "/data/velto-plugins/velto-text-template-source/web", web));
+	// The full-screen templates' pictures, as their download unpacks them:
+	// one plain colour each, to be found in the page's corners.
+	QMap<QString, QColor> pictures;
+	for (const ServedTemplate &t : served) {
+		if (t.picture.isEmpty())
+			continue;
+		const QColor colour = QColor::fromHsv(int(pictures.size()) * 97 % 360, 200, 160);
+		QImage picture(64, 36, QImage::Format_RGB32);
+		picture.fill(colour);
+		ASSERT_TRUE(QDir().mkpath(web + "/static/screen_img"));
+		ASSERT_TRUE(picture.save(web + "/static/screen_img/" + t.picture + ".png"));
+		pictures.insert(t.picture, colour);
+	}
+
+	for (const ServedTemplate &t : served) {
+		SCOPED_TRACE(t.title.toStdString());
+		browser_test::Notices notices;
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_int(settings, "textmotion.template.tab", t.tab);
+		OBSSourceAutoRelease motion =
+			obs_source_create("velto_text_motion_source", "shipped", settings, nullptr);
+		ASSERT_NE(motion, nullptr);
+		calldata_t cd = {};
+		calldata_set_int(&cd, "source_address", reinterpret_cast<long long>(motion.Get()));
+		signal_handler_signal(obs_get_signal_handler(), "source_create_finished", &cd);
+		calldata_free(&cd);
+		ASSERT_NE(notices.waitForLoad(), nullptr);
+		obs_properties_t *props = obs_source_properties(motion);
+		pick(motion, props, t.id);
+		obs_properties_destroy(props);
+		EXPECT_EQ(templateName(motion), t.title.toStdString());
+
+		const QSize size = t.tab == 1                   ? QSize(1920, 1080)
+				   : t.title == "AflowingTitle" ? QSize(1280, 210)
+								: QSize(720, 210);
+		EXPECT_EQ(obs_source_get_width(motion), uint32_t(size.width()));
+		EXPECT_EQ(obs_source_get_height(motion), uint32_t(size.height()));
+		// The motion repeats: its text is in from the first third of the loop on.
+		QImage drawn;
+		double text = 0, box = 0;
+		const bool shown = vto::test::waitUntil(
+			[&] {
+				drawn = vto::test::renderSource(motion, uint32_t(size.width()),
+								uint32_t(size.height()));
+				text = share_of(drawn, t.text);
+				// A box seen through (less than opaque) is not told from what is
+				// under it; a full-screen template's corner shows its picture.
+				if (!t.picture.isEmpty())
+					box = share_of(drawn.copy(0, 0, 40, 40), pictures.value(t.picture));
+				else if (t.box.isValid() && t.boxAlpha == 100)
+					box = share_of(drawn, t.box);
+				else
+					box = 1;
+				return text > 0.001 && box > (t.picture.isEmpty() ? 0.01 : 0.95);
+			},
+			20s);
+		EXPECT_TRUE(shown) << "text " << text << ", box or picture " << box;
+
+		// Two looks of it some moments apart differ.
+		const QImage before = drawn;
+		EXPECT_TRUE(vto::test::waitUntil(
+			[&] {
+				return vto::test::differingShare(
+					       before, vto::test::renderSource(motion, uint32_t(size.width()),
+									       uint32_t(size.height()))) > 0.002;
+			},
+			10s))
+			<< "it does not move";
+	}
 }
 
 } // namespace

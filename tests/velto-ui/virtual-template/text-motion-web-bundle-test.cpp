@@ -66,7 +66,9 @@ TEST_F(TextMotionTest, AFreshFolderGetsTheModulesCopyThenTheLibrarysWhenNewer)
 	const QString shipped = text_motion_web::pluginWebFolder();
 	ASSERT_TRUE(QFileInfo(shipped + "/index.html").isFile()) << shipped.toStdString();
 	const QByteArray shippedPage = vto::test::readFile(shipped + "/index.html");
-	ASSERT_TRUE(shippedPage.contains("subContent")) << "our page draws both texts";
+	ASSERT_TRUE(shippedPage.contains("textmotion.js"));
+	ASSERT_TRUE(vto::test::readFile(shipped + "/textmotion.js").contains("subContent"))
+		<< "our page draws both texts";
 	serve({group("TITLE", {item("TEMPLATE_1600")})});
 	ASSERT_TRUE(download());
 
