@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 VTOTemplateButton::VTOTemplateButton(VTOTemplateButtonGroup *group) : QPushButton(group)
@@ -87,6 +88,9 @@ void VTOTemplateButton::setTemplateMovie(const QString &path, int value)
 void VTOTemplateButton::setBorderChecked(bool checked)
 {
 	m_borderLabel->setProperty("checked", checked);
+	// The frame's look follows the property only once polished again.
+	m_borderLabel->style()->unpolish(m_borderLabel);
+	m_borderLabel->style()->polish(m_borderLabel);
 }
 
 void VTOTemplateButton::setLabelText(const QString &text)
