@@ -49,6 +49,7 @@ set_target_properties(obsui-list-row-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTO
 # A text-motion source's window, with the studio's text-template module.
 vto_add_test(obsui_properties_text_motion_tests
   SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/text-motion-properties-test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/velto-ui/shipped-texts.hpp ${CMAKE_SOURCE_DIR}/tests/velto-ui/shipped-texts.cpp
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
   PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
 add_dependencies(obsui_properties_text_motion_tests velto-text-template-source)

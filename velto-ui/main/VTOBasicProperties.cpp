@@ -252,6 +252,15 @@ void VTOBasicProperties::waitForTextMotionTemplates()
 	TextMotionRemoteDataHandler *handler = TextMotionRemoteDataHandler::instance();
 	connect(handler, &TextMotionRemoteDataHandler::loadedTextmotionRes, this,
 		&VTOBasicProperties::onTextMotionTemplatesLoaded, Qt::QueuedConnection);
+	// The page then says why it has no templates.
+	connect(
+		handler, &TextMotionRemoteDataHandler::templateListFailed, this,
+		[this] {
+			showTextMotionLoading(false);
+			if (view)
+				QTimer::singleShot(0, view, [properties = view] { properties->ReloadProperties(); });
+		},
+		Qt::QueuedConnection);
 	const QPointer<VTOBasicProperties> guard(this);
 	handler->initTMData([guard](bool ready) {
 		if (guard && !ready)

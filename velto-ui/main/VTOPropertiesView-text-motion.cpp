@@ -6,6 +6,7 @@
 
 #include "locale.hpp"
 #include "main/VTOChatTemplateButton.h"
+#include "virtual-template/TextMotionRemoteDataHandler.h"
 
 #include <host-api/frontend-callbacks.h>
 #include <host-api/language-match.h>
@@ -153,6 +154,12 @@ void VTOPropertiesView::AddTMTemplateTabRow(obs_property_t *property, QFormLayou
 	if (tab < 0 || templateId < 0)
 		return;
 
+	const QStringList names = helper ? helper->getTemplateGroupNames() : QStringList();
+	if (!chat && names.isEmpty()) {
+		AddTMTemplatesUnavailableRow(layout);
+		return;
+	}
+
 	auto *column = new QVBoxLayout;
 	column->setContentsMargins(0, 15, 0, 0);
 	column->setSpacing(15);
@@ -162,7 +169,6 @@ void VTOPropertiesView::AddTMTemplateTabRow(obs_property_t *property, QFormLayou
 	tabs->setSpacing(10);
 	tabs->setContentsMargins(chat ? 0 : 16, 0, 10, 0);
 
-	const QStringList names = helper ? helper->getTemplateGroupNames() : QStringList();
 	QString groupName = helper ? helper->findGroupNameById(int(templateId)) : QString();
 	const QString tips = chat ? lookup_text("ChatTemplate.Template.Tab.Tips") : QString();
 	const QString tabName = tab < names.size() ? names.at(int(tab)) : QString();
@@ -209,6 +215,37 @@ void VTOPropertiesView::AddTMTemplateTabRow(obs_property_t *property, QFormLayou
 	column->addWidget(frame);
 	column->addLayout(grid, 1);
 	layout->addRow(column);
+}
+
+// No template to show: the page says why, and offers to ask again where that
+// can help.
+void VTOPropertiesView::AddTMTemplatesUnavailableRow(QFormLayout *layout)
+{
+	TextMotionRemoteDataHandler *handler = TextMotionRemoteDataHandler::instance();
+	const QString why = handler->unavailableText();
+	if (why.isEmpty())
+		return;
+	auto *frame = new QFrame;
+	frame->setObjectName(QStringLiteral("TMTemplatesUnavailable"));
+	auto *box = new QVBoxLayout(frame);
+	box->setContentsMargins(16, 24, 16, 24);
+	box->setSpacing(12);
+	auto *label = new QLabel(why);
+	label->setObjectName(QStringLiteral("TMTemplatesUnavailableText"));
+	label->setWordWrap(true);
+	label->setAlignment(Qt::AlignCenter);
+	label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+	box->addWidget(label);
+	if (handler->canRetryList()) {
+		auto *retry = new QPushButton(lookup_text("Retry"));
+		retry->setObjectName(QStringLiteral("TMTemplatesRetry"));
+		connect(retry, &QPushButton::clicked, retry, [handler, retry] {
+			retry->setEnabled(false);
+			handler->retryList();
+		});
+		box->addWidget(retry, 0, Qt::AlignHCenter);
+	}
+	layout->addRow(frame);
 }
 
 void VTOPropertiesView::FillTMTemplateGrid(int, const QString &groupName, QGridLayout *grid)

@@ -204,6 +204,7 @@ protected:
 	// The text-motion page rows; they add their own form rows.
 	void AddTMTabRow(obs_property_t *property, QFormLayout *layout);
 	void AddTMTemplateTabRow(obs_property_t *property, QFormLayout *layout);
+	void AddTMTemplatesUnavailableRow(QFormLayout *layout);
 	void AddTMTemplateListRow(obs_property_t *property, QFormLayout *layout);
 	void AddChatTemplateListRow(obs_property_t *property, QFormLayout *layout);
 	// The text-motion text rows; the text row hands back its header label.

@@ -57,11 +57,16 @@ void CategoryTextTemplate::jsonDownloaded(vto::rsm::IResourceManager *, bool)
 	copyTextmotionWeb();
 }
 
-void CategoryTextTemplate::jsonLoaded(vto::rsm::IResourceManager *, bool, const QList<vto::rsm::Group> &)
+void CategoryTextTemplate::jsonLoaded(vto::rsm::IResourceManager *, bool ok, const QList<vto::rsm::Group> &)
 {
 	// The groups are read on the UI thread, so they are written there too.
 	TextMotionRemoteDataHandler *handler = TextMotionRemoteDataHandler::instance();
-	vto_async_call(handler, [handler] { handler->updateTemplateGroups(); });
+	vto_async_call(handler, [handler, ok] {
+		handler->updateTemplateGroups();
+		// No pass follows a list that did not come: an open window hears it here.
+		if (!ok)
+			handler->listFailed();
+	});
 }
 
 void CategoryTextTemplate::getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *,
@@ -90,6 +95,19 @@ void CategoryTextTemplate::getItemDownloadUrlAndHowSaves(vto::rsm::IResourceMana
 					       return true;
 				       return vto::rsm::unzip(filePath, screenImageFolder(), false, nullptr);
 			       }));
+}
+
+void CategoryTextTemplate::itemDownloaded(vto::rsm::IResourceManager *, const vto::rsm::Item &, bool ok,
+					  const std::list<vto::rsm::DownloadResult> &results)
+{
+	if (ok)
+		return;
+	for (const vto::rsm::DownloadResult &result : results) {
+		if (!result.ok) {
+			TextMotionRemoteDataHandler::instance()->noteDownloadFailure(result);
+			return;
+		}
+	}
 }
 
 void CategoryTextTemplate::allDownload(vto::rsm::IResourceManager *, bool ok)

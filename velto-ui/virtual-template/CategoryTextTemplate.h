@@ -18,6 +18,8 @@ public:
 	void getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *manager,
 					   std::list<vto::rsm::UrlAndHowSave> &list,
 					   const vto::rsm::Item &item) override;
+	void itemDownloaded(vto::rsm::IResourceManager *manager, const vto::rsm::Item &item, bool ok,
+			    const std::list<vto::rsm::DownloadResult> &results) override;
 	void allDownload(vto::rsm::IResourceManager *manager, bool ok) override;
 
 	static QString id();

@@ -5,13 +5,17 @@
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
 
-#include <host-api/live-controls.h>
+#include <host-api/host-api.h>
+#include <host-api/settings.h>
+#include <libassetkit/assetkit.h>
 #include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOAlertView.h>
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QThreadPool>
+#include <QUrl>
 
 #include <mutex>
 
@@ -31,6 +35,25 @@ QWidget *open_properties_window()
 		return probe();
 	VTOBasic *basic = VTOBasic::instance();
 	return basic ? basic->getPropertiesWindow() : nullptr;
+}
+
+QString text_of(const char *key)
+{
+	return QString::fromUtf8(vto_translate(key));
+}
+
+QString list_address()
+{
+	return vto::settings::value(QString::fromLatin1(vto::settings::k_resources_list_url)).trimmed();
+}
+
+// The host (and port) of an address, as the user would read it.
+QString host_of(const QString &address)
+{
+	const QUrl url(address);
+	if (url.host().isEmpty())
+		return address;
+	return url.port() > 0 ? QStringLiteral("%1:%2").arg(url.host()).arg(url.port()) : url.host();
 }
 
 } // namespace
@@ -101,11 +124,94 @@ void TextMotionRemoteDataHandler::downloadPassEnded(bool ok)
 		emit loadedTextmotionRes(true, true);
 		return;
 	}
-	if (vto_show_download_failed_alert(nullptr) == QDialogButtonBox::Ok) {
+	const VTOAlertView::ButtonMap buttons{{QDialogButtonBox::Ok, text_of("Retry")},
+					      {QDialogButtonBox::Cancel, text_of("Resource.DownloadFailed.Quit")}};
+	if (VTOAlertView::warning(nullptr, text_of("Alert.Title"), downloadFailedText(), buttons,
+				  QDialogButtonBox::Ok) == QDialogButtonBox::Ok) {
 		log_info(false, "libassetkit", __FILE__, __LINE__, "textmotion: User select retry download.");
 		vto_async_call(this, [] { vto::rsm::getResourceManager()->download(CategoryTextTemplate::id()); });
 		return;
 	}
 	log_info(false, "libassetkit", __FILE__, __LINE__, "textmotion: User select quit download.");
 	emit loadedTextmotionRes(true, false);
+}
+
+void TextMotionRemoteDataHandler::noteDownloadFailure(const vto::rsm::DownloadResult &result)
+{
+	Failure kind = Failure::Missing;
+	if (result.url.isEmpty() || !QUrl(result.url).isValid() || !vto::rsm::isAllowedUrl(QUrl(result.url)))
+		kind = Failure::NoAddress;
+	else if (result.error == QLatin1String("digest mismatch") || result.error == QLatin1String("unpack failed"))
+		kind = Failure::Damaged;
+	else if (result.statusCode == 0)
+		kind = Failure::NoAnswer;
+	std::lock_guard lock(failureMutex);
+	if (failure != Failure::None)
+		return;
+	failure = kind;
+	failureHost = host_of(result.url);
+}
+
+QString TextMotionRemoteDataHandler::downloadFailedText()
+{
+	Failure kind;
+	QString host;
+	{
+		std::lock_guard lock(failureMutex);
+		kind = failure;
+		host = failureHost;
+		failure = Failure::None;
+		failureHost.clear();
+	}
+	switch (kind) {
+	case Failure::NoAddress:
+		return text_of("textmotion.download.failed.no.address");
+	case Failure::NoAnswer:
+		return text_of("textmotion.download.failed.no.answer").arg(host);
+	case Failure::Damaged:
+		return text_of("textmotion.download.failed.damaged").arg(host);
+	case Failure::Missing:
+	case Failure::None:
+		break;
+	}
+	return text_of("textmotion.download.failed.missing").arg(host.isEmpty() ? host_of(list_address()) : host);
+}
+
+void TextMotionRemoteDataHandler::listFailed()
+{
+	if (vto_get_app_exiting() || !open_properties_window())
+		return;
+	log_info(false, "text-template", __FILE__, __LINE__, "textmotion: the template list did not come");
+	emit templateListFailed();
+}
+
+QString TextMotionRemoteDataHandler::unavailableText() const
+{
+	vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
+	// Templates a list brought before are offered whatever came since.
+	for (const vto::rsm::Group &group : manager->getGroups(CategoryTextTemplate::id()))
+		if (!group.items.isEmpty())
+			return {};
+	const QString address = list_address();
+	if (address.isEmpty())
+		return text_of("textmotion.templates.no.host");
+	switch (manager->getJsonState(CategoryTextTemplate::id())) {
+	case vto::rsm::Failed:
+		return text_of("textmotion.templates.list.failed").arg(host_of(address));
+	case vto::rsm::Ready:
+		return text_of("textmotion.templates.none").arg(host_of(address));
+	default:
+		return {};
+	}
+}
+
+bool TextMotionRemoteDataHandler::canRetryList() const
+{
+	return !list_address().isEmpty();
+}
+
+void TextMotionRemoteDataHandler::retryList()
+{
+	log_info(false, "text-template", __FILE__, __LINE__, "textmotion: User asked for the template list again.");
+	vto::rsm::getResourceManager()->download(CategoryTextTemplate::id());
 }

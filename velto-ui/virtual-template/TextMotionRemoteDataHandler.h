@@ -7,8 +7,13 @@
 #include <QString>
 
 #include <functional>
+#include <mutex>
 
 class QWidget;
+
+namespace vto::rsm {
+struct DownloadResult;
+}
 
 class TextMotionRemoteDataHandler : public QObject {
 	Q_OBJECT
@@ -28,6 +33,18 @@ public:
 
 	// The end of a download pass, on the UI thread.
 	void downloadPassEnded(bool ok);
+	// A download of an item that failed, on any thread: the pass's alert
+	// names the first such cause.
+	void noteDownloadFailure(const vto::rsm::DownloadResult &result);
+	// The template list could not be read, on the UI thread.
+	void listFailed();
+
+	// Why the templates' page has no templates, in the user's words; empty
+	// when there are templates, or while the list is still coming.
+	QString unavailableText() const;
+	// Whether asking for the list again can help (a resource host is set).
+	bool canRetryList() const;
+	void retryList();
 
 	// Whether a source-properties window is open; the main window's by default.
 	using PropertiesWindowProbe = std::function<QWidget *()>;
@@ -35,9 +52,16 @@ public:
 
 signals:
 	void loadedTextmotionRes(bool isSuccess, bool isUpdate);
+	// While a properties window is open: the list did not come.
+	void templateListFailed();
 
 private:
 	TextMotionRemoteDataHandler();
+	QString downloadFailedText();
 
+	enum class Failure { None, NoAddress, NoAnswer, Missing, Damaged };
 	QMap<int, QString> groups;
+	std::mutex failureMutex;
+	Failure failure = Failure::None;
+	QString failureHost;
 };

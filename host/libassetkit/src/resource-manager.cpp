@@ -606,6 +606,7 @@ private:
 				DownloadResult done = result;
 				if (!reply.isSuccess() || !isAllowedUrl(reply.url())) {
 					done.error = reply.errorString();
+					done.statusCode = reply.statusCode();
 					finish(category, item, pending, done, order);
 					return;
 				}
