@@ -68,6 +68,8 @@ const QList<Pattern> k_patterns = {
 	   "afreecatv", "kakaotv", "torvucloudplatform"}}},
 	// The chat themes' thumbnails by language and id, the My Theme marks by id.
 	{":/resource/images/chat-template-source/%1_%2.png", {{"en", "ko"}, {"1000", "1001", "1002", "1003", "1004"}}},
+	// Those of the themes the served library adds, drawn as they are.
+	{":/resource/images/chat-template-source/%1_%2.svg", {{"en", "ko"}, {"1005", "1006", "1007"}}},
 	{":/resource/images/chat-template-source/ic_chat_mytheme_%1.svg",
 	 {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}},
 	// The chat font picker: three pictures a font of the built-in list.

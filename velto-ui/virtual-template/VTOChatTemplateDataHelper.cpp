@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <obs.hpp>
@@ -41,9 +42,15 @@ QJsonObject read_copy(const QString &path)
 	return data;
 }
 
+// A theme's picture is compiled in, as a PNG or, for the themes drawn since,
+// as the SVG drawing itself.
 QString theme_picture(const QString &language, int itemId)
 {
-	return QString::fromLatin1(":/resource/images/chat-template-source/%1_%2.png").arg(language).arg(itemId);
+	const QString png =
+		QString::fromLatin1(":/resource/images/chat-template-source/%1_%2.png").arg(language).arg(itemId);
+	const QString svg =
+		QString::fromLatin1(":/resource/images/chat-template-source/%1_%2.svg").arg(language).arg(itemId);
+	return QFile::exists(png) || !QFile::exists(svg) ? png : svg;
 }
 
 QString custom_picture(int itemId)

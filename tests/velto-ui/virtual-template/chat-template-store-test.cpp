@@ -11,8 +11,11 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 
@@ -135,6 +138,45 @@ TEST_F(ChatTemplateStoreTest, TheNewerOrEqualCopyIsReadAndAMissingOneCountsAsOld
 		EXPECT_EQ(data.getDefaultTemplateId(), 1000);
 		EXPECT_EQ(data.getTemplateGroupNames(), (QStringList{"theme", "my"}));
 		EXPECT_EQ(data.getFontList().size(), c.libraryWins ? 0 : 19);
+	}
+}
+
+// The library copy the local back end serves: newer than the built-in one,
+// with the built-in themes and three of its own, each with its picture
+// compiled in for both languages, a look the chat page knows, and the
+// built-in fonts.
+TEST_F(ChatTemplateStoreTest, TheServedLibraryCopyAddsThemesWhosePicturesAreCompiledIn)
+{
+	const QByteArray served = vto::test::readFile(
+		vto::test::sourcePath("backend/content/library/parts/chatv2source/chatv2source.json"));
+	const QJsonObject data = QJsonDocument::fromJson(served).object();
+	const QJsonObject builtin =
+		QJsonDocument::fromJson(vto::test::readFile(":/Configs/resource/DefaultResources/chatv2source.json"))
+			.object();
+	ASSERT_GT(data.value("version").toInt(), builtin.value("version").toInt());
+	const QJsonArray themes = data.value("default_template").toArray();
+	ASSERT_GE(themes.size(), builtin.value("default_template").toArray().size() + 3);
+	placeLibraryCopy(served);
+	for (const char *locale : {"en-US", "ko-KR"}) {
+		SCOPED_TRACE(locale);
+		setLanguage(locale);
+		const QString language = QString::fromLatin1(locale).left(2);
+		VTOChatTemplateDataHelper &store = this->store();
+		const QList<ChatThemeItem> items = store.groupItemsOf("theme");
+		ASSERT_EQ(items.size(), themes.size());
+		for (int i = 0; i < items.size(); ++i) {
+			const QJsonObject theme = themes.at(i).toObject();
+			SCOPED_TRACE(theme.value("itemId").toInt());
+			EXPECT_EQ(items[i].itemId, theme.value("itemId").toInt());
+			EXPECT_EQ(items[i].title, theme.value("title").toObject().value(language).toString());
+			EXPECT_FALSE(items[i].title.isEmpty());
+			const QPixmap picture(items[i].imagePath);
+			EXPECT_EQ(picture.size(), QSize(158, 118)) << items[i].imagePath.toStdString();
+			const int webId = theme.value("webId").toString().toInt();
+			EXPECT_TRUE(webId >= 1 && webId <= 5) << "a look the chat page draws";
+		}
+		EXPECT_EQ(store.getDefaultTemplateId(), 1000);
+		EXPECT_EQ(store.getFontList().size(), builtin.value("default_font_list").toArray().size());
 	}
 }
 
