@@ -30,3 +30,13 @@ vto_add_test(obsui_graphics_fault_alert_tests
     ${CMAKE_CURRENT_LIST_DIR}/graphics-fault-alert-test.cpp
   LIBS veltocast-frontend
   XVFB ENCODERS TIMEOUT 120)
+
+# A user's text motion in the studio against the local back end's content:
+# the source added, a served template picked, and its look in a recording.
+vto_add_test(obsui_text_motion_studio_tests
+  PROGRAM obs-ui-text-motion-studio-tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/text-motion-studio-test.cpp
+  LIBS veltocast-frontend velto-backend-core
+  XVFB ENCODERS TIMEOUT 120)
+add_dependencies(obsui_text_motion_studio_tests velto-text-template-source velto-browser-source velto-backend-content)
