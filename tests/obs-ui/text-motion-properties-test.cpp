@@ -221,8 +221,7 @@ TEST_F(TextMotionPropertiesTest, WithoutATemplateListThePageSaysWhyAndRetryAsksA
 		ASSERT_TRUE(vto::test::waitUntil(
 			[&] {
 				why = dialog->findChild<QLabel *>("TMTemplatesUnavailableText");
-				return why && why->text() == c.text &&
-				       !dialog->findChild<QLabel *>("textMotionLoading");
+				return why && why->text() == c.text && !dialog->findChild<QWidget *>("loadingBG");
 			},
 			10s))
 			<< (why ? why->text().toStdString() : "no text");

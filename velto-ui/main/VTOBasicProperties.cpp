@@ -256,7 +256,7 @@ void VTOBasicProperties::waitForTextMotionTemplates()
 	connect(
 		handler, &TextMotionRemoteDataHandler::templateListFailed, this,
 		[this] {
-			showTextMotionLoading(false);
+			hideLoadingOverlay();
 			if (view)
 				QTimer::singleShot(0, view, [properties = view] { properties->ReloadProperties(); });
 		},
