@@ -12,7 +12,9 @@ constexpr int k_min_target = 20;
 
 float preview_clamp_scroll(float offset, double canvasSide, float scale, double widgetSide)
 {
-	const double limit = std::max(0.0, (canvasSide * scale - widgetSide) / 2.0);
+	const double widget = std::round(widgetSide);
+	const double canvas = canvasSide * scale;
+	const double limit = std::max((canvas - widget) / 2.0, 0.0) + widget / 2.0;
 	return static_cast<float>(std::clamp(static_cast<double>(offset), -limit, limit));
 }
 
@@ -31,8 +33,6 @@ PreviewLayout preview_layout(const PreviewLayoutInput &in)
 		out.heightTooSmall = true;
 		targetCy = k_min_target + 1;
 	}
-	const double deviceCx = targetCx;
-	const double deviceCy = targetCy;
 	targetCx -= 2 * k_edge;
 	targetCy -= 2 * k_edge;
 
@@ -40,8 +40,9 @@ PreviewLayout preview_layout(const PreviewLayoutInput &in)
 	const bool byWidth = double(targetCx) / double(targetCy) <= aspect;
 	if (in.fixedScaling) {
 		out.scale = in.scalingAmount;
-		out.scrollX = preview_clamp_scroll(in.scrollX, in.baseCx, out.scale, deviceCx);
-		out.scrollY = preview_clamp_scroll(in.scrollY, in.baseCy, out.scale, deviceCy);
+		// The preview's own limit, so that no drag builds an offset the layout hides.
+		out.scrollX = preview_clamp_scroll(in.scrollX, in.baseCx, out.scale, in.widgetCx * in.pixelRatio);
+		out.scrollY = preview_clamp_scroll(in.scrollY, in.baseCy, out.scale, in.widgetCy * in.pixelRatio);
 		out.cx = static_cast<int>(in.baseCx * out.scale);
 		out.cy = static_cast<int>(in.baseCy * out.scale);
 		out.x = static_cast<int>((targetCx - in.baseCx * out.scale) * 0.5);

@@ -41,7 +41,9 @@ int preview_output_level(uint32_t outputCx, uint32_t baseCx);
 // 10^(0.05 x level) for the level clamped to -20..20.
 float preview_scaling_amount(int level);
 int preview_clamp_level(int level);
-// A pan limited to half of what the zoomed canvas exceeds the widget by, never below zero.
+// The pan of one axis, in device pixels: a canvas larger than the widget
+// (its side rounded) until its edge meets the widget's centre, a smaller one
+// until its centre meets the widget's edge.
 float preview_clamp_scroll(float offset, double canvasSide, float scale, double widgetSide);
 
 // The snap offset of one axis of a selection from lo to hi on a canvas side

@@ -167,20 +167,6 @@ void OBSBasicPreview::SetScalingAmount(float amount)
 	scalingAmount = amount;
 }
 
-namespace {
-
-// The pan reaches until the canvas centre meets the widget's edge, or the
-// canvas edge its centre when the canvas is the larger.
-float clamp_scroll(float offset, double canvasSide, float scale, double widgetSide)
-{
-	const double widget = std::round(widgetSide);
-	const double canvas = canvasSide * scale;
-	const double limit = std::max((canvas - widget) / 2.0, 0.0) + widget / 2.0;
-	return float(std::clamp(double(offset), -limit, limit));
-}
-
-} // namespace
-
 void OBSBasicPreview::ClampScrollingOffsets()
 {
 	obs_video_info ovi = {};
@@ -189,8 +175,8 @@ void OBSBasicPreview::ClampScrollingOffsets()
 	if (!have)
 		return;
 	const double ratio = devicePixelRatioF();
-	scrollingOffset.x = clamp_scroll(scrollingOffset.x, ovi.base_width, scalingAmount, width() * ratio);
-	scrollingOffset.y = clamp_scroll(scrollingOffset.y, ovi.base_height, scalingAmount, height() * ratio);
+	scrollingOffset.x = preview_clamp_scroll(scrollingOffset.x, ovi.base_width, scalingAmount, width() * ratio);
+	scrollingOffset.y = preview_clamp_scroll(scrollingOffset.y, ovi.base_height, scalingAmount, height() * ratio);
 }
 
 void OBSBasicPreview::ResetScrollingOffset()

@@ -110,19 +110,58 @@ TEST(PreviewLayout, FixedZoomCentresThenPansWithinItsLimit)
 	EXPECT_EQ(out.x, -460);
 	EXPECT_EQ(out.y, -240);
 	EXPECT_FLOAT_EQ(out.scale, 1.0f);
-	// The pan is limited to half the overhang: (1920 - 1000) / 2 = 460, (1080 - 600) / 2 = 240.
+	// A larger canvas pans until its edge meets the widget's centre:
+	// (1920 - 1000) / 2 + 1000 / 2 = 960 across, (1080 - 600) / 2 + 600 / 2 = 540 down.
 	in.scrollX = 1000.0f;
 	in.scrollY = -30.0f;
 	out = preview_layout(in);
-	EXPECT_FLOAT_EQ(out.scrollX, 460.0f);
+	EXPECT_FLOAT_EQ(out.scrollX, 960.0f);
 	EXPECT_FLOAT_EQ(out.scrollY, -30.0f);
-	EXPECT_EQ(out.x, 0);
-	EXPECT_EQ(out.y, -270);
-	// A canvas smaller than the widget cannot pan at all.
+	EXPECT_EQ(out.x, -470 + 960 + 10);
+	EXPECT_EQ(out.y, -250 - 30 + 10);
+	// A smaller one (480x270) pans until its centre meets the widget's edge: 500 and 300.
 	in.scalingAmount = 0.25f;
+	in.scrollX = -2000.0f;
+	in.scrollY = 250.0f;
 	out = preview_layout(in);
-	EXPECT_FLOAT_EQ(out.scrollX, 0.0f);
-	EXPECT_FLOAT_EQ(out.scrollY, 0.0f);
+	EXPECT_FLOAT_EQ(out.scrollX, -500.0f);
+	EXPECT_FLOAT_EQ(out.scrollY, 250.0f);
+	in.scrollY = 400.0f;
+	EXPECT_FLOAT_EQ(preview_layout(in).scrollY, 300.0f);
+}
+
+// The limits of a 1920x1080 canvas at factor 1, in device pixels, and the
+// widget's device size rounded as its side times the ratio.
+TEST(PreviewLayout, ThePanLimitFollowsTheWidgetInDevicePixels)
+{
+	const struct {
+		int widgetCx, widgetCy;
+		double ratio;
+		float limitX, limitY;
+	} cases[] = {
+		{960, 540, 1.0, 960.0f, 540.0f},
+		{3840, 2160, 1.0, 1920.0f, 1080.0f},
+		{480, 270, 2.0, 960.0f, 540.0f},
+		// 3001 x 1.5 = 4501.5 rounds to 4502: a smaller canvas pans by half of it.
+		{3001, 2000, 1.5, 2251.0f, 1500.0f},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.widgetCx << "x" << c.widgetCy << " at " << c.ratio);
+		PreviewLayoutInput in;
+		in.widgetCx = c.widgetCx;
+		in.widgetCy = c.widgetCy;
+		in.pixelRatio = c.ratio;
+		in.baseCx = 1920;
+		in.baseCy = 1080;
+		in.fixedScaling = true;
+		in.scalingAmount = 1.0f;
+		in.scrollX = 100000.0f;
+		in.scrollY = -100000.0f;
+		const PreviewLayout out = preview_layout(in);
+		EXPECT_FLOAT_EQ(out.scrollX, c.limitX);
+		EXPECT_FLOAT_EQ(out.scrollY, -c.limitY);
+		EXPECT_FLOAT_EQ(preview_clamp_scroll(-100000.0f, 1920, 1.0f, c.widgetCx * c.ratio), -c.limitX);
+	}
 }
 
 TEST(PreviewLayout, ZoomStepsAndTheOutputLevel)
