@@ -11,15 +11,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// Damaged copies kept beside a file; beyond them the last is replaced, as
-// the damaged file must leave its place before the next save rotates it
-// into the backup.
-constexpr int k_max_damaged_copies = 100;
 
 bool write_all(int fd, const char *data, size_t size)
 {
@@ -55,6 +51,26 @@ bool exists(const std::string &file)
 {
 	struct stat st;
 	return ::stat(file.c_str(), &st) == 0;
+}
+
+// Renames the file to "<file><suffix>", or "<suffix>2", "<suffix>3" and on
+// when taken; the name it got, empty when it could not be moved.
+std::string move_aside(const std::string &file, const std::string &suffix)
+{
+	for (long n = 1; n < std::numeric_limits<int>::max(); ++n) {
+		const std::string aside = file + suffix + (n == 1 ? std::string() : std::to_string(n));
+		if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+			return aside;
+		if (errno == EEXIST)
+			continue;
+		if (errno != EINVAL && errno != ENOSYS)
+			return {};
+		// A file system without the no-replace rename: looked at first.
+		if (exists(aside))
+			continue;
+		return ::rename(file.c_str(), aside.c_str()) == 0 ? aside : std::string();
+	}
+	return {};
 }
 
 // Hard-linked first, so that ".bak" too is replaced in one step; copied
@@ -208,11 +224,10 @@ CollectionFileRead read_collection_file(const std::string &file)
 		result.unreadableError = error;
 	} else if (state == FileState::Damaged) {
 		result.damaged = true;
-		// An earlier damaged copy is the user's too: a second one goes beside it.
-		std::string aside = file + ".damaged";
-		for (int n = 2; exists(aside) && n <= k_max_damaged_copies; ++n)
-			aside = file + ".damaged" + std::to_string(n);
-		if (::rename(file.c_str(), aside.c_str()) == 0)
+		// An earlier damaged copy is the user's too: a new one goes beside
+		// them all, never over one.
+		const std::string aside = move_aside(file, ".damaged");
+		if (!aside.empty())
 			result.damagedCopy = aside;
 	}
 	const std::string backup = file + ".bak";

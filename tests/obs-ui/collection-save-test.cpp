@@ -302,6 +302,27 @@ TEST_F(CollectionTest, ASecondDamageKeepsTheFirstDamagedCopy)
 	window().ClearSceneData();
 }
 
+// However many damaged copies lie there already, a new one goes beside them.
+TEST_F(CollectionTest, TheHundredAndFirstDamagedCopyOverwritesNone)
+{
+	const std::string file = path("often.json");
+	const QString qfile = QString::fromStdString(file);
+	ASSERT_TRUE(vto::test::writeFile(qfile + ".damaged", "copy 1"));
+	for (int n = 2; n <= 100; ++n)
+		ASSERT_TRUE(
+			vto::test::writeFile(qfile + ".damaged" + QString::number(n), "copy " + QByteArray::number(n)));
+	ASSERT_TRUE(vto::test::writeFile(qfile, "{\"the 101st\": "));
+	const CollectionFileRead read = read_collection_file(file);
+	EXPECT_TRUE(read.damaged);
+	EXPECT_FALSE(QFile::exists(qfile)) << "the damaged file is put aside";
+	EXPECT_EQ(read.damagedCopy, file + ".damaged101");
+	EXPECT_EQ(vto::test::readFile(qfile + ".damaged101"), "{\"the 101st\": ");
+	EXPECT_EQ(vto::test::readFile(qfile + ".damaged"), "copy 1");
+	for (int n = 2; n <= 100; ++n)
+		EXPECT_EQ(vto::test::readFile(qfile + ".damaged" + QString::number(n)), "copy " + QByteArray::number(n))
+			<< n;
+}
+
 TEST_F(CollectionTest, AFileTooLargeToReadIsLoadedFromItsBackupAndNeverSavedOver)
 {
 	const std::string file = path("huge.json");
