@@ -122,25 +122,29 @@ bool drain(AVCodecContext *enc, AVFormatContext *out, AVStream *stream, AVPacket
 	}
 }
 
-bool write_video(const std::vector<fs::path> &files, const std::string &target, int frame_rate)
+enum class Written { Done, Failed, NeedsAlpha };
+
+// With alpha false a see-through frame ends the pass with NeedsAlpha: the
+// video is then written again with alpha, since H.264 in 4:2:0 keeps none.
+Written write_video_as(const std::vector<fs::path> &files, const std::string &target, int frame_rate, bool alpha)
 {
 	Frame first = read_rgba(files.front().string());
 	if (!first)
-		return false;
+		return Written::Failed;
 	const int width = first->width, height = first->height;
-	// H.264 in 4:2:0 keeps no alpha and needs even sizes.
-	const bool png = has_see_through(first.get()) || (width % 2) || (height % 2);
+	// H.264 in 4:2:0 also needs even sizes.
+	const bool png = alpha || has_see_through(first.get()) || (width % 2) || (height % 2);
 	const AVCodec *encoder = png ? avcodec_find_encoder(AV_CODEC_ID_PNG) : avcodec_find_encoder_by_name("libx264");
 	if (!encoder)
-		return false;
+		return Written::Failed;
 
 	AVFormatContext *raw = nullptr;
 	if (avformat_alloc_output_context2(&raw, nullptr, "mp4", target.c_str()) < 0 || !raw)
-		return false;
+		return Written::Failed;
 	std::unique_ptr<AVFormatContext, OutputFree> out(raw);
 	Codec enc(avcodec_alloc_context3(encoder));
 	if (!enc)
-		return false;
+		return Written::Failed;
 	enc->width = width;
 	enc->height = height;
 	enc->time_base = AVRational{1, frame_rate};
@@ -152,16 +156,16 @@ bool write_video(const std::vector<fs::path> &files, const std::string &target, 
 	if (out->oformat->flags & AVFMT_GLOBALHEADER)
 		enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 	if (avcodec_open2(enc.get(), encoder, nullptr) < 0)
-		return false;
+		return Written::Failed;
 	AVStream *stream = avformat_new_stream(out.get(), nullptr);
 	if (!stream || avcodec_parameters_from_context(stream->codecpar, enc.get()) < 0)
-		return false;
+		return Written::Failed;
 	stream->time_base = enc->time_base;
 	stream->avg_frame_rate = enc->framerate;
 	if (avio_open(&out->pb, target.c_str(), AVIO_FLAG_WRITE) < 0)
-		return false;
+		return Written::Failed;
 	if (avformat_write_header(out.get(), nullptr) < 0)
-		return false;
+		return Written::Failed;
 
 	Packet packet(av_packet_alloc());
 	Frame yuv;
@@ -172,11 +176,11 @@ bool write_video(const std::vector<fs::path> &files, const std::string &target, 
 		yuv->width = width;
 		yuv->height = height;
 		if (av_frame_get_buffer(yuv.get(), 0) < 0)
-			return false;
+			return Written::Failed;
 		sws = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
 				     nullptr, nullptr, nullptr);
 		if (!sws)
-			return false;
+			return Written::Failed;
 	}
 	std::unique_ptr<SwsContext, void (*)(SwsContext *)> swsHolder(sws, [](SwsContext *s) { sws_freeContext(s); });
 
@@ -188,6 +192,9 @@ bool write_video(const std::vector<fs::path> &files, const std::string &target, 
 			ok = false;
 			break;
 		}
+		// The frames so far are opaque; this one is not.
+		if (!png && has_see_through(rgba.get()))
+			return Written::NeedsAlpha;
 		AVFrame *frame = rgba.get();
 		if (!png) {
 			if (av_frame_make_writable(yuv.get()) < 0) {
@@ -202,7 +209,15 @@ bool write_video(const std::vector<fs::path> &files, const std::string &target, 
 	}
 	ok = ok && avcodec_send_frame(enc.get(), nullptr) >= 0 && drain(enc.get(), out.get(), stream, packet.get());
 	ok = av_write_trailer(out.get()) >= 0 && ok;
-	return ok;
+	return ok ? Written::Done : Written::Failed;
+}
+
+bool write_video(const std::vector<fs::path> &files, const std::string &target, int frame_rate)
+{
+	Written written = write_video_as(files, target, frame_rate, false);
+	if (written == Written::NeedsAlpha)
+		written = write_video_as(files, target, frame_rate, true);
+	return written == Written::Done;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "sticker/VTOStickerDataHandler.h"
 
 #include <harness/http-server.h>
+#include <harness/process.h>
 #include <harness/test-env.h>
 #include <host-api/settings.h>
 #include <libobs-vto/remux.h>
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,6 +62,39 @@ TEST(StickerRemux, FramesBecomeOneVideoAtTheirRateKeepingAlphaOnlyWhereThereIsSo
 		EXPECT_EQ(probed.frames, c.frames);
 		EXPECT_EQ(probed.rate, QString("%1/1").arg(c.rate));
 	}
+}
+
+// Frames that turn see-through only later keep their alpha too: the last
+// frame of the video is read back and its left columns are see-through.
+TEST(StickerRemux, AlphaInALaterFrameOnlyIsKept)
+{
+	const QString dir = vto::test::makeTempDir("remux");
+	const QString frames = dir + "/later";
+	ASSERT_TRUE(makeStickerFrames(frames, 5, "64x48", false));
+	ASSERT_TRUE(makeStickerFrames(dir + "/alpha", 5, "64x48", true));
+	ASSERT_TRUE(QFile::remove(frames + "/frame_005.png"));
+	ASSERT_TRUE(QFile::copy(dir + "/alpha/frame_005.png", frames + "/frame_005.png"));
+	const QString video = frames + ".mp4";
+	ASSERT_TRUE(VTOStickerDataHandler::RemuxFrames(frames, video, 10));
+	const ProbedVideo probed = probeStickerVideo(video);
+	EXPECT_EQ(probed.codec, "png");
+	EXPECT_EQ(probed.pixels, "rgba");
+	EXPECT_EQ(probed.frames, 5);
+
+	const QString last = dir + "/last.png";
+	const auto decoded = vto::test::runProcess(
+		"ffmpeg", {"-v", "error", "-y", "-i", video, "-vf", "select=eq(n\\,4)", "-frames:v", "1", last}, 60s);
+	ASSERT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
+	const QImage image(last);
+	ASSERT_FALSE(image.isNull());
+	EXPECT_EQ(qAlpha(image.pixel(2, 20)), 0) << "the see-through columns";
+	EXPECT_EQ(qAlpha(image.pixel(40, 20)), 255);
+	// Its first frame stays opaque.
+	const QString first = dir + "/first.png";
+	ASSERT_EQ(vto::test::runProcess("ffmpeg", {"-v", "error", "-y", "-i", video, "-frames:v", "1", first}, 60s)
+			  .exitCode,
+		  0);
+	EXPECT_EQ(qAlpha(QImage(first).pixel(2, 20)), 255);
 }
 
 TEST(StickerRemux, WhatCannotBeMadeLeavesNoVideo)
