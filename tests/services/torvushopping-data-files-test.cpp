@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <sys/stat.h>
 
 namespace torvushopping_test {
@@ -317,6 +319,35 @@ TEST(TorvuShoppingFormatting, PricesAndRates)
 	}
 	EXPECT_EQ(VTOTorvuShoppingLIVEDataManager::toHundredths(12.345), 1234);
 	EXPECT_EQ(VTOTorvuShoppingLIVEDataManager::toHundredths(0.009), 0);
+}
+
+// What the service may send that no 64-bit integer holds: not a number
+// reads as 0 and an amount beyond the integer as its bound, as the product
+// reader takes them; amounts past 2^53 have no fraction to show.
+TEST(TorvuShoppingFormatting, AmountsBeyondAnIntegerHaveDefinedTexts)
+{
+	const double nan = std::numeric_limits<double>::quiet_NaN();
+	const double inf = std::numeric_limits<double>::infinity();
+	const struct {
+		double value;
+		const char *price;
+		const char *rate;
+		qint64 hundredths;
+	} cases[] = {
+		{nan, "0", "0%", 0},
+		{inf, "9,223,372,036,854,775,807", "9223372036854775807%", std::numeric_limits<qint64>::max()},
+		{-inf, "-9,223,372,036,854,775,808", "-9223372036854775808%", std::numeric_limits<qint64>::min()},
+		{1e19, "9,223,372,036,854,775,807", "9223372036854775807%", std::numeric_limits<qint64>::max()},
+		{1e17, "100,000,000,000,000,000", "100000000000000000%", std::numeric_limits<qint64>::max()},
+		{-1e17, "-100,000,000,000,000,000", "-100000000000000000%", std::numeric_limits<qint64>::min()},
+		{12345678901.25, "12,345,678,901.25", "12345678901.25%", 1234567890125},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.value);
+		EXPECT_EQ(VTOTorvuShoppingLIVEDataManager::priceToString(c.value), c.price);
+		EXPECT_EQ(VTOTorvuShoppingLIVEDataManager::discountRateToString(c.value), c.rate);
+		EXPECT_EQ(VTOTorvuShoppingLIVEDataManager::toHundredths(c.value), c.hundredths);
+	}
 }
 
 } // namespace

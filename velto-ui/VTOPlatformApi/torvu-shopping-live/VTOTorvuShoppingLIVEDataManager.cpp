@@ -18,6 +18,9 @@
 #include <QReadLocker>
 #include <QWriteLocker>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr const char *k_module = "TorvuShoppingLIVE/DataManager";
@@ -73,8 +76,28 @@ QString group_thousands(const QString &number)
 	return grouped;
 }
 
+// Truncated to a 64-bit integer; not a number is 0 and what lies beyond is
+// the bound, as the product reader takes amounts.
+qint64 saturated_int64(double value)
+{
+	if (std::isnan(value))
+		return 0;
+	// 2^63, exactly: the first double past the largest 64-bit integer.
+	constexpr double bound = 9223372036854775808.0;
+	if (value >= bound)
+		return std::numeric_limits<qint64>::max();
+	if (value <= -bound)
+		return std::numeric_limits<qint64>::min();
+	return static_cast<qint64>(value);
+}
+
 QString whole_or_hundredths(double value)
 {
+	// From 2^53 on a double has no fraction, and beyond a 64-bit integer
+	// the amount is shown as its bound.
+	constexpr double integral = 9007199254740992.0;
+	if (std::isnan(value) || std::fabs(value) >= integral)
+		return QString::number(saturated_int64(value));
 	const qint64 whole = static_cast<qint64>(value);
 	if (whole * 100 == static_cast<qint64>(value * 100))
 		return QString::number(whole);
@@ -565,5 +588,5 @@ QString VTOTorvuShoppingLIVEDataManager::discountRateToString(double rate)
 
 qint64 VTOTorvuShoppingLIVEDataManager::toHundredths(double value)
 {
-	return static_cast<qint64>(value * 100);
+	return saturated_int64(value * 100);
 }
