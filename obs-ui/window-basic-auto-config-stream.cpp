@@ -32,6 +32,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -659,15 +661,24 @@ void AutoConfigStreamPage::ApplyGoLiveConfig(AutoConfig &wizard, const GoLiveCon
 		wizard.goLiveServers.push_back({address, address});
 	}
 
-	int total = 0;
+	// A bit rate no int holds, or below 1, is none; the sum stops at the
+	// largest int rather than wrapping.
+	constexpr int64_t most = std::numeric_limits<int>::max();
+	int64_t sum = 0;
 	for (const GoLiveVideoEncoderConfig &encoder : config.encoder_configurations) {
 		const nlohmann::json &settings = encoder.settings;
 		if (!settings.is_object())
 			continue;
 		const auto found = settings.find("bitrate");
-		if (found != settings.end() && found->is_number_integer())
-			total += found->get<int>();
+		if (found == settings.end() || !found->is_number_integer())
+			continue;
+		const bool fits = found->is_number_unsigned() ? found->get<uint64_t>() <= uint64_t(most)
+							      : found->get<int64_t>() <= most;
+		const int64_t rate = fits ? found->get<int64_t>() : 0;
+		if (rate >= 1)
+			sum = std::min(sum + rate, most);
 	}
+	const int total = int(sum);
 
 	for (const GoLiveIngestEndpoint &endpoint : config.ingest_endpoints) {
 		if (auto_config_starts_rtmp(endpoint.protocol) && endpoint.authentication &&

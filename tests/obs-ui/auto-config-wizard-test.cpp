@@ -2,6 +2,7 @@
 // copies into it, the test page's stages against a local nginx and the null
 // output, and what Apply writes into the profile.
 #include "frame-app.hpp"
+#include "goliveapi-postdata.hpp"
 #include "locale.hpp"
 #include "outputs-fixture.hpp"
 #include "url-push-button.hpp"
@@ -34,6 +35,7 @@
 #include <util/base.h>
 
 #include <chrono>
+#include <limits>
 #include <mutex>
 
 namespace auto_config_wizard_test {
@@ -442,6 +444,39 @@ TEST_F(AutoConfigWizardTest, TwitchTakesItsServersKeyAndBitRateFromTheGoLiveConf
 	EXPECT_TRUE(streamPage().validatePage());
 	EXPECT_TRUE(config.multitrack.configReceived);
 	EXPECT_EQ(config.streamKey, "user_key");
+}
+
+// The bit rates of the encoders add up in a wider integer: one that no int
+// holds, or below 1, is no bit rate; the sum stops at the largest int.
+TEST_F(AutoConfigWizardTest, GoLiveBitRatesBeyondAnIntNeitherWrapNorCount)
+{
+	AutoConfig &config = open();
+	const int most = std::numeric_limits<int>::max();
+	const struct {
+		const char *what;
+		std::vector<nlohmann::json> rates;
+		int total;
+	} cases[] = {
+		{"two that pass the largest int", {most, 10}, most},
+		{"one that no int holds", {int64_t(5000000000), 2500}, 2500},
+		{"a negative one", {3000, -500}, 3000},
+		{"three of the largest", {most, most, most}, most},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		config.serviceBitrateKbps = config.streamBitrateKbps = 2500;
+		config.multitrack.targetKbps.reset();
+		GoLiveConfig live;
+		for (const nlohmann::json &rate : c.rates) {
+			GoLiveVideoEncoderConfig encoder;
+			encoder.settings = nlohmann::json{{"bitrate", rate}};
+			live.encoder_configurations.push_back(encoder);
+		}
+		AutoConfigStreamPage::ApplyGoLiveConfig(config, live);
+		EXPECT_EQ(config.serviceBitrateKbps, c.total);
+		EXPECT_EQ(config.streamBitrateKbps, c.total);
+		EXPECT_EQ(config.multitrack.targetKbps, std::optional<int>(c.total));
+	}
 }
 
 // ---- The test page ----
