@@ -1,6 +1,7 @@
 #include "VTOThumbnailLabel.h"
 
 #include "VTOFileDownloader.h"
+#include "log/log-wrappers.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOStyle.h>
@@ -14,6 +15,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QSaveFile>
+
+#include <atomic>
+
+namespace {
+
+constexpr const char *k_thumbnail_module = "main/velto-sticker";
+
+} // namespace
 
 VTOThumbnailLabel::VTOThumbnailLabel(QWidget *parent) : QPushButton(parent)
 {
@@ -78,15 +88,30 @@ void VTOThumbnailLabel::SetFileName(const QString &path, bool download, qint64 a
 void VTOThumbnailLabel::RefreshDownload(const QByteArray &data)
 {
 	const QString path = GetCacheFilePath(url);
-	QFile::remove(path);
 	QDir().mkpath(QFileInfo(path).absolutePath());
-	QFile cache(path);
+	QSaveFile cache(path);
+	bool written = false;
 	if (cache.open(QIODevice::WriteOnly)) {
 		QDataStream out(&cache);
 		out << version << data;
-		cache.close();
+		if (out.status() == QDataStream::Ok)
+			written = cache.commit();
+		else
+			cache.cancelWriting();
 	}
-	SetFileName(cacheDir + url.fileName(), true, version);
+	if (written) {
+		SetFileName(cacheDir + url.fileName(), true, version);
+		return;
+	}
+	// Read back from a cache that could not keep it, the picture would be
+	// fetched again at once, and again: it is shown from what came.
+	static std::atomic<bool> reported{false};
+	if (!reported.exchange(true))
+		log_warn(false, k_thumbnail_module, __FILE__, __LINE__,
+			 "sticker thumbnail cache not written (%s): thumbnails are shown without it",
+			 cache.errorString().toUtf8().constData());
+	showBytes(data);
+	pictureShown();
 }
 
 bool VTOThumbnailLabel::LoadFromCache()
@@ -98,11 +123,16 @@ bool VTOThumbnailLabel::LoadFromCache()
 	qint64 stored = 0;
 	QByteArray bytes;
 	in >> stored >> bytes;
+	showBytes(bytes);
+	return true;
+}
+
+void VTOThumbnailLabel::showBytes(const QByteArray &bytes)
+{
 	const QByteArray format = QFileInfo(url.fileName(QUrl::FullyDecoded)).suffix().toLatin1();
 	QImage image;
 	image.loadFromData(bytes, format.isEmpty() ? nullptr : format.constData());
 	pixmap = QPixmap::fromImage(image);
-	return true;
 }
 
 void VTOThumbnailLabel::pictureShown()

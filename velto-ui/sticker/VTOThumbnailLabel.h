@@ -50,6 +50,7 @@ protected:
 	void showEvent(QShowEvent *event) override;
 
 private:
+	void showBytes(const QByteArray &bytes);
 	void pictureShown();
 	void updatePixmapRectLater();
 

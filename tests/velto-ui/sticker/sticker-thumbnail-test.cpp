@@ -102,6 +102,25 @@ TEST_F(StickerThumbnail, AStoredVersionAtLeastTheCataloguesIsUsedAnOlderOneIsFet
 	EXPECT_EQ(fetches(), 1);
 }
 
+// A cache folder that cannot be made (a file lies where it would be), as a
+// read-only folder or a full disk: the fetched picture is shown from memory
+// and not fetched again and again.
+TEST_F(StickerThumbnail, APictureTheCacheCannotKeepIsShownFromMemoryAndFetchedOnce)
+{
+	const QString dir = vto::test::makeTempDir("unwritable");
+	ASSERT_TRUE(vto::test::writeFile(dir + "/blocked", "a file where the folder would be"));
+	label->cacheDir = dir + "/blocked/";
+	label->version = 1;
+	label->SetFileName({}, true, 1);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return label->Pixmap().size() == QSize(40, 40); }, 10s))
+		<< fetches() << " fetches";
+	EXPECT_FALSE(label->property("useDefault").toBool());
+	EXPECT_EQ(label->PixmapRect(), QRect(0, 0, 80, 80));
+	QCoreApplication::processEvents();
+	EXPECT_EQ(fetches(), 1);
+	EXPECT_EQ(vto::test::readFile(dir + "/blocked"), "a file where the folder would be");
+}
+
 TEST_F(StickerThumbnail, ThePictureTakesItsShareOfTheWidthCentred)
 {
 	label->SetRadio(0.75);
