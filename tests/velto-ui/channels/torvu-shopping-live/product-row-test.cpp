@@ -5,6 +5,7 @@
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLoadingView.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOTorvuShoppingLIVEProductImageView.h"
+#include "channels/LiveInfo/torvu-shopping-live/VTOTorvuShoppingLIVEProductItemView.h"
 #include "common/VTOWebPageOpener.h"
 #include "shipped-texts.hpp"
 
@@ -424,6 +425,68 @@ TEST_F(ProductRowTest, LatePictureOfARecycledRowChangesNothing)
 
 	row->recycle();
 	pool.recycleItemViews(others, nullptr);
+}
+
+// A row filled again with another product without going back to its pool
+// first (the live list's rows, the add dialog's recent rows): the old
+// product's late picture and link stay out.
+template<typename Row, typename Take, typename Fill> void expectRefilledRowDropsTheOldPicture(Take take, Fill fill)
+{
+	HeldServer held;
+	ASSERT_TRUE(held.server.isListening());
+	QWidget parent;
+	ProductInfo first = product(1, QStringLiteral("SALE"));
+	first.image = held.url("first.png");
+	Row *row = take(&parent, first);
+	QTcpSocket *firstReply = held.waitForRequest("first.png");
+	ASSERT_NE(firstReply, nullptr);
+
+	ProductInfo second = product(2, QStringLiteral("SALE"));
+	second.image = held.url("second.png");
+	fill(row, second);
+	QTcpSocket *secondReply = held.waitForRequest("second.png");
+	ASSERT_NE(secondReply, nullptr);
+
+	// The first answer is stored in the download cache just before the row hears of it.
+	HeldServer::answer(firstReply, Qt::red);
+	auto *manager = VTOTorvuShoppingLIVEDataManager::instance();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return manager->getCachedImagePath(first.image).first; }, 5s));
+	const auto *picture = row->form()->iconLabel;
+	EXPECT_NE(picture->imageUrl(), first.image);
+	EXPECT_NE(picture->linkUrl(), first.productEndUrl);
+	EXPECT_NE(row->loadingView(), nullptr) << "the row still waits for its own picture";
+
+	HeldServer::answer(secondReply, Qt::blue);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return row->loadingView() == nullptr; }, 5s));
+	EXPECT_EQ(picture->imageUrl(), second.image);
+	EXPECT_EQ(picture->linkUrl(), second.productEndUrl);
+	row->recycle();
+}
+
+TEST_F(ProductRowTest, LatePictureOfARefilledRowChangesNothing)
+{
+	{
+		SCOPED_TRACE("live list row");
+		expectRefilledRowDropsTheOldPicture<VTOLiveInfoTorvuShoppingLIVEProductItemView>(
+			[](QWidget *parent, const ProductInfo &info) {
+				return Pool::instance().getItemView(parent, nullptr, info, false);
+			},
+			[](VTOLiveInfoTorvuShoppingLIVEProductItemView *row, const ProductInfo &info) {
+				row->setInfo(nullptr, info, false, false);
+			});
+	}
+	{
+		SCOPED_TRACE("add dialog row");
+		expectRefilledRowDropsTheOldPicture<VTOTorvuShoppingLIVEProductItemView>(
+			[](QWidget *parent, const ProductInfo &info) {
+				return VTOTorvuShoppingLIVEProductItemViewCache::instance().getItemView(parent, nullptr,
+													info);
+			},
+			[](VTOTorvuShoppingLIVEProductItemView *row, const ProductInfo &info) {
+				row->setInfo(nullptr, info);
+			});
+		VTOTorvuShoppingLIVEProductItemViewCache::instance().destroyForTesting();
+	}
 }
 
 } // namespace

@@ -201,6 +201,10 @@ void VTOLiveInfoTorvuShoppingLIVEProductItemView::showPrices()
 
 void VTOLiveInfoTorvuShoppingLIVEProductItemView::loadPicture(const VTOPlatformTorvuShoppingLIVE *platform)
 {
+	// A row filled again keeps its place in the list, not its use: an
+	// answer for what it showed before is dropped.
+	if (m_itemId != -1)
+		m_itemId = generateItemId();
 	const qint64 id = m_itemId;
 	const bool badge = m_info.hasLiveDiscount();
 	const QString link = m_info.productEndUrl;

@@ -198,6 +198,10 @@ void VTOTorvuShoppingLIVEProductItemView::showPrices()
 
 void VTOTorvuShoppingLIVEProductItemView::loadThumbnail(const VTOPlatformTorvuShoppingLIVE *platform)
 {
+	// A row filled again keeps its place in the list, not its use: an
+	// answer for what it showed before is dropped.
+	if (m_itemId != -1)
+		m_itemId = generateItemId();
 	const qint64 id = m_itemId;
 	const bool badge = m_product.hasLiveDiscount();
 	const QString link = m_product.productEndUrl;
