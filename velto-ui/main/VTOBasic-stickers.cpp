@@ -276,9 +276,11 @@ bool VTOBasic::CheckStickerSource()
 
 void VTOBasic::CreateStickerDownloader(obs_source_t *source)
 {
-	if (!source || stickerDownloads.count(source))
+	const char *id = source ? obs_source_get_uuid(source) : nullptr;
+	const std::string uuid = id ? id : "";
+	if (uuid.empty() || stickerDownloads.count(uuid))
 		return;
-	stickerDownloads.emplace(source, QString());
+	stickerDownloads.emplace(uuid, OBSGetWeakRef(source));
 	const GiphyData data = giphy_data_from_source(source);
 	if (data.originalSize.isEmpty())
 		return;
@@ -287,7 +289,8 @@ void VTOBasic::CreateStickerDownloader(obs_source_t *source)
 	task.url = data.originalUrl;
 	task.imageType = 1;
 	task.imageSize = data.originalSize;
-	task.owner = source;
+	task.owner = this;
+	task.extraData = QString::fromStdString(uuid);
 	GiphyDownloader *downloader = GiphyDownloader::instance();
 	if (!downloader->IsStarted())
 		downloader->Start();
@@ -296,26 +299,17 @@ void VTOBasic::CreateStickerDownloader(obs_source_t *source)
 
 void VTOBasic::OnStickerDownloadCallback(const TaskResponData &responData)
 {
-	auto *wanted = static_cast<obs_source_t *>(responData.taskData.owner);
-	if (!wanted || !stickerDownloads.count(wanted))
+	if (responData.taskData.owner != this)
 		return;
-	stickerDownloads.erase(wanted);
-	struct Match {
-		obs_source_t *wanted;
-		const QString &path;
-	} match{wanted, responData.filePath};
-	// The handle is only compared: the source may be gone by now.
-	obs_enum_sources(
-		[](void *data, obs_source_t *source) {
-			auto *m = static_cast<Match *>(data);
-			if (source != m->wanted)
-				return true;
-			if (!m->path.isEmpty()) {
-				OBSDataAutoRelease settings = obs_source_get_settings(source);
-				obs_data_set_string(settings, "file", m->path.toUtf8().constData());
-				obs_source_update(source, settings);
-			}
-			return false;
-		},
-		&match);
+	const auto it = stickerDownloads.find(responData.taskData.extraData.toString().toStdString());
+	if (it == stickerDownloads.end())
+		return;
+	// A source removed meanwhile takes nothing, nor does another in its place.
+	OBSSource source = OBSGetStrongRef(it->second);
+	stickerDownloads.erase(it);
+	if (!source || responData.filePath.isEmpty())
+		return;
+	OBSDataAutoRelease settings = obs_source_get_settings(source);
+	obs_data_set_string(settings, "file", responData.filePath.toUtf8().constData());
+	obs_source_update(source, settings);
 }

@@ -694,7 +694,9 @@ private:
 	QAction *exitAction = nullptr;
 	std::recursive_mutex gameCaptureMutex;
 	std::map<std::string, std::shared_ptr<GameCaptureResult>> gameCaptureResults;
-	std::map<obs_source_t *, QString> stickerDownloads;
+	// Sticker sources waiting for their file, by UUID: an address is reused
+	// once its source is gone.
+	std::map<std::string, OBSWeakSource> stickerDownloads;
 	CheckCamProcessWorker *camProcessWorker = nullptr;
 	QThread workerThread;
 	bool m_downloadingUpdate = false;

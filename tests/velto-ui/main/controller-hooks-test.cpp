@@ -28,6 +28,7 @@
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/private-data.h>
+#include <libobs-vto/vto-obs.h>
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTODialogView.h>
 
@@ -715,6 +716,47 @@ TEST_F(HooksTest, AStickerWithoutItsFileFetchesItOnceAndTakesTheDownloadedPath)
 	studio().CreateStickerDownloader(sizeless);
 	drain();
 	EXPECT_EQ(files.requests, 1);
+}
+
+// A sticker removed before its file came, and a new one in the memory it
+// had (the allocator hands a freed block out again first): the new one
+// fetches its own file, and the old answer writes into nobody.
+TEST_F(HooksTest, ANewStickerWhereAGoneOneWasFetchesItsOwnFileAndTheLateAnswerIsDropped)
+{
+	FileServer files("GIF89a-either");
+	const QString folder = vto::test::useCaseUserFolder() + "/VeltoCast/sticker/cache";
+	auto create = [&](const char *id) {
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_string(settings, "id", id);
+		obs_data_set_int(settings, "original_width", 480);
+		obs_data_set_int(settings, "original_height", 270);
+		obs_data_set_string(settings, "original_url",
+				    files.url((std::string(id) + ".gif").c_str()).toUtf8().constData());
+		return OBSSource(
+			OBSSourceAutoRelease(obs_source_create("velto_sticker_source", id, settings, nullptr)));
+	};
+	auto fileOf = [](obs_source_t *source) {
+		OBSDataAutoRelease now = obs_source_get_settings(source);
+		return QString::fromUtf8(obs_data_get_string(now, "file"));
+	};
+	OBSSource gone = create("g-old");
+	const void *address = gone.Get();
+	gone = nullptr;
+	ASSERT_TRUE(vto_drain_destroy_queue());
+	std::vector<OBSSource> made;
+	for (int i = 0; i < 20 && (made.empty() || made.back().Get() != address); ++i)
+		made.push_back(create(QString("g-new%1").arg(i).toUtf8().constData()));
+	for (const OBSSource &sticker : made) {
+		OBSDataAutoRelease settings = obs_source_get_settings(sticker);
+		const QString id = QString::fromUtf8(obs_data_get_string(settings, "id"));
+		EXPECT_TRUE(
+			vto::test::waitUntil([&] { return fileOf(sticker) == folder + "/" + id + "_original"; }, 10s))
+			<< id.toStdString() << " has " << fileOf(sticker).toStdString();
+	}
+	EXPECT_EQ(files.requests, int(made.size()) + 1);
+	drain();
+	for (const OBSSource &sticker : made)
+		EXPECT_FALSE(fileOf(sticker).contains("g-old"));
 }
 
 TEST_F(HooksTest, AStickerPickedInTheGiphyPickerIsAddedWithOneUndoAndSavedFirstAmongTheRecent)
