@@ -220,8 +220,23 @@ public:
 	QList<Item> getUsedItems(const QString &categoryId, const QString &key) override
 	{
 		std::lock_guard lock(mutex);
-		const auto it = records.find(categoryId);
-		return it == records.end() ? QList<Item>() : it->second.used.value(key);
+		Record &record = records[categoryId];
+		readUsed(record, categoryId);
+		// In the remembered order, each as this run knows it; one the
+		// catalogue does not list now stays remembered but is not shown.
+		QList<Item> shown;
+		const QList<Item> &known = record.used[key];
+		for (const QString &id : record.usedIds.value(key)) {
+			const auto it = std::find_if(known.begin(), known.end(),
+						     [&id](const Item &item) { return item.itemId == id; });
+			if (it != known.end()) {
+				shown.append(*it);
+				continue;
+			}
+			if (const Item listed = listedItem(record, id); listed.isValid())
+				shown.append(listed);
+		}
+		return shown;
 	}
 
 	void addUsedItem(const QString &categoryId, const QString &key, const Item &item) override
@@ -231,18 +246,28 @@ public:
 			return;
 		const int max = std::max(0, category->useMaxCount(this));
 		std::lock_guard lock(mutex);
-		QList<Item> &used = records[categoryId].used[key];
+		Record &record = records[categoryId];
+		readUsed(record, categoryId);
+		QList<Item> &used = record.used[key];
 		used.removeIf([&item](const Item &other) { return other.itemId == item.itemId; });
 		used.prepend(item);
-		while (used.size() > max)
-			used.removeLast();
+		QStringList &ids = record.usedIds[key];
+		ids.removeAll(item.itemId);
+		ids.prepend(item.itemId);
+		while (ids.size() > max)
+			ids.removeLast();
+		used.removeIf([&ids](const Item &other) { return !ids.contains(other.itemId); });
+		writeUsed(record, categoryId);
 	}
 
 	void removeUsedItems(const QString &categoryId, const QString &key) override
 	{
 		std::lock_guard lock(mutex);
-		if (const auto it = records.find(categoryId); it != records.end())
-			it->second.used.remove(key);
+		Record &record = records[categoryId];
+		readUsed(record, categoryId);
+		record.used.remove(key);
+		record.usedIds.remove(key);
+		writeUsed(record, categoryId);
 	}
 
 	Item addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
@@ -308,7 +333,11 @@ private:
 		int jsonState = NotReady;
 		QList<Group> groups;
 		QList<Group> customGroups;
+		// The used lists' item ids, newest first, as kept in the category's
+		// folder for the next run; used holds the items this run was given.
+		QMap<QString, QStringList> usedIds;
 		QMap<QString, QList<Item>> used;
+		bool usedRead = false;
 		std::vector<GroupsCallback> waiting;
 		int pending = 0;
 		// A document is Ready before its category has seen it (jsonLoaded
@@ -332,6 +361,72 @@ private:
 		group.valid = true;
 		record.customGroups.append(group);
 		return record.customGroups.last();
+	}
+
+	static QString usedFile(const QString &categoryId)
+	{
+		return getAppDataPath(categoryId) + QStringLiteral("/.used-items.json");
+	}
+
+	// Under the lock. What the folder holds is what the lists are, once per
+	// document: a run starts with the lists the last one left.
+	static void readUsed(Record &record, const QString &categoryId)
+	{
+		if (record.usedRead)
+			return;
+		record.usedRead = true;
+		const QByteArray text = read_file(usedFile(categoryId));
+		if (text.isEmpty())
+			return;
+		const QJsonDocument document = QJsonDocument::fromJson(text);
+		if (!document.isObject())
+			return;
+		const QJsonObject lists = document.object();
+		record.usedIds.clear();
+		for (auto it = lists.begin(); it != lists.end(); ++it) {
+			QStringList ids;
+			for (const QJsonValue &id : it.value().toArray()) {
+				if (id.isString() && !id.toString().isEmpty() && !ids.contains(id.toString()))
+					ids.append(id.toString());
+			}
+			record.usedIds.insert(it.key(), ids);
+		}
+		for (auto it = record.used.begin(); it != record.used.end(); ++it) {
+			const QStringList ids = record.usedIds.value(it.key());
+			it.value().removeIf([&ids](const Item &item) { return !ids.contains(item.itemId); });
+		}
+	}
+
+	static void writeUsed(const Record &record, const QString &categoryId)
+	{
+		QJsonObject lists;
+		for (auto it = record.usedIds.begin(); it != record.usedIds.end(); ++it) {
+			if (!it.value().isEmpty())
+				lists.insert(it.key(), QJsonArray::fromStringList(it.value()));
+		}
+		const QString path = usedFile(categoryId);
+		QDir().mkpath(QFileInfo(path).absolutePath());
+		QSaveFile file(path);
+		if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(lists).toJson()) < 0 ||
+		    !file.commit()) {
+			const QByteArray name = categoryId.toUtf8();
+			vto_warn(false, k_module, __FILE__, __LINE__, 0, "used items of %s not kept for the next run",
+				 name.constData());
+		}
+	}
+
+	// Under the lock: the item of that id the catalogue or a custom group lists.
+	static Item listedItem(const Record &record, const QString &id)
+	{
+		for (const QList<Group> *groups : {&record.groups, &record.customGroups}) {
+			for (const Group &group : *groups) {
+				for (const Item &item : group.items) {
+					if (item.itemId == id)
+						return item;
+				}
+			}
+		}
+		return {};
 	}
 
 	ICategory *find(const QString &categoryId)
@@ -401,6 +496,7 @@ private:
 			}
 			record.groups = ok ? groups : record.groups;
 			record.jsonState = ok ? Ready : Failed;
+			record.usedRead = false;
 			record.applying = true;
 		}
 		const QByteArray name = id.toUtf8();

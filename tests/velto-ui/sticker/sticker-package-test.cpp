@@ -288,6 +288,64 @@ TEST_F(StickerCatalogue, TheRecentListKeepsTheLatest21)
 	EXPECT_TRUE(category.getUsedItems("recentUsedGroup").isEmpty());
 }
 
+// Copies a folder tree as it is.
+bool copyTree(const QString &from, const QString &to)
+{
+	QDir().mkpath(to);
+	for (const QFileInfo &entry :
+	     QDir(from).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+		const QString target = to + "/" + entry.fileName();
+		if (entry.isDir() ? !copyTree(entry.absoluteFilePath(), target)
+				  : !QFile::copy(entry.absoluteFilePath(), target))
+			return false;
+	}
+	return true;
+}
+
+QStringList usedIds(const QString &list)
+{
+	QStringList ids;
+	for (const vto::rsm::Item &i : CategoryVeltoSticker::instance().getUsedItems(list))
+		ids << i.itemId;
+	return ids;
+}
+
+// The next run starts with what this one left in the user's folder and a
+// library that knows of no use yet; its catalogue may lack a sticker for a
+// while, which comes back once listed again.
+TEST_F(StickerCatalogue, TheRecentListIsThereAgainInTheNextRun)
+{
+	QJsonArray items;
+	for (int i = 0; i < 4; ++i)
+		items.append(item(QString("k%1").arg(i), "none"));
+	serveCatalogue(items);
+	ASSERT_EQ(loadedItem("k0").itemId, "k0");
+	CategoryVeltoSticker &category = CategoryVeltoSticker::instance();
+	category.removeAllUsedItems("recentUsedGroup");
+	const QList<vto::rsm::Item> all = category.getGroup("Touch").items;
+	ASSERT_EQ(all.size(), 4);
+	for (int i : {2, 0, 3})
+		category.useItem("recentUsedGroup", all[i], true);
+	ASSERT_EQ(usedIds("recentUsedGroup"), (QStringList{"k3", "k0", "k2"}));
+
+	const QString resources = user + "/VeltoCast/resources";
+	const QString kept = vto::test::makeTempDir("last-run");
+	ASSERT_TRUE(copyTree(resources, kept));
+	vto::rsm::getResourceManager()->removeUsedItems(CategoryVeltoSticker::id(), "recentUsedGroup");
+	ASSERT_TRUE(QDir(resources).removeRecursively());
+	ASSERT_TRUE(copyTree(kept, resources));
+
+	serveCatalogue({items[0], items[1], items[3]});
+	ASSERT_EQ(loadedItem("k0").itemId, "k0");
+	EXPECT_EQ(usedIds("recentUsedGroup"), (QStringList{"k3", "k0"}));
+	// A use while k2 is not listed keeps it remembered, behind the others.
+	category.useItem("recentUsedGroup", category.getGroup("Touch").items[0], false);
+	ASSERT_EQ(usedIds("recentUsedGroup"), (QStringList{"k0", "k3"}));
+	serveCatalogue(items);
+	ASSERT_EQ(loadedItem("k0").itemId, "k0");
+	EXPECT_EQ(usedIds("recentUsedGroup"), (QStringList{"k0", "k3", "k2"}));
+}
+
 } // namespace
 
 namespace {
