@@ -64,21 +64,40 @@ void GiphyStickerList::LoadStickerFile()
 	QJsonParseError error;
 	const QJsonDocument parsed = QJsonDocument::fromJson(file.readAll(), &error);
 	file.close();
-	if (error.error == QJsonParseError::NoError) {
+	if (error.error == QJsonParseError::NoError && parsed.isObject()) {
 		// The recent stickers' addresses may be the back end's of an earlier run.
 		document = vto::settings::withCurrentAddresses(parsed.object()).toObject();
+		// A list missing from a file that parses would stop its recording for good.
+		bool foreign = false;
+		for (const QString &key : {k_history, k_recommend, k_recent}) {
+			if (document.value(key).isArray())
+				continue;
+			foreign = foreign || document.contains(key);
+			document.insert(key, QJsonArray());
+		}
+		if (foreign)
+			keepBackup(
+				QStringLiteral("holds something else where a list belongs; that list starts afresh"));
 		return;
 	}
+	const QString why = error.error == QJsonParseError::NoError
+				    ? QStringLiteral("holds no object")
+				    : QStringLiteral("unreadable (%1)").arg(error.errorString());
+	keepBackup(why + QStringLiteral("; lists started afresh"));
+	document = freshLists();
+}
+
+void GiphyStickerList::keepBackup(const QString &why)
+{
 	// Nothing the user had is written over: the old file stays beside.
 	const QString backup = path + QStringLiteral(".bad");
 	QFile::remove(backup);
 	if (!QFile::copy(path, backup))
-		log_error(false, k_module, __FILE__, __LINE__, "Giphy sticker json file unreadable; no backup made");
+		log_error(false, k_module, __FILE__, __LINE__, "Giphy sticker json file %s; no backup made",
+			  why.toUtf8().constData());
 	else
-		log_warn(false, k_module, __FILE__, __LINE__,
-			 "Giphy sticker json file unreadable (%s); kept as sticker.json.bad, lists started afresh",
-			 error.errorString().toUtf8().constData());
-	document = freshLists();
+		log_warn(false, k_module, __FILE__, __LINE__, "Giphy sticker json file %s; kept as sticker.json.bad",
+			 why.toUtf8().constData());
 }
 
 bool GiphyStickerList::SaveStickerFile()

@@ -38,6 +38,8 @@ public:
 
 private:
 	static QJsonObject freshLists();
+	// Copies the file beside as sticker.json.bad before its content is dropped.
+	void keepBackup(const QString &why);
 
 	QString path;
 	QJsonObject document;

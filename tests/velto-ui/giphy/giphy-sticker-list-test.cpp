@@ -191,4 +191,48 @@ TEST_F(StickerListTest, RecentStickersOfTheBackEndsFormerAddressAreReadWithItsCu
 	EXPECT_EQ(ids(list, "recentList", "previewUrl").first(), "http://127.0.0.1:40500/content/gif/1/preview.gif");
 }
 
+// A file that parses but lacks a list, or holds something else under its
+// name, gets that list started empty: recording goes on. A list's other
+// content is kept beside as a backup first, and members of its own stay.
+TEST_F(StickerListTest, AFileLackingAListStartsItAndGoesOnRecording)
+{
+	const struct {
+		const char *what;
+		QJsonObject file;
+		bool backup;
+	} cases[] = {
+		{"no recent list", {{"historyList", QJsonArray{QJsonObject{{"content", "old"}}}}, {"other", 1}}, false},
+		{"no search history", {{"recentList", QJsonArray{sticker(9).toJson()}}, {"other", 1}}, false},
+		{"a recent list that is a text",
+		 {{"recentList", "s9"}, {"historyList", QJsonArray()}, {"other", 1}},
+		 true},
+		{"nothing at all", {{"other", 1}}, false},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		QFile::remove(path + ".bad");
+		const QByteArray text = QJsonDocument(c.file).toJson();
+		ASSERT_TRUE(vto::test::writeFile(path, text));
+		GiphyStickerList list(path);
+		list.LoadStickerFile();
+		EXPECT_TRUE(list.AddRecentSticker(sticker(1)));
+		EXPECT_TRUE(list.UpdateSearchHistory("new", false));
+		ASSERT_TRUE(list.SaveStickerFile());
+		const QJsonObject saved = file_object(path);
+		const QJsonArray recent = saved.value("recentList").toArray();
+		ASSERT_FALSE(recent.isEmpty());
+		EXPECT_EQ(recent.first().toObject().value("id").toString(), "s1");
+		EXPECT_EQ(recent.size(), c.file.value("recentList").isArray() ? 2 : 1);
+		const QJsonArray history = saved.value("historyList").toArray();
+		ASSERT_FALSE(history.isEmpty());
+		EXPECT_EQ(history.first().toObject().value("content").toString(), "new");
+		EXPECT_EQ(history.size(), c.file.value("historyList").toArray().size() + 1);
+		EXPECT_TRUE(saved.value("recommendList").isArray());
+		EXPECT_EQ(saved.value("other").toInt(), 1);
+		EXPECT_EQ(QFile::exists(path + ".bad"), c.backup);
+		if (c.backup)
+			EXPECT_EQ(vto::test::readFile(path + ".bad"), text);
+	}
+}
+
 } // namespace
