@@ -29,6 +29,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QSpacerItem>
 #include <QTableView>
@@ -94,6 +95,12 @@ bool remux_target_is_source(const QString &source, const QString &target)
 {
 	return QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath() ||
 	       OBSRemux::SameFile(source, target);
+}
+
+bool remux_entry_has_target(const RemuxQueueEntry &entry)
+{
+	return !entry.targetPath.isEmpty() && entry.state != RemuxEntryState::Empty &&
+	       entry.state != RemuxEntryState::InvalidPath;
 }
 
 // Every matching file below a folder, in the order of the search.
@@ -264,13 +271,50 @@ void RemuxQueueModel::validateRow(int row)
 					 suffix.contains(QLatin1String("mp4"), Qt::CaseInsensitive);
 		const QString extension = keepsSuffix ? QStringLiteral(".remuxed.") + suffix : QStringLiteral(".mp4");
 		if (entry.state == RemuxEntryState::Ready) {
-			entry.targetPath = QDir::toNativeSeparators(info.path() + QDir::separator() +
-								    info.completeBaseName() + extension);
+			entry.targetPath =
+				freeTarget(row, info.path() + QDir::separator() + info.completeBaseName(), extension);
 			if (isProcessing_)
 				entry.state = RemuxEntryState::Pending;
 		}
 	}
 	emit dataChanged(index(row, 0), index(row, 2));
+}
+
+// Another entry's target, or a file beside that the default name would not
+// replace anyway, would lose one of the results: "name (2)" and on.
+QString RemuxQueueModel::freeTarget(int row, const QString &base, const QString &extension) const
+{
+	auto taken = [&](const QString &path, bool onDisk) {
+		const QString absolute = QFileInfo(path).absoluteFilePath();
+		for (int other = 0; other < queue.size(); ++other) {
+			if (other != row && remux_entry_has_target(queue[other]) &&
+			    QFileInfo(queue[other].targetPath).absoluteFilePath() == absolute)
+				return true;
+		}
+		return onDisk && QFileInfo(path).exists();
+	};
+	QString path = base + extension;
+	for (int n = 2; taken(path, n > 2) && n < 10000; ++n)
+		path = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(extension);
+	return QDir::toNativeSeparators(path);
+}
+
+QStringList RemuxQueueModel::sharedTargets() const
+{
+	QStringList shared;
+	QSet<QString> seen;
+	for (const RemuxQueueEntry &entry : queue) {
+		if (entry.state != RemuxEntryState::Ready)
+			continue;
+		const QString absolute = QFileInfo(entry.targetPath).absoluteFilePath();
+		if (!seen.contains(absolute)) {
+			seen.insert(absolute);
+			continue;
+		}
+		if (!shared.contains(absolute))
+			shared.append(QDir::toNativeSeparators(absolute));
+	}
+	return shared;
 }
 
 QStringList RemuxQueueModel::existingTargets() const
@@ -798,6 +842,13 @@ void OBSRemux::beginRemux()
 	if (!same.isEmpty()) {
 		VTOAlertView::warning(nullptr, lookup_text("Alert.Title"),
 				      lookup_text("Remux.SameFile") + "\n\n" + same.join("\n"));
+		return;
+	}
+	// Two entries writing one file would keep only the later result.
+	const QStringList shared = queueModel->sharedTargets();
+	if (!shared.isEmpty()) {
+		VTOAlertView::warning(nullptr, lookup_text("Alert.Title"),
+				      lookup_text("Remux.SameTarget") + "\n\n" + shared.join("\n"));
 		return;
 	}
 	const QStringList existing = queueModel->existingTargets();

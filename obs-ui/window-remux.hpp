@@ -56,8 +56,13 @@ public:
 	Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 	void validateRow(int row);
+	// base + extension, or the first "base (n)" + extension that no other
+	// entry names and no file takes.
+	QString freeTarget(int row, const QString &base, const QString &extension) const;
 	// Targets of Ready entries that are already there.
 	QStringList existingTargets() const;
+	// The targets more than one ready entry names, each once.
+	QStringList sharedTargets() const;
 	// Ready entries whose target names their own source file.
 	QStringList sameFileEntries() const;
 	bool hasFailedEntries() const;

@@ -509,6 +509,56 @@ TEST_F(RemuxQueueTest, ABatchWithATargetThatIsItsSourceDoesNotStart)
 	EXPECT_EQ(vto::test::readFile(mp4), recorded);
 }
 
+// a.flv, a.mkv and a.FLV would all become a.mp4: each later entry takes the
+// next free name, beside the files already in the folder, and every result
+// stays.
+TEST_F(RemuxQueueTest, SourcesOfOneNameRemuxIntoTargetsOfTheirOwn)
+{
+	const QString flv = remux_test_clip(folder, "a.flv");
+	const QString mkv = remux_test_clip(folder, "a.mkv");
+	const QString upper = remux_test_clip(folder, "a.FLV");
+	ASSERT_TRUE(vto::test::writeFile(folder + "/a (3).mp4", "the user's own"));
+	OBSRemux remux(folder.toUtf8().constData());
+	RemuxQueueModel *model = remux.model();
+	addSources(*model, {flv, mkv, upper});
+	QStringList targets;
+	for (const auto &entry : model->entries())
+		targets.append(entry.targetPath);
+	EXPECT_EQ(targets, (QStringList{folder + "/a.mp4", folder + "/a (2).mp4", folder + "/a (4).mp4"}));
+
+	remux.button("Ok")->click();
+	ASSERT_TRUE(waitForAlert("Remux.Finished"));
+	EXPECT_EQ(alertMessages(), QStringList{lookup_text("Remux.Finished")}) << "nothing was asked";
+	for (const auto &entry : model->entries())
+		EXPECT_EQ(entry.state, RemuxEntryState::Complete) << entry.sourcePath.toStdString();
+	for (const QString &target : targets) {
+		SCOPED_TRACE(target.toStdString());
+		expect_remuxed_mp4(target);
+	}
+	EXPECT_EQ(vto::test::readFile(folder + "/a (3).mp4"), QByteArray("the user's own"));
+}
+
+// A target typed to meet another entry's is refused before anything runs.
+TEST_F(RemuxQueueTest, ABatchWhoseTargetsMeetDoesNotStart)
+{
+	const QString first = touch("one.flv");
+	const QString second = touch("two.flv");
+	OBSRemux remux(folder.toUtf8().constData());
+	RemuxQueueModel *model = remux.model();
+	addSources(*model, {first, second});
+	ASSERT_TRUE(model->setData(model->index(1, RemuxQueueModel::TargetColumn), folder + "/./one.mp4"));
+
+	QSignalSpy jobs(&remux, &OBSRemux::remux);
+	remux.button("Ok")->click();
+	ASSERT_EQ(alerts.size(), 1);
+	EXPECT_EQ(alerts[0].kind, "warning");
+	EXPECT_EQ(alerts[0].message, lookup_text("Remux.SameTarget") + "\n\n" + folder + "/one.mp4");
+	EXPECT_FALSE(model->isProcessing());
+	EXPECT_EQ(jobs.count(), 0);
+	for (const auto &entry : model->entries())
+		EXPECT_EQ(entry.state, RemuxEntryState::Ready);
+}
+
 TEST_F(RemuxQueueTest, AConfirmedStopEndsTheEntryAsErrorAndTheNextOneRuns)
 {
 	const QString first = remux_test_clip(folder, "first.flv");
