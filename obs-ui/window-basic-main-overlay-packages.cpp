@@ -115,7 +115,9 @@ bool OBSBasic::exportOverlayPackage(const QString &path)
 		const QByteArray text = path.toUtf8();
 		log_warn(false, k_overlay_module, __FILE__, __LINE__, "scene template export to %s failed",
 			 text.constData());
-		// Nothing will zip: say so through the same alert.
+		// Nothing will zip, not even once the copies already asked for are
+		// done: say so through the same alert.
+		manager.abandonExport();
 		QMetaObject::invokeMethod(
 			&manager, [&manager] { emit manager.zipFinished(false); }, Qt::QueuedConnection);
 	} else if (manager.noPendingCopies()) {

@@ -45,3 +45,8 @@ void CopyFileWorker::doZip(const QString &stagingDir, const QString &packagePath
 	QDir(stagingDir).removeRecursively();
 	emit zipFinished(ok);
 }
+
+void CopyFileWorker::doDiscard(const QString &stagingDir)
+{
+	QDir(stagingDir).removeRecursively();
+}

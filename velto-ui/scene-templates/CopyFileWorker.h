@@ -19,4 +19,6 @@ public slots:
 	// Zips the staging folder into the package and removes the staging
 	// folder; an older package is replaced only by a complete one.
 	void doZip(const QString &stagingDir, const QString &packagePath);
+	// Removes the staging folder of an export that failed, after its copies.
+	void doDiscard(const QString &stagingDir);
 };

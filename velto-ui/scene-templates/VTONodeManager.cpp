@@ -446,8 +446,23 @@ void VTONodeManager::queueZip(const QString &name)
 	m_stagingDir.clear();
 }
 
+void VTONodeManager::abandonExport()
+{
+	m_abandonedCopies += m_pendingCopies;
+	m_pendingCopies = 0;
+	m_noPendingCopies = true;
+	if (!m_stagingDir.isEmpty())
+		QMetaObject::invokeMethod(m_worker, "doDiscard", Qt::QueuedConnection, Q_ARG(QString, m_stagingDir));
+	m_stagingDir.clear();
+}
+
 void VTONodeManager::onCopyFinished()
 {
+	// One worker runs the copies in order: an abandoned export's end first.
+	if (m_abandonedCopies > 0) {
+		--m_abandonedCopies;
+		return;
+	}
 	if (--m_pendingCopies != 0)
 		return;
 	m_noPendingCopies = true;

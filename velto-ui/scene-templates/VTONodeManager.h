@@ -130,6 +130,9 @@ public:
 	// Queues the copy of an existing file or folder into the package.
 	void requestCopy(const QString &src, const QString &dest);
 	void startZip(const QString &name);
+	// The running export failed: its queued copies end without a package
+	// and its staging folder goes after them.
+	void abandonExport();
 	bool noPendingCopies() const { return m_noPendingCopies; }
 	CopyFileWorker *copyWorker() const { return m_worker; }
 	QThread *workerThread() const { return m_thread; }
@@ -176,6 +179,8 @@ private:
 	QString m_exportName;
 	QString m_stagingDir;
 	int32_t m_pendingCopies = 0;
+	// Copies of abandoned exports still to finish; they come first.
+	int32_t m_abandonedCopies = 0;
 	CopyFileWorker *m_worker = nullptr;
 	QThread *m_thread = nullptr;
 	bool m_noPendingCopies = true;

@@ -3,9 +3,13 @@
 
 #include "collection-files/collection-files-fixture.hpp"
 
+#include "scene-templates/CopyFileWorker.h"
 #include "scene-templates/VTONodeManager.h"
 
+#include <harness/events.h>
+
 #include <QDirIterator>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -40,6 +44,13 @@ bool overlayZip(const QString &file, const std::vector<OverlayZipEntry> &entries
 							 zip_uint32_t(0120777) << 16);
 	}
 	return zip_close(archive) == 0;
+}
+
+// The folder's own entries, hidden ones too.
+QStringList folder_entries(const QString &folder)
+{
+	return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+				      QDir::Name);
 }
 
 // Every path below the folder, relative to it.
@@ -83,6 +94,66 @@ TEST_F(OverlayPackageTest, AnExportedPackageImportsBackAsTheCurrentCollection)
 	EXPECT_TRUE(cfTestSourceExists("Scene A")) << "the package's scene is there";
 	EXPECT_EQ(cfTestSceneCount(), 1);
 	EXPECT_TRUE(QFileInfo::exists(dir + "/Show.overlay")) << "the user's package is kept";
+}
+
+// The package's config.json cannot be written (its path would pass the
+// system's limit, which its picture's does not): the export fails, the
+// copies already queued are not zipped into a package, and no staging folder
+// stays in the user's folder. The next export reports its own result.
+TEST_F(OverlayPackageTest, AFailedExportWritesNoPackageAndLeavesNoStagingFolder)
+{
+	startWithAB();
+	ASSERT_FALSE(HasFatalFailure());
+	const QString media = vto::test::makeTempDir("media");
+	QImage picture(8, 8, QImage::Format_RGB32);
+	picture.fill(Qt::green);
+	ASSERT_TRUE(picture.save(media + "/still.png"));
+	{
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_string(settings, "file", (media + "/still.png").toUtf8().constData());
+		OBSSourceAutoRelease image = obs_source_create("image_source", "Still", settings, nullptr);
+		OBSSourceAutoRelease scene = obs_get_source_by_name("Scene A");
+		ASSERT_TRUE(scene && image);
+		obs_scene_add(obs_scene_from_source(scene), image);
+	}
+
+	const QString top = vto::test::makeTempDir("packages");
+	QString dir = top;
+	while (dir.size() < 3880)
+		dir += "/" + QString(std::min<qsizetype>(200, 3880 - dir.size()), QLatin1Char('d'));
+	ASSERT_TRUE(QDir().mkpath(dir));
+	// The staging folder "<dir>/.<name>.export-<12>" is 4084 long: its
+	// "/still.png" stays below 4096, its "/config.json" does not.
+	const QString name(int(4084 - 22 - dir.size()), QLatin1Char('n'));
+	const QString package = dir + "/" + name + ".overlay";
+	VTONodeManager &manager = VTONodeManager::instance();
+	auto workerDone = [&] {
+		auto ran = std::make_shared<std::atomic<bool>>(false);
+		QMetaObject::invokeMethod(
+			manager.copyWorker(), [ran] { *ran = true; }, Qt::QueuedConnection);
+		return vto::test::waitUntil([&] { return ran->load(); }, 20s);
+	};
+
+	ASSERT_TRUE(window()->exportOverlayPackage(package));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.empty(); }, 20s)) << "the export reports";
+	EXPECT_EQ(messages(), std::vector<QString>{"Export scene template failed"});
+	// Whatever the queued copies set off has run: the copies, then what their end queues.
+	for (int round = 0; round < 2; ++round) {
+		ASSERT_TRUE(workerDone());
+		ASSERT_TRUE(vto::test::drainEvents());
+	}
+	EXPECT_FALSE(QFileInfo::exists(package)) << "no package without its configuration";
+	EXPECT_EQ(folder_entries(dir), QStringList()) << "no staging folder is left";
+	EXPECT_EQ(messages(), std::vector<QString>{"Export scene template failed"}) << "nothing more is reported";
+
+	alerts.clear();
+	const QString plain = vto::test::makeTempDir("plain");
+	ASSERT_TRUE(window()->exportOverlayPackage(plain + "/Show.overlay"));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.empty(); }, 20s));
+	ASSERT_TRUE(workerDone());
+	ASSERT_TRUE(vto::test::drainEvents());
+	EXPECT_EQ(messages(), std::vector<QString>{"Export scene template success"});
+	EXPECT_EQ(folder_entries(plain), QStringList{"Show.overlay"});
 }
 
 TEST_F(OverlayPackageTest, APackageWithoutConfigurationIsRefusedAndLeavesNothing)
