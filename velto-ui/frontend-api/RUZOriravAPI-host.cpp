@@ -35,6 +35,7 @@
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
 #include "scene-templates/SceneTemplateItem.h"
+#include "scene-templates/VTONodeManager.h"
 #include "scene/VTOSceneDataManager.h"
 
 #include "velto-login/VTOLoginDataHandler.h"
@@ -1116,8 +1117,30 @@ bool RUZOriravAPI::vto_install_scene_template(const SceneTemplateItem &item)
 		log_warn(false, k_module, __FILE__, __LINE__, "scene template install asked for off the main thread");
 		return false;
 	}
+	SceneTemplateInstallInfo info = sceneTemplateInstallInfo(item);
+	// The package lies in the download cache, which a download of it again
+	// replaces: the collection is made from a copy of its own.
+	QString copy;
+	if (!info.directory.isEmpty()) {
+		copy = QDir::cleanPath(VTONodeManager::freshTemplateFolder(info.name));
+		QString error;
+		if (copy == QLatin1String(".") || !vto_copy_dir(info.directory, copy, &error)) {
+			const QByteArray why = error.toUtf8();
+			log_warn(false, k_module, __FILE__, __LINE__, "scene template not copied for its install: %s",
+				 why.isEmpty() ? "no template folder" : why.constData());
+			if (copy != QLatin1String("."))
+				QDir(copy).removeRecursively();
+			copy.clear();
+			info.directory.clear();
+		} else {
+			info.directory = copy;
+		}
+	}
 	// true: the installer asks first when the canvas has another shape.
-	return window->installSceneTemplate(sceneTemplateInstallInfo(item), true);
+	const bool installed = window->installSceneTemplate(info, true);
+	if (!installed && !copy.isEmpty())
+		QDir(copy).removeRecursively();
+	return installed;
 }
 
 QString RUZOriravAPI::vto_get_profile_cookie_path(const QString &name)

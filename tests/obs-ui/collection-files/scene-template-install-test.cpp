@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -192,6 +193,54 @@ TEST_F(SceneTemplateInstallTest, ACatalogueItemInstallsThroughTheFrontEndCallbac
 	EXPECT_FALSE(callbacks->vto_install_scene_template(SceneTemplateItem())) << "an empty item";
 	ASSERT_EQ(alerts.size(), 1u);
 	EXPECT_EQ(alerts[0].message, "The scene template could not be installed.");
+}
+
+// A catalogue download of the template again replaces its package folder
+// whole: the installed collection keeps the files it was made with.
+TEST_F(SceneTemplateInstallTest, AnInstalledCatalogueTemplateKeepsItsFilesWhenThePackageIsDownloadedAgain)
+{
+	startWithAB();
+	ASSERT_FALSE(HasFatalFailure());
+	const QString home = vto::test::makeTempDir("catalogue-item");
+	const QString package = home + "/pkg/Neon";
+	QImage picture(16, 8, QImage::Format_RGB32);
+	picture.fill(QColor(10, 200, 30));
+	ASSERT_TRUE(QDir().mkpath(package));
+	ASSERT_TRUE(picture.save(package + "/neon.png"));
+	const QByteArray bytes = vto::test::readFile(package + "/neon.png");
+	QJsonObject item{{"sceneNodeType", "item"}, {"id", "a"}, {"name", "Sign"}, {"x", 0}, {"y", 0}};
+	item.insert("content", QJsonObject{{"nodeType", "ImageNode"}, {"filename", "neon.png"}});
+	const QJsonObject scene{{"name", "Stage"},
+				{"sceneId", "s"},
+				{"slots", QJsonObject{{"nodeType", "SlotsNode"}, {"items", QJsonArray{item}}}}};
+	ASSERT_TRUE(vto::test::writeFile(
+		package + "/config.json",
+		QJsonDocument(
+			QJsonObject{{"nodeType", "RootNode"},
+				    {"scenes", QJsonObject{{"nodeType", "ScenesNode"}, {"items", QJsonArray{scene}}}},
+				    {"transition",
+				     QJsonObject{{"nodeType", "TransitionNode"}, {"type", "fade_transition"}}}})
+			.toJson()));
+	vto::rsm::Item resource = vto::rsm::getResourceManager()->addCustomItem("scene_templates_install_test",
+										"latest", "SCENE_TEMPLATE_9", {});
+	resource.homeDir = home;
+	resource.attrs = QJsonDocument::fromJson(R"({"properties":{"title":"Neon","width":0,"height":0}})").object();
+	const SceneTemplateItem catalogued(resource);
+	vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks();
+	ASSERT_NE(callbacks, nullptr);
+	ASSERT_TRUE(callbacks->vto_install_scene_template(catalogued));
+	OBSSourceAutoRelease sign = obs_get_source_by_name("Sign");
+	ASSERT_TRUE(sign);
+	OBSDataAutoRelease settings = obs_source_get_settings(sign);
+	const QString file = QString::fromUtf8(obs_data_get_string(settings, "file"));
+	ASSERT_EQ(vto::test::readFile(file), bytes);
+
+	// The next download unpacks beside and swaps the folder in.
+	ASSERT_TRUE(QDir(home + "/pkg").removeRecursively());
+	ASSERT_TRUE(vto::test::writeFile(package + "/config.json", "{}"));
+	EXPECT_EQ(vto::test::readFile(file), bytes) << file.toStdString();
+	EXPECT_FALSE(file.startsWith(home)) << "the collection's files are its own";
+	EXPECT_EQ(configured("SceneCollection"), "Neon");
 }
 
 TEST_F(SceneTemplateInstallTest, TheCatalogueCallbackHandsSizeAndVersionLimitToTheChecks)
