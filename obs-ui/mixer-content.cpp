@@ -3,6 +3,7 @@
 #include "volume-control.hpp"
 
 #include <libwidgetkit/VTOStyle.h>
+#include <obs-compat/obs-compat.h>
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -29,16 +30,11 @@ QPoint rounded(const QPointF &pos)
 	return QPoint(static_cast<int>(std::lround(pos.x())), static_cast<int>(std::lround(pos.y())));
 }
 
-bool read_source_index(const QMimeData *data, int &index)
+QString strip_uuid(VolControl *strip)
 {
-	if (!data || !data->hasFormat(QString::fromLatin1(VTOMixerContent::DragFormat)))
-		return false;
-	QByteArray bytes = data->data(QString::fromLatin1(VTOMixerContent::DragFormat));
-	QDataStream stream(&bytes, QIODevice::ReadOnly);
-	qint32 value = -1;
-	stream >> value;
-	index = value;
-	return stream.status() == QDataStream::Ok;
+	obs_source_t *source = strip ? strip->GetSource() : nullptr;
+	const char *uuid = source ? obs_source_get_uuid(source) : nullptr;
+	return uuid ? QString::fromUtf8(uuid) : QString();
 }
 
 } // namespace
@@ -59,6 +55,33 @@ VTOMixerContent::VTOMixerContent(int type, QWidget *parent) : QWidget(parent), c
 }
 
 VTOMixerContent::~VTOMixerContent() = default;
+
+bool VTOMixerContent::readSourceIndex(const QMimeData *data, int &index) const
+{
+	if (!data || !data->hasFormat(QString::fromLatin1(DragFormat)))
+		return false;
+	QByteArray bytes = data->data(QString::fromLatin1(DragFormat));
+	QDataStream stream(&bytes, QIODevice::ReadOnly);
+	qint32 value = -1;
+	stream >> value;
+	if (stream.status() != QDataStream::Ok)
+		return false;
+	index = value;
+	// The strip's source names it: strips added or removed during the drag
+	// move the others' places. One that is gone has no place.
+	QString uuid;
+	stream >> uuid;
+	if (stream.status() != QDataStream::Ok || uuid.isEmpty())
+		return true;
+	index = -1;
+	for (int i = 0; i < layoutBox->count(); ++i) {
+		if (strip_uuid(qobject_cast<VolControl *>(layoutBox->itemAt(i)->widget())) == uuid) {
+			index = i;
+			break;
+		}
+	}
+	return true;
+}
 
 void VTOMixerContent::addWidget(QWidget *strip)
 {
@@ -111,7 +134,7 @@ void VTOMixerContent::mouseMoveEvent(QMouseEvent *event)
 		return;
 	QByteArray bytes;
 	QDataStream stream(&bytes, QIODevice::WriteOnly);
-	stream << qint32(layoutBox->indexOf(strip));
+	stream << qint32(layoutBox->indexOf(strip)) << strip_uuid(strip);
 	auto *data = new QMimeData;
 	data->setData(QString::fromLatin1(DragFormat), bytes);
 	auto *drag = new QDrag(this);
@@ -147,7 +170,7 @@ void VTOMixerContent::dragMoveEvent(QDragMoveEvent *event)
 void VTOMixerContent::updateDropTarget(QDropEvent *event)
 {
 	int src = -1;
-	read_source_index(event->mimeData(), src);
+	readSourceIndex(event->mimeData(), src);
 	const QPoint p = rounded(event->position());
 	VolControl *strip = stripAt(p);
 	if (!strip)
@@ -211,7 +234,7 @@ void VTOMixerContent::timerEvent(QTimerEvent *event)
 void VTOMixerContent::dropEvent(QDropEvent *event)
 {
 	int src = -1;
-	if (!read_source_index(event->mimeData(), src)) {
+	if (!readSourceIndex(event->mimeData(), src)) {
 		event->ignore();
 		return;
 	}

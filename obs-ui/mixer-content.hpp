@@ -13,6 +13,7 @@
 
 class QBoxLayout;
 class QDropEvent;
+class QMimeData;
 class QScrollArea;
 class VolControl;
 
@@ -63,6 +64,8 @@ protected:
 
 private:
 	VolControl *stripAt(const QPoint &pos) const;
+	// The dragged strip's place now, -1 when it is gone; false for no drag of ours.
+	bool readSourceIndex(const QMimeData *data, int &index) const;
 	void updateDropTarget(QDropEvent *event);
 	void updateAutoScroll(QDropEvent *event);
 	void setBorder(QWidget *widget, const char *side);

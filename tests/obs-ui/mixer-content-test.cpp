@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDataStream>
+#include <QDrag>
 #include <QDragMoveEvent>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <memory>
 
@@ -206,6 +208,50 @@ TEST_F(MixerContentTest, StripDeletedDuringTheDragLeavesTheDropSafe)
 	moveTo(stale.get(), half(0, false));
 	dropAt(stale.get(), half(0, false));
 	EXPECT_EQ(order(), (Names{"C", "D", "A"}));
+	EXPECT_EQ(reordered.count(), 1);
+}
+
+// A drag the container starts itself names the strip it drags: a strip
+// before it that goes during the drag moves nothing else.
+TEST_F(MixerContentTest, TheDraggedStripMovesWhenAStripBeforeItGoesDuringTheDrag)
+{
+	build(1);
+	ASSERT_FALSE(HasFatalFailure());
+	const QPoint from = half(2, false);
+	QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), content->mapToGlobal(QPointF(from)), Qt::LeftButton,
+			  Qt::LeftButton, Qt::NoModifier);
+	QApplication::sendEvent(content, &press);
+	// What the drag carries, taken while it runs; then it is called off.
+	std::unique_ptr<QMimeData> payload;
+	QTimer::singleShot(0, content, [&] {
+		if (auto *drag = content->findChild<QDrag *>()) {
+			payload = std::make_unique<QMimeData>();
+			for (const QString &format : drag->mimeData()->formats())
+				payload->setData(format, drag->mimeData()->data(format));
+		}
+		QDrag::cancel();
+	});
+	const QPoint away = from + QPoint(0, 3 * QApplication::startDragDistance());
+	QMouseEvent move(QEvent::MouseMove, QPointF(away), content->mapToGlobal(QPointF(away)), Qt::NoButton,
+			 Qt::LeftButton, Qt::NoModifier);
+	QApplication::sendEvent(content, &move);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return payload != nullptr; }, 5s));
+
+	QSignalSpy reordered(content, &VTOMixerContent::mixerReorderd);
+	delete strip(0);
+	content->boxLayout()->activate();
+	ASSERT_EQ(order(), (Names{"B", "C", "D"}));
+	moveTo(payload.get(), half(2, true));
+	dropAt(payload.get(), half(2, true));
+	EXPECT_EQ(order(), (Names{"B", "D", "C"}));
+	EXPECT_EQ(reordered.count(), 1);
+
+	// A strip that goes itself during its drag: the drop moves no other.
+	delete strip(2);
+	content->boxLayout()->activate();
+	moveTo(payload.get(), half(0, false));
+	dropAt(payload.get(), half(0, false));
+	EXPECT_EQ(order(), (Names{"B", "D"}));
 	EXPECT_EQ(reordered.count(), 1);
 }
 
