@@ -123,7 +123,12 @@ protected:
 		StudioPixelsTest::SetUp();
 		std::string profile = "[General]\nName=Pixels\n[Video]\nBaseCX=640\nBaseCY=360\nOutputCX=640\n"
 				      "OutputCY=360\nFPSType=2\nFPSNum=20\nFPSDen=1\n[SimpleOutput]\nFilePath=" +
-				      recordDir.toStdString() + "\nRecFormat2=mkv\nPreset=ultrafast\n";
+				      recordDir.toStdString() +
+				      "\nRecFormat2=mkv\nPreset=ultrafast\n"
+				      // A recording while live shares the stream's encoder and
+				      // starts at its next keyframe: x264's own interval is
+				      // 250 frames, twelve seconds of waiting a row.
+				      "UseAdvanced=true\nx264Settings=keyint=10\n";
 		initApp();
 		config_set_bool(app->GlobalConfig(), "BasicWindow", "PreviewProgramMode", false);
 		ASSERT_TRUE(vto::test::storeReturningUser());
