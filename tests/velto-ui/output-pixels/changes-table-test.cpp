@@ -187,6 +187,22 @@ protected:
 		return true;
 	}
 
+	// Counts the menus that go from the screen, however they go.
+	class MenuHides : public QObject {
+	public:
+		MenuHides() { qApp->installEventFilter(this); }
+		~MenuHides() override { qApp->removeEventFilter(this); }
+		int count = 0;
+
+	protected:
+		bool eventFilter(QObject *watched, QEvent *event) override
+		{
+			if (event->type() == QEvent::Hide && qobject_cast<QMenu *>(watched))
+				++count;
+			return false;
+		}
+	};
+
 	// The entry of `target`'s context menu (its submenus too) with this text,
 	// chosen as the user does.
 	bool chooseFromContextMenu(QWidget *target, const QString &text, std::optional<QPoint> point = std::nullopt)
@@ -195,7 +211,7 @@ protected:
 		// From the event loop: the menu runs a loop of its own. A widget
 		// with a menu of its window's own hears the request as Qt hands it.
 		QPointer<QWidget> guarded(target);
-		QTimer::singleShot(0, target, [guarded, point] {
+		const auto ask = [guarded, point] {
 			if (!guarded)
 				return;
 			const QPoint at = point.value_or(guarded->rect().center());
@@ -204,15 +220,26 @@ protected:
 			else
 				QCoreApplication::postEvent(guarded, new QContextMenuEvent(QContextMenuEvent::Mouse, at,
 											   guarded->mapToGlobal(at)));
-		});
+		};
+		QTimer::singleShot(0, target, ask);
+		// Qt closes an open menu when any other window shows, and on a busy
+		// machine a page or toast of the change before may show just then:
+		// the menu went before it could be read, and the user asks again.
+		MenuHides hides;
+		int hidesSeen = 0;
 		const bool ran = runScript({{"the context menu of " + target->objectName().toStdString(),
 					     [&] {
 						     auto *menu =
 							     qobject_cast<QMenu *>(QApplication::activePopupWidget());
 						     if (!menu)
 							     menu = visibleWindow<QMenu>();
-						     if (!menu)
+						     if (!menu) {
+							     if (hides.count > hidesSeen) {
+								     hidesSeen = hides.count;
+								     QTimer::singleShot(0, guarded, ask);
+							     }
 							     return false;
+						     }
 						     QAction *action = findAction(menu, text);
 						     found = action != nullptr;
 						     if (!found)
