@@ -11,11 +11,13 @@
 #include "VTOBasic.h"
 #include "VTOMainView.h"
 #include "common/VTONameDialog.h"
+#include "config-paths.hpp"
 #include "locale.hpp"
 #include "main/VTODrawPen/VTODrawPenCore.h"
 #include "main/VTODrawPen/VTODrawPenMgr.h"
 #include "main/VTODrawPen/VTODrawPenWin.h"
 #include "qt-display.hpp"
+#include "scene-collection/VTOSceneCollectionItem.h"
 #include "scene-list-view.hpp"
 #include "scene-templates/VTOSceneTemplateContainer.h"
 #include "scene/VTOSceneDisplay.h"
@@ -24,6 +26,7 @@
 #include "velto-login/VTOLoginMainView.h"
 #include "window-basic-preview.hpp"
 #include <libwidgetkit/VTODialogButtonBox.h>
+#include <libwidgetkit/VTOMenuPushButton.h>
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
@@ -107,6 +110,19 @@ QList<Expected> mainSceneOnLargerCanvas()
 	return look;
 }
 
+// The main scene, on a canvas of this size, where the pen's stroke is not:
+// whether a collection loaded again keeps a drawing is the pen's own matter.
+QList<Expected> mainSceneAwayFromStroke(const QSize &canvas)
+{
+	QList<Expected> look = mainSceneWithStroke();
+	look.removeAt(1);
+	if (canvas.width() > k_cx)
+		look.append({QRect(k_cx + 8, 8, canvas.width() - k_cx - 16, canvas.height() - 16), k_black});
+	if (canvas.height() > k_cy)
+		look.append({QRect(8, k_cy + 8, k_cx - 16, canvas.height() - k_cy - 16), k_black});
+	return look;
+}
+
 struct Row {
 	const char *change;
 	bool live;
@@ -121,25 +137,36 @@ protected:
 	void SetUp() override
 	{
 		StudioPixelsTest::SetUp();
-		std::string profile = "[General]\nName=Pixels\n[Video]\nBaseCX=640\nBaseCY=360\nOutputCX=640\n"
-				      "OutputCY=360\nFPSType=2\nFPSNum=20\nFPSDen=1\n[SimpleOutput]\nFilePath=" +
-				      recordDir.toStdString() +
-				      "\nRecFormat2=mkv\nPreset=ultrafast\n"
-				      // A recording while live shares the stream's encoder and
-				      // starts at its next keyframe: x264's own interval is
-				      // 250 frames, twelve seconds of waiting a row.
-				      "UseAdvanced=true\nx264Settings=keyint=10\n";
+		const std::string profile = "[General]\nName=Pixels\n" + profileBody();
 		initApp();
 		config_set_bool(app->GlobalConfig(), "BasicWindow", "PreviewProgramMode", false);
 		ASSERT_TRUE(vto::test::storeReturningUser());
 		writeProfile(profile.c_str());
+		// A second profile to switch to, the same but for its name.
+		ASSERT_TRUE(vto::test::writeFile(
+			QString::fromStdString(config_path_string("VeltoCast/basic/profiles") + "/PixelsTwo/basic.ini"),
+			QByteArray::fromStdString("[General]\nName=" + otherProfile.toStdString() + "\n" +
+						  profileBody())));
 		VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
 		const bool initialized = app->OBSInit();
 		VTOLoginMainView::setAnswerForTesting(std::nullopt);
 		ASSERT_TRUE(initialized);
 		ASSERT_TRUE(vto::test::waitUntil(
 			[this] { return studio() && frame()->isVisible() && studio()->isLoaded(); }, 30s));
+		firstCollection = QString::fromUtf8(config_get_string(app->GlobalConfig(), "Basic", "SceneCollection"));
 		buildScenes();
+	}
+
+	std::string profileBody() const
+	{
+		return "[Video]\nBaseCX=640\nBaseCY=360\nOutputCX=640\n"
+		       "OutputCY=360\nFPSType=2\nFPSNum=20\nFPSDen=1\n[SimpleOutput]\nFilePath=" +
+		       recordDir.toStdString() +
+		       "\nRecFormat2=mkv\nPreset=ultrafast\n"
+		       // A recording while live shares the stream's encoder and
+		       // starts at its next keyframe: x264's own interval is
+		       // 250 frames, twelve seconds of waiting a row.
+		       "UseAdvanced=true\nx264Settings=keyint=10\n";
 	}
 
 	// The scenes of the table, as a user would have made them: a grey
@@ -402,6 +429,55 @@ protected:
 				 30s);
 	}
 
+	// The collection's row in the popup under the scenes' title, pressed as
+	// a user picks it there.
+	bool switchCollection(const QString &name)
+	{
+		auto *title = studio()->findChild<VTOMenuPushButton *>(QStringLiteral("sceneCollectionManageTitle"));
+		if (!title || !title->isVisible())
+			return false;
+		clickLater(title);
+		return runScript({{"the collection's row in the popup",
+				   [&] {
+					   QMenu *popup = title->popupMenu();
+					   if (!popup->isVisible())
+						   return false;
+					   for (auto *row : popup->findChildren<VTOSceneCollectionItem *>())
+						   if (row->name() == name && row->isVisible()) {
+							   QTest::mousePress(row, Qt::LeftButton, {},
+									     row->rect().center());
+							   popup->close();
+							   return true;
+						   }
+					   return false;
+				   }},
+				  {"the collection loaded", [&] { return collectionIs(name); }}},
+				 30s);
+	}
+
+	// The profile's Apply in the profile menu.
+	bool switchProfile(const QString &name, const QSize &canvas)
+	{
+		auto *menu = studio()->findChild<QMenu *>(QStringLiteral("profileMenu"));
+		QAction *apply = nullptr;
+		for (QAction *action : menu ? menu->actions() : QList<QAction *>())
+			if (QMenu *profile = action->menu(); profile && profile->property("name").toString() == name)
+				for (QAction *entry : profile->actions())
+					if (entry->text() == lookup_text("Apply"))
+						apply = entry;
+		if (!apply) {
+			ADD_FAILURE() << "no " << name.toStdString() << " in the profile menu";
+			return false;
+		}
+		QTimer::singleShot(0, apply, &QAction::trigger);
+		return vto::test::waitUntil(
+			[&] {
+				const char *current = config_get_string(app->GlobalConfig(), "Basic", "Profile");
+				return current && name == current && canvasSize() == canvas;
+			},
+			30s);
+	}
+
 	bool collectionIs(const QString &name) const
 	{
 		const char *current = config_get_string(app->GlobalConfig(), "Basic", "SceneCollection");
@@ -504,6 +580,8 @@ protected:
 	}
 
 	std::string mainName;
+	QString firstCollection;
+	const QString otherProfile = QStringLiteral("Pixels Two");
 	const QString streamKey = QStringLiteral("table");
 };
 
@@ -623,6 +701,11 @@ TEST_F(ChangesTable, EveryFrameThatGoesOutAfterEachChangeShowsTheScene)
 		 mainSceneOnLargerCanvas, QSize(800, 450)},
 		{"a new scene collection", false, [&] { return newSceneCollection(QStringLiteral("Pixels Empty")); },
 		 emptyScene, QSize(800, 450)},
+		{"the first scene collection again", false, [&] { return switchCollection(firstCollection); },
+		 [] { return mainSceneAwayFromStroke(QSize(800, 450)); }, QSize(800, 450)},
+		{"another profile, with a canvas of its own", false,
+		 [&] { return switchProfile(otherProfile, QSize(k_cx, k_cy)); },
+		 [] { return mainSceneAwayFromStroke(QSize(k_cx, k_cy)); }},
 	};
 
 	const auto run = [&](const std::vector<Row> &rows) {

@@ -3,6 +3,7 @@
 #include "VTOBasic.h"
 #include "VTOMainView.h"
 #include "VTOOutputHandler.h"
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "main/VTOAddSourceItem.h"
 #include "main/VTOAddSourceView.h"
@@ -301,11 +302,20 @@ QString StudioPixelsTest::recordWithButton(int frames)
 		vto::test::waitUntil([output, frames] { return obs_output_get_total_frames(output) >= frames; }, 30s);
 	EXPECT_TRUE(enough) << "the recording took " << obs_output_get_total_frames(output) << " frames";
 	EXPECT_TRUE(vto::test::waitUntil([rec] { return rec->isEnabled(); }, 10s));
+	// What a stop shows, the end page (or while live a toast), comes a moment
+	// after it; shown during a later step, it closed the menu that step had
+	// opened, as Qt closes an open menu when another window shows.
+	QObject shownContext;
+	bool endShown = false;
+	QObject::connect(VTOPlatformApi::instance(), &VTOPlatformApi::liveEndPageShowComplected, &shownContext,
+			 [&endShown](bool recordEnd) { endShown = endShown || recordEnd; });
 	QTest::mouseClick(rec, Qt::LeftButton);
 	if (!vto::test::waitUntil([window] { return !window->RecordingActive(); }, 30s)) {
 		ADD_FAILURE() << "the recording never stopped";
 		return {};
 	}
+	EXPECT_TRUE(vto::test::waitUntil([&endShown] { return endShown; }, 15s))
+		<< "the stopped recording's end page or toast never came";
 	QString made;
 	vto::test::waitUntil(
 		[&] {
