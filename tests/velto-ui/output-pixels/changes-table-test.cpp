@@ -25,6 +25,7 @@
 #include "source-tree.hpp"
 #include "velto-login/VTOLoginMainView.h"
 #include "window-basic-preview.hpp"
+#include <libwebview/webview-process.h>
 #include <libwidgetkit/VTODialogButtonBox.h>
 #include <libwidgetkit/VTOMenuPushButton.h>
 
@@ -38,12 +39,14 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 #include <QWindow>
 
 #include <cstring>
@@ -85,6 +88,13 @@ QList<Expected> mainSceneWithStroke()
 		{QRect(k_stroke_from + 10, k_stroke_y - 1, k_stroke_to - k_stroke_from - 20, 2), k_pen},
 		{QRect(k_box.left(), k_box.bottom() + 17, k_box.width(), k_cy - k_box.bottom() - 25), k_backdrop},
 		{k_box.adjusted(8, 8, -8, -8), k_blue}};
+}
+
+// The browser source's page, one colour over the whole canvas.
+const QColor k_page(0x33, 0x99, 0x66);
+QList<Expected> pageOverScene()
+{
+	return {{QRect(8, 8, k_cx - 16, k_cy - 16), k_page}};
 }
 
 // The second scene: one red colour source over its canvas.
@@ -136,6 +146,9 @@ class ChangesTable : public StudioPixelsTest {
 protected:
 	void SetUp() override
 	{
+		// As the studio's start does before its application: the browser
+		// source's pages need the shared OpenGL context.
+		vto_webview_prepare_process();
 		StudioPixelsTest::SetUp();
 		const std::string profile = "[General]\nName=Pixels\n" + profileBody();
 		initApp();
@@ -478,6 +491,46 @@ protected:
 			30s);
 	}
 
+	// Sources "+", Browser, a local page typed into its address, as a user
+	// adds one; done once the preview shows the page.
+	bool addBrowserSource()
+	{
+		const QString page = vto::test::makeTempDir("page") + "/page.html";
+		if (!vto::test::writeFile(page, QByteArrayLiteral("<html><body style=\"margin:0;background:#339966\">"
+								  "</body></html>")))
+			return false;
+		const bool added = addSourceThroughDialogs(
+			QStringLiteral("browser_source"), QStringLiteral("Page"), [&](QWidget *properties) {
+				for (auto *field : properties->findChildren<QLineEdit *>())
+					if (field->isVisible() && !field->isReadOnly() && field->text().isEmpty()) {
+						field->setFocus();
+						QTest::keyClicks(field, QUrl::fromLocalFile(page).toString());
+						return;
+					}
+				ADD_FAILURE() << "no address field in the browser source's properties";
+			});
+		auto *preview = studio()->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
+		return added && checkDisplay(preview, QSize(k_cx, k_cy), pageOverScene(), 30s).empty();
+	}
+
+	// The source's Delete in its context menu in the sources list.
+	bool removeSource(const char *name)
+	{
+		auto *list = studio()->findChild<SourceTree *>(QStringLiteral("sources"));
+		const std::optional<QPoint> row = list ? sourceRow(list, name) : std::nullopt;
+		if (!row)
+			return false;
+		QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, *row);
+		if (!chooseFromContextMenu(list->viewport(), lookup_text("Delete"), row))
+			return false;
+		return vto::test::waitUntil(
+			[&] {
+				OBSSceneAutoRelease scene = studio()->GetCurrentScene();
+				return scene && !obs_scene_find_source(scene, name);
+			},
+			10s);
+	}
+
 	bool collectionIs(const QString &name) const
 	{
 		const char *current = config_get_string(app->GlobalConfig(), "Basic", "SceneCollection");
@@ -626,6 +679,8 @@ TEST_F(ChangesTable, EveryFrameThatGoesOutAfterEachChangeShowsTheScene)
 		 mainScene},
 		{"the second scene", false, [&] { return switchScene(QStringLiteral("Second")); }, secondScene},
 		{"the first scene again", false, [&] { return switchScene(main); }, mainScene},
+		{"a browser source added", false, [&] { return addBrowserSource(); }, pageOverScene},
+		{"the browser source removed", false, [&] { return removeSource("Page"); }, mainScene},
 	};
 	const std::vector<Row> live = {
 		{"studio mode on, live", true, [&] { return toggleStudioMode(true); }, mainScene},
