@@ -148,9 +148,12 @@ protected:
 		page.stop();
 	}
 
-	bool seedChannel()
+	bool seedChannel() { return seedChannel(k_uuid, k_channel) && api->getPlatformTwitch() != nullptr; }
+
+	// A signed-in channel of that account, active.
+	bool seedChannel(const QString &uuid, const TwitchChannel &channel)
 	{
-		const QVariantMap record{{g_channelUUID, QString::fromLatin1(k_uuid)},
+		const QVariantMap record{{g_channelUUID, uuid},
 					 {g_data_type, ChannelType},
 					 {QStringLiteral("channel_name"), QStringLiteral("Twitch")},
 					 {QStringLiteral("fix_platform_name"), QStringLiteral("Twitch")},
@@ -159,17 +162,48 @@ protected:
 					 {g_displayOrder, 0},
 					 {g_channelDualOutput, NoSet},
 					 {g_nickName, QStringLiteral("Tester")},
-					 {g_userName, k_channel.login},
-					 {QStringLiteral("broadcast_id"), k_channel.broadcasterId},
-					 {g_channelToken, k_channel.accessToken},
+					 {g_userName, channel.login},
+					 {QStringLiteral("broadcast_id"), channel.broadcasterId},
+					 {g_channelToken, channel.accessToken},
 					 {g_createTime, QDateTime::currentDateTime()},
 					 {g_expires_in, 3600}};
 		store->addChannelInfo(record, false);
-		if (!vto::test::waitUntil([this] { return store->isChannelInfoExists(k_uuid); }, 5s))
+		if (!vto::test::waitUntil([this, uuid] { return store->isChannelInfoExists(uuid); }, 5s))
 			return false;
-		store->setChannelInfoValue<int>(k_uuid, g_channelDualOutput, NoSet);
-		api->onActive(k_uuid);
-		return api->getPlatformTwitch() != nullptr;
+		store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
+		api->onActive(uuid);
+		return qobject_cast<VTOPlatformTwitch *>(api->getExistedPlatformById(uuid)) != nullptr;
+	}
+
+	// Every dialog that opens is answered as the user does: OK once its page shows.
+	void pressOkOnceThePageShows()
+	{
+		driver->answerDialogs(PlatformTestDriver::Press::Nothing, [](VTOLiveInfoBase *base) {
+			auto *poll = new QTimer(base);
+			QObject::connect(poll, &QTimer::timeout, base, [base, poll] {
+				if (base->isLoading())
+					return;
+				poll->stop();
+				base->findChild<QPushButton *>("pushButtonOk")->click();
+			});
+			poll->start(20);
+		});
+	}
+
+	// The account whose token and id each Helix request since `from` carried,
+	// as "<route> <broadcaster or user id> <token>".
+	QStringList accountsAsked(qsizetype from = 0) const
+	{
+		QStringList asked;
+		const QList<TwitchRequest> all = twitch.requests();
+		for (qsizetype i = from; i < all.size(); ++i) {
+			const TwitchRequest &request = all[i];
+			const QString id = request.hasParam("user_id") ? request.param("user_id")
+								       : request.param("broadcaster_id");
+			asked << request.route + " " + id + " " +
+					 QString::fromUtf8(request.headers.value("authorization"));
+		}
+		return asked;
 	}
 
 	std::string liveLog() const
@@ -281,6 +315,71 @@ TEST_F(TwitchLiveTest, OkOnTheEditorPageSavesThereAndStreamsToTheIngestUnderHeli
 							     {"stream key", k_channel.streamKey.toStdString()}};
 	const std::vector<std::string> found = vto::test::secretsInJournals(secrets, logs);
 	EXPECT_TRUE(found.empty()) << found.front();
+}
+
+// Two Twitch accounts: whichever channel goes live asks Helix with its own
+// token for its own key, streams under it, and its end asks for its own
+// videos; the other account is never asked.
+TEST_F(TwitchLiveTest, EachOfTwoTwitchChannelsGoesLiveOnItsOwnAccountsKey)
+{
+	const TwitchChannel second{"902214377", "second_streamer", "twitch-second-access-token",
+				   "live_902214377_s3c0ndKey", "Art"};
+	constexpr const char *k_second_uuid = "{twitch-second}";
+	twitch.addChannel(second);
+	page.addUser(second.login, TwitchDashboardPage::Behaviour::Saves);
+	ASSERT_TRUE(seedChannel(k_uuid, k_channel));
+	ASSERT_TRUE(seedChannel(k_second_uuid, second));
+	auto *first = qobject_cast<VTOPlatformTwitch *>(api->getExistedPlatformById(k_uuid));
+	auto *other = qobject_cast<VTOPlatformTwitch *>(api->getExistedPlatformById(k_second_uuid));
+	ASSERT_TRUE(first && other && first != other);
+	// The second alone goes live: the first stays the first Twitch platform.
+	api->onInactive(k_uuid);
+	ASSERT_EQ(api->getPlatformTwitch(), first);
+	pressOkOnceThePageShows();
+
+	ASSERT_TRUE(driver->goLive(60s)) << why();
+	EXPECT_EQ(page.loads(second.login), 1);
+	EXPECT_EQ(page.loads(k_channel.login), 0);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(second.streamKey); }, 20s))
+		<< ingest->published().join(",").toStdString() << why();
+	EXPECT_EQ(QString::fromStdString(other->streamServer), ingest->url("live"));
+	EXPECT_EQ(QString::fromStdString(other->streamKey), second.streamKey);
+	EXPECT_EQ(first->streamKey, "") << "the other account's key is not asked for";
+	const QString bearer2 = "Bearer " + second.accessToken;
+	EXPECT_EQ(accountsAsked(), (QStringList{"GET /helix/streams/key " + second.broadcasterId + " " + bearer2,
+						"GET /helix/channels " + second.broadcasterId + " " + bearer2}))
+		<< why();
+	EXPECT_EQ(store->getChannelInfo(k_second_uuid).value(g_catogry).toString(), second.gameName);
+	EXPECT_EQ(store->getChannelInfo(k_uuid).value(g_catogry).toString(), "");
+	const QList<vto::backend::ReceivedRequest> starts = backend.requestsTo("/live/direct/v2/start");
+	ASSERT_EQ(starts.size(), 1);
+	EXPECT_EQ(starts.first().json.value("publishUrl").toString(), ingest->url("live") + "/" + second.streamKey);
+	EXPECT_EQ(starts.first().json.value("livePlatform").toObject().value("accessToken").toString(),
+		  second.accessToken);
+	const qsizetype beforeEnd = twitch.requests().size();
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_EQ(accountsAsked(beforeEnd), (QStringList{"GET /helix/videos " + second.broadcasterId + " " + bearer2}));
+
+	// Then the first alone, on its own key.
+	ingest->clearPublished();
+	api->onInactive(k_second_uuid);
+	api->onActive(k_uuid);
+	const qsizetype beforeFirst = twitch.requests().size();
+	ASSERT_TRUE(driver->goLive(60s)) << why();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(k_channel.streamKey); }, 20s))
+		<< ingest->published().join(",").toStdString() << why();
+	EXPECT_EQ(ingest->published(), QStringList{k_channel.streamKey});
+	EXPECT_EQ(QString::fromStdString(first->streamKey), k_channel.streamKey);
+	const QString bearer1 = "Bearer " + k_channel.accessToken;
+	EXPECT_EQ(accountsAsked(beforeFirst),
+		  (QStringList{"GET /helix/streams/key " + k_channel.broadcasterId + " " + bearer1,
+			       "GET /helix/channels " + k_channel.broadcasterId + " " + bearer1}));
+	const qsizetype beforeSecondEnd = twitch.requests().size();
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_EQ(accountsAsked(beforeSecondEnd),
+		  (QStringList{"GET /helix/videos " + k_channel.broadcasterId + " " + bearer1}));
+	EXPECT_EQ(store->getChannelInfo(k_second_uuid).value(g_catogry).toString(), second.gameName);
+	EXPECT_TRUE(alerts.isEmpty()) << why();
 }
 
 } // namespace

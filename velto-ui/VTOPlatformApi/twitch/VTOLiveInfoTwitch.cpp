@@ -271,7 +271,9 @@ QString VTOLiveInfoTwitch::loadScript()
 
 VTOPlatformTwitch *VTOLiveInfoTwitch::twitch() const
 {
-	return VTOPlatformApi::instance()->getPlatformTwitch();
+	// The channel the dialog was opened for: a second Twitch channel has its
+	// own key and ingest.
+	return qobject_cast<VTOPlatformTwitch *>(platform());
 }
 
 void VTOLiveInfoTwitch::showEvent(QShowEvent *event)
