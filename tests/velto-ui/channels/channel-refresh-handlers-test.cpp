@@ -29,10 +29,16 @@
 #include <QSignalSpy>
 #include <QUrlQuery>
 
+#include <functional>
+#include <memory>
+
 namespace channel_test {
 namespace {
 
 constexpr const char *k_twitch_token = "tw-access-7f3a";
+// A second account: the fakes answer its token with its own user and channel.
+constexpr const char *k_twitch_second_token = "tw-access-second-51c0";
+constexpr const char *k_yt_second_token = "yt-access-second-77e2";
 constexpr const char *k_client_id = "velto-twitch-client";
 constexpr const char *k_yt_secret = "yt-secret-9c1d";
 constexpr const char *k_yt_refresh = "yt-refresh-55aa";
@@ -90,13 +96,19 @@ protected:
 
 	void routeTwitch()
 	{
-		server.route("/helix/users", [this](const QHttpServerRequest &) {
+		server.route("/helix/users", [this](const QHttpServerRequest &request) {
 			QMutexLocker lock(&mutex);
 			if (usersStatus != 200)
 				return json({{"error", "Unauthorized"}, {"status", usersStatus}, {"message", "no"}},
 					    usersStatus);
 			QJsonArray data;
-			if (!emptyUsers)
+			if (request.value("Authorization") == QByteArray("Bearer ") + k_twitch_second_token)
+				data.append(QJsonObject{{"id", "5822"},
+							{"login", "second_tester"},
+							{"display_name", "Second Tester"},
+							{"description", "paints things"},
+							{"profile_image_url", server.baseUrl() + "/avatar.png"}});
+			else if (!emptyUsers)
 				data.append(QJsonObject{{"id", "4711"},
 							{"login", "velto_tester"},
 							{"display_name", "Velto Tester"},
@@ -104,10 +116,13 @@ protected:
 							{"profile_image_url", server.baseUrl() + "/avatar.png"}});
 			return json({{"data", data}});
 		});
-		server.route("/helix/channels", [this](const QHttpServerRequest &) {
+		server.route("/helix/channels", [this](const QHttpServerRequest &request) {
 			QMutexLocker lock(&mutex);
 			if (channelsStatus != 200)
 				return json({{"error", "Server Error"}}, channelsStatus);
+			if (QUrlQuery(request.url()).queryItemValue("broadcaster_id") == "5822")
+				return json({{"data", QJsonArray{QJsonObject{{"broadcaster_id", "5822"},
+									     {"game_name", "Art"}}}}});
 			return json({{"data", QJsonArray{QJsonObject{{"broadcaster_id", "4711"},
 								     {"game_name", "Just Chatting"}}}}});
 		});
@@ -123,8 +138,14 @@ protected:
 				     {"expires_in", 3599},
 				     {"refresh_token", k_yt_refresh}});
 		});
-		server.route("/youtube/v3/channels", [this](const QHttpServerRequest &) {
+		server.route("/youtube/v3/channels", [this](const QHttpServerRequest &request) {
 			QMutexLocker lock(&mutex);
+			if (request.value("Authorization") == QByteArray("Bearer ") + k_yt_second_token)
+				return json({{"kind", "youtube#channelListResponse"},
+					     {"items",
+					      QJsonArray{QJsonObject{
+						      {"id", "UCsecond17"},
+						      {"snippet", QJsonObject{{"title", "Second on YouTube"}}}}}}});
 			if (channelListStatus != 200)
 				return json({{"error", QJsonObject{{"code", channelListStatus}, {"message", "no"}}}},
 					    channelListStatus);
@@ -532,6 +553,76 @@ TEST_F(ChannelRefreshHandlersTest, AYoutubeStepThatFailsEndsTheChainWithOneCallb
 			asked << r.url.path();
 		EXPECT_EQ(asked, c.paths) << "the later steps, the avatar included, are dropped";
 	}
+}
+
+// Two channels of one service refreshed together, as the store's refresh of
+// every channel does: each answer is its own record's, asked with its own token.
+TEST_F(ChannelRefreshHandlersTest, TwoChannelsOfOneServiceRefreshedTogetherEachGetTheirOwnAccount)
+{
+	const QDateTime now = QDateTime::currentDateTime();
+	const struct {
+		const char *what;
+		std::function<ChannelDataBaseHandler *()> make;
+		QVariantMap first, second;
+		QString path, nameKey, firstName, secondName;
+		QByteArray firstBearer, secondBearer;
+	} cases[] = {
+		{"Twitch", [] { return new TwitchDataHandler; },
+		 record("{tw-a}", ChannelType, "Twitch", {{g_channelToken, k_twitch_token}}),
+		 record("{tw-b}", ChannelType, "Twitch", {{g_channelToken, k_twitch_second_token}}), "/helix/channels",
+		 g_userName, "velto_tester", "second_tester", QByteArray("Bearer ") + k_twitch_token,
+		 QByteArray("Bearer ") + k_twitch_second_token},
+		{"YouTube", [] { return new YoutubeHandler; },
+		 youtubeRecord("{yt-a}", {{g_channelToken, "yt-access"}, {g_createTime, now}, {g_expires_in, 3600}}),
+		 youtubeRecord("{yt-b}",
+			       {{g_channelToken, k_yt_second_token}, {g_createTime, now}, {g_expires_in, 3600}}),
+		 "/youtube/v3/channels", g_nickName, "Velto on YouTube", "Second on YouTube", "Bearer yt-access",
+		 QByteArray("Bearer ") + k_yt_second_token},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		std::unique_ptr<ChannelDataBaseHandler> handler(c.make());
+		handler->initialize();
+		const int before = int(server.requests().size());
+		auto answers = std::make_shared<QMap<QString, QList<QVariantMap>>>();
+		auto answersMutex = std::make_shared<QMutex>();
+		const auto keep = [answers, answersMutex](const QList<QVariantMap> &records) {
+			QMutexLocker lock(answersMutex.get());
+			for (const QVariantMap &one : records)
+				(*answers)[one.value(g_channelUUID).toString()] << one;
+		};
+		bool started = false;
+		run(From::Store,
+		    [&] { started = handler->tryToUpdate(c.first, keep) && handler->tryToUpdate(c.second, keep); });
+		ASSERT_TRUE(started);
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] {
+				QMutexLocker lock(answersMutex.get());
+				return answers->size() == 2;
+			},
+			5s));
+		drainTwice();
+		vto::test::drainEvents();
+		QMutexLocker lock(answersMutex.get());
+		const QString firstUuid = c.first.value(g_channelUUID).toString();
+		const QString secondUuid = c.second.value(g_channelUUID).toString();
+		ASSERT_EQ(answers->value(firstUuid).size(), 1) << "one answer a record";
+		ASSERT_EQ(answers->value(secondUuid).size(), 1);
+		EXPECT_EQ(answers->value(firstUuid).first().value(c.nameKey).toString(), c.firstName);
+		EXPECT_EQ(answers->value(secondUuid).first().value(c.nameKey).toString(), c.secondName);
+		EXPECT_EQ(answers->value(firstUuid).first().value(g_channelToken), c.first.value(g_channelToken));
+		EXPECT_EQ(answers->value(secondUuid).first().value(g_channelToken), c.second.value(g_channelToken));
+		QList<QByteArray> bearers;
+		for (const auto &r : server.requests().mid(before))
+			if (r.url.path() == c.path)
+				bearers << r.headers.value("authorization");
+		EXPECT_EQ(bearers, (QList<QByteArray>{c.firstBearer, c.secondBearer}));
+	}
+	// Twitch's category is read for each account's own broadcaster id.
+	QStringList ids;
+	for (const auto &r : seen("/helix/channels"))
+		ids << QUrlQuery(r.url).queryItemValue("broadcaster_id");
+	EXPECT_EQ(ids, (QStringList{"4711", "5822"}));
 }
 
 TEST_F(ChannelRefreshHandlersTest, TheCacheKeepsWhatAFailedRefreshLeftAndWhatAGoodOneBrought)

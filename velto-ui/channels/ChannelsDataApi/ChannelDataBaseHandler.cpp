@@ -16,6 +16,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 using namespace channel_data;
 
 namespace {
@@ -48,6 +50,32 @@ ChannelDataBaseHandler::~ChannelDataBaseHandler() = default;
 bool ChannelDataBaseHandler::tryToUpdate(const QVariantMap &, const UpdateCallback &)
 {
 	return false;
+}
+
+bool ChannelDataBaseHandler::waitForRunningRefresh(const QVariantMap &info, const UpdateCallback &callback)
+{
+	if (m_refreshRunning) {
+		m_waitingRefreshes.append({info, callback});
+		return true;
+	}
+	m_refreshRunning = true;
+	m_info = info;
+	m_callback = callback;
+	return false;
+}
+
+void ChannelDataBaseHandler::finishRefresh(const QList<QVariantMap> &records)
+{
+	const UpdateCallback done = std::exchange(m_callback, UpdateCallback());
+	m_refreshRunning = false;
+	if (done)
+		done(records);
+	while (!m_refreshRunning && !m_waitingRefreshes.isEmpty()) {
+		const WaitingRefresh next = m_waitingRefreshes.takeFirst();
+		// Its caller was told it started: it is answered either way.
+		if (!tryToUpdate(next.info, next.callback) && next.callback)
+			next.callback({next.info});
+	}
 }
 
 void ChannelDataBaseHandler::updateDisplayInfo(QList<QVariantMap> &records)

@@ -2,7 +2,8 @@
 // What the channel store asks of the handler of one platform: its name, a
 // refresh of a channel record, a web login that adds a channel, its avatar,
 // and the statistics of the live-end summary. One handler a platform; it
-// holds the state of one operation at a time.
+// holds the state of one refresh at a time, and a refresh asked for while
+// another runs waits for it (see waitForRunningRefresh).
 
 #include <QHash>
 #include <QList>
@@ -52,8 +53,25 @@ signals:
 	void liveInfoFinished(const QString &uuid, bool agree = true);
 
 protected:
+	// For handlers whose refresh keeps its record in m_info across replies:
+	// while one runs, a refresh of another record is queued (true) and
+	// started by finishRefresh; else it becomes the running one (false),
+	// m_info and m_callback then being its own.
+	bool waitForRunningRefresh(const QVariantMap &info, const UpdateCallback &callback);
+	// Answers the running refresh with records, then starts the next one waiting.
+	void finishRefresh(const QList<QVariantMap> &records);
+	bool isRefreshRunning() const { return m_refreshRunning; }
+
 	UpdateCallback m_callback;
 	QVariantMap m_info;
+
+private:
+	struct WaitingRefresh {
+		QVariantMap info;
+		UpdateCallback callback;
+	};
+	QList<WaitingRefresh> m_waitingRefreshes;
+	bool m_refreshRunning = false;
 };
 
 // Closes a channel's add or refresh: marks it updated (or tells the area it

@@ -101,8 +101,9 @@ void TwitchDataHandler::applyFieldMapping(const QVariantMap &object)
 
 bool TwitchDataHandler::tryToUpdate(const QVariantMap &info, const UpdateCallback &callback)
 {
-	m_info = info;
-	m_callback = callback;
+	// Two Twitch channels refreshed together take turns: m_info is one record.
+	if (waitForRunningRefresh(info, callback))
+		return true;
 	const QUrl url(vto::settings::twitchApiBaseUrl() + QLatin1String(tw_k_users_path));
 	vto::http::Request request = tw_twitch_request(url, m_info.value(g_channelToken).toString());
 	request.withLog(QString())
@@ -133,7 +134,7 @@ bool TwitchDataHandler::tryToUpdate(const QVariantMap &info, const UpdateCallbac
 			m_info[g_errorRetdata] = QVariant::fromValue(result);
 			m_info[g_errorString] = result.alertMsg;
 			m_info[g_channelSreLoginFailed] = QStringLiteral("twitch get user info failed");
-			m_callback({m_info});
+			finishRefresh({m_info});
 		});
 	vto::http::request(request);
 	return true;
@@ -149,14 +150,15 @@ bool TwitchDataHandler::getChannelsInfo()
 	request.withLog(address.arg(vto_masking_person_info(id)))
 		.okResult([this](const vto::http::Reply &reply) {
 			m_info[g_catogry] = channelFirstDataItem(reply.data()).value(QStringLiteral("game_name"));
-			m_callback({m_info});
+			// Before the answer: the next waiting refresh takes m_info over.
 			downloadHeaderImage(m_info.value(g_profileThumbnailUrl).toString());
+			finishRefresh({m_info});
 		})
 		.failResult([this](const vto::http::Reply &reply) {
 			m_info[g_channelSreLoginFailed] = QStringLiteral("twitch get channels info failed");
 			const QByteArray status = "channel error status code " + QByteArray::number(reply.statusCode());
 			log_error(false, "Channels", __FILE__, __LINE__, "Channels :%s ", status.constData());
-			m_callback({m_info});
+			finishRefresh({m_info});
 		});
 	vto::http::request(request);
 	return true;

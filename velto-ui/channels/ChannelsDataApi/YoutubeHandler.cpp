@@ -54,9 +54,11 @@ bool yth_token_refused(const VTOErrorHandler::RetData &result, const vto::http::
 	return error.toString() == QLatin1String("invalid_grant");
 }
 
-VTOPlatformYoutube *yth_youtube_platform()
+// The platform of the record being refreshed, not the first YouTube one.
+VTOPlatformYoutube *yth_youtube_platform(const QVariantMap &record)
 {
-	return VTOPlatformApi::instance()->getPlatformYoutube();
+	return qobject_cast<VTOPlatformYoutube *>(
+		VTOPlatformApi::instance()->getExistedPlatformById(record.value(g_channelUUID).toString()));
 }
 
 } // namespace
@@ -65,8 +67,9 @@ YoutubeHandler::~YoutubeHandler() = default;
 
 bool YoutubeHandler::tryToUpdate(const QVariantMap &info, const UpdateCallback &callback)
 {
-	m_info = info;
-	m_callback = callback;
+	// Two YouTube channels refreshed together take turns: m_info is one record.
+	if (waitForRunningRefresh(info, callback))
+		return true;
 	m_steps.clear();
 	if (m_info.value(g_channelToken).toString().isEmpty())
 		addStep(&YoutubeHandler::getRealToken);
@@ -92,7 +95,7 @@ bool YoutubeHandler::runNextStep()
 		return (this->*step)();
 	}
 	m_steps.clear();
-	m_callback({m_info});
+	finishRefresh({m_info});
 	return true;
 }
 
@@ -200,7 +203,7 @@ void YoutubeHandler::handleFailedStep(const QString &requestName, const vto::htt
 {
 	VTOAPIYoutube::parseErrorReply(requestName, reply);
 	QString failure = requestName + QStringLiteral(" Failed");
-	if (const VTOPlatformYoutube *platform = yth_youtube_platform())
+	if (const VTOPlatformYoutube *platform = yth_youtube_platform(m_info))
 		failure = platform->getErrorText();
 	m_info[g_channelSreLoginFailed] = failure;
 	handleRequestError(requestName, reply);
@@ -223,6 +226,10 @@ void YoutubeHandler::handleRequestError(const QString &requestName, const vto::h
 
 void YoutubeHandler::resetLiveInfo()
 {
+	// Outside a refresh m_info is the last record refreshed, maybe another
+	// channel's: its platform's live information is not this reset's.
+	if (!isRefreshRunning())
+		return;
 	m_info[g_catogry] = QStringLiteral("Public");
 	m_info[g_viewers] = QStringLiteral("0");
 	m_info[g_viewersPix] = g_defaultViewerIcon;
@@ -231,7 +238,7 @@ void YoutubeHandler::resetLiveInfo()
 	m_info[g_displayLine2] = QStringLiteral("Public");
 	m_info[g_shareUrlTemp] = m_info.value(g_shareUrl);
 	// A refresh runs on the store's thread; the platform is the main thread's.
-	if (VTOPlatformYoutube *platform = yth_youtube_platform())
+	if (VTOPlatformYoutube *platform = yth_youtube_platform(m_info))
 		QMetaObject::invokeMethod(
 			platform, [platform] { platform->resetLiveInfo(); }, Qt::AutoConnection);
 }
