@@ -124,7 +124,7 @@ protected:
 	{
 		auto outcome = std::make_shared<Outcome<QString>>();
 		VTOAPIFacebook::instance()->getLongLiveUserAccessToken(
-			[outcome](const RetData &data, const QString &token) {
+			platform, [outcome](const RetData &data, const QString &token) {
 				++outcome->calls;
 				outcome->data = data;
 				outcome->values = {token};
@@ -136,12 +136,12 @@ protected:
 	std::shared_ptr<Outcome<QString, QString, QString>> userInfo()
 	{
 		auto outcome = std::make_shared<Outcome<QString, QString, QString>>();
-		VTOAPIFacebook::instance()->getUserInfo(
-			[outcome](const RetData &data, const QString &name, const QString &path, const QString &id) {
-				++outcome->calls;
-				outcome->data = data;
-				outcome->values = {name, path, id};
-			});
+		VTOAPIFacebook::instance()->getUserInfo(platform, [outcome](const RetData &data, const QString &name,
+									    const QString &path, const QString &id) {
+			++outcome->calls;
+			outcome->data = data;
+			outcome->values = {name, path, id};
+		});
 		EXPECT_TRUE(waitFor(outcome));
 		return outcome;
 	}
@@ -357,7 +357,7 @@ TEST_F(FacebookApiTest, AFailedRequestGivesTheHandlersRecordNamingTheRequest)
 		fake.fail(route::accounts, c.fault);
 		auto outcome = std::make_shared<Outcome<QList<FacebookPageInfo>>>();
 		VTOAPIFacebook::instance()->getMyPageListRequest(
-			[outcome](const RetData &data, const QList<FacebookPageInfo> &pages) {
+			platform, [outcome](const RetData &data, const QList<FacebookPageInfo> &pages) {
 				++outcome->calls;
 				outcome->data = data;
 				outcome->values = {pages};
@@ -381,7 +381,7 @@ TEST_F(FacebookApiTest, TheListsComeFromTheFirstPageWithTheirQueries)
 {
 	auto groups = std::make_shared<Outcome<QList<FacebookGroupInfo>>>();
 	VTOAPIFacebook::instance()->getMyGroupListRequest(
-		[groups](const RetData &data, const QList<FacebookGroupInfo> &l) {
+		platform, [groups](const RetData &data, const QList<FacebookGroupInfo> &l) {
 			++groups->calls;
 			groups->data = data;
 			groups->values = {l};
@@ -398,7 +398,7 @@ TEST_F(FacebookApiTest, TheListsComeFromTheFirstPageWithTheirQueries)
 
 	auto pages = std::make_shared<Outcome<QList<FacebookPageInfo>>>();
 	VTOAPIFacebook::instance()->getMyPageListRequest(
-		[pages](const RetData &data, const QList<FacebookPageInfo> &l) {
+		platform, [pages](const RetData &data, const QList<FacebookPageInfo> &l) {
 			++pages->calls;
 			pages->data = data;
 			pages->values = {l};
@@ -413,6 +413,7 @@ TEST_F(FacebookApiTest, TheListsComeFromTheFirstPageWithTheirQueries)
 
 	auto games = std::make_shared<Outcome<QList<FacebookGameInfo>>>();
 	VTOAPIFacebook::instance()->searchGameTagListByKeyword(
+		platform,
 		[games](const RetData &data, const QList<FacebookGameInfo> &l) {
 			++games->calls;
 			games->data = data;
@@ -460,7 +461,7 @@ TEST_F(FacebookApiTest, APageDestinationsItemInfoGoesWithThePagesOwnToken)
 	platform->setLivingInfo(info);
 	platform->setPageInfos({{"77701", "Mina Plays", "EAApage-one-4m8w"}});
 	auto outcome = std::make_shared<Outcome<QString, QString>>();
-	VTOAPIFacebook::instance()->getFacebookItemUserInfo("77701",
+	VTOAPIFacebook::instance()->getFacebookItemUserInfo(platform, "77701",
 							    [outcome](const RetData &data, QString name, QString path) {
 								    ++outcome->calls;
 								    outcome->data = data;
@@ -491,9 +492,9 @@ TEST_F(FacebookApiTest, ASecondGameSearchCancelsTheFirst)
 		answers->push_back(names);
 	};
 	fake.holdNext(route::search);
-	VTOAPIFacebook::instance()->searchGameTagListByKeyword(callback, "star");
+	VTOAPIFacebook::instance()->searchGameTagListByKeyword(platform, callback, "star");
 	ASSERT_TRUE(vto::test::waitUntil([this] { return fake.requests(route::search).size() == 1; }, 10s));
-	VTOAPIFacebook::instance()->searchGameTagListByKeyword(callback, "moon");
+	VTOAPIFacebook::instance()->searchGameTagListByKeyword(platform, callback, "moon");
 	fake.release();
 	ASSERT_TRUE(vto::test::waitUntil([answers] { return !answers->empty(); }, 10s));
 	// Both searches answered by the fake, and everything queued delivered.
@@ -514,10 +515,10 @@ TEST_F(FacebookApiTest, NoCallbackRunsWhileTheApplicationExits)
 	auto calls = std::make_shared<int>(0);
 	vto_set_app_exiting(true);
 	VTOAPIFacebook::instance()->getUserInfo(
-		[calls](const RetData &, const QString &, const QString &, const QString &) { ++*calls; });
+		platform, [calls](const RetData &, const QString &, const QString &, const QString &) { ++*calls; });
 	fake.fail(route::groups, {500, "{}"});
 	VTOAPIFacebook::instance()->getMyGroupListRequest(
-		[calls](const RetData &, const QList<FacebookGroupInfo> &) { ++*calls; });
+		platform, [calls](const RetData &, const QList<FacebookGroupInfo> &) { ++*calls; });
 	const bool answered = vto::test::waitUntil(
 		[this] {
 			const QList<FacebookSeenRequest> me = fake.requests(route::me);

@@ -196,7 +196,7 @@ protected:
 		QString liveId;
 		QString videoId;
 		VTOAPIFacebook::instance()->startLiving(
-			VTOAPIFacebook::VTOAPIStartTimelineLiving, "me", k_self, fake.user().longToken,
+			platform, VTOAPIFacebook::VTOAPIStartTimelineLiving, "me", k_self, fake.user().longToken,
 			[&](const VTOErrorHandler::RetData &ret, const QString &, const QString &live,
 			    const QString &video, const QString &) {
 				EXPECT_EQ(ret.veltoCode, 0);

@@ -147,7 +147,7 @@ protected:
 	{
 		auto outcome = std::make_shared<StartOutcome>();
 		VTOAPIFacebook::instance()->startLiving(
-			api, target, privacy, token,
+			platform, api, target, privacy, token,
 			[outcome](const RetData &data, const QString &streamUrl, const QString &liveId,
 				  const QString &videoId, const QString &shareLink) {
 				++outcome->calls;
@@ -172,7 +172,7 @@ protected:
 	std::shared_ptr<Outcome<>> stop(const QString &liveId)
 	{
 		auto outcome = std::make_shared<Outcome<>>();
-		VTOAPIFacebook::instance()->stopFacebookLiving(liveId, [outcome](const RetData &data) {
+		VTOAPIFacebook::instance()->stopFacebookLiving(platform, liveId, [outcome](const RetData &data) {
 			++outcome->calls;
 			outcome->onMainThread = onMainThread();
 			outcome->data = data;
@@ -183,7 +183,7 @@ protected:
 	std::shared_ptr<Outcome<QString>> privacyOf(const QString &videoId)
 	{
 		auto outcome = std::make_shared<Outcome<QString>>();
-		VTOAPIFacebook::instance()->getTimelinePrivacyRequest(videoId,
+		VTOAPIFacebook::instance()->getTimelinePrivacyRequest(platform, videoId,
 								      [outcome](const RetData &data, QString privacy) {
 									      ++outcome->calls;
 									      outcome->data = data;
@@ -462,7 +462,7 @@ TEST_F(FacebookLiveTest, AnUpdateSendsEveryFieldWithTheDestinationsTokenAndReads
 
 	choose(VTOPlatformFacebook::pageTypeName(), "77701", "", "Sourdough at home", "Star Harbor", "1001");
 	auto updated = std::make_shared<Outcome<>>();
-	VTOAPIFacebook::instance()->updateFacebookLiving(liveId, "", [updated](const RetData &data) {
+	VTOAPIFacebook::instance()->updateFacebookLiving(platform, liveId, "", [updated](const RetData &data) {
 		++updated->calls;
 		updated->data = data;
 	});
@@ -487,7 +487,7 @@ TEST_F(FacebookLiveTest, AnUpdateSendsEveryFieldWithTheDestinationsTokenAndReads
 	// The read-back goes with the user's token and sees the update.
 	auto read = std::make_shared<Outcome<QString, QString>>();
 	VTOAPIFacebook::instance()->getLiveVideoTitleDesRequest(
-		liveId, [read](const RetData &data, const QString &title, const QString &description) {
+		platform, liveId, [read](const RetData &data, const QString &title, const QString &description) {
 			++read->calls;
 			read->data = data;
 			read->values = {title, description};
@@ -508,10 +508,11 @@ TEST_F(FacebookLiveTest, AFailedUpdateOrReadBackGivesTheRecordAndEmptyTexts)
 	const FacebookLiveVideo live = startTimeline(FacebookPrivacyEveryone);
 	fake.fail(route::liveVideo, {500, "{}", 2});
 	auto updated = std::make_shared<Outcome<>>();
-	VTOAPIFacebook::instance()->updateFacebookLiving(live.id, FacebookPrivacySelf, [updated](const RetData &data) {
-		++updated->calls;
-		updated->data = data;
-	});
+	VTOAPIFacebook::instance()->updateFacebookLiving(platform, live.id, FacebookPrivacySelf,
+							 [updated](const RetData &data) {
+								 ++updated->calls;
+								 updated->data = data;
+							 });
 	ASSERT_TRUE(waitFor(updated));
 	EXPECT_NE(updated->data.veltoCode, 0);
 	EXPECT_EQ(updated->data.extraValues.value("requestType"), "UpdatLiving");
@@ -519,7 +520,7 @@ TEST_F(FacebookLiveTest, AFailedUpdateOrReadBackGivesTheRecordAndEmptyTexts)
 
 	auto read = std::make_shared<Outcome<QString, QString>>();
 	VTOAPIFacebook::instance()->getLiveVideoTitleDesRequest(
-		live.id, [read](const RetData &data, const QString &title, const QString &description) {
+		platform, live.id, [read](const RetData &data, const QString &title, const QString &description) {
 			++read->calls;
 			read->data = data;
 			read->values = {title, description};

@@ -158,9 +158,10 @@ protected:
 		Api api, const QStringList &permissions, const std::function<bool()> &closeWhen = [] { return false; })
 	{
 		return run<int>(
-			[api, permissions](const std::function<void(const RetData &, const int &)> &done) {
+			[this, api, permissions](const std::function<void(const RetData &, const int &)> &done) {
 				VTOAPIFacebook::instance()->checkPermission(
-					api, permissions, [done](const RetData &data) { done(data, 0); }, nullptr);
+					platform, api, permissions, [done](const RetData &data) { done(data, 0); },
+					nullptr);
 			},
 			closeWhen);
 	}
@@ -321,13 +322,13 @@ TEST_F(FacebookPermissionTest, TheListsComeOnlyAfterTheirPermissions)
 	using Pages = QList<FacebookPageInfo>;
 	using Groups = QList<FacebookGroupInfo>;
 	const auto pages = [this] {
-		return run<Pages>([](const std::function<void(const RetData &, const Pages &)> &done) {
-			VTOAPIFacebook::instance()->getMyPageListRequestAndCheckPermission(done, nullptr);
+		return run<Pages>([this](const std::function<void(const RetData &, const Pages &)> &done) {
+			VTOAPIFacebook::instance()->getMyPageListRequestAndCheckPermission(platform, done, nullptr);
 		});
 	};
 	const auto groups = [this] {
-		return run<Groups>([](const std::function<void(const RetData &, const Groups &)> &done) {
-			VTOAPIFacebook::instance()->getMyGroupListRequestAndCheckPermission(done, nullptr);
+		return run<Groups>([this](const std::function<void(const RetData &, const Groups &)> &done) {
+			VTOAPIFacebook::instance()->getMyGroupListRequestAndCheckPermission(platform, done, nullptr);
 		});
 	};
 

@@ -39,6 +39,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
 #include <memory>
 #include <optional>
@@ -159,9 +160,12 @@ protected:
 	QString servicesFile;
 	std::optional<QByteArray> servicesBefore;
 
-	bool seed()
+	bool seed() { return seed(k_fb_live_uuid, fake.user().longToken, platform); }
+
+	// A signed-in channel of the account whose token is given, active.
+	bool seed(const QString &uuid, const QString &token, VTOPlatformFacebook *&made)
 	{
-		const QVariantMap record{{g_channelUUID, k_fb_live_uuid},
+		const QVariantMap record{{g_channelUUID, uuid},
 					 {g_data_type, ChannelType},
 					 {QStringLiteral("channel_name"), QStringLiteral("Facebook")},
 					 {QStringLiteral("fix_platform_name"), QStringLiteral("Facebook")},
@@ -170,20 +174,63 @@ protected:
 					 {g_displayOrder, 0},
 					 {g_channelDualOutput, NoSet},
 					 {g_nickName, QStringLiteral("Mina Park")},
-					 {QStringLiteral("access_token"), fake.user().longToken}};
+					 {QStringLiteral("access_token"), token}};
 		store->addChannelInfo(record, false);
-		if (!vto::test::waitUntil([this] { return store->isChannelInfoExists(k_fb_live_uuid); }, 5s)) {
+		if (!vto::test::waitUntil([this, uuid] { return store->isChannelInfoExists(uuid); }, 5s)) {
 			ADD_FAILURE() << "the store did not take the channel";
 			return false;
 		}
-		store->setChannelInfoValue<int>(k_fb_live_uuid, g_channelDualOutput, NoSet);
-		api->onActive(k_fb_live_uuid);
-		platform = qobject_cast<VTOPlatformFacebook *>(
-			api->getPlatformById(k_fb_live_uuid, store->getChannelInfo(k_fb_live_uuid)));
-		EXPECT_TRUE(platform) << "no Facebook platform for the channel";
-		if (platform)
-			platform->initChannelInfo(store->getChannelInfo(k_fb_live_uuid));
-		return platform != nullptr;
+		store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
+		api->onActive(uuid);
+		made = qobject_cast<VTOPlatformFacebook *>(api->getPlatformById(uuid, store->getChannelInfo(uuid)));
+		EXPECT_TRUE(made) << "no Facebook platform for the channel";
+		if (made)
+			made->initChannelInfo(store->getChannelInfo(uuid));
+		return made != nullptr;
+	}
+
+	// Plays the dialog of whichever channel goes live: its own page chosen
+	// from its own list, the live video started.
+	void answerAsDialogOnEachPage(const QMap<QString, FacebookPageInfo> &pageOfChannel)
+	{
+		vto::liveinfo::setDialogRunnerForTesting("Facebook", [this, pageOfChannel](const QString &uuid,
+											   const QVariantMap &,
+											   QWidget *) {
+			++dialogs;
+			auto *live = qobject_cast<VTOPlatformFacebook *>(api->getExistedPlatformById(uuid));
+			if (!live || !pageOfChannel.contains(uuid))
+				return 0;
+			const FacebookPageInfo page = pageOfChannel.value(uuid);
+			FacebookLivingInfo info;
+			info.firstObjectName = VTOPlatformFacebook::pageTypeName();
+			info.secondObjectId = page.pageId;
+			info.secondObjectName = page.pageName;
+			info.title = "On " + page.pageName;
+			live->setLivingInfo(info);
+			live->setPageInfos({page});
+			auto result = std::make_shared<std::optional<int>>();
+			live->startLiving([result](const VTOErrorHandler::RetData &data) { *result = data.veltoCode; });
+			if (!vto::test::waitUntil([&] { return result->has_value(); }, 10s))
+				return 0;
+			return **result == 0 ? 1 : 0;
+		});
+	}
+
+	// The token each Graph request since `from` carried, by its path.
+	QStringList tokensAsked(qsizetype from = 0) const
+	{
+		QStringList asked;
+		const QList<FacebookSeenRequest> all = fake.requests();
+		for (qsizetype i = from; i < all.size(); ++i) {
+			const FacebookSeenRequest &request = all[i];
+			if (request.route == route::picture)
+				continue;
+			const QString token = request.query.hasQueryItem("access_token")
+						      ? request.query.queryItemValue("access_token", QUrl::FullyDecoded)
+						      : request.form.value("access_token");
+			asked << request.method + " " + request.path.section('/', 2) + " " + token;
+		}
+		return asked;
 	}
 
 	// The live video the fake answers: its address is the ingest's.
@@ -312,6 +359,84 @@ TEST_F(FacebookPlatformLiveTest, APageLiveStreamsWithItsKeyAndTheEndUsesThePageT
 	EXPECT_EQ(video->codec, "h264");
 	EXPECT_EQ(video->width, int(kCx));
 	EXPECT_EQ(video->height, int(kCy));
+}
+
+// Two Facebook channels of two accounts, each live on a page of its own:
+// whichever goes live asks, streams, reads back and ends with its own
+// account's tokens, and refreshing one leaves the other's record alone.
+TEST_F(FacebookPlatformLiveTest, EachOfTwoFacebookChannelsGoesLiveAndEndsOnItsOwnAccount)
+{
+	FacebookUser second;
+	second.id = QStringLiteral("10229988776655");
+	second.name = QStringLiteral("Jun Seo");
+	second.shortToken = QStringLiteral("EAAshort-second-2b8c");
+	second.longToken = QStringLiteral("EAAlong-second-6d4e");
+	const FacebookPageInfo secondPage{"88802", "Jun Draws", "EAApage-two-8h1x"};
+	second.pages = {{secondPage.pageId, secondPage.pageName, secondPage.pageAccessToken}};
+	fake.addUser(second);
+	const FacebookPageInfo firstPage{k_page_id, "Mina Plays", k_page_token};
+	constexpr const char *k_second_uuid = "{facebook-second}";
+	VTOPlatformFacebook *other = nullptr;
+	ASSERT_TRUE(seed());
+	ASSERT_TRUE(seed(k_second_uuid, second.longToken, other));
+	ASSERT_NE(platform, other);
+	ASSERT_EQ(api->getPlatformFacebook(), platform);
+	answerAsDialogOnEachPage({{k_fb_live_uuid, firstPage}, {k_second_uuid, secondPage}});
+
+	// The second alone.
+	api->onInactive(k_fb_live_uuid);
+	ASSERT_TRUE(driver->goLive()) << why();
+	ASSERT_EQ(fake.liveVideos().size(), 1);
+	const vto::services::FacebookLiveVideo secondLive = fake.liveVideos().first();
+	EXPECT_EQ(secondLive.targetId, secondPage.pageId);
+	EXPECT_EQ(secondLive.title, "On Jun Draws");
+	const QString secondKey = "FB-" + secondLive.id + "-0-AbzKey" + secondLive.videoId;
+	EXPECT_EQ(QString::fromStdString(other->streamKey), secondKey);
+	EXPECT_EQ(platform->streamKey, "");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(secondKey); }, 20s))
+		<< ingest->published().join(",").toStdString() << why();
+	EXPECT_EQ(store->getChannelInfo(k_second_uuid).value(g_nickName).toString(), secondPage.pageName);
+	EXPECT_EQ(store->getChannelInfo(k_fb_live_uuid).value(g_nickName).toString(), "Mina Park");
+	const qsizetype beforeEnd = fake.requests().size();
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_EQ(tokensAsked(beforeEnd), QStringList{"POST " + secondLive.id + " " + secondPage.pageAccessToken});
+	EXPECT_EQ(fake.liveVideos().first().status, "VOD");
+	// Every request of that live was the second account's.
+	EXPECT_EQ(tokensAsked(), (QStringList{"POST 88802/live_videos " + secondPage.pageAccessToken,
+					      "GET 88802 " + secondPage.pageAccessToken,
+					      "POST " + secondLive.id + " " + secondPage.pageAccessToken}))
+		<< why();
+
+	// Refreshing the second reads its own account into its own record.
+	const qsizetype beforeRefresh = fake.requests().size();
+	auto refreshed = std::make_shared<std::optional<int>>();
+	other->getUserInfo([refreshed](const VTOErrorHandler::RetData &data) { *refreshed = data.veltoCode; });
+	ASSERT_TRUE(vto::test::waitUntil([&] { return refreshed->has_value(); }, 10s));
+	EXPECT_EQ(**refreshed, 0);
+	EXPECT_EQ(tokensAsked(beforeRefresh), QStringList{"GET me " + second.longToken});
+	EXPECT_EQ(other->getChannelInfoRef().value(g_nickName).toString(), second.name);
+	EXPECT_EQ(platform->getChannelInfoRef().value(g_nickName).toString(), "Mina Park");
+
+	// Then the first alone, on its own page and key.
+	ingest->clearPublished();
+	api->onInactive(k_second_uuid);
+	api->onActive(k_fb_live_uuid);
+	const qsizetype beforeFirst = fake.requests().size();
+	ASSERT_TRUE(driver->goLive()) << why();
+	ASSERT_EQ(fake.liveVideos().size(), 2);
+	const vto::services::FacebookLiveVideo firstLive = fake.liveVideos().last();
+	EXPECT_EQ(firstLive.targetId, k_page_id);
+	const QString firstKey = "FB-" + firstLive.id + "-0-AbzKey" + firstLive.videoId;
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(firstKey); }, 20s))
+		<< ingest->published().join(",").toStdString() << why();
+	EXPECT_EQ(ingest->published(), QStringList{firstKey});
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_EQ(tokensAsked(beforeFirst),
+		  (QStringList{"POST 77701/live_videos " + k_page_token, "GET 77701 " + k_page_token,
+			       "POST " + firstLive.id + " " + k_page_token}));
+	EXPECT_EQ(fake.liveVideos().last().status, "VOD");
+	EXPECT_EQ(fake.liveVideos().first().status, "VOD");
+	EXPECT_TRUE(alerts.isEmpty()) << why();
 }
 
 TEST_F(FacebookPlatformLiveTest, WithoutALiveVideoIdTheEndSendsNothingAndTheChainEnds)

@@ -74,6 +74,7 @@ struct FakeFacebook::Impl {
 	std::condition_variable released;
 	FacebookApp app;
 	FacebookUser user;
+	QList<FacebookUser> others; // more accounts, each answered by its own tokens
 	QMap<QString, QString> games{{"1001", "Star Harbor"}, {"1002", "Star Miners"}, {"1003", "Moon Chess"}};
 	QMap<QString, QList<FacebookFault>> faults;
 	QMap<QString, int> holds; // route -> requests still to hold
@@ -129,11 +130,30 @@ struct FakeFacebook::Impl {
 		return request.form.value(name);
 	}
 
-	bool userToken(const FacebookSeenRequest &request) const
+	QList<const FacebookUser *> everyone() const
+	{
+		QList<const FacebookUser *> all{&user};
+		for (const FacebookUser &other : others)
+			all << &other;
+		return all;
+	}
+
+	static bool ownsToken(const FacebookUser &owner, const QString &token)
+	{
+		return !token.isEmpty() && (token == owner.shortToken || token == owner.longToken);
+	}
+
+	// The account whose user token the request carries; null when none.
+	const FacebookUser *userOf(const FacebookSeenRequest &request) const
 	{
 		const QString token = param(request, "access_token");
-		return !token.isEmpty() && (token == user.shortToken || token == user.longToken);
+		for (const FacebookUser *one : everyone())
+			if (ownsToken(*one, token))
+				return one;
+		return nullptr;
 	}
+
+	bool userToken(const FacebookSeenRequest &request) const { return userOf(request) != nullptr; }
 
 	FbAnswer dispatch(const FacebookSeenRequest &request)
 	{
@@ -165,8 +185,10 @@ struct FakeFacebook::Impl {
 			return liveVideo(request);
 		if (request.route == facebook_route::video)
 			return video(request);
-		if (!userToken(request))
+		const FacebookUser *caller = userOf(request);
+		if (!caller)
 			return fb_invalid_token();
+		const FacebookUser &user = *caller;
 		if (request.route == facebook_route::me) {
 			QJsonObject me{{"name", user.name}, {"id", user.id}};
 			if (user.hasPicture)
@@ -226,18 +248,27 @@ struct FakeFacebook::Impl {
 					"Error validating application. Invalid application ID.");
 		if (param(request, "client_secret") != app.secret)
 			return fb_error(400, 1, "OAuthException", "Error validating client secret.");
-		if (param(request, "fb_exchange_token") != user.shortToken)
-			return fb_invalid_token();
-		return fb_json({{"access_token", user.longToken}, {"token_type", "bearer"}, {"expires_in", 5183944}});
+		for (const FacebookUser *one : everyone())
+			if (!one->shortToken.isEmpty() && param(request, "fb_exchange_token") == one->shortToken)
+				return fb_json({{"access_token", one->longToken},
+						{"token_type", "bearer"},
+						{"expires_in", 5183944}});
+		return fb_invalid_token();
 	}
 
-	// The user's token, or the page's own when the target is one of the pages.
+	// The page's own token when the target is a page; else the token of the
+	// user who is in the group (any user's for "me").
 	bool targetToken(const FacebookSeenRequest &request, const QString &targetId) const
 	{
-		for (const FacebookPage &page : user.pages)
-			if (page.id == targetId)
-				return !page.accessToken.isEmpty() &&
-				       param(request, "access_token") == page.accessToken;
+		const QString token = param(request, "access_token");
+		for (const FacebookUser *one : everyone()) {
+			for (const FacebookPage &page : one->pages)
+				if (page.id == targetId)
+					return !page.accessToken.isEmpty() && token == page.accessToken;
+			for (const FacebookGroup &group : one->groups)
+				if (group.id == targetId)
+					return ownsToken(*one, token);
+		}
 		return userToken(request);
 	}
 
@@ -245,12 +276,14 @@ struct FakeFacebook::Impl {
 	{
 		if (targetId == QLatin1String("me"))
 			return true;
-		for (const FacebookGroup &group : user.groups)
-			if (group.id == targetId)
-				return true;
-		for (const FacebookPage &page : user.pages)
-			if (page.id == targetId)
-				return true;
+		for (const FacebookUser *one : everyone()) {
+			for (const FacebookGroup &group : one->groups)
+				if (group.id == targetId)
+					return true;
+			for (const FacebookPage &page : one->pages)
+				if (page.id == targetId)
+					return true;
+		}
 		return false;
 	}
 
@@ -379,23 +412,31 @@ struct FakeFacebook::Impl {
 	{
 		const QString id = request.path.section(QLatin1Char('/'), 2);
 		const QString token = param(request, "access_token");
-		for (const FacebookPage &page : user.pages) {
-			if (page.id != id)
-				continue;
-			if (token != page.accessToken && !userToken(request))
-				return fb_invalid_token();
-			return fb_json({{"name", page.name},
-					{"id", page.id},
-					{"picture", QJsonObject{{"data", QJsonObject{{"url", picture(page.id)}}}}}});
-		}
+		// A page or group is read with its own account's tokens only.
+		for (const FacebookUser *one : everyone())
+			for (const FacebookPage &page : one->pages) {
+				if (page.id != id)
+					continue;
+				if (token != page.accessToken && !ownsToken(*one, token))
+					return fb_invalid_token();
+				return fb_json(
+					{{"name", page.name},
+					 {"id", page.id},
+					 {"picture", QJsonObject{{"data", QJsonObject{{"url", picture(page.id)}}}}}});
+			}
 		if (!userToken(request))
 			return fb_invalid_token();
-		for (const FacebookGroup &group : user.groups)
-			if (group.id == id)
-				return fb_json(
-					{{"name", group.name},
-					 {"id", group.id},
-					 {"picture", QJsonObject{{"data", QJsonObject{{"url", picture(group.id)}}}}}});
+		for (const FacebookUser *one : everyone())
+			for (const FacebookGroup &group : one->groups)
+				if (group.id == id) {
+					if (!ownsToken(*one, token))
+						return fb_invalid_token();
+					return fb_json(
+						{{"name", group.name},
+						 {"id", group.id},
+						 {"picture",
+						  QJsonObject{{"data", QJsonObject{{"url", picture(group.id)}}}}}});
+				}
 		return fb_error(400, 100, "GraphMethodException",
 				"Unsupported get request. Object with ID '" + id + "' does not exist", 33);
 	}
@@ -455,6 +496,20 @@ void FakeFacebook::setUser(const FacebookUser &user)
 		std::lock_guard lock(d->mutex);
 		d->user = user;
 	}
+	routeUser(user);
+}
+
+void FakeFacebook::addUser(const FacebookUser &user)
+{
+	{
+		std::lock_guard lock(d->mutex);
+		d->others << user;
+	}
+	routeUser(user);
+}
+
+void FakeFacebook::routeUser(const FacebookUser &user)
+{
 	const QString v = QString::fromLatin1(k_fb_version);
 	d->routeAll(facebook_route::picture, "/pictures/" + user.id + ".png");
 	for (const FacebookGroup &group : user.groups) {

@@ -4,7 +4,10 @@
 //
 // One user with a short-lived token (what the login hands over), which the
 // exchange swaps for a long-lived one; either token is accepted by the
-// other routes. Each page has its own token as well. A wrong token gets
+// other routes. More accounts can be added: each route answers with the
+// account whose token it was asked with, and a page or group of one
+// account is not reached with another's. Each page has its own token as
+// well. A wrong token gets
 // the Graph's OAuth error (400, code 190). Every route can be scripted to
 // fail or to hold its answer until the test releases it, and every request
 // is journaled with its method, path, query, content type and decoded form.
@@ -143,6 +146,8 @@ public:
 	void setApp(const FacebookApp &app);
 	// Also adds the routes of its groups and pages.
 	void setUser(const FacebookUser &user);
+	// Another account beside the user, with its own tokens, groups and pages.
+	void addUser(const FacebookUser &user);
 	FacebookUser user() const;
 	void setGames(const QMap<QString, QString> &gamesById);
 	// The picture address the fake names for a picture name.
@@ -170,6 +175,8 @@ public:
 	bool writeSettings(const QString &path) const;
 
 private:
+	void routeUser(const FacebookUser &user);
+
 	struct Impl;
 	std::unique_ptr<Impl> d;
 };

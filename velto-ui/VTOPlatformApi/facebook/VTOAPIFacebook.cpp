@@ -50,20 +50,14 @@ QPointer<VTOAPIFacebook> &fb_instance()
 	return client;
 }
 
-VTOPlatformFacebook *fb_platform()
+// The tokens of the channel a request works for; none without a channel.
+QString fb_user_token(const VTOPlatformFacebook *platform)
 {
-	return VTOPlatformApi::instance()->getPlatformFacebook();
-}
-
-QString fb_user_token()
-{
-	const VTOPlatformFacebook *platform = fb_platform();
 	return platform ? platform->getUserAccessToken() : QString();
 }
 
-QString fb_item_token()
+QString fb_item_token(const VTOPlatformFacebook *platform)
 {
-	const VTOPlatformFacebook *platform = fb_platform();
 	return platform ? platform->getItemAccessToken() : QString();
 }
 
@@ -108,9 +102,8 @@ VTOErrorHandler::RetData fb_failure(VTOErrorHandler::RetData data)
 	return data;
 }
 
-FacebookLivingInfo fb_living_info()
+FacebookLivingInfo fb_living_info(const VTOPlatformFacebook *platform)
 {
-	VTOPlatformFacebook *platform = fb_platform();
 	return platform ? platform->getLivingInfoRef() : FacebookLivingInfo();
 }
 
@@ -172,16 +165,18 @@ QString VTOAPIFacebook::graphUrl(const QString &path)
 	return VTONetUrlValues::CHANNEL_FACEBOOK_GRAPH_URL_ACT() + path;
 }
 
-bool VTOAPIFacebook::isCurrent(VTOAPI api, quint64 serial) const
+bool VTOAPIFacebook::isCurrent(const PendingKey &key, quint64 serial) const
 {
-	const auto it = m_pendingRequests.find(api);
+	const auto it = m_pendingRequests.find(key);
 	return it != m_pendingRequests.end() && it->second.serial == serial;
 }
 
-void VTOAPIFacebook::startRequestApi(VTOAPI api, const Request &request, const SucceedHandler &onSucceed,
-				     const FailHandler &onFail)
+void VTOAPIFacebook::startRequestApi(const VTOPlatformFacebook *platform, VTOAPI api, const Request &request,
+				     const SucceedHandler &onSucceed, const FailHandler &onFail)
 {
-	if (const auto older = m_pendingRequests.find(api); older != m_pendingRequests.end()) {
+	// Another channel's request of the same kind is its own and goes on.
+	const PendingKey key{platform, api};
+	if (const auto older = m_pendingRequests.find(key); older != m_pendingRequests.end()) {
 		const Request replaced = older->second.request;
 		m_pendingRequests.erase(older);
 		replaced.abort();
@@ -189,7 +184,7 @@ void VTOAPIFacebook::startRequestApi(VTOAPI api, const Request &request, const S
 	const quint64 serial = m_nextSerial++;
 	Request sent = request;
 	QObject *receiver = nullptr;
-	if (const VTOPlatformFacebook *platform = fb_platform())
+	if (platform)
 		receiver = platform->getLiveInfoDialog();
 	if (!receiver)
 		receiver = VTOApp::getMainView();
@@ -201,28 +196,28 @@ void VTOAPIFacebook::startRequestApi(VTOAPI api, const Request &request, const S
 		.timeout(VELTO_NET_REQUEST_TIMEOUT())
 		.withLog(QString())
 		.workInMainThread()
-		.okResult([client, api, serial, onSucceed, onFail, originalPath](const Reply &reply) {
-			if (vto_get_app_exiting() || !client || !client->isCurrent(api, serial))
+		.okResult([client, key, api, serial, onSucceed, onFail, originalPath](const Reply &reply) {
+			if (vto_get_app_exiting() || !client || !client->isCurrent(key, serial))
 				return;
 			const QJsonDocument document = QJsonDocument::fromJson(reply.data());
 			if (!document.isObject()) {
 				log_error(false, k_fb_module, __FILE__, __LINE__, "VTOAPIFacebook %s is not object",
 					  getApiName(api));
-				client->m_pendingRequests.erase(api);
+				client->m_pendingRequests.erase(key);
 				onFail(makeCodeRetData(k_fb_code_reply_not_usable, originalPath));
 				return;
 			}
-			client->m_pendingRequests.erase(api);
+			client->m_pendingRequests.erase(key);
 			onSucceed(document.object());
 		})
-		.failResult([client, api, serial, onFail](const Reply &reply) {
-			if (vto_get_app_exiting() || reply.isAborted() || !client || !client->isCurrent(api, serial))
+		.failResult([client, key, api, serial, onFail](const Reply &reply) {
+			if (vto_get_app_exiting() || reply.isAborted() || !client || !client->isCurrent(key, serial))
 				return;
-			client->m_pendingRequests.erase(api);
+			client->m_pendingRequests.erase(key);
 			onFail(makeFailRetData(api, reply.statusCode(), reply.data(), reply.error()));
 		});
 	vto::http::request(sent);
-	m_pendingRequests[api] = Pending{serial, sent};
+	m_pendingRequests[key] = Pending{serial, sent};
 }
 
 VTOErrorHandler::RetData VTOAPIFacebook::makeFailRetData(VTOAPI api, int statusCode, const QByteArray &body,
@@ -281,7 +276,7 @@ void VTOAPIFacebook::downloadImage(const QString &url, QString &path)
 		path = file;
 }
 
-void VTOAPIFacebook::getLongLiveUserAccessToken(const TokenCallback &callback)
+void VTOAPIFacebook::getLongLiveUserAccessToken(const VTOPlatformFacebook *platform, const TokenCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetLongLiveUserAccessToken;
 	// The secret and the user's token travel in the body of a POST: a query
@@ -293,7 +288,7 @@ void VTOAPIFacebook::getLongLiveUserAccessToken(const TokenCallback &callback)
 			{QStringLiteral("client_secret"),
 			 QString::fromUtf8(VTONetUrlValues::CHANNEL_FACEBOOK_SECRET_ACT())},
 			{QStringLiteral("grant_type"), QStringLiteral("fb_exchange_token")},
-			{QStringLiteral("fb_exchange_token"), fb_user_token()},
+			{QStringLiteral("fb_exchange_token"), fb_user_token(platform)},
 		});
 	printRequestStartLog(api, request.originalUrl().toString());
 	const auto onFail = [callback](const RetData &data) { callback(data, QString()); };
@@ -313,7 +308,7 @@ void VTOAPIFacebook::getLongLiveUserAccessToken(const TokenCallback &callback)
 	}
 	const QPointer<VTOAPIFacebook> client(this);
 	startRequestApi(
-		api, request,
+		platform, api, request,
 		[client, api, callback](const QJsonObject &object) {
 			const QString token = fb_text(object, QStringLiteral("access_token"));
 			if (client)
@@ -331,17 +326,18 @@ void VTOAPIFacebook::getLongLiveUserAccessToken(const TokenCallback &callback)
 		onFail);
 }
 
-void VTOAPIFacebook::getUserInfo(const UserInfoCallback &callback)
+void VTOAPIFacebook::getUserInfo(const VTOPlatformFacebook *platform, const UserInfoCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetUserInfo;
 	Request request = fb_request(QStringLiteral("me"));
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token()},
+	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
 				      {QStringLiteral("fields"), QStringLiteral("name,picture.type(large)")}});
 	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
+	const QPointer<const VTOPlatformFacebook> owner(platform);
 	startRequestApi(
-		api, request,
-		[client, api, callback](const QJsonObject &object) {
+		platform, api, request,
+		[client, owner, api, callback](const QJsonObject &object) {
 			if (!client)
 				return;
 			const QString name = fb_text(object, QStringLiteral("name"));
@@ -350,7 +346,7 @@ void VTOAPIFacebook::getUserInfo(const UserInfoCallback &callback)
 			if (vto_get_app_exiting() || !client)
 				return;
 			if (!path.isEmpty()) {
-				if (VTOPlatformFacebook *platform = fb_platform()) {
+				if (const VTOPlatformFacebook *platform = owner.data()) {
 					const QString old = platform->getChannelInfoRef()
 								    .value(channel_data::g_userIconCachePath)
 								    .toString();
@@ -367,16 +363,17 @@ void VTOAPIFacebook::getUserInfo(const UserInfoCallback &callback)
 		[callback](const RetData &data) { callback(data, QString(), QString(), QString()); });
 }
 
-void VTOAPIFacebook::getFacebookItemUserInfo(const QString &itemId, const ItemInfoCallback &callback)
+void VTOAPIFacebook::getFacebookItemUserInfo(const VTOPlatformFacebook *platform, const QString &itemId,
+					     const ItemInfoCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetFacebookItemUserInfo;
 	Request request = fb_request(itemId);
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_item_token()},
+	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_item_token(platform)},
 				      {QStringLiteral("fields"), QStringLiteral("name,picture.type(large)")}});
 	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
 	startRequestApi(
-		api, request,
+		platform, api, request,
 		[client, api, callback](const QJsonObject &object) {
 			if (!client)
 				return;
@@ -393,16 +390,16 @@ void VTOAPIFacebook::getFacebookItemUserInfo(const QString &itemId, const ItemIn
 		[callback](const RetData &data) { callback(data, QString(), QString()); });
 }
 
-void VTOAPIFacebook::getMyGroupListRequest(const GroupListCallback &callback)
+void VTOAPIFacebook::getMyGroupListRequest(const VTOPlatformFacebook *platform, const GroupListCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetMyGroupListRequest;
 	Request request = fb_request(QStringLiteral("me/groups"));
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token()},
+	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
 				      {QStringLiteral("fields"), QStringLiteral("name,picture")}});
 	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
 	startRequestApi(
-		api, request,
+		platform, api, request,
 		[client, api, callback](const QJsonObject &object) {
 			const QList<FacebookGroupInfo> groups = facebook_replies::groups(object);
 			if (client)
@@ -413,15 +410,15 @@ void VTOAPIFacebook::getMyGroupListRequest(const GroupListCallback &callback)
 		[callback](const RetData &data) { callback(data, {}); });
 }
 
-void VTOAPIFacebook::getMyPageListRequest(const PageListCallback &callback)
+void VTOAPIFacebook::getMyPageListRequest(const VTOPlatformFacebook *platform, const PageListCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetMyPageListRequest;
 	Request request = fb_request(QStringLiteral("me/accounts"));
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token()}});
+	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)}});
 	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
 	startRequestApi(
-		api, request,
+		platform, api, request,
 		[client, api, callback](const QJsonObject &object) {
 			const QList<FacebookPageInfo> pages = facebook_replies::pages(object);
 			if (client)
@@ -432,17 +429,18 @@ void VTOAPIFacebook::getMyPageListRequest(const PageListCallback &callback)
 		[callback](const RetData &data) { callback(data, {}); });
 }
 
-void VTOAPIFacebook::searchGameTagListByKeyword(const GameListCallback &callback, const QString &keyword)
+void VTOAPIFacebook::searchGameTagListByKeyword(const VTOPlatformFacebook *platform, const GameListCallback &callback,
+						const QString &keyword)
 {
 	const VTOAPI api = VTOAPIGetMyGameListRequest;
 	Request request = fb_request(QStringLiteral("search"));
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token()},
+	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
 				      {QStringLiteral("type"), QStringLiteral("game")},
 				      {QStringLiteral("q"), keyword}});
 	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
 	startRequestApi(
-		api, request,
+		platform, api, request,
 		[client, api, callback](const QJsonObject &object) {
 			const QList<FacebookGameInfo> games = facebook_replies::games(object);
 			if (client)
@@ -455,18 +453,18 @@ void VTOAPIFacebook::searchGameTagListByKeyword(const GameListCallback &callback
 
 // ---- Permissions ----
 
-void VTOAPIFacebook::checkPermission(VTOAPI api, QStringList permissions,
+void VTOAPIFacebook::checkPermission(const VTOPlatformFacebook *platform, VTOAPI api, QStringList permissions,
 				     const std::function<void(const VTOErrorHandler::RetData &)> &callback,
 				     QWidget *parent)
 {
 	Request request = fb_request(QStringLiteral("me/permissions"));
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token()}});
+	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)}});
 	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
 	// The view's parent may go while the request is in flight.
 	const QPointer<QWidget> parentWidget(parent);
 	startRequestApi(
-		api, request,
+		platform, api, request,
 		[client, api, permissions, callback, parentWidget](const QJsonObject &object) {
 			if (!client)
 				return;
@@ -566,45 +564,50 @@ bool VTOAPIFacebook::hasGrantedScopes(const QString &url, const QStringList &per
 	return true;
 }
 
-void VTOAPIFacebook::getMyGroupListRequestAndCheckPermission(const GroupListCallback &callback, QWidget *parent)
+void VTOAPIFacebook::getMyGroupListRequestAndCheckPermission(const VTOPlatformFacebook *platform,
+							     const GroupListCallback &callback, QWidget *parent)
 {
 	const QPointer<VTOAPIFacebook> client(this);
+	const QPointer<const VTOPlatformFacebook> owner(platform);
 	checkPermission(
-		VTOAPICheckMyGroupListPermission, {QStringLiteral("publish_to_groups")},
-		[client, callback](const RetData &data) {
+		platform, VTOAPICheckMyGroupListPermission, {QStringLiteral("publish_to_groups")},
+		[client, owner, callback](const RetData &data) {
 			if (data.veltoCode != 0) {
 				callback(data, {});
 				return;
 			}
 			if (client)
-				client->getMyGroupListRequest(callback);
+				client->getMyGroupListRequest(owner.data(), callback);
 		},
 		parent);
 }
 
-void VTOAPIFacebook::getMyPageListRequestAndCheckPermission(const PageListCallback &callback, QWidget *parent)
+void VTOAPIFacebook::getMyPageListRequestAndCheckPermission(const VTOPlatformFacebook *platform,
+							    const PageListCallback &callback, QWidget *parent)
 {
 	const QPointer<VTOAPIFacebook> client(this);
+	const QPointer<const VTOPlatformFacebook> owner(platform);
 	checkPermission(
-		VTOAPICheckMyPageListPermission,
+		platform, VTOAPICheckMyPageListPermission,
 		{QStringLiteral("pages_show_list"), QStringLiteral("business_management")},
-		[client, callback](const RetData &data) {
+		[client, owner, callback](const RetData &data) {
 			if (data.veltoCode != 0) {
 				callback(data, {});
 				return;
 			}
 			if (client)
-				client->getMyPageListRequest(callback);
+				client->getMyPageListRequest(owner.data(), callback);
 		},
 		parent);
 }
 
 // ---- The live video ----
 
-void VTOAPIFacebook::startLiving(VTOAPI api, const QString &targetId, const QString &privacy,
-				 const QString &accessToken, const StartLivingCallback &callback)
+void VTOAPIFacebook::startLiving(const VTOPlatformFacebook *platform, VTOAPI api, const QString &targetId,
+				 const QString &privacy, const QString &accessToken,
+				 const StartLivingCallback &callback)
 {
-	const FacebookLivingInfo info = fb_living_info();
+	const FacebookLivingInfo info = fb_living_info(platform);
 	Request request = fb_request(targetId + QStringLiteral("/live_videos"));
 	request.method(Request::Post)
 		.form(QVariantMap{
@@ -624,7 +627,7 @@ void VTOAPIFacebook::startLiving(VTOAPI api, const QString &targetId, const QStr
 					  fb_or_empty(info.gameName)));
 	const QPointer<VTOAPIFacebook> client(this);
 	startRequestApi(
-		api, request,
+		platform, api, request,
 		[client, api, callback](const QJsonObject &object) {
 			const facebook_replies::LiveVideo video = facebook_replies::liveVideo(object);
 			const QString &streamUrl = video.streamUrl;
@@ -656,18 +659,18 @@ void VTOAPIFacebook::parseShareLink(QJsonObject object, QString &shareLink)
 		shareLink = link;
 }
 
-void VTOAPIFacebook::updateFacebookLiving(const QString &liveVideoId, const QString &privacy,
-					  const ResultCallback &callback)
+void VTOAPIFacebook::updateFacebookLiving(const VTOPlatformFacebook *platform, const QString &liveVideoId,
+					  const QString &privacy, const ResultCallback &callback)
 {
 	const VTOAPI api = VTOAPIUpdateFacebookLiving;
-	const FacebookLivingInfo info = fb_living_info();
+	const FacebookLivingInfo info = fb_living_info(platform);
 	Request request = fb_request(liveVideoId);
 	request.method(Request::Post)
 		.form(QVariantMap{
 			{QStringLiteral("title"), info.title},
 			{QStringLiteral("description"), info.description},
 			{QStringLiteral("privacy"), privacy},
-			{QStringLiteral("access_token"), fb_item_token()},
+			{QStringLiteral("access_token"), fb_item_token(platform)},
 			{QStringLiteral("fields"), k_fb_live_fields},
 			{QStringLiteral("game_id"), info.gameId},
 		});
@@ -678,7 +681,7 @@ void VTOAPIFacebook::updateFacebookLiving(const QString &liveVideoId, const QStr
 					  privacy, info.gameName));
 	const QPointer<VTOAPIFacebook> client(this);
 	startRequestApi(
-		api, request,
+		platform, api, request,
 		[client, api, callback](const QJsonObject &) {
 			if (client)
 				client->printRequestSuccessLog(api);
@@ -687,7 +690,8 @@ void VTOAPIFacebook::updateFacebookLiving(const QString &liveVideoId, const QStr
 		callback);
 }
 
-void VTOAPIFacebook::stopFacebookLiving(const QString &liveVideoId, const ResultCallback &callback) const
+void VTOAPIFacebook::stopFacebookLiving(const VTOPlatformFacebook *platform, const QString &liveVideoId,
+					const ResultCallback &callback) const
 {
 	const VTOAPI api = VTOAPIStopFacebookLiving;
 	if (liveVideoId.isEmpty()) {
@@ -706,7 +710,7 @@ void VTOAPIFacebook::stopFacebookLiving(const QString &liveVideoId, const Result
 	}
 	Request request = fb_request(liveVideoId);
 	request.method(Request::Post)
-		.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_item_token()},
+		.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_item_token(platform)},
 				       {QStringLiteral("end_live_video"), QStringLiteral("true")}});
 	printRequestStartLog(api, request.originalUrl().toString());
 	// Not in the table of requests in flight: no later request replaces it.
@@ -732,16 +736,17 @@ void VTOAPIFacebook::stopFacebookLiving(const QString &liveVideoId, const Result
 	vto::http::request(request);
 }
 
-void VTOAPIFacebook::getLiveVideoTitleDesRequest(const QString &liveVideoId, const TitleDescCallback &callback)
+void VTOAPIFacebook::getLiveVideoTitleDesRequest(const VTOPlatformFacebook *platform, const QString &liveVideoId,
+						 const TitleDescCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetLiveVideoTitleDescRequest;
 	Request request = fb_request(liveVideoId);
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token()},
+	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
 				      {QStringLiteral("fields"), QStringLiteral("title,description")}});
 	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
 	startRequestApi(
-		api, request,
+		platform, api, request,
 		[client, api, callback](const QJsonObject &object) {
 			const QString title = fb_text(object, QStringLiteral("title"));
 			const QString description = fb_text(object, QStringLiteral("description"));
@@ -753,16 +758,17 @@ void VTOAPIFacebook::getLiveVideoTitleDesRequest(const QString &liveVideoId, con
 		[callback](const RetData &data) { callback(data, {}, {}); });
 }
 
-void VTOAPIFacebook::getTimelinePrivacyRequest(const QString &videoId, const PrivacyCallback &callback)
+void VTOAPIFacebook::getTimelinePrivacyRequest(const VTOPlatformFacebook *platform, const QString &videoId,
+					       const PrivacyCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetLiveVideoPrivacyRequest;
 	Request request = fb_request(videoId);
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token()},
+	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
 				      {QStringLiteral("fields"), QStringLiteral("privacy")}});
 	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
 	startRequestApi(
-		api, request,
+		platform, api, request,
 		[client, api, callback](const QJsonObject &object) {
 			QString privacy = QString::fromLatin1(FacebookPrivacySelf);
 			bool hasPrivacy = false;

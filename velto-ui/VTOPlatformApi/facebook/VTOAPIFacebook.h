@@ -4,9 +4,11 @@
 // at most once, with a RetData first: a default one (veltoCode 0) on
 // success, else the error handler's record, whose veltoCode is then never 0
 // (the table's code when a row matched, else -1). No callback runs while
-// the application exits, nor for a request a newer one of its kind replaced.
-// Tokens are read from the Facebook platform at each call; the client keeps
-// only its requests in flight.
+// the application exits, nor for a request a newer one of its kind and of
+// the same channel replaced. Each operation works for the channel's platform
+// it is given: its tokens and live information are read from it at the
+// call, its dialog receives the reply; the client keeps only its requests
+// in flight.
 
 #include "VTOPlatformApi/facebook/facebook-replies.h"
 
@@ -24,8 +26,10 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 class QWidget;
+class VTOPlatformFacebook;
 
 class VTOAPIFacebook : public QObject {
 	Q_OBJECT
@@ -80,43 +84,51 @@ public:
 
 	// The user's token for a long-lived one; the secret goes in a POST form,
 	// never in the address.
-	void getLongLiveUserAccessToken(const TokenCallback &callback);
+	void getLongLiveUserAccessToken(const VTOPlatformFacebook *platform, const TokenCallback &callback);
 	// The user's name, picture (downloaded into the image cache) and id.
-	void getUserInfo(const UserInfoCallback &callback);
+	void getUserInfo(const VTOPlatformFacebook *platform, const UserInfoCallback &callback);
 	// The name and picture of a destination ("me", a group or a page).
-	void getFacebookItemUserInfo(const QString &itemId, const ItemInfoCallback &callback);
+	void getFacebookItemUserInfo(const VTOPlatformFacebook *platform, const QString &itemId,
+				     const ItemInfoCallback &callback);
 	// The first page of each list.
-	void getMyGroupListRequest(const GroupListCallback &callback);
-	void getMyPageListRequest(const PageListCallback &callback);
-	void searchGameTagListByKeyword(const GameListCallback &callback, const QString &keyword);
+	void getMyGroupListRequest(const VTOPlatformFacebook *platform, const GroupListCallback &callback);
+	void getMyPageListRequest(const VTOPlatformFacebook *platform, const PageListCallback &callback);
+	void searchGameTagListByKeyword(const VTOPlatformFacebook *platform, const GameListCallback &callback,
+					const QString &keyword);
 
 	// ---- Permissions ----
 	// Reads the token's permissions; when one asked for is missing, asks the
 	// user to grant them all again in the browser view (parent may be null).
 	// Success only when every one is granted, before or after.
-	void checkPermission(VTOAPI api, QStringList permissions,
+	void checkPermission(const VTOPlatformFacebook *platform, VTOAPI api, QStringList permissions,
 			     const std::function<void(const VTOErrorHandler::RetData &)> &callback, QWidget *parent);
 	// The list after its permissions are granted; on a refused check the
 	// callback gets that record and an empty list, and no list is requested.
-	void getMyGroupListRequestAndCheckPermission(const GroupListCallback &callback, QWidget *parent);
-	void getMyPageListRequestAndCheckPermission(const PageListCallback &callback, QWidget *parent);
+	void getMyGroupListRequestAndCheckPermission(const VTOPlatformFacebook *platform,
+						     const GroupListCallback &callback, QWidget *parent);
+	void getMyPageListRequestAndCheckPermission(const VTOPlatformFacebook *platform,
+						    const PageListCallback &callback, QWidget *parent);
 
 	// ---- The live video ----
 	// Creates it on targetId ("me", a group or a page) with the platform's
 	// title, description and game; accessToken is the caller's choice.
-	void startLiving(VTOAPI api, const QString &targetId, const QString &privacy, const QString &accessToken,
-			 const StartLivingCallback &callback);
+	void startLiving(const VTOPlatformFacebook *platform, VTOAPI api, const QString &targetId,
+			 const QString &privacy, const QString &accessToken, const StartLivingCallback &callback);
 	// Title, description, privacy and game from the platform, with the
 	// destination's token.
-	void updateFacebookLiving(const QString &liveVideoId, const QString &privacy, const ResultCallback &callback);
+	void updateFacebookLiving(const VTOPlatformFacebook *platform, const QString &liveVideoId,
+				  const QString &privacy, const ResultCallback &callback);
 	// Ends it on Facebook. Never cancelled by a newer request; the callback
 	// runs on the main thread (also for an empty id, which sends nothing),
 	// except while the application exits.
-	void stopFacebookLiving(const QString &liveVideoId, const ResultCallback &callback) const;
-	void getLiveVideoTitleDesRequest(const QString &liveVideoId, const TitleDescCallback &callback);
+	void stopFacebookLiving(const VTOPlatformFacebook *platform, const QString &liveVideoId,
+				const ResultCallback &callback) const;
+	void getLiveVideoTitleDesRequest(const VTOPlatformFacebook *platform, const QString &liveVideoId,
+					 const TitleDescCallback &callback);
 	// A timeline video's privacy as one of the three privacy ids; "SELF"
 	// when Facebook names another.
-	void getTimelinePrivacyRequest(const QString &videoId, const PrivacyCallback &callback);
+	void getTimelinePrivacyRequest(const VTOPlatformFacebook *platform, const QString &videoId,
+				       const PrivacyCallback &callback);
 
 	static const char *getApiName(VTOAPI api);
 	// The Graph base address (version path included) + path.
@@ -128,10 +140,11 @@ private:
 	using SucceedHandler = std::function<void(QJsonObject)>;
 	using FailHandler = std::function<void(const RetData &)>;
 
-	// Aborts the older request of api, then sends request with the frame's
-	// receiver, id, time-out, log and guarded handlers, and keeps it.
-	void startRequestApi(VTOAPI api, const vto::http::Request &request, const SucceedHandler &onSucceed,
-			     const FailHandler &onFail);
+	// Aborts the older request of api for the same platform, then sends
+	// request with the frame's receiver (the platform's dialog, else the
+	// main view), id, time-out, log and guarded handlers, and keeps it.
+	void startRequestApi(const VTOPlatformFacebook *platform, VTOAPI api, const vto::http::Request &request,
+			     const SucceedHandler &onSucceed, const FailHandler &onFail);
 	static RetData makeFailRetData(VTOAPI api, int statusCode, const QByteArray &body,
 				       QNetworkReply::NetworkError networkError);
 	// The record of one of the table's own codes for Facebook.
@@ -147,13 +160,15 @@ private:
 	static QUrl getReauthorizeUrl(const QString &scope, const QString &state);
 	static bool hasGrantedScopes(const QString &url, const QStringList &permissions);
 	static void parseShareLink(QJsonObject object, QString &shareLink);
-	// Whether the handler's request is still the one in flight for api.
-	bool isCurrent(VTOAPI api, quint64 serial) const;
+	// A request in flight: one of each kind for each channel's platform.
+	using PendingKey = std::pair<const VTOPlatformFacebook *, VTOAPI>;
+	// Whether the handler's request is still the one in flight for its key.
+	bool isCurrent(const PendingKey &key, quint64 serial) const;
 
 	struct Pending {
 		quint64 serial = 0;
 		vto::http::Request request;
 	};
-	std::map<VTOAPI, Pending> m_pendingRequests;
+	std::map<PendingKey, Pending> m_pendingRequests;
 	quint64 m_nextSerial = 1;
 };

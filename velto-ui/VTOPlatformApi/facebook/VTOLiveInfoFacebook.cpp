@@ -403,7 +403,7 @@ void VTOLiveInfoFacebook::on_okButton_clicked()
 		const QStringList permissions = page ? QStringList{QStringLiteral("pages_read_engagement")}
 						     : QStringList{QStringLiteral("publish_to_groups")};
 		VTOAPIFacebook::instance()->checkPermission(
-			api, permissions,
+			m_platform, api, permissions,
 			[self](const RetData &ret) {
 				if (!self)
 					return;
@@ -429,7 +429,7 @@ void VTOLiveInfoFacebook::on_okButton_clicked()
 	}
 	showLoading(content());
 	VTOAPIFacebook::instance()->checkPermission(
-		api, permissions,
+		m_platform, api, permissions,
 		[self, preparing](const RetData &ret) {
 			if (!self)
 				return;

@@ -201,7 +201,7 @@ void VTOPlatformFacebook::getLongLivedUserAccessToken(const Callback &callback)
 {
 	const QPointer<VTOPlatformFacebook> self(this);
 	VTOAPIFacebook::instance()->getLongLiveUserAccessToken(
-		[self, callback](const VTOErrorHandler::RetData &result, const QString &token) {
+		this, [self, callback](const VTOErrorHandler::RetData &result, const QString &token) {
 			if (!self)
 				return;
 			if (result.veltoCode != 0) {
@@ -217,9 +217,9 @@ void VTOPlatformFacebook::getLongLivedUserAccessToken(const Callback &callback)
 void VTOPlatformFacebook::getUserInfo(const Callback &callback)
 {
 	const QPointer<VTOPlatformFacebook> self(this);
-	VTOAPIFacebook::instance()->getUserInfo([self, callback](const VTOErrorHandler::RetData &result,
-								 const QString &name, const QString &avatarPath,
-								 const QString &userId) {
+	VTOAPIFacebook::instance()->getUserInfo(this, [self, callback](const VTOErrorHandler::RetData &result,
+								       const QString &name, const QString &avatarPath,
+								       const QString &userId) {
 		if (vto_get_app_exiting() || !self)
 			return;
 		if (result.veltoCode != 0)
@@ -266,6 +266,7 @@ void VTOPlatformFacebook::getMyGroupListRequestAndCheckPermission(const Callback
 {
 	const QPointer<VTOPlatformFacebook> self(this);
 	VTOAPIFacebook::instance()->getMyGroupListRequestAndCheckPermission(
+		this,
 		[self, callback](const VTOErrorHandler::RetData &result, const QList<FacebookGroupInfo> &list) {
 			if (!self)
 				return;
@@ -280,6 +281,7 @@ void VTOPlatformFacebook::getMyPageListRequestAndCheckPermission(const Callback 
 {
 	const QPointer<VTOPlatformFacebook> self(this);
 	VTOAPIFacebook::instance()->getMyPageListRequestAndCheckPermission(
+		this,
 		[self, callback](const VTOErrorHandler::RetData &result, const QList<FacebookPageInfo> &list) {
 			if (!self)
 				return;
@@ -294,6 +296,7 @@ void VTOPlatformFacebook::getGameTagListByKeyword(const Callback &callback, cons
 {
 	const QPointer<VTOPlatformFacebook> self(this);
 	VTOAPIFacebook::instance()->searchGameTagListByKeyword(
+		this,
 		[self, callback](const VTOErrorHandler::RetData &result, const QList<FacebookGameInfo> &list) {
 			if (!self)
 				return;
@@ -352,7 +355,7 @@ void VTOPlatformFacebook::startLiving(const Callback &callback)
 
 	const QPointer<VTOPlatformFacebook> self(this);
 	VTOAPIFacebook::instance()->startLiving(
-		api, target, getLivingPrivacyId(), token,
+		this, api, target, getLivingPrivacyId(), token,
 		[self, callback, type](const VTOErrorHandler::RetData &result, const QString &streamUrl,
 				       const QString &liveId, const QString &videoId, const QString &shareLink) {
 			if (!self)
@@ -386,7 +389,7 @@ void VTOPlatformFacebook::getTimelinePrivacyRequest(const Callback &callback)
 {
 	const QPointer<VTOPlatformFacebook> self(this);
 	VTOAPIFacebook::instance()->getTimelinePrivacyRequest(
-		m_livingInfo.videoId, [self, callback](const VTOErrorHandler::RetData &result, QString privacy) {
+		this, m_livingInfo.videoId, [self, callback](const VTOErrorHandler::RetData &result, QString privacy) {
 			if (!self)
 				return;
 			FacebookLivingInfo &info = self->m_livingInfo;
@@ -426,7 +429,7 @@ void VTOPlatformFacebook::requestItemInfoRequest(const Callback &callback)
 	const QString itemId = type == timelineTypeName() ? QStringLiteral("me") : m_livingInfo.secondObjectId;
 	const QPointer<VTOPlatformFacebook> self(this);
 	VTOAPIFacebook::instance()->getFacebookItemUserInfo(
-		itemId,
+		this, itemId,
 		[self, callback, type](const VTOErrorHandler::RetData &result, QString name, QString pictureFile) {
 			if (!self)
 				return;
@@ -468,25 +471,27 @@ void VTOPlatformFacebook::updateLiving(const Callback &callback)
 {
 	m_livingPrivacy = getLivingPrivacyId();
 	const QPointer<VTOPlatformFacebook> self(this);
-	VTOAPIFacebook::instance()->updateFacebookLiving(
-		m_livingInfo.liveId, getLivingPrivacyId(), [self, callback](const VTOErrorHandler::RetData &result) {
-			if (!self)
-				return;
-			if (result.veltoCode != 0)
-				callback(result);
-			else if (self->m_livingInfo.firstObjectName == timelineTypeName())
-				self->getTimelinePrivacyRequest(callback);
-			else
-				self->requestItemInfoRequest(callback);
-		});
+	VTOAPIFacebook::instance()->updateFacebookLiving(this, m_livingInfo.liveId, getLivingPrivacyId(),
+							 [self, callback](const VTOErrorHandler::RetData &result) {
+								 if (!self)
+									 return;
+								 if (result.veltoCode != 0)
+									 callback(result);
+								 else if (self->m_livingInfo.firstObjectName ==
+									  timelineTypeName())
+									 self->getTimelinePrivacyRequest(callback);
+								 else
+									 self->requestItemInfoRequest(callback);
+							 });
 }
 
 void VTOPlatformFacebook::getLivingVideoTitleDescRequest(const Callback &callback)
 {
 	const QPointer<VTOPlatformFacebook> self(this);
 	VTOAPIFacebook::instance()->getLiveVideoTitleDesRequest(
-		m_livingInfo.liveId, [self, callback](const VTOErrorHandler::RetData &result, const QString &title,
-						      const QString &description) {
+		this, m_livingInfo.liveId,
+		[self, callback](const VTOErrorHandler::RetData &result, const QString &title,
+				 const QString &description) {
 			if (!self)
 				return;
 			if (result.veltoCode == 0) {
@@ -501,7 +506,7 @@ void VTOPlatformFacebook::getLivingTimelinePrivacyRequest(const PrivacyCallback 
 {
 	const QPointer<VTOPlatformFacebook> self(this);
 	VTOAPIFacebook::instance()->getTimelinePrivacyRequest(
-		m_livingInfo.videoId, [self, callback](const VTOErrorHandler::RetData &result, QString privacy) {
+		this, m_livingInfo.videoId, [self, callback](const VTOErrorHandler::RetData &result, QString privacy) {
 			if (!self)
 				return;
 			if (result.veltoCode == 0) {
@@ -594,10 +599,11 @@ QJsonObject VTOPlatformFacebook::getLiveStartParams() const
 void VTOPlatformFacebook::onLiveEnded()
 {
 	const QPointer<VTOPlatformFacebook> self(this);
-	VTOAPIFacebook::instance()->stopFacebookLiving(m_livingInfo.liveId, [self](const VTOErrorHandler::RetData &) {
-		if (self)
-			self->liveEndedCallback();
-	});
+	VTOAPIFacebook::instance()->stopFacebookLiving(this, m_livingInfo.liveId,
+						       [self](const VTOErrorHandler::RetData &) {
+							       if (self)
+								       self->liveEndedCallback();
+						       });
 }
 
 void VTOPlatformFacebook::onLiveEndedForUi()

@@ -98,7 +98,9 @@ public:
 	// The record becomes the working copy, then the lists and the live video reset.
 	void initChannelInfo(const QVariantMap &channelInfo);
 	QVariantMap &getChannelInfoRef() { return m_channelInfo; }
+	const QVariantMap &getChannelInfoRef() const { return m_channelInfo; }
 	FacebookLivingInfo &getLivingInfoRef() { return m_livingInfo; }
+	const FacebookLivingInfo &getLivingInfoRef() const { return m_livingInfo; }
 	void setLivingInfo(const FacebookLivingInfo &info) { m_livingInfo = info; }
 	const QStringList &getChannelTypeNames() const { return m_channelTypeNames; }
 
