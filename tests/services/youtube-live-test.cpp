@@ -192,6 +192,84 @@ TEST_F(YoutubeLiveTest, OkCreatesTheBroadcastOnYoutubeAndStreamsToItsIngest)
 	EXPECT_TRUE(found.empty()) << found.front() << "\n" << linesHolding(secrets);
 }
 
+// Two YouTube channels of two accounts: whichever goes live makes its
+// broadcast and stream on its own account with its own bearer, streams
+// under its own key, and its end completes only its own broadcast.
+TEST_F(YoutubeLiveTest, EachOfTwoYoutubeChannelsGoesLiveAndEndsOnItsOwnAccount)
+{
+	const YoutubeChannel second{"UCsecond-tester", "ya29.second-access-token", "1//refresh-token-of-second"};
+	constexpr const char *k_second_uuid = "{youtube-second}";
+	youtube.addChannel(second);
+	ASSERT_TRUE(driver->seedYoutubeChannel(k_uuid, k_channel, "Tester"));
+	ASSERT_TRUE(driver->seedYoutubeChannel(k_second_uuid, second, "Second"));
+	auto *first = qobject_cast<VTOPlatformYoutube *>(api->getExistedPlatformById(k_uuid));
+	auto *other = qobject_cast<VTOPlatformYoutube *>(api->getExistedPlatformById(k_second_uuid));
+	ASSERT_TRUE(first && other && first != other);
+	ASSERT_EQ(api->getPlatformYoutube(), first);
+	driver->answerDialogs(PlatformTestDriver::Press::Ok);
+	// What each request since `from` that made or changed something on
+	// YouTube was asked with: route and the channel whose bearer it carried.
+	// (Reading lists goes on for every channel: the schedules are refreshed
+	// for each account with its own bearer.)
+	const auto changesAsked = [this](qsizetype from) {
+		QStringList list;
+		const QList<SeenRequest> all = youtube.requests();
+		for (qsizetype i = from; i < all.size(); ++i) {
+			// A bearer of no account, or another account's resource, is refused so.
+			EXPECT_NE(all[i].status, 401) << all[i].route.toStdString();
+			EXPECT_NE(all[i].status, 404) << all[i].route.toStdString();
+			if (!all[i].route.startsWith("GET "))
+				list << all[i].route + " " + all[i].channelId;
+		}
+		return list;
+	};
+	const auto onlyBy = [](const QStringList &asked, const QString &channelId) {
+		for (const QString &request : asked)
+			if (!request.endsWith(" " + channelId))
+				return false;
+		return !asked.isEmpty();
+	};
+
+	api->onInactive(k_uuid);
+	ASSERT_TRUE(driver->goLive()) << why();
+	ASSERT_EQ(youtube.broadcastIds().size(), 1);
+	const QString secondBroadcast = youtube.broadcastIds().first();
+	const QString secondKey = youtube.stream(youtube.broadcast(secondBroadcast)["contentDetails"]["boundStreamId"]
+							 .toString())["cdn"]["ingestionInfo"]["streamName"]
+					  .toString();
+	EXPECT_EQ(QString::fromStdString(other->streamKey), secondKey);
+	EXPECT_EQ(first->streamKey, "");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return youtube.publishedKeys() == QStringList{secondKey}; }, 20s))
+		<< ingest->published().join(",").toStdString() << why();
+	EXPECT_EQ(store->getChannelInfo(k_second_uuid).value(g_broadcastID).toString(), secondBroadcast);
+	EXPECT_NE(store->getChannelInfo(k_uuid).value(g_broadcastID).toString(), secondBroadcast);
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_TRUE(onlyBy(changesAsked(0), second.id)) << changesAsked(0).join("\n").toStdString();
+	EXPECT_EQ(youtube.broadcast(secondBroadcast)["status"]["lifeCycleStatus"].toString(), "complete");
+
+	// Then the first alone.
+	api->onInactive(k_second_uuid);
+	api->onActive(k_uuid);
+	const qsizetype beforeFirst = youtube.requests().size();
+	ASSERT_TRUE(driver->goLive()) << why();
+	ASSERT_EQ(youtube.broadcastIds().size(), 2);
+	QString firstBroadcast = youtube.broadcastIds().first();
+	if (firstBroadcast == secondBroadcast)
+		firstBroadcast = youtube.broadcastIds().last();
+	const QString firstKey = youtube.stream(youtube.broadcast(firstBroadcast)["contentDetails"]["boundStreamId"]
+							.toString())["cdn"]["ingestionInfo"]["streamName"]
+					 .toString();
+	ASSERT_NE(firstKey, secondKey);
+	EXPECT_EQ(QString::fromStdString(first->streamKey), firstKey);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return youtube.publishedKeys().contains(firstKey); }, 20s))
+		<< ingest->published().join(",").toStdString() << why();
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_TRUE(onlyBy(changesAsked(beforeFirst), k_channel.id))
+		<< changesAsked(beforeFirst).join("\n").toStdString();
+	EXPECT_EQ(youtube.broadcast(firstBroadcast)["status"]["lifeCycleStatus"].toString(), "complete");
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+}
+
 // Cancel, or the channel removed while its dialog runs (which closes the
 // dialog): the prepare answers false, nothing reaches YouTube, no stream starts.
 TEST_F(YoutubeLiveTest, ADialogEndedWithoutOkGivesTheLiveUpAndSendsNothing)

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -680,7 +682,18 @@ TEST_F(YoutubePlatformTest, ARefreshOfTheChannelResetsTheChosenBroadcastOutsideA
 		platform->setSelectData(scheduled("b7", "s7"));
 		settle();
 		ASSERT_EQ(platform->getSelectID(), "b7");
-		handler.resetData(2);
+		// The store's refresh of this channel, on the store's thread: the
+		// reset is the refreshed channel's own.
+		auto answered = std::make_shared<std::atomic<bool>>(false);
+		ASSERT_TRUE(vto_sync_invoke_for(
+			store,
+			[this, &handler, answered] {
+				handler.resetData(2);
+				handler.tryToUpdate(store->getChannelInfo(QStringLiteral("yt-reset")),
+						    [answered](const QList<QVariantMap> &) { *answered = true; });
+			},
+			std::chrono::seconds(5)));
+		ASSERT_TRUE(vto::test::waitUntil([&] { return answered->load(); }, 5s));
 		settle();
 		if (c.kept) {
 			EXPECT_EQ(platform->getSelectID(), "b7");

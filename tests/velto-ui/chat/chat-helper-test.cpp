@@ -5,6 +5,8 @@
 
 #include "chat-fixture.hpp"
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 #include "channels/Chat/VTOChatHelper.h"
 #include "obs-app.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
@@ -49,6 +51,32 @@ protected:
 
 	VTOChatHelper *helper = VTOChatHelper::instance();
 };
+
+// Two YouTube channels, the second alone selected: its tab shows the chat
+// of the second's broadcast, not of the first YouTube channel's.
+TEST_F(ChatHelperTest, TheYoutubeTabShowsTheChatOfItsOwnChannelsBroadcast)
+{
+	const QString first = addChannel("YouTube");
+	const QString second = addChannel("YouTube");
+	setSelected(first, false);
+	auto *firstPlatform =
+		qobject_cast<VTOPlatformYoutube *>(api->getPlatformById(first, store->getChannelInfo(first)));
+	auto *secondPlatform =
+		qobject_cast<VTOPlatformYoutube *>(api->getPlatformById(second, store->getChannelInfo(second)));
+	ASSERT_TRUE(firstPlatform && secondPlatform);
+	ASSERT_EQ(api->getPlatformYoutube(), firstPlatform);
+	VTOYoutubeLiveinfoData firstLive;
+	firstLive.id = "first-broadcast";
+	firstPlatform->setSelectData(firstLive);
+	VTOYoutubeLiveinfoData secondLive;
+	secondLive.id = "second-broadcast";
+	secondPlatform->setSelectData(secondLive);
+
+	const QVariantMap tab = helper->findTabChannel(ChatYouTube);
+	EXPECT_EQ(tab.value(g_channelUUID).toString(), second);
+	EXPECT_EQ(helper->youtubeOfTab(), secondPlatform);
+	EXPECT_EQ(helper->getChatUrl(ChatYouTube, tab), "https://chat.youtube.example/live_chat?v=second-broadcast");
+}
 
 TEST_F(ChatHelperTest, ChannelRecordsMapToTabsByDataTypeAndExactServiceName)
 {

@@ -396,8 +396,7 @@ void VTOPlatformYoutube::showRehearsalSwitchedAlert()
 
 void VTOPlatformYoutube::requestStopLive(const std::function<void()> &callback)
 {
-	if (VTOPlatformYoutube *first = VTOPlatformApi::instance()->getPlatformYoutube())
-		first->m_isStreamChecked = false;
+	// Its own check only: another YouTube channel may be live on.
 	m_isStreamChecked = false;
 	if (m_isRehearsal && !m_selectData.isNormalLive) {
 		reArmRehearsedBroadcast(callback);

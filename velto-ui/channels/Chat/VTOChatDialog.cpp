@@ -284,13 +284,17 @@ void VTOChatDialog::refreshUI()
 	}
 	VTOPlatformApi *api = VTOPlatformApi::instance();
 	const auto unique = static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::UniqueConnection);
-	if (auto *facebook = api->getPlatformFacebook())
-		connect(facebook, &VTOPlatformFacebook::privateChatChanged, this,
-			&VTOChatDialog::facebookPrivateChatChanged, unique);
-	if (auto *youtube = api->getPlatformYoutube()) {
-		connect(youtube, &VTOPlatformYoutube::selectIDChanged, this, &VTOChatDialog::refreshUI, unique);
-		connect(youtube, &VTOPlatformYoutube::privateChangedToOther, this, &VTOChatDialog::youtubePrivateChange,
-			unique);
+	// Every channel of the two services: the one live may be any of them.
+	for (VTOPlatformBase *platform : api->getExistedPlatformsByType(3))
+		if (auto *facebook = qobject_cast<VTOPlatformFacebook *>(platform))
+			connect(facebook, &VTOPlatformFacebook::privateChatChanged, this,
+				&VTOChatDialog::facebookPrivateChatChanged, unique);
+	for (VTOPlatformBase *platform : api->getExistedPlatformsByType(2)) {
+		if (auto *youtube = qobject_cast<VTOPlatformYoutube *>(platform)) {
+			connect(youtube, &VTOPlatformYoutube::selectIDChanged, this, &VTOChatDialog::refreshUI, unique);
+			connect(youtube, &VTOPlatformYoutube::privateChangedToOther, this,
+				&VTOChatDialog::youtubePrivateChange, unique);
+		}
 	}
 	setPlaceholderText();
 	if (!firstRefresh && api->getLiveStatus() == VTOPlatformApi::Living)
@@ -641,7 +645,7 @@ void VTOChatDialog::chatSourceButtonClicked()
 
 void VTOChatDialog::urlDidChanged(const QString &url)
 {
-	const VTOPlatformYoutube *youtube = VTOPlatformApi::instance()->getPlatformYoutube();
+	const VTOPlatformYoutube *youtube = VTOChatHelper::instance()->youtubeOfTab();
 	const QString id = youtube ? youtube->getSelectID() : QString();
 	const QString watch = QStringLiteral("https://www.youtube.com/watch?v=") + id;
 	if (!url.startsWith(watch))
@@ -652,7 +656,7 @@ void VTOChatDialog::urlDidChanged(const QString &url)
 
 void VTOChatDialog::titleChanged(const QString &title)
 {
-	const VTOPlatformYoutube *youtube = VTOPlatformApi::instance()->getPlatformYoutube();
+	const VTOPlatformYoutube *youtube = VTOChatHelper::instance()->youtubeOfTab();
 	if (!youtube || youtube->isPrivateStatus() || title != QLatin1String("Oops") || !youtubeReloadOnOops)
 		return;
 	youtubeReloadOnOops = false;

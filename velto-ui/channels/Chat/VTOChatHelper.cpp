@@ -213,6 +213,15 @@ bool VTOChatHelper::isRemoteChatPage(int index)
 	return hasChatPage(index) && !isLocalChatPage(index);
 }
 
+VTOPlatformYoutube *VTOChatHelper::youtubeOfTab() const
+{
+	const QVariantMap record = findTabChannel(ChatYouTube);
+	if (record.isEmpty())
+		return nullptr;
+	return qobject_cast<VTOPlatformYoutube *>(
+		VTOPlatformApi::instance()->getExistedPlatformById(record.value(g_channelUUID).toString()));
+}
+
 QVariantMap VTOChatHelper::findTabChannel(int index) const
 {
 	const QString platform = getPlatformName(index);
@@ -275,7 +284,9 @@ std::string VTOChatHelper::getChatUrl(int index, const QVariantMap &record) cons
 	case ChatYouTube: {
 		if (record.isEmpty())
 			break;
-		const VTOPlatformYoutube *youtube = VTOPlatformApi::instance()->getPlatformYoutube();
+		// The broadcast of the tab's own channel, not of the first YouTube one.
+		const VTOPlatformYoutube *youtube = qobject_cast<VTOPlatformYoutube *>(
+			VTOPlatformApi::instance()->getExistedPlatformById(record.value(g_channelUUID).toString()));
 		const QString id = youtube ? youtube->getSelectID() : QString();
 		const QString pattern = g_vtoYoutubeChatRemoteUrl();
 		if (id.isEmpty() || pattern.isEmpty())

@@ -26,6 +26,8 @@ enum ChatTabIndex : int {
 	ChatTabCount = 12,
 };
 
+class VTOPlatformYoutube;
+
 class VTOChatHelper : public QObject {
 	Q_OBJECT
 
@@ -40,6 +42,9 @@ public:
 	static bool isRemoteChatPage(int index);
 	// The first selected service channel of the tab, in the store's order.
 	QVariantMap findTabChannel(int index) const;
+	// The platform of the YouTube tab's channel (the first selected YouTube
+	// channel); null when none.
+	VTOPlatformYoutube *youtubeOfTab() const;
 	std::string getChatUrl(int index, const QVariantMap &record) const;
 	QString getStartupScript(int index, const QString &url) const;
 	QString getTabIconPath(const QString &lowerName, const QString &displayName, int state) const;
