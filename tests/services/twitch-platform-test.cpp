@@ -12,6 +12,7 @@
 
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "VTOPlatformApi/rtmp/VTOPlatformRtmp.h"
+#include "VTOPlatformApi/torvutv/VTOPlatformTorvuTV.h"
 #include "VTOPlatformApi/twitch/VTOPlatformTwitch.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "velto-login/VTOLoginDataHandler.h"
@@ -630,6 +631,67 @@ TEST_F(TwitchPlatformTest, ChatAndStartParametersAndTheMqttAnswer)
 	EXPECT_EQ(platform->getServiceLiveLinkMasked(), "");
 	for (int kind : {1, 2, 3, 4, 6, 7})
 		EXPECT_TRUE(platform->handleMqttMessage(kind, QJsonObject{{"type", kind}})) << kind;
+}
+
+// ---- Where the tokens may travel ---------------------------------------------------------
+
+// The Twitch and TORVU TV tokens go to the back end (start item and chat
+// message) only over https or plain http to this machine.
+TEST_F(TwitchPlatformTest, TheTwitchAndTorvuTvTokensReachTheBackEndOnlyOverSafeAddresses)
+{
+	const struct {
+		const char *backend;
+		bool carried;
+	} rows[] = {
+		{"https://backend.example.com", true}, {"https://10.0.0.1:8443/api", true},
+		{"http://127.0.0.1:8080", true},       {"http://localhost:8080", true},
+		{"http://[::1]:8080", true},           {"http://backend.example.com", false},
+		{"http://10.0.0.1:8080", false},       {"http://127.0.0.1.example.com", false},
+		{"ftp://backend.example.com", false},  {"ws://127.0.0.1:8080", false},
+		{"file:///tmp/backend", false},
+	};
+	const QVariantMap record{{g_channelUUID, "{tokens}"},
+				 {g_data_type, ChannelType},
+				 {QStringLiteral("channel_name"), QStringLiteral("Twitch")},
+				 {g_channelToken, QStringLiteral("secret-user-token")}};
+	VTOPlatformTwitch twitchPlatform(record);
+	VTOPlatformTorvuTV torvu(record);
+	for (const auto &row : rows) {
+		SCOPED_TRACE(row.backend);
+		ASSERT_TRUE(
+			vto::test::writeFile(settingsPath, "[backend]\nbase_url=" + QByteArray(row.backend) + "\n"));
+		vto::settings::useFile(settingsPath);
+		for (const VTOPlatformBase *one : {static_cast<const VTOPlatformBase *>(&twitchPlatform),
+						   static_cast<const VTOPlatformBase *>(&torvu)}) {
+			SCOPED_TRACE(one->getServiceType());
+			EXPECT_EQ(one->getLiveStartParams().value("accessToken").toString(),
+				  row.carried ? "secret-user-token" : "");
+			EXPECT_EQ(one->getWebChatSendParams().value("accessToken").toString(),
+				  row.carried ? "secret-user-token" : "");
+			EXPECT_EQ(one->isTokenWithheldFromBackend(), !row.carried);
+		}
+	}
+}
+
+TEST_F(TwitchPlatformTest, ABackEndOverPlainHttpElsewhereRefusesTheLiveAndSaysWhy)
+{
+	withoutDialog = true;
+	seedChannel();
+	ASSERT_TRUE(vto::test::writeFile(settingsPath, "[backend]\nbase_url=http://backend.example.com\n"));
+	vto::settings::useFile(settingsPath);
+	QSignalSpy shown(api, &VTOPlatformApi::alertShown);
+	EXPECT_FALSE(goLive());
+	ASSERT_TRUE(settle());
+	ASSERT_EQ(shownAlerts.size(), 1u);
+	ASSERT_EQ(shown.count(), 1);
+	EXPECT_EQ(shown.first().first().toString(), "Live.Check.Token.Needs.Https");
+	// The text as it ships names the channel and the way out.
+	EXPECT_TRUE(shipped("Live.Check.Token.Needs.Https").startsWith("The sign-in of Twitch goes to"))
+		<< shipped("Live.Check.Token.Needs.Https").toStdString();
+	EXPECT_TRUE(shipped("Live.Check.Token.Needs.Https").contains("https"));
+	EXPECT_TRUE(twitch.requests().isEmpty()) << "no step of the live ran";
+	EXPECT_TRUE(backend.requestsTo("/live/direct/v2/start").isEmpty());
+	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Normal);
 }
 
 } // namespace

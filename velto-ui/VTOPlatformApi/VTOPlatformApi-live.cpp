@@ -380,6 +380,8 @@ void VTOPlatformApi::onPrepareLive()
 		return;
 	if (!checkNetworkConnected())
 		return;
+	if (!checkTokensReachBackendSafely())
+		return;
 	resetPlatformsForLive();
 	if (!checkZrb2bResources()) {
 		prepareLiveCallback(false);
@@ -444,6 +446,26 @@ bool VTOPlatformApi::checkNetworkConnected()
 	emit alertShown(QStringLiteral("login.check.note.network"));
 	VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"), lookup_text("login.check.note.network"),
 			      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+	prepareLiveCallback(false);
+	return false;
+}
+
+bool VTOPlatformApi::checkTokensReachBackendSafely()
+{
+	VTOPlatformList refused;
+	for (VTOPlatformBase *platform : getActivePlatforms())
+		if (platform->isTokenWithheldFromBackend())
+			refused.push_back(platform);
+	if (refused.empty())
+		return true;
+	const QString names = platform_channel_names_text(refused);
+	log_warn(false, k_module, __FILE__, __LINE__,
+		 "%s the back end is neither https nor this machine: no live without the sign-in of %s", k_prefix,
+		 names.toUtf8().constData());
+	emit alertShown(QStringLiteral("Live.Check.Token.Needs.Https"));
+	VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"),
+			      lookup_text("Live.Check.Token.Needs.Https").arg(names), QDialogButtonBox::Ok,
+			      QDialogButtonBox::Ok);
 	prepareLiveCallback(false);
 	return false;
 }

@@ -139,6 +139,10 @@ public:
 	bool checkOutputBitrateValid();
 	// No network: the alert, and the prepare fails.
 	bool checkNetworkConnected();
+	// A channel whose token may not travel to the back end as it is set
+	// (plain http to another machine): the alert naming it, and the
+	// prepare fails before any dialog or request.
+	bool checkTokensReachBackendSafely();
 	// A cloud-B2B live alone needs its outro (and, with the watermark on,
 	// its watermark) files; missing ones are downloaded again.
 	bool checkZrb2bResources();

@@ -1,15 +1,18 @@
 #include "VTOPlatformBase.h"
 
+#include "VTOAPICommon.h"
 #include "VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
 #include "velto/VTOPlatformVelto.h"
 
+#include <host-api/settings.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <QDateTime>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -147,13 +150,25 @@ QJsonObject VTOPlatformBase::getWebChatInitParams() const
 		{"videoSeq", VTOPlatformVelto::instance()->liveSeq(vertical)}};
 }
 
+bool VTOPlatformBase::isTokenWithheldFromBackend() const
+{
+	// Without a back end nothing is sent at all.
+	const QString backend = vto::settings::backendBaseUrl();
+	return tokenNeedsSafeBackend() && !getChannelToken().isEmpty() && !backend.isEmpty() &&
+	       !isSafeUrlForSecrets(QUrl(backend));
+}
+
 QJsonObject VTOPlatformBase::getWebChatSendParams() const
 {
+	if (isTokenWithheldFromBackend())
+		return {};
 	return {{"accessToken", getChannelToken()}};
 }
 
 QJsonObject VTOPlatformBase::getLiveStartParams() const
 {
+	if (isTokenWithheldFromBackend())
+		return {};
 	return {{"accessToken", getChannelToken()}};
 }
 

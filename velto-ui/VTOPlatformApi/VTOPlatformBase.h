@@ -49,6 +49,14 @@ public:
 	virtual QJsonObject getWebChatInitParams() const;
 	virtual QJsonObject getWebChatSendParams() const;
 	virtual QJsonObject getLiveStartParams() const;
+	// True when the channel's access token may reach the back end only over
+	// https or plain http to this machine; the two parameter sets above then
+	// leave it out elsewhere, and a live is not started without it.
+	virtual bool tokenNeedsSafeBackend() const { return false; }
+	// Whether the back end cannot be sent this channel's token now (it has
+	// one, and a back end is set whose address is neither https nor this
+	// machine).
+	bool isTokenWithheldFromBackend() const;
 	virtual QVariantMap getLiveLinkInfo() const { return {}; }
 	virtual void onChannelInfoUpdated() {}
 	// False keeps the channel's chat closed.

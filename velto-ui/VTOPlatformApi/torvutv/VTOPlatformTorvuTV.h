@@ -69,6 +69,8 @@ public:
 	// ---- Overrides of the platform core's steps ----
 	int getServiceType() const override { return 5; }
 	bool canSendWebChat() const override { return true; }
+	// The token is the user's own TORVU TV login.
+	bool tokenNeedsSafeBackend() const override { return true; }
 	void onActive() override;
 	void onPrepareLive(bool value) override;
 	void onAllPrepareLive(bool value) override;

@@ -29,6 +29,8 @@ public:
 	~VTOPlatformTwitch() override;
 
 	int getServiceType() const override { return 1; }
+	// The token is the user's own Twitch login.
+	bool tokenNeedsSafeBackend() const override { return true; }
 	void onPrepareLive(bool value) override;
 	void onAlLiveStarted(bool) override {}
 	// A relayed live goes on at once; a direct one asks for its video first.
