@@ -153,7 +153,11 @@ void decode_picture(vto_media_info *info)
 	info->picture_read = true;
 	const AVCodec *decoder = avcodec_find_decoder(AVCodecID(info->cover_codec));
 	std::unique_ptr<AVCodecContext, CodecCloser> codec(decoder ? avcodec_alloc_context3(decoder) : nullptr);
-	if (!codec || avcodec_open2(codec.get(), decoder, nullptr) < 0)
+	if (!codec)
+		return;
+	// The decoder refuses a bigger frame before it allocates one.
+	codec->max_pixels = MI_PICTURE_MAX_PIXELS;
+	if (avcodec_open2(codec.get(), decoder, nullptr) < 0)
 		return;
 	std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
 	std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
@@ -167,7 +171,7 @@ void decode_picture(vto_media_info *info)
 		return;
 	const int width = frame->width;
 	const int height = frame->height;
-	if (width <= 0 || height <= 0)
+	if (width <= 0 || height <= 0 || int64_t(width) * height > MI_PICTURE_MAX_PIXELS)
 		return;
 	SwsContext *sws = sws_getContext(width, height, AVPixelFormat(frame->format), width, height, AV_PIX_FMT_RGBA,
 					 SWS_POINT, nullptr, nullptr, nullptr);

@@ -94,8 +94,9 @@ const char *protocol_whitelist(const char *address)
 {
 	if (!address || !*address)
 		return nullptr;
+	// No "http": a redirect of an https address must not drop to plain text.
 	if (starts_with_lower(address, "https://"))
-		return "http,https,tcp,tls";
+		return "https,tcp,tls";
 	if (starts_with_lower(address, "http://"))
 		return loopback_host(address + 7) ? "http,https,tcp,tls" : nullptr;
 	// A path: anything that looks like "scheme:" before its first slash would

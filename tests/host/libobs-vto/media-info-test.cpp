@@ -185,6 +185,70 @@ TEST(MediaInfo, ReadsTheTagsAndCoverOfASong)
 	mi_free(handle);
 }
 
+// A cover is shown as a thumbnail: one that would decode to more than
+// 4096 x 4096 pixels is not decoded at all, while its stored bytes stay.
+TEST(MediaInfo, ACoverLargerThanItsBoundIsNotDecoded)
+{
+	const QString dir = vto::test::makeTempDir("covers");
+	struct Case {
+		const char *size;
+		bool decoded;
+	};
+	const Case cases[] = {{"16384x1024", true}, {"16386x1024", false}, {"1024x16386", false}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.size);
+		const QString cover = QDir(dir).filePath(QStringLiteral("cover-%1.png").arg(c.size));
+		const QString song = QDir(dir).filePath(QStringLiteral("song-%1.mp3").arg(c.size));
+		ASSERT_EQ(vto::test::runProcess("ffmpeg",
+						{"-v", "error", "-y", "-f", "lavfi", "-i",
+						 QStringLiteral("color=c=blue:size=%1").arg(c.size), "-frames:v", "1",
+						 cover},
+						30s)
+				  .exitCode,
+			  0);
+		ASSERT_EQ(vto::test::runProcess("ffmpeg",
+						{"-v",
+						 "error",
+						 "-y",
+						 "-f",
+						 "lavfi",
+						 "-i",
+						 "sine=duration=0.2",
+						 "-i",
+						 cover,
+						 "-map",
+						 "0",
+						 "-map",
+						 "1",
+						 "-c:a",
+						 "libmp3lame",
+						 "-c:v",
+						 "copy",
+						 "-disposition:v",
+						 "attached_pic",
+						 "-id3v2_version",
+						 "3",
+						 song},
+						30s)
+				  .exitCode,
+			  0);
+		mi_handle_t handle = nullptr;
+		ASSERT_TRUE(mi_open(&handle, song.toUtf8().constData(), MI_OPEN_PROBE));
+		EXPECT_TRUE(mi_get_bool(handle, "has_cover"));
+		OBSDataAutoRelease stored = mi_get_obj(handle, "cover");
+		EXPECT_TRUE(stored);
+		const mi_picture *picture = mi_get_picture(handle, "cover_obj");
+		if (c.decoded) {
+			ASSERT_NE(picture, nullptr);
+			EXPECT_EQ(size_t(picture->width) * size_t(picture->height), size_t(4096) * 4096);
+			EXPECT_GT(picture->data[2], 240) << "blue";
+		} else {
+			EXPECT_EQ(picture, nullptr);
+		}
+		mi_free(handle);
+	}
+}
+
 TEST(MediaInfo, OnlyFilesAndHttpAddressesAreOpened)
 {
 	const QString dir = vto::test::makeTempDir("clips");
@@ -202,7 +266,10 @@ TEST(MediaInfo, OnlyFilesAndHttpAddressesAreOpened)
 		{"http://127.8.9.10:8080/a.mp3", "http,https,tcp,tls"},
 		{"http://LOCALHOST:80/a.mp3", "http,https,tcp,tls"},
 		{"http://[::1]:80/a.mp3", "http,https,tcp,tls"},
-		{"HTTPS://example.test/a.mp3", "http,https,tcp,tls"},
+		// A redirect of an https song keeps to https: plain http may not
+		// follow on any host.
+		{"HTTPS://example.test/a.mp3", "https,tcp,tls"},
+		{"https://127.0.0.1/a.mp3", "https,tcp,tls"},
 		// Plain http reaches no other host.
 		{"http://10.0.0.1/x.mp3", nullptr},
 		{"http://example.test/a.mp3", nullptr},

@@ -53,11 +53,14 @@ const mi_frame *mi_get_frame(mi_handle_t handle, const char *key);
 // "cover_obj": the attached picture decoded (on the first call, kept by the
 // handle until mi_free): `size` bytes, 4 a pixel in the order R, G, B, A,
 // rows of width x 4 bytes. Null when the file has none, it does not decode,
-// or for any other key.
+// it would be more than MI_PICTURE_MAX_PIXELS pixels, or for any other key.
 struct mi_picture {
 	const uint8_t *data;
 	size_t size;
 	int width;
 	int height;
 };
+// A cover is a thumbnail: bigger ones are crafted, and would cost
+// 4 bytes a pixel.
+constexpr int64_t MI_PICTURE_MAX_PIXELS = int64_t(4096) * 4096;
 const mi_picture *mi_get_picture(mi_handle_t handle, const char *key);
