@@ -169,6 +169,36 @@ TEST_F(ShoppingSchedulesTest, AReplyWithoutAPageEndsTheList)
 	}
 }
 
+// At most 50 pages of 20 are followed: a total beyond them, or a service
+// that always names a later page, fails the list instead of asking forever.
+TEST_F(ShoppingSchedulesTest, PagingStopsAtItsBound)
+{
+	QList<int> fifty;
+	for (int page = 1; page <= 50; ++page)
+		fifty << page;
+	struct Case {
+		int total;
+		int page; // every reply's "page", or 0 for the page asked
+		int kind;
+	};
+	const Case cases[] = {{1000, 0, 0}, {1001, 0, 1}, {3, 2000000, 1}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.total);
+		fake.setSchedules(schedules(c.total));
+		if (c.page)
+			fake.setSchedulePage(c.page);
+		else
+			fake.clearSchedulePage();
+		fake.clearSeen();
+		const auto answer = list(QLatin1String(Platform::k_kind_launcher));
+		ASSERT_TRUE(answer.has_value());
+		EXPECT_EQ(answer->kind, c.kind);
+		EXPECT_EQ(pagesAsked().mid(0, 50), fifty);
+		EXPECT_EQ(pagesAsked().size(), 50);
+		EXPECT_EQ(answer->list.size(), c.kind == 0 ? c.total : 0);
+	}
+}
+
 TEST_F(ShoppingSchedulesTest, TheListsImagesAreDownloadedButNoImage)
 {
 	const QString poster = fake.addImage(QStringLiteral("poster.png"), vto::services::shopping_png());

@@ -37,6 +37,9 @@ namespace {
 
 constexpr const char *k_module = "Platform/TorvuShoppingLIVE";
 constexpr int k_shopping_page_size = 20;
+// Far more schedules than anyone plans; a service naming ever later pages
+// would otherwise be asked forever.
+constexpr int k_shopping_max_pages = 50;
 
 std::atomic<quint64> g_shopping_launcher_request_id{0};
 std::atomic<quint64> g_shopping_notice_request_id{0};
@@ -276,6 +279,16 @@ void VTOPlatformTorvuShoppingLIVE::requestSchedulePage(const ScheduleListCallbac
 			}
 			gathered.append(list);
 			if (gotPage > page || (gotPage == page && qint64(page) * k_shopping_page_size < total)) {
+				if (page >= k_shopping_max_pages) {
+					log_warn(false, k_module, __FILE__, __LINE__,
+						 "Torvu Shopping LIVE schedule list goes on past %d pages, the list "
+						 "fails",
+						 k_shopping_max_pages);
+					gathered.clear();
+					if (callback)
+						callback(VTOFailed, {}, gotPage, total, QByteArray());
+					return;
+				}
 				self->requestSchedulePage(callback, page + 1, requestId, kind, receiver, alive);
 				return;
 			}
