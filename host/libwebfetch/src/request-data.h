@@ -59,6 +59,7 @@ struct RequestData : QSharedData {
 	QString id;
 	int timeoutMs = 0;
 	bool timeoutSet = false;
+	qint64 maxBodyBytes = 0;
 	bool abortable = true;
 	std::shared_ptr<detail::AbortToken> abortToken = std::make_shared<detail::AbortToken>();
 	QList<QPair<QNetworkRequest::KnownHeaders, QVariant>> knownHeaders;

@@ -266,6 +266,12 @@ Request &Request::timeout(int ms)
 	return *this;
 }
 
+Request &Request::maxBodyBytes(qint64 bytes)
+{
+	d->maxBodyBytes = bytes;
+	return *this;
+}
+
 Request &Request::allowAbort(bool allow)
 {
 	d->abortable = allow;
@@ -548,6 +554,13 @@ int Request::exclusion() const
 int Request::timeout() const
 {
 	return d->timeoutSet ? d->timeoutMs : standardTimeout();
+}
+
+qint64 Request::maxBodyBytes() const
+{
+	if (d->maxBodyBytes > 0)
+		return d->maxBodyBytes;
+	return isDownload() ? k_max_download_bytes : k_max_body_bytes;
 }
 
 bool Request::allowAbort() const

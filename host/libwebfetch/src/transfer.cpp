@@ -258,6 +258,15 @@ QByteArray Transfer::remainingBody() const
 	return reply->isOpen() ? reply->readAll() : QByteArray();
 }
 
+qint64 Transfer::bodyLimit() const
+{
+	const Request &request = pending->request;
+	// A download's error page is kept in memory like any reply.
+	if (request.isDownload() && !isHttpSuccess(currentStatus()))
+		return std::min(request.maxBodyBytes(), Request::k_max_body_bytes);
+	return request.maxBodyBytes();
+}
+
 int Transfer::currentStatus() const
 {
 	return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -273,6 +282,11 @@ void Transfer::onReadyRead()
 	const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&knownLength);
 	if (knownLength && length >= 0)
 		totalBytes = length;
+	if (receivedBytes > bodyLimit() || (knownLength && length > bodyLimit())) {
+		tooLarge = true;
+		reply->abort(); // finishes the transfer; nothing may follow here
+		return;
+	}
 	reportProgress();
 	// An error page is kept for the reply rather than saved over the file.
 	if (!pending->request.isDownload() || !isHttpSuccess(currentStatus())) {
@@ -342,6 +356,20 @@ void Transfer::onFinished()
 			data->knownHeaders.insert(int(header), value);
 	}
 	data->aborted = aborted && !timedOut;
+	const qint64 limit = bodyLimit();
+	QByteArray rest = remainingBody();
+	if (!tooLarge && receivedBytes + rest.size() > limit)
+		tooLarge = true;
+	if (tooLarge) {
+		data->error = QNetworkReply::UnknownContentError;
+		data->errorString = QStringLiteral("the reply is longer than %1 bytes").arg(limit);
+		body.clear();
+		rest.clear();
+		if (saveFile) {
+			saveFile->cancelWriting();
+			saveFile.reset();
+		}
+	}
 	if (timedOut) {
 		data->timedOut = true;
 		data->error = QNetworkReply::TimeoutError;
@@ -351,7 +379,6 @@ void Transfer::onFinished()
 	if (request.isDownload()) {
 		data->downloadFilePath = request.downloadFilePath();
 		bool transferOk = data->error == QNetworkReply::NoError && isHttpSuccess(data->statusCode);
-		const QByteArray rest = remainingBody();
 		receivedBytes += rest.size();
 		if (transferOk && bodyCutShort(reply, receivedBytes)) {
 			transferOk = false;
@@ -379,7 +406,7 @@ void Transfer::onFinished()
 		saveFile.reset();
 		data->data = body;
 	} else {
-		data->data = body + remainingBody();
+		data->data = body + rest;
 	}
 
 	data->receivedBytes = receivedBytes;

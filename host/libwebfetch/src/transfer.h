@@ -55,6 +55,7 @@ private:
 	void releaseAbortToken();
 	bool saveChunk(const QByteArray &chunk);
 	int currentStatus() const;
+	qint64 bodyLimit() const;
 	QByteArray remainingBody() const;
 
 	std::shared_ptr<PendingRequest> pending;
@@ -71,6 +72,7 @@ private:
 	QString saveError;
 	QString localError;
 	bool timedOut = false;
+	bool tooLarge = false;
 	bool aborted = false;
 	bool finished = false;
 	qint64 receivedBytes = 0;

@@ -323,6 +323,55 @@ INSTANTIATE_TEST_SUITE_P(
 			FailureCase{"Refused", Failure::Refused, 0, QNetworkReply::ConnectionRefusedError, false}),
 	[](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
+// A reply body has a bound: the request's own, else 32 MiB kept in memory;
+// one byte more fails as a content error with no body, a download keeps
+// the file it had.
+TEST_F(WebfetchTest, ABodyLongerThanItsBoundFailsWithoutIt)
+{
+	const QByteArray kilo(1000, 'k');
+	const QByteArray large(32 * 1024 * 1024 + 1, 'm');
+	server.route("/kilo", [kilo](const QHttpServerRequest &) { return QHttpServerResponse("text/plain", kilo); });
+	server.route("/kilo-and-one",
+		     [kilo](const QHttpServerRequest &) { return QHttpServerResponse("text/plain", kilo + "1"); });
+	server.route("/large",
+		     [large](const QHttpServerRequest &) { return QHttpServerResponse("text/plain", large); });
+	const QString target = vto::test::makeTempDir("bounded") + "/saved.bin";
+	struct Case {
+		const char *path;
+		qint64 bound; // 0: the default
+		bool download;
+		bool ok;
+	};
+	const Case cases[] = {
+		{"/kilo", 1000, false, true},         {"/kilo-and-one", 1000, false, false},
+		{"/large", 0, false, false},          {"/large", 33 * 1024 * 1024, false, true},
+		{"/kilo-and-one", 1000, true, false}, {"/kilo", 1000, true, true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.bound) + (c.download ? " download" : ""));
+		ASSERT_TRUE(vto::test::writeFile(target, "old"));
+		auto calls = Calls::make();
+		Request request = Request().url(url(c.path)).maxBodyBytes(c.bound);
+		if (c.download)
+			request.saveFilePath(target);
+		vto::http::request(Calls::track(calls, request));
+		ASSERT_TRUE(calls->waitFinished(1, 20s));
+		const Reply reply = calls->any().first();
+		EXPECT_EQ(calls->ok().size(), c.ok ? 1 : 0);
+		if (c.ok) {
+			EXPECT_EQ(reply.error(), QNetworkReply::NoError);
+			const QByteArray expected = QByteArray(c.path) == "/kilo" ? kilo : large;
+			EXPECT_TRUE((c.download ? vto::test::readFile(target) : reply.data()) == expected);
+			continue;
+		}
+		EXPECT_EQ(reply.error(), QNetworkReply::UnknownContentError);
+		EXPECT_FALSE(reply.isAborted());
+		EXPECT_TRUE(reply.data().isEmpty());
+		EXPECT_EQ(vto::test::readFile(target), "old");
+		EXPECT_FALSE(reply.isDownloadOk());
+	}
+}
+
 std::string signWith(const QByteArray &key, const std::string &url, const std::string &msgpad)
 {
 	ISignManager *signer = getSignManager(key.constData());

@@ -122,6 +122,13 @@ public:
 	// 0 or less waits without limit. Without a call the standard time-out
 	// (setStandardTimeout) applies.
 	Request &timeout(int ms);
+	// The most bytes of body the reply may bring (0 or less: the default of
+	// its kind, k_max_body_bytes kept in memory, k_max_download_bytes saved
+	// to a file). A longer body ends the transfer and fails the request with
+	// UnknownContentError and no body.
+	Request &maxBodyBytes(qint64 bytes);
+	static constexpr qint64 k_max_body_bytes = qint64(32) << 20;
+	static constexpr qint64 k_max_download_bytes = qint64(4) << 30;
 	// false: abortAll() and abort() leave the request running.
 	Request &allowAbort(bool allow);
 	// Ends this request (every copy of it shares the one transfer): its
@@ -193,6 +200,7 @@ public:
 	QString id() const;
 	int exclusion() const;
 	int timeout() const;
+	qint64 maxBodyBytes() const;
 	bool allowAbort() const;
 	bool isLogged() const;
 	bool isDownload() const;
