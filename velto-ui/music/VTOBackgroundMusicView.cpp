@@ -27,6 +27,8 @@
 #include <libbasekit/basekit.h>
 #include <libobs-vto/media-info.h>
 #include <libobs-vto/media-open.h>
+
+#include <cstring>
 #include <libobs-vto/private-data.h>
 #include <libwidgetkit/HotKeyLocker.h>
 #include <libwidgetkit/VTODelayResponseButton.h>
@@ -1122,7 +1124,11 @@ void VTOBackgroundMusicView::UpdatePauseUIState(const QString &name)
 void VTOBackgroundMusicView::ProbeThenNext(const QString &sourceName, const VTOBgmItemData &song)
 {
 	const QString url = song.url(song.duration_type);
-	if (song.is_local_file) {
+	// The flag comes from the collection: only a path that opens as a file
+	// answers at once, an address marked local still goes to the worker.
+	const QByteArray address = url.toUtf8();
+	const char *allowed = vto::media::protocol_whitelist(address.constData());
+	if (song.is_local_file && allowed && std::strcmp(allowed, "file") == 0) {
 		// A local file answers at once; nothing else is opened on this thread.
 		OnProbeFinished(sourceName, song, CheckValidThread::Probe(url));
 		return;

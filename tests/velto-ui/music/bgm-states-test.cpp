@@ -295,40 +295,50 @@ TEST_F(BgmStates, ProbesOpenNothingTheyMayNotAndNeverWaitOnTheUIThread)
 		EXPECT_LT(clock.elapsed(), 200);
 	}
 
-	// Another music source whose song hangs on a server that never answers.
+	// Another music source whose song hangs on a server that never answers;
+	// a collection may mark such an address as a local file.
 	SilentServer server;
 	vto::media::set_timeout_ms(500);
-	otherSource = obs_source_create("velto_bgm_source", "Other", nullptr, nullptr);
-	obs_sceneitem_t *otherItem = obs_scene_add(scene, otherSource);
-	obs_sceneitem_set_visible(otherItem, false);
-	OBSDataArrayAutoRelease rows = obs_data_array_create();
-	OBSDataAutoRelease row = obs_data_create();
-	WritePlayListRow(row, song(server.url("hang.mp3"), false, "Hang"));
-	obs_data_array_push_back(rows, row);
-	OBSDataAutoRelease insert = obs_data_create();
-	obs_data_set_string(insert, "method", "bgm_insert_playlist");
-	obs_data_set_array(insert, "play list", rows);
-	vto_source_set_private_data(otherSource, insert);
-	OBSDataAutoRelease select = obs_data_create();
-	obs_data_set_string(select, "method", "bgm_play");
-	WritePlayListRow(select, song(server.url("hang.mp3"), false, "Hang"));
-	vto_source_set_private_data(otherSource, select);
-	// The stop is heard as well and probes first: the time-out counts from here.
-	QElapsedTimer clock;
-	clock.start();
-	obs_source_media_stop(otherSource);
-	drain();
-	view->SelectCurrentSource();
-	ASSERT_EQ(view->CurrentSourceName(), "Music");
+	for (const bool markedLocal : {false, true}) {
+		SCOPED_TRACE(markedLocal ? "marked local" : "remote");
+		otherSource = obs_source_create("velto_bgm_source", "Other", nullptr, nullptr);
+		obs_sceneitem_t *otherItem = obs_scene_add(scene, otherSource);
+		obs_sceneitem_set_visible(otherItem, false);
+		OBSDataArrayAutoRelease rows = obs_data_array_create();
+		OBSDataAutoRelease row = obs_data_create();
+		WritePlayListRow(row, song(server.url("hang.mp3"), markedLocal, "Hang"));
+		obs_data_array_push_back(rows, row);
+		OBSDataAutoRelease insert = obs_data_create();
+		obs_data_set_string(insert, "method", "bgm_insert_playlist");
+		obs_data_set_array(insert, "play list", rows);
+		vto_source_set_private_data(otherSource, insert);
+		OBSDataAutoRelease select = obs_data_create();
+		obs_data_set_string(select, "method", "bgm_play");
+		WritePlayListRow(select, song(server.url("hang.mp3"), markedLocal, "Hang"));
+		vto_source_set_private_data(otherSource, select);
+		// The stop is heard as well and probes first: the time-out counts from here.
+		QElapsedTimer clock;
+		clock.start();
+		obs_source_media_stop(otherSource);
+		drain();
+		EXPECT_LT(clock.elapsed(), 300) << "the stop's probe runs on the check thread too";
+		view->SelectCurrentSource();
+		ASSERT_EQ(view->CurrentSourceName(), "Music");
 
-	SentMessages::install();
-	QElapsedTimer call;
-	call.start();
-	view->OnMediaStateChanged("Other", OBS_MEDIA_STATE_ENDED);
-	EXPECT_LT(call.elapsed(), 200) << "the probe runs on the check thread";
-	ASSERT_TRUE(waitFor([&] { return !SentMessages::of("bgm_disable").empty(); }, 5s));
-	EXPECT_GE(clock.elapsed(), 400) << "it ended at its time-out";
-	EXPECT_TRUE(obs_data_get_bool(SentMessages::of("bgm_disable")[0]->data, "goto_next_songs"));
+		SentMessages::install();
+		QElapsedTimer call;
+		call.start();
+		view->OnMediaStateChanged("Other", OBS_MEDIA_STATE_ENDED);
+		EXPECT_LT(call.elapsed(), 200) << "the probe runs on the check thread";
+		ASSERT_TRUE(waitFor([&] { return !SentMessages::of("bgm_disable").empty(); }, 5s));
+		EXPECT_GE(clock.elapsed(), 400) << "it ended at its time-out";
+		EXPECT_TRUE(obs_data_get_bool(SentMessages::of("bgm_disable")[0]->data, "goto_next_songs"));
+		SentMessages::remove();
+		obs_source_media_stop(otherSource);
+		obs_sceneitem_remove(otherItem);
+		otherSource = nullptr;
+		drain();
+	}
 }
 
 // A probe can stay in its open for long (a name lookup has no deadline of
