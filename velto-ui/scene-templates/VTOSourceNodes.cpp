@@ -139,6 +139,18 @@ int VTOMediaNode::readConfig(const QJsonObject &config)
 	if (config.contains(QStringLiteral("private_settings")))
 		m_json.insert(QStringLiteral("private_settings"), config.value(QStringLiteral("private_settings")));
 	m_localFile = templateFile(config.value(QStringLiteral("filename")).toString());
+	// The template's own settings may name any address: a clip it does not
+	// carry plays only from the web, and a demuxer of its choosing (one that
+	// reads lists of files) is never taken.
+	m_json.remove(QStringLiteral("input_format"));
+	if (m_json.contains(QStringLiteral("input")) &&
+	    !vto::templates::isWebAddress(m_json.value(QStringLiteral("input")).toString())) {
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "scene template: a media address that is no http(s) address is left out");
+		m_json.remove(QStringLiteral("input"));
+		if (m_json.contains(QStringLiteral("is_local_file")))
+			m_json.insert(QStringLiteral("is_local_file"), true);
+	}
 	return 0;
 }
 
@@ -275,6 +287,11 @@ int VTOMusicPlaylistNode::readConfig(const QJsonObject &config)
 			if (music.isEmpty())
 				continue;
 			element.insert(QStringLiteral("music"), templateFile(templateFileNameOf(music)));
+		} else if (!vto::templates::isWebAddress(music)) {
+			// Not in the package and not on the web: a path or another scheme.
+			log_warn(false, k_module, __FILE__, __LINE__,
+				 "scene template: a song whose address is no http(s) address is left out");
+			continue;
 		}
 		list.append(element);
 	}

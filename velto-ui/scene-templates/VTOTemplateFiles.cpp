@@ -105,6 +105,14 @@ bool isNetworkUrl(const QString &text)
 	       url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0 && !url.host().isEmpty();
 }
 
+bool isWebAddress(const QString &text)
+{
+	const QUrl url(text, QUrl::StrictMode);
+	const QString scheme = url.scheme().toLower();
+	return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+	       !url.host().isEmpty();
+}
+
 int jsonInt(const QJsonValue &value)
 {
 	return value.isDouble() && value.toDouble() == double(value.toInt()) ? value.toInt() : 0;

@@ -32,6 +32,9 @@ QString templateFile(const QString &relative);
 // An address a source fetches over the network (a scheme and a host, not
 // file:).
 bool isNetworkUrl(const QString &text);
+// An http or https address with a host: what a template may point a clip or
+// a song at when its package does not carry the file.
+bool isWebAddress(const QString &text);
 
 // A template's font file: everything after the first dot of the file name
 // is "ttf", "otf" or "ttc", in any letter case.

@@ -267,6 +267,49 @@ TEST_F(SourceNodes, MusicPlaylistTravelsByFileName)
 	EXPECT_EQ(valueAt(out, "settings/volume"), 3);
 }
 
+// A template comes from anyone: a clip or a song it does not carry is kept
+// only as an http(s) address, never as a path or another scheme.
+TEST_F(SourceNodes, AMediaOrSongAddressIsKeptOnlyOverTheWeb)
+{
+	struct Case {
+		const char *address;
+		bool kept;
+	};
+	const Case cases[] = {
+		{"https://example.com/live.m3u8", true},
+		{"HTTP://example.com/a.mp4", true},
+		{"/etc/passwd", false},
+		{"file:///etc/passwd", false},
+		{"../../secret.mp4", false},
+		{"rtmp://example.com/live", false},
+		{"concat:/etc/passwd|/etc/group", false},
+		{"https://", false},
+		{"", false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.address);
+		QJsonObject content = objectOf(R"({"settings":{"is_local_file":false,"input_format":"concat",
+			"looping":true}})");
+		QJsonObject settings = content.value("settings").toObject();
+		settings.insert("input", c.address);
+		content.insert("settings", settings);
+		const QJsonObject media = import("VideoNode", content).value("settings").toObject();
+		EXPECT_EQ(media.value("is_local_file").toBool(), !c.kept);
+		EXPECT_EQ(media.value("input").toString(), c.kept ? QString(c.address) : QString());
+		EXPECT_FALSE(media.contains("input_format")) << "a format of its own could read files";
+		EXPECT_EQ(media.value("local_file").toString(), QString()) << "the package carries no clip";
+		EXPECT_TRUE(media.value("looping").toBool());
+
+		QJsonObject song = objectOf(R"({"is_local_file":false,"title":"t"})");
+		song.insert("music", c.address);
+		QJsonObject playlist = objectOf(R"({"settings":{},"private_settings":{}})");
+		playlist.insert("private_settings", QJsonObject{{"play list", QJsonArray{song}}});
+		const QJsonArray songs =
+			valueAt(import("MusicPlaylistNode", playlist), "private_settings/play list").toArray();
+		EXPECT_EQ(songs, c.kept ? QJsonArray{song} : QJsonArray{});
+	}
+}
+
 TEST_F(SourceNodes, TextKeepsItsFontAndVersion)
 {
 	OBSDataAutoRelease settings = dataOf(R"({"text":"Hello"})");
