@@ -1,5 +1,7 @@
 #include "importers.hpp"
 
+#include "log/log-wrappers.hpp"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -7,6 +9,8 @@
 #include <fstream>
 
 namespace {
+
+constexpr const char *k_classic_module = "importers";
 
 using importer_files::Integer;
 using importer_files::Member;
@@ -38,6 +42,9 @@ public:
 			text = std::move(joined);
 		}
 	}
+	// Blocks open now, and whether they ever went past the bound.
+	int depth = 0;
+	bool tooDeep = false;
 	// Empty at the end: text after the last line end is not read.
 	std::string next()
 	{
@@ -133,6 +140,26 @@ void classic_line(json &object, const std::string &line)
 		      classic_value(colon + 2 <= line.size() ? line.substr(colon + 2) : std::string()));
 }
 
+// Real collections nest a handful of levels; a crafted one could nest until
+// the stack runs out.
+constexpr int k_classic_max_depth = 64;
+
+// One more open block while it lives; past the bound the reading stops.
+class ClassicDepth {
+public:
+	explicit ClassicDepth(ClassicText &text) : text(text)
+	{
+		if (++text.depth > k_classic_max_depth)
+			text.tooDeep = true;
+	}
+	~ClassicDepth() { --text.depth; }
+	ClassicDepth(const ClassicDepth &) = delete;
+	ClassicDepth &operator=(const ClassicDepth &) = delete;
+
+private:
+	ClassicText &text;
+};
+
 json classic_list(json &enclosing, ClassicText &text);
 
 json classic_block(json &enclosing, const std::string &header, ClassicText &text)
@@ -141,6 +168,9 @@ json classic_block(json &enclosing, const std::string &header, ClassicText &text
 		return json::object();
 	const std::string key = classic_key(header);
 	json object = json::object();
+	const ClassicDepth level(text);
+	if (text.tooDeep)
+		return object;
 	for (std::string line = text.next(); !classic_closes(line); line = text.next()) {
 		if (line.compare(classic_first_non_blank(line), 7, "sources") == 0)
 			classic_list(object, text);
@@ -157,6 +187,9 @@ json classic_block(json &enclosing, const std::string &header, ClassicText &text
 json classic_list(json &enclosing, ClassicText &text)
 {
 	json list = json::array();
+	const ClassicDepth level(text);
+	if (text.tooDeep)
+		return list;
 	for (std::string line = text.next(); !classic_closes(line); line = text.next()) {
 		if (line.find(':') == std::string::npos)
 			return json::array();
@@ -267,9 +300,15 @@ json classic_source(const json &entry, const json &running)
 		const json browser = json::parse(
 			QByteArray::fromBase64(QByteArray::fromStdString(text("sourceSettings"))).toStdString(),
 			nullptr, false);
-		if (browser.is_discarded())
-			return json::object();
 		source["id"] = "browser_source";
+		if (browser.is_discarded()) {
+			// Kept by name and place; only its page is lost.
+			log_warn(false, k_classic_module, __FILE__, __LINE__,
+				 "classic import: the settings of browser source \"%s\" do not decode; it is kept "
+				 "without them",
+				 unique.c_str());
+			return source;
+		}
 		settings = {{"url", Member(browser, "Url")},
 			    {"css", Member(browser, "CSS")},
 			    {"width", integer("Width")},
@@ -367,6 +406,11 @@ ImportResult ClassicImporter::Translate(const std::string &path, std::string &na
 	for (std::string header = text.next(); !header.empty(); header = text.next()) {
 		json topLevel = json::object();
 		json list = classic_list(topLevel, text);
+		if (text.tooDeep) {
+			log_warn(false, k_classic_module, __FILE__, __LINE__,
+				 "classic import: the collection nests deeper than %d levels", k_classic_max_depth);
+			return ImportResult::ConversionFailed;
+		}
 		tree[header == "global sources : {" ? "globals" : "scenes"] = std::move(list);
 	}
 	json doc = classic_collection(tree);
@@ -380,7 +424,8 @@ ImportResult ClassicImporter::Convert(const std::string &path, std::string &name
 	const ImportResult translated = Translate(path, name, doc);
 	if (translated != ImportResult::Success)
 		return translated;
-	FinishImportedCollection(doc, path);
+	if (!FinishImportedCollection(doc, path))
+		return ImportResult::ConversionFailed;
 	result = std::move(doc);
 	return ImportResult::Success;
 }

@@ -43,6 +43,23 @@ nlohmann::json import_settings_through_template_table(const std::string &id, nlo
 	return nlohmann::json::parse(QJsonDocument(out).toJson(QJsonDocument::Compact).toStdString(), nullptr, false);
 }
 
+// Measured without recursion: the document may be nested without end.
+bool import_depth_within(const nlohmann::json &doc, size_t limit)
+{
+	std::vector<std::pair<const nlohmann::json *, size_t>> pending{{&doc, 1}};
+	while (!pending.empty()) {
+		const auto [value, depth] = pending.back();
+		pending.pop_back();
+		if (!value->is_structured())
+			continue;
+		if (depth > limit)
+			return false;
+		for (const auto &child : *value)
+			pending.emplace_back(&child, depth + 1);
+	}
+	return true;
+}
+
 void import_resolve_paths(nlohmann::json &value, const std::string &folder, bool inSettings)
 {
 	const auto resolveOne = [&](nlohmann::json &member, bool pathLike, bool childInSettings) {
@@ -136,8 +153,14 @@ std::string ResolveInFolder(const std::string &relative, const std::string &fold
 	return path;
 }
 
-void FinishImportedCollection(nlohmann::json &doc, const std::string &path)
+bool FinishImportedCollection(nlohmann::json &doc, const std::string &path)
 {
+	if (!import_depth_within(doc, k_import_max_depth)) {
+		log_warn(false, k_import_finishing_module, __FILE__, __LINE__,
+			 "import: the collection nests deeper than %zu levels", k_import_max_depth);
+		return false;
+	}
 	TranslatePlatformSources(doc);
 	ResolveRelativePaths(doc, importer_files::FolderOf(path));
+	return true;
 }

@@ -90,8 +90,10 @@ void ResolveRelativePaths(nlohmann::json &value, const std::string &folder);
 // The absolute path of `relative` ("./...") in `folder`, or `relative` when
 // it does not name an existing file inside the folder.
 std::string ResolveInFolder(const std::string &relative, const std::string &folder);
-// Both steps, paths resolved in the folder that holds `path`.
-void FinishImportedCollection(nlohmann::json &doc, const std::string &path);
+// Both steps, paths resolved in the folder that holds `path`; false, with
+// nothing done, when the document nests deeper than k_import_max_depth.
+constexpr size_t k_import_max_depth = 64;
+bool FinishImportedCollection(nlohmann::json &doc, const std::string &path);
 
 // Streamlabs hotkeys: a studio hotkey list into entries of a hotkey object.
 void TranslateSLHotkeys(nlohmann::json &hotkeys, const nlohmann::json &list, const std::string &suffix);

@@ -242,7 +242,8 @@ ImportResult SLImporter::Convert(const std::string &path, std::string &name, nlo
 	const ImportResult translated = Translate(path, name, doc);
 	if (translated != ImportResult::Success)
 		return translated;
-	FinishImportedCollection(doc, path);
+	if (!FinishImportedCollection(doc, path))
+		return ImportResult::ConversionFailed;
 	result = std::move(doc);
 	return ImportResult::Success;
 }

@@ -36,7 +36,8 @@ ImportResult StudioImporter::Convert(const std::string &path, std::string &name,
 	nlohmann::json doc = importer_files::ReadJson(path);
 	if (!studio_document(doc))
 		return ImportResult::ConversionFailed;
-	FinishImportedCollection(doc, path);
+	if (!FinishImportedCollection(doc, path))
+		return ImportResult::ConversionFailed;
 	doc["name"] = name.empty() ? std::string("RUZ Orirav Import") : name;
 	result = std::move(doc);
 	return ImportResult::Success;

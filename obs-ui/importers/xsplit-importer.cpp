@@ -349,7 +349,8 @@ ImportResult XSplitImporter::Convert(const std::string &path, std::string &name,
 	const ImportResult translated = Translate(path, name, doc);
 	if (translated != ImportResult::Success)
 		return translated;
-	FinishImportedCollection(doc, path);
+	if (!FinishImportedCollection(doc, path))
+		return ImportResult::ConversionFailed;
 	result = std::move(doc);
 	return ImportResult::Success;
 }

@@ -385,6 +385,75 @@ TEST_F(ImportConversionTest, ClassicTextThatIsNotReadableOrHasNoLineEndsGivesWha
 	}
 }
 
+// A crafted collection may nest without end: beyond 64 levels the import
+// fails as any unreadable collection does, instead of running out of stack.
+TEST_F(ImportConversionTest, ACollectionNestedTooDeeplyFailsToImport)
+{
+	const auto classic = [](int levels) {
+		std::string text = "scenes : {\n  Main : {\n    hidden : 0\n    sources : {\n      A : {\n        "
+				   "class : TextSource\n"
+				   "        data : {\n";
+		for (int i = 0; i < levels; ++i)
+			text += "a : {\n";
+		for (int i = 0; i < levels; ++i)
+			text += "}\n";
+		text += "        }\n      }\n    }\n  }\n}\n";
+		return crlf(text.c_str());
+	};
+	const auto studio = [](int levels) {
+		return "{\"sources\": [{\"name\": \"a\", \"id\": \"color_source\", \"settings\": {\"deep\": " +
+		       std::string(size_t(levels), '[') + std::string(size_t(levels), ']') +
+		       "}}], \"name\": \"Live\", \"current_scene\": \"a\"}";
+	};
+	struct Case {
+		int levels;
+		ImportResult result;
+	};
+	for (const Case c : {Case{40, ImportResult::Success}, Case{200000, ImportResult::ConversionFailed}}) {
+		SCOPED_TRACE(c.levels);
+		ClassicImporter classicImporter;
+		StudioImporter studioImporter;
+		std::string name;
+		json doc = "untouched";
+		EXPECT_EQ(classicImporter.Convert(import_write(folder + "/deep.xconfig", classic(c.levels)), name, doc),
+			  c.result);
+		if (c.result == ImportResult::Success)
+			EXPECT_EQ(doc["sources"].size(), 2u) << "the text source and its scene";
+		else
+			EXPECT_EQ(doc, "untouched");
+		doc = "untouched";
+		EXPECT_EQ(studioImporter.Convert(import_write(folder + "/deep.json", studio(c.levels).c_str()), name,
+						 doc),
+			  c.result);
+		if (c.result != ImportResult::Success)
+			EXPECT_EQ(doc, "untouched");
+	}
+}
+
+// A browser source whose settings do not decode keeps its name and kind,
+// and its item its place (the log says why it came without its page).
+TEST_F(ImportConversionTest, AClassicBrowserSourceWhoseSettingsDoNotDecodeIsKeptByName)
+{
+	const std::string path = import_write(
+		folder + "/browser.xconfig",
+		crlf("scenes : {\n  Main : {\n    hidden : 0\n    sources : {\n      Page : {\n        class : "
+		     "CLRBrowserSource\n"
+		     "        x : 5\n        data : {\n          sourceSettings : \"!!not base64 json\"\n        }\n"
+		     "      }\n    }\n  }\n}\n"));
+	ClassicImporter classic;
+	std::string name;
+	json doc;
+	ASSERT_EQ(classic.Translate(path, name, doc), ImportResult::Success);
+	ASSERT_EQ(doc["sources"].size(), 2u) << doc.dump();
+	EXPECT_EQ(doc["sources"][0]["name"], "Page");
+	EXPECT_EQ(doc["sources"][0]["id"], "browser_source");
+	EXPECT_EQ(doc["sources"][0]["settings"], json::object());
+	const json &items = doc["sources"][1]["settings"]["items"];
+	ASSERT_EQ(items.size(), 1u);
+	EXPECT_EQ(items[0]["name"], "Page");
+	EXPECT_EQ(items[0]["pos"]["x"], 5);
+}
+
 TEST_F(ImportConversionTest, StreamlabsHotkeyKeysAndNames)
 {
 	const struct {
