@@ -42,3 +42,10 @@ vto_fuzz_target(velto-login
     ${VTO_ROOT}/host/libbasekit/src/folders.cpp
   LIBS Qt6::Core
   INCLUDES ${VTO_ROOT}/host/host-api/include ${VTO_ROOT}/host/libbasekit/include)
+
+vto_fuzz_target(velto-mqtt
+  SOURCES
+    ${VTO_ROOT}/tests/fuzz/velto-mqtt.cpp
+    ${VTO_ROOT}/velto-ui/VTOPlatformApi/mqtt/VTOMqttMessages.cpp
+  LIBS Qt6::Core
+  INCLUDES ${VTO_ROOT}/velto-ui ${VTO_ROOT}/host/libwidgetkit/include)

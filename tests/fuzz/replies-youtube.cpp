@@ -1,5 +1,5 @@
 // YouTube's Data API replies: broadcasts, categories, videos, streams and
-// failures, each read from the same bytes.
+// failures (their reason), each read from the same bytes.
 #include "fuzz-support.h"
 
 #include "VTOPlatformApi/youtube/youtube-replies.h"
@@ -33,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		(void)youtube_replies::readCategories(root);
 		(void)youtube_replies::readStream(root);
 	}
-	(void)youtube_replies::isExpiredLoginReply(400, body);
+	// The reason decides whether the login is gone: the two must agree.
+	const QString reason = youtube_replies::errorReason(body);
+	if (youtube_replies::isExpiredLoginReply(400, body) != (reason == QLatin1String("invalid_grant")))
+		__builtin_trap();
+	if (!youtube_replies::isExpiredLoginReply(401, body))
+		__builtin_trap();
 	return 0;
 }

@@ -10,6 +10,7 @@
 #include "log/log-wrappers.hpp"
 #include "main/VTOOutputHandler.h"
 #include "mqtt/VTOMosquitto.h"
+#include "mqtt/VTOMqttMessages.h"
 #include "velto/VTOPlatformVelto.h"
 
 #include <host-api/frontend-events.h>
@@ -121,13 +122,15 @@ void VTOPlatformApi::onMqttMessage(const QString &topic, const QString &payload,
 		log_live_flow(false, VTO_LOG_INFO, k_module, k_flow, seqs.c_str(), __FILE__, __LINE__, withoutPayload,
 			      topicText.constData());
 	};
-	if (topic.endsWith(QLatin1String("stat"))) {
+	switch (mqtt_messages::topicKind(topic)) {
+	case mqtt_messages::Topic::Stat:
 		if (payload == lastMqttStat)
 			return;
 		logBoth("mqtt-stat: %s-%s", "mqtt-stat: %s");
 		lastMqttStat = payload;
-		onMqttStat(QJsonDocument::fromJson(payloadText).object());
-	} else if (topic.endsWith(QLatin1String("status"))) {
+		onMqttStat(payloadText);
+		break;
+	case mqtt_messages::Topic::Status:
 		if (payload == lastMqttStatus)
 			return;
 		logBoth("mqtt-status:%s-%s", "mqtt-status: %s");
@@ -135,23 +138,18 @@ void VTOPlatformApi::onMqttMessage(const QString &topic, const QString &payload,
 		// count when it is sent again then.
 		if (liveStatus == Living)
 			lastMqttStatus = payload;
-		onMqttStatus(QJsonDocument::fromJson(payloadText).object(), outputType);
-	} else if (topic.endsWith(QLatin1String("chat"))) {
+		onMqttStatus(payloadText, outputType);
+		break;
+	case mqtt_messages::Topic::Chat:
 		logBoth("mqtt-chat:%s-%s", "mqtt-chat: %s");
 		onMqttChat(payload);
+		break;
+	case mqtt_messages::Topic::Other:
+		break;
 	}
 }
 
 namespace {
-
-struct MqttStatKey {
-	const char *key;
-	int type;
-};
-
-constexpr MqttStatKey k_mqtt_stat_keys[] = {{"facebook", 3}, {"youtube", 2},   {"twitch", 1},
-					    {"torvuTv", 5},  {"afreecatv", 7}, {"shoppingLive", 8},
-					    {"twitter", 9},  {"zorp", 11},     {"zibbo", 10}};
 
 QString mqtt_display_name(const VTOPlatformBase *platform)
 {
@@ -190,87 +188,41 @@ bool mqtt_ask_end(const QString &text)
 
 } // namespace
 
-void VTOPlatformApi::onMqttStat(const QJsonObject &stat)
+void VTOPlatformApi::onMqttStat(const QByteArray &payload)
 {
-	for (auto it = stat.begin(); it != stat.end(); ++it) {
-		const QByteArray key = it.key().toUtf8();
-		const auto known = std::find_if(std::begin(k_mqtt_stat_keys), std::end(k_mqtt_stat_keys),
-						[&](const MqttStatKey &k) { return key == k.key; });
-		if (known == std::end(k_mqtt_stat_keys))
-			continue;
-		VTOPlatformBase *platform = getActivePlatformByType(known->type);
-		const QJsonObject counters = it.value().toObject();
-		if (platform && platform->handleMqttMessage(1, counters))
-			updateStatCounters(platform, counters);
+	for (const mqtt_messages::Stat &stat : mqtt_messages::readStat(payload)) {
+		VTOPlatformBase *platform = getActivePlatformByType(stat.serviceType);
+		if (platform && platform->handleMqttMessage(1, stat.counters))
+			updateStatCounters(platform, stat.counters);
 	}
 }
 
 void VTOPlatformApi::updateStatCounters(VTOPlatformBase *platform, const QJsonObject &counters)
 {
-	using namespace channel_data;
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	const QString uuid = platform->getChannelUUID();
-	const auto count = [&](const char *name) { return counters.value(QLatin1String(name)).toInteger(0); };
-	const auto set = [&](const QString &key, const char *name) {
-		store->setChannelInfoValue(uuid, key, count(name));
-	};
-	switch (platform->getServiceType()) {
-	case 3: {
-		qint64 likes = 0;
-		for (const char *reaction : {"noneCount", "likeCount", "loveCount", "wowCount", "hahaCount", "sadCount",
-					     "angryCount", "thankfulCount", "careCount", "prideCount"})
-			likes += count(reaction);
-		set(g_viewers, "viewCount");
-		store->setChannelInfoValue(uuid, g_likes, likes);
-		set(g_comments, "commentCount");
-		break;
-	}
-	case 2:
-	case 8:
-		set(g_viewers, "viewCount");
-		set(g_likes, "likeCount");
-		break;
-	case 1:
-	case 10:
-		set(g_viewers, "viewCount");
-		break;
-	case 5:
-		store->setChannelInfoValue(
-			uuid, g_viewers,
-			QString::number(qint64(counters.value(QLatin1String("viewCount")).toDouble(0))));
-		break;
-	case 7:
-		set(g_viewers, "viewCount");
-		set(g_totalViewers, "accuViewCount");
-		break;
-	case 11:
-		set(g_viewers, "viewCount");
-		set(g_likes, "likeCount");
-		set(g_comments, "chatCount");
-		break;
-	default:
-		break;
-	}
+	for (const auto &[key, value] : mqtt_messages::statValues(platform->getServiceType(), counters))
+		store->setChannelInfoValue(uuid, key, value);
 }
 
-void VTOPlatformApi::onMqttStatus(const QJsonObject &message, DualOutputType outputType)
+void VTOPlatformApi::onMqttStatus(const QByteArray &payload, DualOutputType outputType)
 {
 	if (liveStatus != Living)
 		return;
-	const QString type = message.value(QLatin1String("statusType")).toString();
+	const mqtt_messages::Status status = mqtt_messages::readStatus(payload);
+	const QString &type = status.type;
 	if (type == QLatin1String("NOTICE_LONG_BROADCAST")) {
-		const QJsonObject notice = message.value(QLatin1String("notice")).toObject();
-		const int left = notice.value(QLatin1String("leftMinutes")).toInt(0);
-		const QString live = notice.value(QLatin1String("livePlatform")).toString();
+		const int left = status.leftMinutes;
+		const QString &live = status.noticePlatform;
 		log_live_flow(false, VTO_LOG_INFO, k_module, k_flow,
 			      VTOPlatformVelto::instance()->getVideoSeqsText().c_str(), __FILE__, __LINE__,
 			      "Notice long leftMinutes is %d , livePlatform is %s, isLiving  is %s", left,
 			      live.toUtf8().constData(), liveStatus == Living ? "true" : "false");
 		ignoreBroadcastEnd = left == 0;
 		if (live == QLatin1String("ZORP"))
-			notifyZrb2bLiveLeftMinutes(notice);
+			notifyZrb2bLiveLeftMinutes(status.notice);
 	} else if (type == QLatin1String("LIVE_FINISHED_BY_PLATFORM")) {
-		onLiveFinishedByPlatform(message);
+		onLiveFinishedByPlatform(status);
 	} else if (type == QLatin1String("AFREECATV_LIVE_CHAT_DISABLED")) {
 		log_info(false, k_module, __FILE__, __LINE__, "mqtt receive afreecatv disabled chat message");
 		if (VTOPlatformAfreecaTV *afreeca = getPlatformAfreecaTV()) {
@@ -281,45 +233,42 @@ void VTOPlatformApi::onMqttStatus(const QJsonObject &message, DualOutputType out
 		log_info(false, k_module, __FILE__, __LINE__, "mqtt receive finished by no heartbeat message");
 		vto_toast_message(VTO_TOAST_ERROR, lookup_text("MQTT.FnishedByNoHeartbeat"), k_toast_ms);
 	} else {
-		onMqttStatusList(message, type, outputType);
+		onMqttStatusList(status, outputType);
 	}
 }
 
-void VTOPlatformApi::onMqttStatusList(const QJsonObject &message, const QString &type, DualOutputType outputType)
+void VTOPlatformApi::onMqttStatusList(const mqtt_messages::Status &status, DualOutputType outputType)
 {
-	for (const QJsonValue &value : message.value(QLatin1String("statusList")).toArray()) {
-		const QJsonObject entry = value.toObject();
-		const int seq = entry.value(QLatin1String("simulcastSeq")).toInt(0);
-		VTOPlatformBase *platform = getPlatformBySimulcastSeq(seq);
+	const QString &type = status.type;
+	for (const mqtt_messages::StatusEntry &entry : status.entries) {
+		VTOPlatformBase *platform = getPlatformBySimulcastSeq(entry.simulcastSeq);
 		if (!platform)
 			continue;
 		// A handler may end the live: the entries after it find nothing to do.
 		if (type == QLatin1String("REQUEST_BROADCAST_END")) {
-			if (platform->handleMqttMessage(3, entry))
-				onBroadcastEndRequest(platform, outputType,
-						      message.value(QLatin1String("reason")).toObject());
+			if (platform->handleMqttMessage(3, entry.entry))
+				onBroadcastEndRequest(platform, outputType, status.reason);
 		} else if (type == QLatin1String("REQUEST_ACCESS_TOKEN")) {
-			if (platform->handleMqttMessage(4, entry) && mqtt_is_valid(platform))
+			if (platform->handleMqttMessage(4, entry.entry) && mqtt_is_valid(platform))
 				onRequestAccessToken(platform);
 		} else if (type == QLatin1String("BROADCAST_STATUS")) {
 			// A channel no longer valid hears nothing of a broadcast's state.
 			if (mqtt_is_valid(platform))
-				platform->handleMqttMessage(6, entry);
+				platform->handleMqttMessage(6, entry.entry);
 		} else if (type == QLatin1String("SIMULCAST_UNSTABLE")) {
-			if (platform->handleMqttMessage(7, entry) && mqtt_is_valid(platform))
-				onSimulcastUnstable(
-					platform,
-					parseBroadcastStatus(entry.value(QLatin1String("broadcastStatus")).toString()));
+			if (platform->handleMqttMessage(7, entry.entry) && mqtt_is_valid(platform))
+				onSimulcastUnstable(platform, parseBroadcastStatus(entry.broadcastStatus));
 		}
 	}
 }
 
-void VTOPlatformApi::onLiveFinishedByPlatform(const QJsonObject &message)
+void VTOPlatformApi::onLiveFinishedByPlatform(const mqtt_messages::Status &status)
 {
 	constexpr const char *module = "main/end";
-	const QJsonObject reason = message.value(QLatin1String("reason")).toObject();
-	const int seq = reason.value(QLatin1String("simulcastSeq")).toInt(0);
-	const QByteArray live = reason.value(QLatin1String("livePlatform")).toString().toUtf8();
+	const QJsonObject &reason = status.reason;
+	const QJsonObject &message = status.message;
+	const int seq = status.reasonSeq;
+	const QByteArray live = status.reasonPlatform.toUtf8();
 	VTOPlatformBase *platform = getPlatformBySimulcastSeq(seq);
 	log_info(false, module, __FILE__, __LINE__,
 		 "mqtt receive LIVE_FINISHED_BY_PLATFORM message, livePlatform is %s, channelLiveSeq is %d",
@@ -422,16 +371,14 @@ void VTOPlatformApi::stopLiveBySimulcastUnstable(VTOPlatformBase *platform, int 
 void VTOPlatformApi::onMqttChat(const QString &payload)
 {
 	QJsonArray kept;
-	for (const QJsonValue &value : QJsonDocument::fromJson(payload.toUtf8()).array()) {
-		const QJsonObject line = value.toObject();
-		const QString live = line.value(QLatin1String("livePlatform")).toString();
-		VTOPlatformBase *platform = getActivePlatformByCode(live);
-		if (!platform || !platform->acceptMqttChat(line))
+	for (const mqtt_messages::ChatLine &chat : mqtt_messages::readChat(payload.toUtf8())) {
+		VTOPlatformBase *platform = getActivePlatformByCode(chat.livePlatform);
+		if (!platform || !platform->acceptMqttChat(chat.line))
 			continue;
 		log_live_flow(false, VTO_LOG_INFO, k_module, k_flow,
 			      VTOPlatformVelto::instance()->getVideoSeqsText().c_str(), __FILE__, __LINE__,
-			      "mqtt-status: %s receive mqtt chat message", live.toUtf8().constData());
-		kept.append(line);
+			      "mqtt-status: %s receive mqtt chat message", chat.livePlatform.toUtf8().constData());
+		kept.append(chat.line);
 	}
 	if (kept.isEmpty())
 		return;

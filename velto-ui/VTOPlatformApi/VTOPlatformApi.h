@@ -36,6 +36,9 @@ class VTOPlatformFacebook;
 class VTOPlatformAfreecaTV;
 class VTOPlatformTorvuTV;
 class VTOMosquitto;
+namespace mqtt_messages {
+struct Status;
+}
 
 class VTOPlatformApi : public QObject {
 	Q_OBJECT
@@ -276,11 +279,11 @@ signals:
 	void sendWebChatDataJsonObject(const QJsonObject &data);
 
 private:
-	void onMqttStat(const QJsonObject &stat);
+	void onMqttStat(const QByteArray &payload);
 	void updateStatCounters(VTOPlatformBase *platform, const QJsonObject &counters);
-	void onMqttStatus(const QJsonObject &message, DualOutputType outputType);
-	void onMqttStatusList(const QJsonObject &message, const QString &type, DualOutputType outputType);
-	void onLiveFinishedByPlatform(const QJsonObject &message);
+	void onMqttStatus(const QByteArray &payload, DualOutputType outputType);
+	void onMqttStatusList(const mqtt_messages::Status &status, DualOutputType outputType);
+	void onLiveFinishedByPlatform(const mqtt_messages::Status &status);
 	void onRequestAccessToken(VTOPlatformBase *platform);
 	void onSimulcastUnstable(VTOPlatformBase *platform, int status);
 	void stopLiveBySimulcastUnstable(VTOPlatformBase *platform, int status);
