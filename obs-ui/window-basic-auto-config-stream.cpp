@@ -633,7 +633,7 @@ void AutoConfigStreamPage::AccountAttached()
 void AutoConfigStreamPage::ShowAttachedAccount()
 {
 	if (account) {
-		// TODO(Auth): the account's stream key goes into "key" once accounts carry one
+		// No account type is registered (channels sign in through the studio's own flow): no key to fill in.
 		for (QWidget *hidden : std::initializer_list<QWidget *>{
 			     ui->streamKeyWidget, ui->streamKeyLabel, ui->connectAccount2, ui->useStreamKeyAdv,
 			     ui->connectedAccountLabel, ui->connectedAccountText})

@@ -276,7 +276,7 @@ void AutoConfig::WriteStreamService()
 
 	main->SetAuth(streamingPage->account);
 	if (const std::shared_ptr<Auth> account = main->GetAuth()) {
-		// TODO(Auth): the account's own panels load here once accounts have them
+		// No account type is registered (channels sign in through the studio's own flow): no panels to load.
 		emit main->BroadcastFlowEnabled(account->broadcastFlow());
 	} else {
 		emit main->BroadcastFlowEnabled(false);

@@ -90,7 +90,7 @@ void OBSBasicSettings::onAccountConnected()
 void OBSBasicSettings::showConnectedAccount()
 {
 	if (pageAccount) {
-		// TODO(Auth): the account's stream key goes into `key` once accounts carry one
+		// No account type is registered (channels sign in through the studio's own flow): no key to fill in.
 		ui->streamKeyWidget->hide();
 		ui->streamKeyLabel->hide();
 		ui->connectAccount2->hide();

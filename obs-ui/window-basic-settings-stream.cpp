@@ -605,7 +605,7 @@ bool OBSBasicSettings::installStreamService()
 
 	main->SetAuth(pageAccount);
 	if (std::shared_ptr<Auth> account = main->GetAuth()) {
-		// TODO(Auth): the account's own user interface loads here once accounts exist
+		// No account type is registered (channels sign in through the studio's own flow): no panels to load.
 		emit main->BroadcastFlowEnabled(account->broadcastFlow());
 	} else {
 		emit main->BroadcastFlowEnabled(false);

@@ -262,7 +262,6 @@ public:
 	// Tests of other areas: the predicates answer true as well while set.
 	void setLiving(bool on) { living = on; }
 	void setRecording(bool on) { recording = on; }
-	// TODO(VTOChannelDataAPI): the rehearsal's live-info flow emits rehearsalBegin once built.
 	bool isRehearsal() const { return rehearsal.load(); }
 	void setRehearsal(bool on);
 	void setRehaersaling(bool value) { setRehearsal(value); }
