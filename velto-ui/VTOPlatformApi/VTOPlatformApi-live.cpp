@@ -439,7 +439,8 @@ bool VTOPlatformApi::checkOutputBitrateValid()
 
 bool VTOPlatformApi::checkNetworkConnected()
 {
-	if (vto_get_network_state())
+	// A back end on this machine answers whatever the system says of the network.
+	if (vto_backend_reachable())
 		return true;
 	log_info(false, k_module, __FILE__, __LINE__, "%s %s current network environment diabled", k_prefix,
 		 "VTOPlatformApi::checkNetworkConnected");

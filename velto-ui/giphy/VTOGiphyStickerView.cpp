@@ -14,6 +14,7 @@
 #include "window-basic-main.hpp"
 
 #include <host-api/host-api.h>
+#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
 #include <libjournal/journal.h>
@@ -62,7 +63,7 @@ void ui_step(const char *control)
 
 bool network_up()
 {
-	return vto_get_network_state();
+	return vto_network_reaches(vto::settings::value(vto::settings::k_giphy_api_host));
 }
 
 VTOMainView *main_view()

@@ -25,6 +25,7 @@
 #include <host-api/host-api.h>
 #include <host-api/sceneitem-lookup.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/network-state.h>
 #include <libobs-vto/media-info.h>
 #include <libobs-vto/media-open.h>
 
@@ -47,6 +48,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -480,7 +482,7 @@ void VTOBackgroundMusicView::SetSourceSelect(const QString &sourceName, qulonglo
 	if (!VTOBasic::instance() || !SceneItemVisible(sceneItem))
 		return;
 	if (!IsCurrentSource(sourceName)) {
-		if (isLoading && !*networkAvailable)
+		if (isLoading && !Reaches(playListWidget->GetCurrent()))
 			OnLoadFailed(currentSourceName);
 		currentSceneItem = sceneItem;
 		currentSourceName = sourceName;
@@ -557,7 +559,7 @@ void VTOBackgroundMusicView::LoadPlayList(qulonglong sceneItem)
 		if (song.is_disable) {
 			if (song.is_local_file) {
 				RequestCheck(song);
-			} else if (*networkAvailable) {
+			} else if (Reaches(song)) {
 				toEnable.append(song);
 				song.is_disable = false;
 			}
@@ -1166,7 +1168,7 @@ void VTOBackgroundMusicView::OnProbeFinished(const QString &sourceName, const VT
 	const VTOBgmItemData now = GetSourceCurrentSong(sourceName);
 	if (!now.isSameSong(data))
 		return;
-	if (playable && *networkAvailable)
+	if (playable && Reaches(data))
 		vto::bgm::Media().next(source);
 	else
 		OnInvalidSongs(sourceName, true);
@@ -1176,7 +1178,7 @@ void VTOBackgroundMusicView::UpdateStopUIState(const QString &name)
 {
 	if (!IsCurrentSource(name)) {
 		const VTOBgmItemData song = GetSourceCurrentSong(name);
-		if (!*networkAvailable || song.url(song.duration_type).isEmpty())
+		if (!Reaches(song) || song.url(song.duration_type).isEmpty())
 			OnInvalidSongs(name, true);
 		else
 			ProbeThenNext(name, song);
@@ -1184,7 +1186,7 @@ void VTOBackgroundMusicView::UpdateStopUIState(const QString &name)
 	}
 	const VTOBgmItemData song = playListWidget->GetCurrent();
 	const int row = playListWidget->GetCurrentRow();
-	if (row >= 0 && !song.is_local_file && !*networkAvailable)
+	if (row >= 0 && !song.is_local_file && !Reaches(song))
 		OnNoNetwork(lookup_text("Bgm.No.Network.Toast"), song, false);
 	else if (row >= 0 && song.is_local_file)
 		ProbeThenNext(name, song);
@@ -1205,7 +1207,7 @@ void VTOBackgroundMusicView::UpdateErrorUIState(const QString &name, bool gotoNe
 		return;
 	}
 	const VTOBgmItemData song = playListWidget->GetCurrent();
-	OnNoNetwork(lookup_text(*networkAvailable ? "Bgm.Songs.Invalid.Toast" : "Bgm.No.Network.Toast"), song,
+	OnNoNetwork(lookup_text(Reaches(song) ? "Bgm.Songs.Invalid.Toast" : "Bgm.No.Network.Toast"), song,
 		    gotoNextSongs);
 }
 
@@ -1248,7 +1250,7 @@ void VTOBackgroundMusicView::OnLoadFailed(const QString &name)
 
 void VTOBackgroundMusicView::UpdateLoadUIState(const QString &name, bool load, bool)
 {
-	if (!*networkAvailable)
+	if (!Reaches(playListWidget->GetCurrent()))
 		return;
 	if (!IsCurrentSource(name)) {
 		isLoading = false;
@@ -1262,7 +1264,7 @@ void VTOBackgroundMusicView::UpdateLoadUIState(const QString &name, bool load, b
 
 void VTOBackgroundMusicView::UpdateLoadingStartState(const QString &)
 {
-	if (!*networkAvailable)
+	if (!Reaches(playListWidget->GetCurrent()))
 		return;
 	const int row = playListWidget->GetCurrentRow();
 	if (row >= 0) {
@@ -1279,7 +1281,7 @@ void VTOBackgroundMusicView::UpdateLoadingStartState(const QString &)
 
 void VTOBackgroundMusicView::UpdateLoadingEndState(const QString &sourceName)
 {
-	if (!IsCurrentSource(sourceName) || !*networkAvailable)
+	if (!IsCurrentSource(sourceName) || !Reaches(playListWidget->GetCurrent()))
 		return;
 	const int row = playListWidget->GetCurrentRow();
 	if (row >= 0) {
@@ -1756,6 +1758,12 @@ void VTOBackgroundMusicView::EnableSongs(qulonglong sceneItem, const QList<VTOBg
 	obs_data_set_string(message, "method", "bgm_enable");
 	obs_data_set_array(message, "urls", urls);
 	sendMessage(source, message);
+}
+
+bool VTOBackgroundMusicView::Reaches(const VTOBgmItemData &song) const
+{
+	// A song of a back end on this machine plays whatever the system says of the network.
+	return *networkAvailable || vto::NetworkState::isThisMachine(QUrl(song.url(song.duration_type)));
 }
 
 void VTOBackgroundMusicView::OnRetryNetwork()

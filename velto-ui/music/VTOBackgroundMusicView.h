@@ -230,6 +230,8 @@ private:
 	bool isSeeking = false;
 	bool pausedBeforeSeek = false;
 	std::shared_ptr<std::atomic<bool>> networkAvailable = std::make_shared<std::atomic<bool>>(true);
+	// Whether the song's address can be played now: the network is up, or it is on this machine.
+	bool Reaches(const VTOBgmItemData &song) const;
 	bool isLoading = false;
 
 	QStackedWidget *stackedWidget = nullptr;

@@ -15,6 +15,7 @@
 #include <host-api/frontend-callbacks.h>
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/network-state.h>
 #include <libjournal/journal.h>
 #include <libobs-vto/media-open.h>
 #include <libwidgetkit/VTOCategoryButton.h>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -389,7 +391,8 @@ void VTOBgmLibraryView::OnListenButtonClicked(const VTOBgmLibraryItem *item)
 {
 	if (!item)
 		return;
-	if (!networkConnected) {
+	// A song of this machine (the local back end's) plays whatever the system says of the network.
+	if (!networkConnected && !vto::NetworkState::isThisMachine(QUrl(item->url(item->GetData().duration_type)))) {
 		showToastMessage(lookup_text("Bgm.library.no.network"));
 		return;
 	}
@@ -515,7 +518,7 @@ void VTOBgmLibraryView::OnNetWorkStateChanged(bool isConnected)
 		return;
 	// Offline for the rest of this dialog's life, even when the network returns.
 	networkConnected = false;
-	if (previewSource)
+	if (previewSource && !vto::NetworkState::isThisMachine(QUrl(currentPreviewUrl)))
 		stopPreview();
 }
 

@@ -1,6 +1,7 @@
 #include "host-api/host-api.h"
 
 #include "host-api/frontend-callbacks.h"
+#include "host-api/settings.h"
 
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <atomic>
 #include <mutex>
@@ -85,6 +87,16 @@ bool vto_get_network_state()
 	if (vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks())
 		return callbacks->vto_get_network_state();
 	return vto::NetworkState::instance()->isAvailable();
+}
+
+bool vto_network_reaches(const QString &url)
+{
+	return vto::NetworkState::isThisMachine(QUrl(url)) || vto_get_network_state();
+}
+
+bool vto_backend_reachable()
+{
+	return vto_network_reaches(vto::settings::apiGatewayBaseUrl());
 }
 
 void vto_set_translate_cb(vto_translate_cb cb)

@@ -1,6 +1,7 @@
 #include "libbasekit/network-state.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QNetworkInformation>
 
 namespace vto {
@@ -39,6 +40,17 @@ NetworkState::NetworkState()
 		information, &QNetworkInformation::reachabilityChanged, this,
 		[this](QNetworkInformation::Reachability reachability) { reportAvailability(reachable(reachability)); },
 		Qt::DirectConnection);
+}
+
+bool NetworkState::isThisMachine(const QUrl &url)
+{
+	const QString host = url.host();
+	if (host.isEmpty())
+		return false;
+	if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+		return true;
+	const QHostAddress address(host);
+	return !address.isNull() && address.isLoopback();
 }
 
 void NetworkState::reportAvailability(bool now)

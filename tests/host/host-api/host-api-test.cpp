@@ -2,6 +2,7 @@
 #include <host-api/analog.h>
 #include <host-api/frontend-callbacks.h>
 #include <host-api/host-api.h>
+#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
 
@@ -222,7 +223,7 @@ TEST_F(HostApi, TheErrorTableIsReadAgainFromTheDownloadedCopyFirst)
 	QFile file(library + "/errorCode.json");
 	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 	file.write(
-		R"({"OutputStream": {"data": [{"api": {"code": "-5"}, "err": {"msgKey": "Downloaded.Disconnected"}}]}})");
+		R"({"version": 1, "OutputStream": {"data": [{"api": {"code": "-5"}, "err": {"msgKey": "Downloaded.Disconnected"}}]}})");
 	file.close();
 	EXPECT_EQ(handler->getAlertStringByErrCode("-5", VTOErrApiKey_OutputStream, {}, {}).alertMsg,
 		  "Output.ConnectFail.Disconnected")
@@ -388,6 +389,54 @@ TEST_F(HostApi, NetworkStateFollowsTheFrontEndElseTheSystemService)
 	vto_frontend_set_callbacks_internal(&frontEnd);
 	EXPECT_FALSE(vto_get_network_state()) << "the front end's answer wins";
 	vto_frontend_set_callbacks_internal(nullptr);
+	state->reportAvailability(before);
+}
+
+} // namespace
+
+namespace {
+
+// On a machine the system calls offline, what goes to this machine still
+// goes: a local back end answers whatever the network does.
+TEST_F(HostApi, RequestsToThisMachineReachItWhateverTheNetworkState)
+{
+	vto::test::app();
+	vto::NetworkState *state = vto::NetworkState::instance();
+	const bool before = state->isAvailable();
+	struct Case {
+		const char *url;
+		bool thisMachine;
+	};
+	const Case cases[] = {
+		{"http://127.0.0.1:41234/resources/list", true},
+		{"http://127.9.0.1/x", true},
+		{"http://localhost:8080/", true},
+		{"http://LOCALHOST/", true},
+		{"http://[::1]:9000/a", true},
+		{"https://resources.veltocast.com/list", false},
+		{"http://192.168.1.10:8080/", false},
+		{"http://127.0.0.1.example.com/", false},
+		{"", false},
+		{"not a url", false},
+	};
+	for (const bool available : {false, true}) {
+		state->reportAvailability(available);
+		for (const Case &c : cases) {
+			SCOPED_TRACE(std::string(c.url) + (available ? " online" : " offline"));
+			EXPECT_EQ(vto_network_reaches(QString::fromLatin1(c.url)), available || c.thisMachine);
+		}
+	}
+
+	state->reportAvailability(false);
+	const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	for (const auto &[base, reachable] :
+	     {std::pair{"http://127.0.0.1:5000", true}, std::pair{"https://gateway.example", false}}) {
+		SCOPED_TRACE(base);
+		ASSERT_TRUE(vto::test::writeFile(settings, QByteArray("[backend]\nbase_url=") + base + "\n"));
+		vto::settings::useFile(settings);
+		EXPECT_EQ(vto_backend_reachable(), reachable);
+	}
+	vto::settings::useFile({});
 	state->reportAvailability(before);
 }
 

@@ -9,6 +9,8 @@
 #include "locale.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
 
+#include <harness/test-env.h>
+#include <host-api/settings.h>
 #include <libbasekit/network-state.h>
 
 #include <QDir>
@@ -159,6 +161,34 @@ TEST_F(LiveChecksTest, EachGateOfThePreparationPassesOrEndsItWithItsAlert)
 		if (g.channels == 4)
 			EXPECT_EQ(log.count("service id is empty"), alert.isEmpty() ? 0u : 1u)
 				<< "missing files are downloaded again";
+	}
+}
+
+// With the system offline, a start whose back end is this machine goes on
+// (a channel's server that cannot be reached fails on its own); with one
+// elsewhere it stops at the network alert.
+TEST_F(LiveChecksTest, OfflineTheNetworkGatePassesForABackEndOnThisMachineOnly)
+{
+	const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	vto::test::atCaseEnd([] {
+		vto::settings::useFile({});
+		vto::NetworkState::instance()->reportAvailability(true);
+	});
+	struct Case {
+		const char *base;
+		bool passes;
+	};
+	for (const Case &c : {Case{"http://127.0.0.1:9", true}, Case{"http://localhost:9", true},
+			      Case{"https://gateway.example", false}}) {
+		SCOPED_TRACE(c.base);
+		ASSERT_TRUE(vto::test::writeFile(settings, QByteArray("[backend]\nbase_url=") + c.base + "\n"));
+		vto::settings::useFile(settings);
+		vto::NetworkState::instance()->reportAvailability(false);
+		alerts.clear();
+		EXPECT_EQ(api->checkNetworkConnected(), c.passes);
+		EXPECT_EQ(alerts.empty(), c.passes);
+		if (!c.passes && !alerts.empty())
+			EXPECT_EQ(alerts.front(), lookup_text("login.check.note.network"));
 	}
 }
 

@@ -16,6 +16,7 @@
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <host-api/settings.h>
 #include <libbasekit/network-state.h>
 #include <velto-backend/email-accounts.h>
 
@@ -520,6 +521,37 @@ TEST_F(SignupPageTest, InKoreaTheTermsComeBeforeTheSignUpPage)
 		link->click();
 		EXPECT_EQ(terms.shown, c.shown);
 		EXPECT_EQ(stack->currentWidget() == page.data(), c.onPage);
+	}
+}
+
+// On a machine the system calls offline, signing up with an e-mail still
+// opens when the back end it goes to is this machine; with one elsewhere the
+// page says to check the network.
+TEST_F(SignupPageTest, OfflineTheSignUpPageOpensForABackEndOnThisMachine)
+{
+	struct Case {
+		const char *base;
+		bool onPage;
+	};
+	const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	vto::test::atCaseEnd([] {
+		vto::settings::useFile({});
+		vto::NetworkState::instance()->reportAvailability(true);
+	});
+	for (const Case &c : {Case{"http://127.0.0.1:9", true}, Case{"https://gateway.example", false}}) {
+		SCOPED_TRACE(c.base);
+		ASSERT_TRUE(vto::test::writeFile(settings, QByteArray("[backend]\nbase_url=") + c.base + "\n"));
+		vto::settings::useFile(settings);
+		vto::NetworkState::instance()->reportAvailability(false);
+		set_country_code("US");
+		makeWindow();
+		stack->setCurrentWidget(view->backgroundPage());
+		alerts.clear();
+		auto *link = view->backgroundPage()->selectPage()->findChild<QToolButton *>("defaultSignupBtn");
+		ASSERT_NE(link, nullptr);
+		link->click();
+		EXPECT_EQ(stack->currentWidget() == page.data(), c.onPage);
+		EXPECT_EQ(alerts.size(), c.onPage ? 0 : 1);
 	}
 }
 

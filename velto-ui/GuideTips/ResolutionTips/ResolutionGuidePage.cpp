@@ -386,7 +386,7 @@ void ResolutionGuidePage::on_updateButton_clicked()
 			widget->deleteLater();
 		delete item;
 	}
-	if (!vto_get_network_state()) {
+	if (!vto_backend_reachable()) {
 		showB2BError(B2BNoNetwork);
 		return;
 	}

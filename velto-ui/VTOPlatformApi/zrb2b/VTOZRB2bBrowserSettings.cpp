@@ -261,7 +261,7 @@ void VTOZRB2bBrowserSettings::onOkButtonClicked()
 
 void VTOZRB2bBrowserSettings::onRefreshButtonClicked()
 {
-	if (!vto_get_network_state()) {
+	if (!vto_backend_reachable()) {
 		showFailure("Zorpb2b.Browser.Settings.No.Network.Desc");
 		return;
 	}

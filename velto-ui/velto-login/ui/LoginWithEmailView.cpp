@@ -9,6 +9,7 @@
 #include "velto-login/VTOLoginDataHandler.h"
 #include "velto-login/VTOLoginMainView.h"
 
+#include <host-api/host-api.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
@@ -319,7 +320,7 @@ void LoginWithEmailView::responseErrorHandler(VTOErrorHandler::NetworkData netDa
 void LoginWithEmailView::clickZRB2BLogin()
 {
 	email_page_step(" get B2B service ID Button");
-	if (!vto::NetworkState::instance()->isAvailable()) {
+	if (!vto_backend_reachable()) {
 		VTOAlertView::warning(this, email_page_text("Alert.Title"), email_page_text("login.check.note.network"),
 				      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 		return;

@@ -334,9 +334,10 @@ bool VTOSelectLoginPlatformView::isLoginCallbackUrl(const QString &url, const QS
 	       seen.path(QUrl::FullyEncoded) == expected.path(QUrl::FullyEncoded);
 }
 
-bool VTOSelectLoginPlatformView::networkAvailable()
+bool VTOSelectLoginPlatformView::networkAvailable(bool backendOnly)
 {
-	if (vto::NetworkState::instance()->isAvailable())
+	// E-mail accounts live on the back end, which may be this machine; social sign-ins go outside.
+	if (backendOnly ? vto_backend_reachable() : vto::NetworkState::instance()->isAvailable())
 		return true;
 	VTOAlertView::warning(this, lookup_text("Alert.Title"), lookup_text("login.check.note.network"),
 			      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
@@ -672,7 +673,7 @@ void VTOSelectLoginPlatformView::finishGoogleLogin(const QString &address, const
 void VTOSelectLoginPlatformView::on_defaultLoginWithEmailBtn_clicked()
 {
 	ui_step(QStringLiteral(" Login with email Button"));
-	if (!networkAvailable() || !m_pageStack)
+	if (!networkAvailable(true) || !m_pageStack)
 		return;
 	if (QWidget *page = m_pageStack->findChild<QWidget *>(QStringLiteral("LoginWithEmailView"))) {
 		m_pageStack->setCurrentWidget(page);
@@ -687,7 +688,7 @@ void VTOSelectLoginPlatformView::on_defaultLoginWithEmailBtn_clicked()
 void VTOSelectLoginPlatformView::on_defaultSignupBtn_clicked()
 {
 	ui_step(QStringLiteral(" Signup email Button"));
-	if (!networkAvailable())
+	if (!networkAvailable(true))
 		return;
 	if (QString::fromStdString(country_code()) == QLatin1String("KR")) {
 		VTOTermsOfAgreeView terms(this);

@@ -113,7 +113,7 @@ private:
 	QByteArray answerLoopbackRequest(const QUrl &url, const GoogleCallback &callback);
 	void finishGoogleLogin(const QString &address, const QString &code, const QString &message,
 			       const QByteArray &verifier, const GoogleCallback &callback);
-	bool networkAvailable();
+	bool networkAvailable(bool backendOnly = false);
 	// Whether the gateway answers the sign-in's start page (a redirect or a
 	// page, not an error).
 	bool snsLoginOffered(const QString &requestUrl);

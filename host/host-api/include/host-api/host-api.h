@@ -38,6 +38,12 @@ bool vto_is_output_actived();
 // Whether the network is reachable, as the front end's callback table
 // answers; without a table, as the system's network service reports it.
 bool vto_get_network_state();
+// Whether a request to url can be made: always to this machine (a local
+// back end answers whatever the system says of the network), else as
+// vto_get_network_state says.
+bool vto_network_reaches(const QString &url);
+// The same for the back end of the service settings.
+bool vto_backend_reachable();
 
 void vto_set_translate_cb(vto_translate_cb cb);
 // The translation of a key, or the key itself.

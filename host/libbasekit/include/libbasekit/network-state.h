@@ -4,6 +4,7 @@
 // "offline" would block every request for nothing.
 
 #include <QObject>
+#include <QUrl>
 
 #include <atomic>
 
@@ -17,6 +18,10 @@ public:
 	static NetworkState *instance();
 
 	bool isAvailable() const { return available.load(); }
+
+	// Whether url names this machine (localhost, 127.0.0.0/8, ::1): what
+	// answers there answers whatever the system says of the network.
+	static bool isThisMachine(const QUrl &url);
 
 	// Takes a new availability as the system service would report it; emits
 	// stateChanged, in the calling thread, only when it changes. Tests report
