@@ -65,11 +65,14 @@ bool load(Table &t)
 	{
 		t_reading = true;
 		const QString library = vto_get_user_path(QString::fromLatin1(k_library));
-		if (library.isEmpty() || !vto_read_json(root, library) || root.isEmpty()) {
-			if (!vto_read_json(root, QString::fromLatin1(k_builtin))) {
-				root = {};
-				ok = false;
-			}
+		QJsonObject shipped;
+		const bool haveShipped = vto_read_json(shipped, QString::fromLatin1(k_builtin));
+		// A package older than the program must not hide texts its own table has gained.
+		const auto version = [](const QJsonObject &o) { return o.value(QStringLiteral("version")).toInt(0); };
+		if (library.isEmpty() || !vto_read_json(root, library) || root.isEmpty() ||
+		    (haveShipped && version(root) < version(shipped))) {
+			root = shipped;
+			ok = haveShipped;
 		}
 		t_reading = false;
 	}

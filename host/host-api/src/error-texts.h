@@ -8,7 +8,8 @@
 namespace vto::errors {
 
 // Reads the table again: the downloaded policy copy when it is a readable
-// table, else the one that ships. False when neither could be read.
+// table whose "version" is not below the shipped one's, else the one that
+// ships. False when neither could be read.
 bool reload();
 
 // The locale key of the text for an error code or name, empty when unknown.

@@ -6,8 +6,14 @@
 
 #include <harness/test-env.h>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -274,6 +280,68 @@ TEST(HostApiNetworkErrors, PrintLogNamesTheCodesAndNeverTheBody)
 	EXPECT_NE(line.find("back-end code 11505"), std::string::npos) << line;
 	EXPECT_NE(line.find("error code 12005"), std::string::npos) << line;
 	EXPECT_EQ(line.find("body-secret-value"), std::string::npos) << line;
+}
+
+} // namespace
+
+namespace {
+
+// The error table a library package brings replaces the shipped one only
+// when it is not older: an old package must not hide texts the program's
+// own table has gained since.
+TEST(ErrorTableSource, ALibraryTableStandsInOnlyWhenItIsNotOlderThanTheShippedOne)
+{
+	vto::test::app();
+	QFile shippedFile(":/Configs/resource/DefaultResources/errorCode.json");
+	ASSERT_TRUE(shippedFile.open(QIODevice::ReadOnly));
+	const QJsonObject shipped = QJsonDocument::fromJson(shippedFile.readAll()).object();
+	const int version = shipped.value("version").toInt(-1);
+	ASSERT_GE(version, 1);
+	// The shipped key of the network row, read from the table itself.
+	QString shippedKey;
+	for (const QJsonValue &row : shipped.value("default").toObject().value("data").toArray())
+		if (row.toObject().value("err").toObject().value("veltoCode").toInt() == 10501)
+			shippedKey = row.toObject().value("err").toObject().value("msgKey").toString();
+	ASSERT_FALSE(shippedKey.isEmpty());
+
+	static QByteArray home;
+	home = vto::test::makeTempDir("config").toUtf8();
+	vto_set_config_path([](char *buffer, size_t size, const char *name) {
+		return std::snprintf(buffer, size, "%s/%s", home.constData(), name);
+	});
+	vto::test::atCaseEnd([] {
+		vto_set_config_path(nullptr);
+		VTOErrorHandler::instance()->loadJson();
+	});
+	const QString library = vto_get_user_path("VeltoCast/resources/library/Library_Policy_PC/errorCode.json");
+	ASSERT_FALSE(library.isEmpty());
+	const auto table = [](int tableVersion) {
+		const QJsonObject row{{"api", QJsonObject{{"defaultKey", "networkError"}}},
+				      {"err", QJsonObject{{"veltoCode", 10501}, {"msgKey", "Library.Network.Key"}}}};
+		return QJsonDocument(QJsonObject{{"version", tableVersion},
+						 {"default", QJsonObject{{"data", QJsonArray{row}}}}})
+			.toJson();
+	};
+	struct Case {
+		int version;
+		const char *expected; // nullptr: the shipped key
+	};
+	const Case cases[] = {
+		{version - 1, nullptr}, {version, "Library.Network.Key"}, {version + 1, "Library.Network.Key"}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.version);
+		ASSERT_TRUE(vto::test::writeFile(library, table(c.version)));
+		ASSERT_TRUE(VTOErrorHandler::instance()->loadJson());
+		QString text;
+		ASSERT_TRUE(VTOErrorHandler::instance()->getTranslateString("10501", text));
+		EXPECT_EQ(text, c.expected ? QString::fromLatin1(c.expected) : shippedKey);
+	}
+	// A library file that is no table: the shipped one.
+	ASSERT_TRUE(vto::test::writeFile(library, "not json"));
+	ASSERT_TRUE(VTOErrorHandler::instance()->loadJson());
+	QString text;
+	ASSERT_TRUE(VTOErrorHandler::instance()->getTranslateString("10501", text));
+	EXPECT_EQ(text, shippedKey);
 }
 
 } // namespace
