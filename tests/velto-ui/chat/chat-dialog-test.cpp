@@ -317,7 +317,7 @@ TEST_F(ChatDialogTest, ANewlyDownloadedVerifiedPageReplacesTheTabsAddressOnlyWhe
 	addChannel("Facebook");
 	addChannel("Twitch", 1, {{g_userName, "ann"}});
 	open();
-	const QString folder = vto_get_user_path("VeltoCast/resources/library/library_Policy_PC/chat");
+	const QString folder = vto_get_user_path("VeltoCast/resources/library/Library_Policy_PC/chat");
 	const QString marker = vto_get_user_path("VeltoCast/resources/library/.library_Policy_PC.verified");
 	const auto onDownloadedPage = [&] {
 		return QUrl(QString::fromStdString(dialog->tabUrl(ChatAll))).toLocalFile() ==

@@ -42,7 +42,7 @@ protected:
 
 	static QString downloadedChatFolder()
 	{
-		return vto_get_user_path("VeltoCast/resources/library/library_Policy_PC/chat");
+		return vto_get_user_path("VeltoCast/resources/library/Library_Policy_PC/chat");
 	}
 	static QString verifiedMarker()
 	{

@@ -108,7 +108,7 @@ protected:
 		ChatTest::TearDown();
 	}
 
-	static QString chatFolder() { return vto_get_user_path("VeltoCast/resources/library/library_Policy_PC/chat"); }
+	static QString chatFolder() { return vto_get_user_path("VeltoCast/resources/library/Library_Policy_PC/chat"); }
 	static QString marker() { return vto_get_user_path("VeltoCast/resources/library/.library_Policy_PC.verified"); }
 	static QString loginScript()
 	{

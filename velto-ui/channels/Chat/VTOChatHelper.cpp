@@ -78,7 +78,7 @@ QString installed_data(const QString &relative)
 
 QString downloaded_chat_folder()
 {
-	return QDir::cleanPath(vto_get_user_path(QStringLiteral("VeltoCast/resources/library/library_Policy_PC/chat")));
+	return QDir::cleanPath(vto_get_user_path(QStringLiteral("VeltoCast/resources/library/Library_Policy_PC/chat")));
 }
 
 QString selected_text(bool translated, const char *key)
