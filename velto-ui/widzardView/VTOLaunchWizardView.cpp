@@ -460,8 +460,11 @@ void VTOLaunchWizardView::updateUserInfo()
 		pixmap = vto_shared_paint_svg(channel_data::g_defaultHeaderIcon, QSize(200, 200));
 	ui->userThumbnailLabel->setPixmap(vto_shared_circle_mask_image(pixmap));
 	vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks();
-	const QString nickname = callbacks ? callbacks->vto_get_velto_nickname() : QString();
-	ui->nickNameLabel->setText(QStringLiteral("Hello,") + QLatin1Char(' ') + nickname + QLatin1Char('!'));
+	QString name = callbacks ? callbacks->vto_get_velto_nickname().trimmed() : QString();
+	// A profile no back end answered for has no nickname: the address's name part, else no name.
+	if (name.isEmpty() && callbacks)
+		name = callbacks->vto_get_velto_email().section(QLatin1Char('@'), 0, 0).trimmed();
+	ui->nickNameLabel->setText(name.isEmpty() ? QStringLiteral("Hello!") : QStringLiteral("Hello, %1!").arg(name));
 }
 
 // ---- links --------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include <harness/test-env.h>
 
+#include <host-api/frontend-callbacks.h>
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
@@ -66,6 +67,42 @@ protected:
 	QPointer<VTOLaunchWizardView> wizardView;
 };
 
+// The signed-in user as the front end knows them.
+class Signed : public vto_frontend_callbacks {
+public:
+	Signed(QString nickname, QString email) : nickname(std::move(nickname)), email(std::move(email)) {}
+	QString vto_get_velto_nickname() override { return nickname; }
+	QString vto_get_velto_email() override { return email; }
+	QString nickname;
+	QString email;
+};
+
+// Greeted by name: the nickname, else the name part of the address (a
+// profile no back end answered for), never "Hello, !".
+TEST_F(WizardWindowTest, TheGreetingNamesTheUserByNicknameElseByTheAddress)
+{
+	struct Case {
+		const char *nickname;
+		const char *email;
+		const char *greeting;
+	};
+	const Case cases[] = {{"Mina", "mina@example.com", "Hello, Mina!"},
+			      {"", "dj.kim@example.com", "Hello, dj.kim!"},
+			      {"  ", "", "Hello!"},
+			      {"", "", "Hello!"}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.greeting);
+		Signed user(QString::fromUtf8(c.nickname), QString::fromUtf8(c.email));
+		vto_frontend_set_callbacks_internal(&user);
+		wizardView = wizard();
+		wizardView->firstShow();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return wizardView->isVisible(); }, 5s));
+		EXPECT_EQ(wizardView->findChild<QLabel *>("nickNameLabel")->text(), c.greeting);
+		dropWizard();
+		vto_frontend_set_callbacks_internal(nullptr);
+	}
+}
+
 TEST_F(WizardWindowTest, MadeHiddenShownAfterItsWaitAndHidingStoresTheCheckBox)
 {
 	wizardView = wizard();
@@ -82,7 +119,7 @@ TEST_F(WizardWindowTest, MadeHiddenShownAfterItsWaitAndHidingStoresTheCheckBox)
 	EXPECT_TRUE(wizardView->hasShown());
 	EXPECT_EQ(wizardView->width(), 648);
 	EXPECT_EQ(wizardView->property("type").toString(), "normal");
-	EXPECT_TRUE(wizardView->findChild<QLabel *>("nickNameLabel")->text().startsWith("Hello, "));
+	EXPECT_TRUE(wizardView->findChild<QLabel *>("nickNameLabel")->text().startsWith("Hello"));
 
 	box->setChecked(true);
 	wizardView->findChild<QPushButton *>("hideButton")->click();
