@@ -2,6 +2,7 @@
 #include "content.h"
 #include "giphy.h"
 #include "lab-catalogue.h"
+#include "startup-answers.h"
 #include "velto-backend/data-folder.h"
 #include "velto-backend/destinations.h"
 #include "velto-backend/email-accounts.h"
@@ -83,6 +84,12 @@ constexpr qsizetype k_former_addresses = 64;
 QString local_base(int port)
 {
 	return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+// The banner list is signed with its own key setting: this back end's.
+QByteArray bannerKeySetting(const QByteArray &key)
+{
+	return "[banner]\nrequest_key=" + key + "\n";
 }
 
 // Twitch's list from here too, so that nothing leaves the machine.
@@ -324,7 +331,7 @@ struct Backend::Impl {
 			       {"updateType", "NORMAL"},
 			       {"updateInfoUrlList",
 				QJsonObject{{"kr", "https://notes.invalid/kr"}, {"en", "https://notes.invalid/en"}}}};
-	QJsonArray notices;
+	std::optional<QJsonArray> notices;
 	QMap<QString, QJsonObject> zrb2bConfigs;
 	std::unique_ptr<EmailAccounts> accounts = std::make_unique<EmailAccounts>();
 	Destinations destinations;
@@ -385,11 +392,13 @@ struct Backend::Impl {
 			return *reply;
 		if (r.headers.value(QStringLiteral("x-velto-os")).isEmpty())
 			return ScriptedReply{500, R"({"code":500,"message":"X-velto-os is missing"})"};
-		return ScriptedReply{200, QJsonDocument(notices).toJson(QJsonDocument::Compact)};
+		const QJsonArray list =
+			notices ? *notices : content_notices(content, Backend::baseUrlOf(port)).value_or(QJsonArray());
+		return ScriptedReply{200, QJsonDocument(list).toJson(QJsonDocument::Compact)};
 	}
 
-	QJsonObject appInit{{"gcc", "KR"}};
-	QJsonObject gpop{{"optional", QJsonObject{{"common", QJsonObject{{"deviceType", "linux64"}, {"version", 6}}}}}};
+	std::optional<QJsonObject> appInit;
+	std::optional<QJsonObject> gpop;
 	QJsonObject twitchIngests{
 		{"ingests",
 		 QJsonArray{QJsonObject{{"name", "Asia: Seoul, South Korea"},
@@ -427,7 +436,7 @@ struct Backend::Impl {
 				return *twitch;
 			return ScriptedReply{200, QJsonDocument(twitchIngests).toJson(QJsonDocument::Compact)};
 		}
-		if (const auto package = labs.packageAnswer(r))
+		if (const auto package = labs.packageAnswer(r, content, Backend::baseUrlOf(port)))
 			return *package;
 		if (const auto own = content.answer(r, QStringLiteral("http://127.0.0.1:%1").arg(port)))
 			return *own;
@@ -438,8 +447,8 @@ struct Backend::Impl {
 			return json(401, QJsonObject{{"code", 401}, {"message", "bad signature"}});
 		std::optional<ScriptedReply> own;
 		QJsonObject update;
-		QJsonObject init;
-		QJsonObject document;
+		std::optional<QJsonObject> init;
+		std::optional<QJsonObject> document;
 		{
 			QMutexLocker lock(&mutex);
 			own = scripted(r);
@@ -472,6 +481,8 @@ struct Backend::Impl {
 		if (!own)
 			own = labs.catalogueAnswer(r, QStringLiteral("http://127.0.0.1:%1").arg(port));
 		if (!own)
+			own = banner_answer(r, content, Backend::baseUrlOf(port));
+		if (!own)
 			own = sessionEndAnswer(r);
 		if (!own)
 			own = contactAnswer(r);
@@ -494,9 +505,15 @@ struct Backend::Impl {
 			return noticesReply(r);
 		if (r.method == QLatin1String("GET") &&
 		    (r.path == Backend::appInitPath(false) || r.path == Backend::appInitPath(true)))
-			return json(200, init);
-		if (r.method == QLatin1String("GET") && r.path == Backend::gpopPath())
-			return json(200, document);
+			return json(200, init.value_or(app_init_for(r)));
+		if (r.method == QLatin1String("GET") && r.path == Backend::gpopPath()) {
+			if (!document)
+				document = content_gpop(content, Backend::baseUrlOf(port));
+			return json(200,
+				    document.value_or(QJsonObject{
+					    {"optional", QJsonObject{{"common", QJsonObject{{"deviceType", "linux64"},
+											    {"version", 6}}}}}}));
+		}
 		return json(404, QJsonObject{{"code", 404}, {"message", "not found"}});
 	}
 
@@ -645,7 +662,12 @@ void Backend::stop()
 
 QString Backend::baseUrl() const
 {
-	return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+	return baseUrlOf(d->port);
+}
+
+QString Backend::baseUrlOf(int port)
+{
+	return QStringLiteral("http://127.0.0.1:%1").arg(port);
 }
 
 QString Backend::appInitPath(bool dev)
@@ -680,6 +702,12 @@ QString Backend::updateCheckPath(bool dev)
 {
 	return dev ? QStringLiteral("/velto_pc/sync-api/app/update/latest")
 		   : QStringLiteral("/velto_pc/velto-sync-api/app/update/latest");
+}
+
+QString Backend::bannerPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/sync-api/pc-banner")
+		   : QStringLiteral("/velto_pc/velto-sync-api/pc-banner");
 }
 
 QString Backend::gatewayActionPath()
@@ -892,7 +920,8 @@ bool Backend::writeServiceSettings(const QString &path) const
 	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\ngateway_key=" + d->key + "\n" +
 				formerUrlsSetting(formerBaseUrls()) + noticeUrlSetting() + twitchUrlSetting(baseUrl()) +
-				labHostSetting(d->port) + d->content.serviceSettings(baseUrl());
+				labHostSetting(d->port) + bannerKeySetting(d->key) +
+				d->content.serviceSettings(baseUrl());
 	return file.write(text) == text.size() && file.commit();
 }
 

@@ -139,6 +139,18 @@ std::optional<ScriptedReply> ContentStore::answer(const ReceivedRequest &r, cons
 	return reply;
 }
 
+std::optional<QByteArray> ContentStore::document(const QString &name, const QString &baseUrl) const
+{
+	static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+	if (!plain.match(name).hasMatch())
+		return std::nullopt;
+	const QString path = fileFor(QStringLiteral("answers"), name + QStringLiteral(".json"));
+	std::optional<QByteArray> bytes = path.isEmpty() ? std::nullopt : read_file(path);
+	if (!bytes)
+		return std::nullopt;
+	return with_base(*bytes, baseUrl);
+}
+
 QByteArray ContentStore::serviceSettings(const QString &baseUrl) const
 {
 	if (m_root.isEmpty())

@@ -9,6 +9,8 @@
 //   files/...               GET <base>/content/...
 //   site/...                GET <base>/site/... (a folder answers its index.html)
 //   settings/*.ini          service settings the back end adds to the file it writes
+//   answers/<name>.json     documents the back end answers on routes of its own
+//                           (the launch banners, the notices, the global configuration)
 // Lists, pages and settings may name the back end's own address as
 // "{{base}}", which it replaces with its base URL when it answers: the port
 // changes from run to run, and nothing stored may depend on the old one.
@@ -36,6 +38,10 @@ public:
 	// The answer to a GET of a list, a file or a page; nullopt for any other
 	// request (or when there is no folder).
 	std::optional<ScriptedReply> answer(const ReceivedRequest &r, const QString &baseUrl) const;
+
+	// The document answers/<name>.json with the base URL in place; nullopt
+	// when there is none (or no folder, or a name that is not plain).
+	std::optional<QByteArray> document(const QString &name, const QString &baseUrl) const;
 
 	// The service-settings lines of settings/*.ini, in file-name order, with
 	// the base URL in place; empty without a folder.

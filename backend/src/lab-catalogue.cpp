@@ -54,17 +54,28 @@ std::optional<ScriptedReply> LabCatalogue::catalogueAnswer(const ReceivedRequest
 	return ScriptedReply{200, QJsonDocument(labs).toJson(QJsonDocument::Compact)};
 }
 
-std::optional<ScriptedReply> LabCatalogue::packageAnswer(const ReceivedRequest &r) const
+std::optional<ScriptedReply> LabCatalogue::packageAnswer(const ReceivedRequest &r, const ContentStore &content,
+							 const QString &baseUrl) const
 {
 	const QLatin1String root(Backend::k_lab_package_path);
 	if (!r.path.startsWith(root))
 		return std::nullopt;
+	const ScriptedReply missing{404, R"({"code":404,"message":"no such package"})"};
 	const QString name = r.path.mid(root.size());
-	QMutexLocker lock(&m_mutex);
-	const auto it = m_packages.constFind(name);
-	if (r.method != QLatin1String("GET") || it == m_packages.cend())
-		return ScriptedReply{404, R"({"code":404,"message":"no such package"})"};
-	return ScriptedReply{200, *it};
+	if (r.method != QLatin1String("GET"))
+		return missing;
+	{
+		QMutexLocker lock(&m_mutex);
+		const auto it = m_packages.constFind(name);
+		if (it != m_packages.cend())
+			return ScriptedReply{200, *it};
+	}
+	if (!lab_package_name_ok(name))
+		return missing;
+	ReceivedRequest own = r;
+	own.path = QLatin1String(ContentStore::k_files_prefix) + QStringLiteral("laboratory/") + name;
+	const std::optional<ScriptedReply> shipped = content.answer(own, baseUrl);
+	return shipped && shipped->status == 200 ? *shipped : missing;
 }
 
 void LabCatalogue::setCatalogue(const QJsonArray &labs)

@@ -1,6 +1,8 @@
 #pragma once
 // The laboratory's catalogue and packages as the studio fetches them.
 
+#include "content.h"
+
 #include <velto-backend/backend.h>
 
 #include <QJsonArray>
@@ -16,9 +18,11 @@ public:
 	// A signed GET of Backend::k_lab_catalogue_path: the catalogue (a JSON
 	// array); nullopt for any other request.
 	std::optional<ScriptedReply> catalogueAnswer(const ReceivedRequest &r, const QString &baseUrl) const;
-	// A GET of a package below Backend::k_lab_package_path: its bytes or 404;
-	// nullopt for any other request. Packages are fetched unsigned.
-	std::optional<ScriptedReply> packageAnswer(const ReceivedRequest &r) const;
+	// A GET of a package below Backend::k_lab_package_path: its bytes, those
+	// of the content folder's files/laboratory/<name> when none was set, or
+	// 404; nullopt for any other request. Packages are fetched unsigned.
+	std::optional<ScriptedReply> packageAnswer(const ReceivedRequest &r, const ContentStore &content,
+						   const QString &baseUrl) const;
 
 	void setCatalogue(const QJsonArray &labs);
 	// A package name is one plain segment ("remoteChat.zip"); false for any other.

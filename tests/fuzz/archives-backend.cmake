@@ -22,6 +22,7 @@ vto_fuzz_target(backend-requests
     ${VTO_ROOT}/backend/src/lab-catalogue.cpp
     ${VTO_ROOT}/backend/src/content.cpp
     ${VTO_ROOT}/backend/src/giphy.cpp
+    ${VTO_ROOT}/backend/src/startup-answers.cpp
     ${VTO_ROOT}/backend/src/logout.cpp
     ${VTO_ROOT}/backend/src/contact.cpp
     ${VTO_ROOT}/backend/src/request-reading.cpp

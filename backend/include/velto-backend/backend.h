@@ -96,14 +96,17 @@ public:
 	int start();
 	void stop();
 	QString baseUrl() const; // "http://127.0.0.1:<port>"
+	static QString baseUrlOf(int port);
 
 	// ---- Start-up batch ----
 	// The application-init record ("<sync service>/appInit", production and
-	// development path) answers this object; {"gcc":"KR"} at first.
+	// development path) answers this object; until one is set, the country
+	// of the language the studio sends (Accept-Language), else this
+	// machine's: {"gcc":"US"} for "en-US".
 	static QString appInitPath(bool dev = false);
 	void setAppInitData(const QJsonObject &data);
 	// The global configuration ("/gpop/v1/connections.json") answers this
-	// document; one of version 6 at first.
+	// document; until one is set, the content folder's, else one of version 6.
 	static QString gpopPath();
 	void setGpopData(const QJsonObject &document);
 	// Twitch's ingest list, answered without a signature (Twitch's own API
@@ -118,6 +121,10 @@ public:
 	// "/velto_pc/velto-log-api/log/action", answered {"code":0}.
 	static QString gatewayActionPath();
 	void setUpdateInfo(const QJsonObject &info);
+	// The launch wizard's banner list ("<sync service>/pc-banner"), signed
+	// with the back end's key, which the service settings name as the
+	// banner request key: the content folder's banners, else 404.
+	static QString bannerPath(bool dev = false);
 
 	// ---- E-mail accounts (below the gateway's auth API) ----
 	// POST sign-up {"email", "password", "nickname", "agreement"} and login
@@ -183,6 +190,7 @@ public:
 	// ---- Notices ----
 	// What a GET of k_notice_path answers (status 200, a JSON array) unless
 	// a script says otherwise; without an "X-velto-os" header it answers 500.
+	// Until notices are set, the content folder's, else none.
 	static constexpr const char *k_notice_path = "/veltopc/notice";
 	void setNotices(const QJsonArray &notices);
 
@@ -197,8 +205,9 @@ public:
 	// ---- Laboratory ----
 	// A signed GET answers the lab catalogue: the one set, else the remote
 	// chat's record with its package below k_lab_package_path. Packages
-	// (GET, unsigned) are only those set; any other name is not found. The
-	// service settings name this back end as the lab host.
+	// (GET, unsigned) are those set, else the content folder's
+	// (files/laboratory/<name>); any other name is not found. The service
+	// settings name this back end as the lab host.
 	static constexpr const char *k_lab_catalogue_path = "/veltopc/laboratory/list";
 	static constexpr const char *k_lab_package_path = "/veltopc/laboratory/package/";
 	void setLabCatalogue(const QJsonArray &labs);

@@ -127,7 +127,8 @@ protected:
 	{
 		ASSERT_GE(args.size(), 5);
 		EXPECT_EQ(args[0], "--velto-pid=" + QString::number(pid));
-		EXPECT_EQ(args[1], "--update-gcc=KR");
+		// The back end's country of the studio's language: English (US) here.
+		EXPECT_EQ(args[1], "--update-gcc=US");
 		EXPECT_TRUE(args[2].startsWith("--velto-session=")) << args[2].toStdString();
 		EXPECT_GT(args[2].size(), QString("--velto-session=").size()) << "the session the start-up prepared";
 		EXPECT_TRUE(args[3].startsWith("--velto-sub-session=")) << args[3].toStdString();

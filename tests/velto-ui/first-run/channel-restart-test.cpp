@@ -167,6 +167,7 @@ protected:
 			script = new Steps(steps, qApp);
 			auto *modal = new QTimer(qApp);
 			QObject::connect(modal, &QTimer::timeout, modal, [this] {
+				vto::test::closeShownNotice();
 				QWidget *widget = QApplication::activeModalWidget();
 				if (auto *page = qobject_cast<VTOLiveEndDialog *>(widget))
 					page->reject();

@@ -126,7 +126,7 @@ public:
 private:
 	void step()
 	{
-		if (busy || done >= steps.size())
+		if (busy || done >= steps.size() || vto::test::closeShownNotice())
 			return;
 		busy = true;
 		if (steps[done].second())
@@ -553,7 +553,8 @@ TEST_F(FirstRunTest, EachSocialButtonOfABackEndWithoutItSaysWhyInTheLoginWindow)
 			return false;
 		for (QPushButton *button : page->findChildren<QPushButton *>()) {
 			const QString name = button->property("name").toString();
-			if (name.isEmpty() || (callbacksKnown && name == "Google"))
+			// The cloud-B2B button is no social sign-in: it opens a page of its own.
+			if (name.isEmpty() || name == "TORVU Cloud B2B" || (callbacksKnown && name == "Google"))
 				continue;
 			const size_t before = alerts.size();
 			button->click();

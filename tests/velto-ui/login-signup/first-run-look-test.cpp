@@ -196,6 +196,8 @@ TEST(FirstRunLook, PlatformMarksStandBesideTheirNamesAndNoButtonOfTheMainWindowI
 		QTimer::singleShot(120s, qApp, [] { QCoreApplication::exit(k_timed_out); });
 		auto *poll = new QTimer(qApp);
 		QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+			if (vto::test::closeShownNotice())
+				return;
 			if (!platforms.checked) {
 				const QList<LoginCustomButton *> buttons = shown_platform_buttons();
 				if (buttons.isEmpty())

@@ -1,6 +1,7 @@
 #include "first-run-user.hpp"
 #include "../program-entry.hpp"
 
+#include "frontend-api/VTONoticeView.h"
 #include "velto-login/VTOLoginMainView.h"
 #include "velto-login/ui/LoginBackgroundView.h"
 #include "velto-login/ui/SignupWithEmailView.h"
@@ -54,6 +55,17 @@ QByteArray FirstRunBackend::stop()
 	return out;
 }
 
+bool closeShownNotice()
+{
+	for (QWidget *widget : QApplication::topLevelWidgets()) {
+		if (auto *notice = qobject_cast<VTONoticeView *>(widget); notice && notice->isVisible()) {
+			notice->reject();
+			return true;
+		}
+	}
+	return false;
+}
+
 VTOLoginMainView *shownLoginWindow()
 {
 	for (QWidget *widget : QApplication::topLevelWidgets())
@@ -104,6 +116,8 @@ FirstRunUser::FirstRunUser(FirstRunSeen &seen, const QString &email, const QStri
 
 void FirstRunUser::step()
 {
+	if (closeShownNotice())
+		return;
 	for (QWidget *widget : QApplication::topLevelWidgets()) {
 		if (auto *terms = qobject_cast<VTOTermsOfAgreeView *>(widget); terms && terms->isVisible()) {
 			++seen.termsShown;

@@ -36,6 +36,10 @@ private:
 // the user.
 void prepareFirstRun(const QString &serviceSettings);
 
+// Closes the notice a back end greets a new user with before the login
+// window, as the user would; true when one was shown.
+bool closeShownNotice();
+
 // The login window while it shows its pages, else null.
 VTOLoginMainView *shownLoginWindow();
 // The platform page while it shows, else null.

@@ -90,7 +90,7 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 	EXPECT_EQ(status, 0);
 	EXPECT_TRUE(frameShown);
 	EXPECT_TRUE(seen.typed) << "the sign-up page came up";
-	EXPECT_EQ(seen.termsShown, 1) << "the local back end's country is KR: the terms come before the page";
+	EXPECT_EQ(seen.termsShown, 0) << "the country is the user's, of an English studio: no terms for Korea";
 	const std::vector<Record> first = vto::test::runLogRecords();
 	ASSERT_FALSE(first.empty()) << "the run wrote one log file";
 	const int signedUp = vto::test::indexOfMessage(first, "signup with eamil success");

@@ -7,22 +7,28 @@
 
 #include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTONoticeHandler.h"
+#include "main/VTOBasic.h"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
+#include <libwebfetch/webfetch.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <chrono>
 
 #include <unistd.h>
@@ -364,6 +370,61 @@ TEST_F(AppInitTest, NoticesReachTheNoticeStoreAndA404IsNoError)
 	const QVariantMap notice = VTONoticeHandler::instance()->getNewNotice();
 	EXPECT_EQ(notice.value("noticeSeq").toInt(), 970001);
 	EXPECT_EQ(notice.value("title").toString(), "Maintenance");
+}
+
+// Against the local back end's own start-up answers: the global
+// configuration keeps the lists of the document the program ships, the
+// country is the user's (from the language the studio sends), and a
+// welcome notice waits, its page served by the back end.
+TEST_F(AppInitTest, TheLocalBackEndKeepsTheShippedListsTheUsersCountryAndAWelcome)
+{
+	QFile shipped(":/Configs/resource/DefaultResources/win/gpop.json");
+	ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+	const QJsonObject platforms = QJsonDocument::fromJson(shipped.readAll())
+					      .object()
+					      .value("optional")
+					      .toObject()
+					      .value("supportedPlatforms")
+					      .toObject();
+	QStringList shippedLogins;
+	for (const QJsonValue &name : platforms.value("login").toArray())
+		shippedLogins.append(name.toString());
+	ASSERT_FALSE(shippedLogins.isEmpty());
+	backend.clearScripts();
+	backend.setContentRoot(vto::test::runDir() + "/data/velto-backend/content");
+	vto::http::setDefaultRequestHeadersFactory([] {
+		QVariantMap headers;
+		VTOBasic::getApiHeaders(headers, true);
+		return headers;
+	});
+	vto::test::atCaseEnd([] { vto::http::setDefaultRequestHeadersFactory({}); });
+	struct Case {
+		const char *language;
+		std::string country;
+	};
+	for (const Case &c : {Case{"en-US", "US"}, Case{"ko-KR", "KR"}}) {
+		SCOPED_TRACE(c.language);
+		setLanguage(c.language);
+		QFile::remove(gpopCachePath());
+		runBatch();
+		EXPECT_EQ(country_code(), c.country);
+		EXPECT_EQ(VTOGpopData::instance()->getChannelList(), k_builtin_channels);
+		QStringList logins = VTOGpopData::instance()->getLoginPlatforms();
+		std::sort(logins.begin(), logins.end());
+		std::sort(shippedLogins.begin(), shippedLogins.end());
+		EXPECT_EQ(logins, shippedLogins) << "no sign-in service dropped";
+	}
+
+	const QVariantMap notice = VTONoticeHandler::instance()->getNewNotice();
+	EXPECT_EQ(notice.value("title").toString(), "Welcome to VeltoCast");
+	const QUrl page(notice.value("content").toString());
+	ASSERT_TRUE(page.toString().startsWith(backend.baseUrl() + "/site/")) << page.toString().toStdString();
+	QNetworkAccessManager network;
+	QNetworkReply *reply = network.get(QNetworkRequest(page));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return reply->isFinished(); }, 10s));
+	EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+	EXPECT_TRUE(reply->readAll().contains("Welcome to VeltoCast"));
+	delete reply;
 }
 
 TEST_F(AppInitTest, TwitchsIngestsComeFromTheReplyOrItsCacheTheAutomaticEntryFirst)

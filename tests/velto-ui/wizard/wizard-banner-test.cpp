@@ -15,13 +15,16 @@
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
+#include <velto-backend/backend.h>
 
 #include <util/config-file.h>
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QCursor>
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QImage>
@@ -29,7 +32,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -290,6 +296,89 @@ TEST_F(WizardBannerTest, ArrowsWheelAndClick)
 	drain();
 	ASSERT_EQ(opened.size(), 1);
 	EXPECT_EQ(opened[0], QUrl("https://example.test/1"));
+}
+
+// A GET answered, waited for: its status and body.
+std::pair<int, QByteArray> fetch_page(const QUrl &url)
+{
+	QNetworkAccessManager network;
+	QNetworkReply *reply = network.get(QNetworkRequest(url));
+	vto::test::waitUntil([&] { return reply->isFinished(); }, 10s);
+	const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+	const QByteArray body = reply->readAll();
+	delete reply;
+	return {status, body};
+}
+
+// The local back end's own banners, as the build made them: three, in the
+// user's language, asked for with the signature of the banner key the back
+// end's settings name; each click opens a page that back end serves. A
+// banner whose picture is gone is left out.
+TEST_F(WizardBannerTest, TheLocalBackEndsBannersShowInTheLanguageAndOpenItsPages)
+{
+	const QString content = vto::test::runDir() + "/data/velto-backend/content";
+	struct Case {
+		const char *language;
+		const char *suffix;
+	};
+	for (const Case &c : {Case{"en-US", "-en.png"}, Case{"ko-KR", "-ko.png"}}) {
+		SCOPED_TRACE(c.language);
+		vto::backend::Backend backend;
+		backend.setContentRoot(content);
+		ASSERT_GT(backend.start(), 0);
+		const QString settings = vto::test::makeTempDir("backend") + "/service-settings.ini";
+		ASSERT_TRUE(backend.writeServiceSettings(settings));
+		vto::settings::useFile(settings);
+		setLanguage(c.language);
+		opened.clear();
+		ASSERT_TRUE(settledWith(3));
+		const auto asked = backend.requestsTo(vto::backend::Backend::bannerPath());
+		ASSERT_FALSE(asked.isEmpty());
+		EXPECT_TRUE(asked.first().signatureOk);
+
+		QSet<QByteArray> served;
+		for (const QFileInfo &file : QDir(content + "/files/banner").entryInfoList({QString("*") + c.suffix}))
+			served.insert(vto::test::readFile(file.filePath()));
+		ASSERT_EQ(served.size(), 3);
+		for (QLabel *label : labels()) {
+			EXPECT_EQ(label->pixmap().size(), QSize(1140, 420));
+			QTest::mousePress(label, Qt::LeftButton);
+			QTest::mouseRelease(label, Qt::LeftButton);
+		}
+		QSet<QByteArray> cached;
+		for (const QFileInfo &file :
+		     QDir(VTOLaunchWizardView::bannerCacheFolder()).entryInfoList({"*.png"}, QDir::Files))
+			cached.insert(vto::test::readFile(file.filePath()));
+		EXPECT_TRUE(served.subtract(cached).isEmpty()) << "the pictures the back end serves";
+		drain();
+		ASSERT_EQ(opened.size(), 3);
+		for (const QUrl &page : opened) {
+			SCOPED_TRACE(page.toString().toStdString());
+			EXPECT_TRUE(page.toString().startsWith(backend.baseUrl() + "/site/wizard/"));
+			const auto [status, body] = fetch_page(page);
+			EXPECT_EQ(status, 200);
+			EXPECT_TRUE(body.contains("<h1>"));
+		}
+		dropWizard();
+		QDir(VTOLaunchWizardView::bannerCacheFolder()).removeRecursively();
+	}
+
+	// One picture gone from the back end: the other two show.
+	const QString damaged = vto::test::makeTempDir("damaged");
+	ASSERT_TRUE(QDir().mkpath(damaged + "/answers") && QDir().mkpath(damaged + "/files/banner"));
+	ASSERT_TRUE(QFile::copy(content + "/answers/pc-banner.json", damaged + "/answers/pc-banner.json"));
+	const QStringList english = QDir(content + "/files/banner").entryList({"*-en.png"}, QDir::Files);
+	ASSERT_EQ(english.size(), 3);
+	for (const QString &name : english.mid(1))
+		ASSERT_TRUE(QFile::copy(content + "/files/banner/" + name, damaged + "/files/banner/" + name));
+	vto::backend::Backend backend;
+	backend.setContentRoot(damaged);
+	ASSERT_GT(backend.start(), 0);
+	const QString settings = vto::test::makeTempDir("backend") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeServiceSettings(settings));
+	vto::settings::useFile(settings);
+	setLanguage("en-US");
+	ASSERT_TRUE(settledWith(2));
 }
 
 TEST_F(WizardBannerTest, WithoutABackEndOneDefaultBannerAndNoArrows)
