@@ -6,12 +6,15 @@
 #include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
 
 #include <harness/http-server.h>
+#include <velto-backend/backend.h>
 
 #include <host-api/settings.h>
 #include <libassetkit/assetkit.h>
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -244,4 +247,62 @@ TEST_F(PolicyDownloadTest, TheTwitchPageScriptIsTheDownloadedOneOnlyAfterADigest
 }
 
 } // namespace
+// The local back end's own library package, as the build made it: listed
+// under the item the studio asks for, checked by its digest, unpacked where
+// the readers look, with the licences of what the studio is built on and the
+// error table it ships. A damaged copy later is refused and the unpacked
+// one stays.
+TEST_F(PolicyDownloadTest, TheLocalBackEndsPackageBringsTheLicencesAndTheShippedErrorTable)
+{
+	const QString content = vto::test::runDir() + "/data/velto-backend/content";
+	ASSERT_TRUE(QFileInfo(content + "/lists/library.json").isFile()) << "the build makes the content";
+	vto::backend::Backend backend;
+	backend.setContentRoot(content);
+	ASSERT_GT(backend.start(), 0);
+	const QString settings = vto::test::makeTempDir("backend") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeServiceSettings(settings));
+	vto::settings::useFile(settings);
+
+	ASSERT_TRUE(download());
+	EXPECT_EQ(outcomes, std::vector<bool>{true});
+	EXPECT_TRUE(vto::rsm::isItemVerified("library", "library_Policy_PC")) << "the list's digest matched";
+
+	// The licence page the dialog shows: the newest up to the program's version.
+	const QString licence = manager->getOpenSourceLicense();
+	EXPECT_EQ(licence, library() + "/license/win/License 4.4.2.html");
+	const QString page = QString::fromUtf8(vto::test::readFile(licence));
+	for (const char *name : {"Qt 6", "libobs", "FFmpeg", "x264", "GPL-2", "LGPL-2.1"})
+		EXPECT_TRUE(page.contains(QString::fromLatin1(name))) << name;
+	// Taken from Debian's own copyright file, not written anew.
+	const QString qtCopyright = QString::fromUtf8(vto::test::readFile("/usr/share/doc/libqt6core6/copyright"));
+	ASSERT_FALSE(qtCopyright.isEmpty());
+	EXPECT_TRUE(page.contains(qtCopyright.section('\n', 0, 1).toHtmlEscaped()));
+
+	QFile shipped(":/Configs/resource/DefaultResources/errorCode.json");
+	ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+	EXPECT_EQ(vto::test::readFile(library() + "/errorCode.json"), shipped.readAll());
+	// Every file the other content folders put in the package's parts.
+	const QString parts = vto::test::sourcePath("backend/content/library/parts");
+	for (QDirIterator it(parts, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+		const QString file = it.next();
+		const QString relative = QDir(parts).relativeFilePath(file);
+		EXPECT_EQ(vto::test::readFile(library() + "/" + relative), vto::test::readFile(file))
+			<< relative.toStdString();
+	}
+
+	// The same list, its package damaged on the way.
+	const QString damaged = vto::test::makeTempDir("damaged");
+	ASSERT_TRUE(QDir().mkpath(damaged + "/lists") && QDir().mkpath(damaged + "/files/library"));
+	ASSERT_TRUE(QFile::copy(content + "/lists/library.json", damaged + "/lists/library.json"));
+	const QByteArray zip = vto::test::readFile(content + "/files/library/library_Policy_PC.zip");
+	ASSERT_TRUE(vto::test::writeFile(damaged + "/files/library/library_Policy_PC.zip", zip.left(zip.size() / 2)));
+	backend.setContentRoot(damaged);
+	const QByteArray before = vto::test::readFile(licence);
+	ASSERT_TRUE(download());
+	EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
+	EXPECT_EQ(vto::test::readFile(licence), before) << "the unpacked package stays";
+	EXPECT_EQ(manager->getOpenSourceLicense(), licence);
+	EXPECT_TRUE(vto::rsm::isItemVerified("library", "library_Policy_PC"));
+}
+
 } // namespace policy_test

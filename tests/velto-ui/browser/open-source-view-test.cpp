@@ -7,10 +7,14 @@
 #include "common/VTOOpenSourceView.h"
 
 #include <harness/test-env.h>
+#include <host-api/settings.h>
+#include <libassetkit/assetkit.h>
 #include <libwebview/browser.h>
+#include <velto-backend/backend.h>
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -100,6 +104,50 @@ TEST_F(OpenSourceViewTest, ACloseRequestClosesThePageFirst)
 	EXPECT_EQ(view.exec(), QDialog::Rejected);
 	EXPECT_TRUE(page->url().isEmpty()) << "the page was closed";
 	EXPECT_EQ(view.findChild<QWebEngineView *>(), nullptr);
+}
+
+// The user's path: the local back end's library package downloaded as the
+// studio does at start, then the window shows the licences it brought.
+TEST_F(OpenSourceViewTest, TheLicencesOfTheLocalBackEndsLibraryShowInTheWindow)
+{
+	vto::backend::Backend backend;
+	backend.setContentRoot(vto::test::runDir() + "/data/velto-backend/content");
+	ASSERT_GT(backend.start(), 0);
+	const QString settings = vto::test::makeTempDir("backend") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeServiceSettings(settings));
+	vto::settings::useFile(settings);
+	vto::test::atCaseEnd([] { vto::settings::useFile({}); });
+	std::vector<bool> outcomes;
+	const QMetaObject::Connection done = QObject::connect(manager, &VTOSyncServerManager::libraryNeedUpdate,
+							      manager, [&](bool ok) { outcomes.push_back(ok); });
+	vto::rsm::getResourceManager()->downloadAll();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !outcomes.empty(); }, 15s));
+	QObject::disconnect(done);
+	ASSERT_EQ(outcomes, std::vector<bool>{true});
+	ASSERT_TRUE(QFileInfo(manager->getOpenSourceLicense()).isFile());
+
+	VTOOpenSourceView view;
+	bound(&view);
+	QStringList headings;
+	QTimer::singleShot(0, &view, [&] {
+		auto *web = view.findChild<QWebEngineView *>();
+		ASSERT_TRUE(web);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return web->isVisible(); }, 15s));
+		bool read = false;
+		web->page()->runJavaScript(
+			"Array.from(document.querySelectorAll('h2')).map(function (h) { return h.textContent; })",
+			[&](const QVariant &value) {
+				headings = value.toStringList();
+				read = true;
+			});
+		ASSERT_TRUE(vto::test::waitUntil([&] { return read; }, 5s));
+		view.findChild<QPushButton *>("confirmButton")->click();
+	});
+	EXPECT_EQ(view.exec(), QDialog::Accepted);
+	for (const char *name :
+	     {"Qt 6 (Core, GUI, Widgets, Network, OpenGL, XML)", "libobs (OBS Studio)", "FFmpeg", "GPL-2"})
+		EXPECT_TRUE(headings.contains(QString::fromLatin1(name)))
+			<< name << " in " << headings.join(", ").toStdString();
 }
 
 } // namespace
