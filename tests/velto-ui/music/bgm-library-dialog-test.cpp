@@ -12,16 +12,24 @@
 
 #include "locale.hpp"
 
+#include <harness/ffprobe.h>
 #include <harness/test-env.h>
+#include <velto-backend/backend.h>
 
 #include <libbasekit/network-state.h>
 #include <libwidgetkit/VTOCategoryButton.h>
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QSet>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -311,26 +319,43 @@ TEST_F(LibraryDialog, AStateOfTheHeardCutArrivingWithAChoiceOfAnotherLeavesTheCh
 	EXPECT_EQ(hit->GetData().duration_type, 0);
 }
 
-TEST_F(LibraryDialog, WithoutANetworkListeningOnlyTellsSoEvenAfterItReturns)
+TEST_F(LibraryDialog, OfflineASongOfThisMachinePlaysOnAndOneFromElsewhereIsOnlyToldOf)
 {
-	loadCatalogue(30.0);
+	hitUrl = catalogue.serveSong("/hit.mp3", 30.0);
+	ASSERT_FALSE(hitUrl.isEmpty());
+	const QString away = "https://music.example/far.mp3";
+	ASSERT_TRUE(
+		catalogue.load({Catalogue::group("RETRO", {Catalogue::song("r1", "Hit", {{}, {}, {}, {hitUrl, 30}}),
+							   Catalogue::song("r2", "Far", {{}, {}, {}, {away, 30}})})}));
 	open();
 	click(row("Hit"), "listenBtn");
 	ASSERT_TRUE(waitState(hitUrl, OBS_MEDIA_STATE_PLAYING));
+	// The system says the network went: what this machine serves still plays.
 	vto::NetworkState::instance()->reportAvailability(false);
 	drain();
+	EXPECT_FALSE(atRest(hitUrl)) << statesOf(hitUrl);
+	EXPECT_EQ(dialog->CurrentPreviewUrl(), hitUrl);
+	click(row("Hit"), "listenBtn");
 	ASSERT_TRUE(waitRest(hitUrl));
-	// The stopped player may still tell a later state of its end.
 	EXPECT_TRUE(vto::test::waitUntilQuiet([&] { return qsizetype(states.size()); }, 300ms, 10s));
-	vto::NetworkState::instance()->reportAvailability(true);
-	drain();
 	toasts.clear();
 	states.clear();
 	click(row("Hit"), "listenBtn");
+	EXPECT_TRUE(waitState(hitUrl, OBS_MEDIA_STATE_PLAYING)) << "offline, a song of this machine plays";
+	EXPECT_FALSE(toasts.contains(lookup_text("Bgm.library.no.network")));
+
+	// A song from elsewhere is not fetched while offline, even after the network returns.
+	toasts.clear();
+	click(row("Far"), "listenBtn");
 	EXPECT_EQ(toasts, (QStringList{lookup_text("Bgm.library.no.network")}));
-	EXPECT_TRUE(states.empty()) << statesOf(hitUrl);
+	EXPECT_NE(dialog->CurrentPreviewUrl(), away);
+	vto::NetworkState::instance()->reportAvailability(true);
+	drain();
+	toasts.clear();
+	click(row("Far"), "listenBtn");
+	EXPECT_EQ(toasts, (QStringList{lookup_text("Bgm.library.no.network")}));
 	// Choosing cuts still works offline.
-	click(row("Hit"), "addBtn");
+	click(row("Far"), "addBtn");
 	EXPECT_EQ(VTOBgmSharedStore::Instance().CachePlayListCount(), 1);
 }
 
@@ -563,6 +588,259 @@ TEST_F(LibraryDialog, TheDocksLibraryButtonAddsThePickedSongsWithTheirGroupsCove
 	EXPECT_EQ(list.first().title, "Apple");
 	EXPECT_EQ(list.first().cover_path, ":/resource/images/bgm/group-retro.svg");
 	EXPECT_FALSE(QImage(list.first().cover_path).isNull());
+}
+
+// The local back end on a thread of its own: the engine's media thread
+// reads its songs while the test's thread may wait on the engine.
+class BackendThread {
+public:
+	explicit BackendThread(const QString &content)
+	{
+		context.moveToThread(&thread);
+		thread.start();
+		QMetaObject::invokeMethod(
+			&context,
+			[&] {
+				backend = std::make_unique<vto::backend::Backend>();
+				backend->setContentRoot(content);
+				port = backend->start();
+			},
+			Qt::BlockingQueuedConnection);
+	}
+	~BackendThread()
+	{
+		QMetaObject::invokeMethod(
+			&context, [&] { backend.reset(); }, Qt::BlockingQueuedConnection);
+		thread.quit();
+		thread.wait();
+	}
+	// Points the studio's service settings at it.
+	bool use()
+	{
+		const QString settings = vto::test::makeTempDir("backend") + "/service-settings.ini";
+		if (port <= 0 || !backend->writeServiceSettings(settings))
+			return false;
+		vto::settings::useFile(settings);
+		return true;
+	}
+
+	QThread thread;
+	QObject context;
+	std::unique_ptr<vto::backend::Backend> backend;
+	int port = 0;
+};
+
+QString local_content()
+{
+	return vto::test::runDir() + "/data/velto-backend/content";
+}
+
+// The category's document loaded anew; true once it is Ready.
+bool load_music()
+{
+	auto loaded = std::make_shared<std::atomic<bool>>(false);
+	CategoryMusic::instance().download();
+	vto::rsm::getResourceManager()->getGroups(CategoryMusic::id(),
+						  [loaded](const QList<vto::rsm::Group> &) { *loaded = true; });
+	return vto::test::waitUntil([&] { return loaded->load(); }, 10s) &&
+	       vto::rsm::getResourceManager()->getJsonState(CategoryMusic::id()) == vto::rsm::Ready;
+}
+
+// The loudest sample of a file's or an address's audio, in dB, from ffmpeg's meter.
+double max_volume(const QString &input)
+{
+	const auto run = vto::test::runProcess(
+		"ffmpeg", {"-v", "info", "-i", input, "-af", "volumedetect", "-f", "null", "-"}, 30s);
+	const QRegularExpressionMatch match =
+		QRegularExpression("max_volume: (-?[0-9.]+) dB").match(QString::fromUtf8(run.err));
+	return match.hasMatch() ? match.captured(1).toDouble() : -1000.0;
+}
+
+// The back end's free-music library as the build made it: its groups as
+// the studio reads them, "HOT" made of the recommended songs, a picture for
+// every group, and every cut an MP3 of the length it claims that plays.
+TEST_F(LibraryDialog, TheLocalBackEndsLibraryListsItsGroupsAndEveryCutIsTheSongItNames)
+{
+	BackendThread local(local_content());
+	ASSERT_TRUE(local.use());
+	ASSERT_TRUE(load_music());
+	const QJsonObject document =
+		QJsonDocument::fromJson(vto::test::readFile(local_content() + "/lists/music.json")).object();
+	QStringList listed;
+	QStringList recommended;
+	int songs = 0;
+	for (const QJsonValue &group : document.value("groups").toArray()) {
+		listed.append(group.toObject().value("groupId").toString());
+		for (const QJsonValue &item : group.toObject().value("items").toArray()) {
+			++songs;
+			if (item.toObject().value("recommendFlag").toBool())
+				recommended.append(item.toObject().value("title").toString());
+		}
+	}
+	EXPECT_GE(listed.size(), 2);
+	EXPECT_GE(songs, 6);
+	QStringList shown = groupIds();
+	EXPECT_TRUE(shown.removeOne(CategoryMusic::hotGroupId()));
+	EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(listed.begin(), listed.end()));
+	QStringList hot = titlesOf(CategoryMusic::hotGroupId());
+	hot.sort();
+	recommended.sort();
+	EXPECT_FALSE(hot.isEmpty());
+	EXPECT_EQ(hot, recommended);
+
+	int cuts = 0;
+	for (const QString &group : groupIds()) {
+		SCOPED_TRACE(group.toStdString());
+		EXPECT_FALSE(QImage(":/resource/images/bgm/group-" + group.toLower() + ".svg").isNull())
+			<< "a picture for the group's songs in the dock";
+		for (const vto::rsm::Item &item : CategoryMusic::instance().getGroup(group).items) {
+			const VTOBgmItemData song(group, item);
+			for (int type = 0; type < 4; ++type) {
+				const QString url = song.url(type);
+				if (url.isEmpty())
+					continue;
+				SCOPED_TRACE(url.toStdString());
+				++cuts;
+				EXPECT_TRUE(VTOBgmLibraryView::IsPlayableUrl(url));
+				const auto probe = vto::test::ffprobe(url);
+				ASSERT_TRUE(probe.has_value());
+				ASSERT_NE(probe->firstOf("audio"), nullptr);
+				EXPECT_EQ(probe->firstOf("audio")->codec, "mp3");
+				EXPECT_NEAR(probe->duration, song.duration(type), 1.0);
+				EXPECT_GE(probe->duration, 10.0);
+				EXPECT_LE(probe->duration, 30.5);
+				EXPECT_GT(max_volume(url), -20.0) << "the cut is heard";
+			}
+		}
+	}
+	EXPECT_GE(cuts, 6);
+}
+
+// A list the back end serves damaged keeps the library loaded before; a
+// song gone from it answers not found, and the list still loads.
+TEST_F(LibraryDialog, ADamagedLocalListKeepsTheLoadedLibraryAndAMissingSongIsNotFound)
+{
+	BackendThread local(local_content());
+	ASSERT_TRUE(local.use());
+	ASSERT_TRUE(load_music());
+	const QStringList before = groupIds();
+	const QString damaged = vto::test::makeTempDir("damaged");
+	ASSERT_TRUE(vto::test::writeFile(damaged + "/lists/music.json", "{\"groups\": [ cut short"));
+	QMetaObject::invokeMethod(
+		&local.context, [&] { local.backend->setContentRoot(damaged); }, Qt::BlockingQueuedConnection);
+	CategoryMusic::instance().download();
+	ASSERT_TRUE(vto::test::waitUntil(
+		[] { return vto::rsm::getResourceManager()->getJsonState(CategoryMusic::id()) == vto::rsm::Failed; },
+		10s));
+	EXPECT_EQ(groupIds(), before) << "the songs the user saw stay";
+
+	// The list as it was, its songs gone.
+	const QString missing = vto::test::makeTempDir("missing");
+	ASSERT_TRUE(QDir().mkpath(missing + "/lists"));
+	ASSERT_TRUE(QFile::copy(local_content() + "/lists/music.json", missing + "/lists/music.json"));
+	QMetaObject::invokeMethod(
+		&local.context, [&] { local.backend->setContentRoot(missing); }, Qt::BlockingQueuedConnection);
+	ASSERT_TRUE(load_music());
+	EXPECT_EQ(groupIds(), before);
+	const VTOBgmItemData first(before.last(), CategoryMusic::instance().getGroup(before.last()).items.front());
+	EXPECT_FALSE(vto::test::ffprobe(first.url(3)).has_value()) << "not served, so not playable";
+}
+
+// The user's path: the library dialog over the dock shows the local back
+// end's songs, a cut is heard in the preview, and the cut added to the
+// music source's play list is heard in a recording.
+TEST_F(LibraryDialog, ASongOfTheLocalLibraryIsPreviewedAddedAndHeardInARecording)
+{
+	BackendThread local(local_content());
+	ASSERT_TRUE(local.use());
+	ASSERT_TRUE(load_music());
+	open();
+	QStringList buttons;
+	for (VTOCategoryButton *button : dialog->findChildren<VTOCategoryButton *>())
+		buttons.append(button->text());
+	EXPECT_TRUE(buttons.contains(CategoryMusic::hotGroupId()));
+	const QStringList titles = shownTitles();
+	ASSERT_FALSE(titles.isEmpty());
+	VTOBgmLibraryItem *song = row(titles.first());
+	ASSERT_NE(song, nullptr);
+	click(song, "listenBtn");
+	const QString previewed = dialog->CurrentPreviewUrl();
+	ASSERT_TRUE(previewed.startsWith(QStringLiteral("http://127.0.0.1:%1/content/music/").arg(local.port)))
+		<< previewed.toStdString();
+	ASSERT_TRUE(waitState(previewed, OBS_MEDIA_STATE_PLAYING));
+	click(song, "listenBtn");
+	ASSERT_TRUE(waitRest(previewed));
+
+	const QString title = song->GetData().title;
+	const QString cut = song->url(0);
+	ASSERT_FALSE(cut.isEmpty()) << "a fifteen-second cut";
+	delete dialog.data();
+
+	// Added from the dock's library button, as the user does.
+	bool picked = false;
+	QTimer::singleShot(0, [&] {
+		auto *library = qobject_cast<VTOBgmLibraryView *>(QApplication::activeModalWidget());
+		if (!library)
+			return;
+		for (VTOBgmLibraryItem *r : library->findChildren<VTOBgmLibraryItem *>()) {
+			if (r->GetData().title != title || !r->isVisible())
+				continue;
+			r->findChild<QPushButton *>("fifteenButton")->click();
+			drain();
+			r->findChild<QPushButton *>("addBtn")->click();
+			drain();
+			picked = true;
+			break;
+		}
+		library->findChild<QPushButton *>("Ok")->click();
+	});
+	view->OnLibraryBtnClicked();
+	drain();
+	ASSERT_TRUE(picked);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return view->ExistUrl(cut); }, 5s)) << "in the music source's play list";
+	EXPECT_EQ(view->PlayList()->GetData().first().cover_path,
+		  ":/resource/images/bgm/group-" + view->PlayList()->GetData().first().group.toLower() + ".svg");
+
+	obs_source_t *source = obs_sceneitem_get_source(music);
+	OBSDataAutoRelease play = obs_data_create();
+	obs_data_set_string(play, "method", "bgm_play");
+	obs_data_set_string(play, "music", cut.toUtf8().constData());
+	obs_data_set_string(play, "duration_type", "0");
+	obs_data_set_string(play, "title", title.toUtf8().constData());
+	vto_source_set_private_data(source, play);
+	obs_source_media_restart(source);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return obs_source_media_get_state(source) == OBS_MEDIA_STATE_PLAYING; },
+					 10s));
+
+	ASSERT_NE(vto::test::loadEngineModule("obs-x264"), nullptr);
+	// The scene is what goes out.
+	obs_set_output_source(0, obs_scene_get_source(scene));
+	vto::test::atCaseEnd([] { obs_set_output_source(0, nullptr); });
+	OBSEncoderAutoRelease aac = obs_audio_encoder_create("ffmpeg_aac", "aac", nullptr, 0, nullptr);
+	ASSERT_TRUE(aac);
+	obs_encoder_set_audio(aac, obs_get_audio());
+	OBSDataAutoRelease x264Settings = obs_data_create();
+	obs_data_set_string(x264Settings, "preset", "ultrafast");
+	OBSEncoderAutoRelease x264 = obs_video_encoder_create("obs_x264", "video", x264Settings, nullptr);
+	ASSERT_TRUE(x264);
+	obs_encoder_set_video(x264, obs_get_video());
+	const QString path = vto::test::makeTempDir("recording") + "/with-music.mkv";
+	OBSDataAutoRelease outSettings = obs_data_create();
+	obs_data_set_string(outSettings, "path", path.toUtf8().constData());
+	OBSOutputAutoRelease output = obs_output_create("ffmpeg_muxer", "recording", outSettings, nullptr);
+	obs_output_set_video_encoder(output, x264);
+	obs_output_set_audio_encoder(output, aac, 0);
+	ASSERT_TRUE(obs_output_start(output));
+	const int64_t started = obs_source_media_get_time(source);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return obs_source_media_get_time(source) > started + 2000; }, 10s));
+	obs_output_stop(output);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !obs_output_active(output); }, 15s));
+	const auto probe = vto::test::ffprobe(path);
+	ASSERT_TRUE(probe.has_value());
+	ASSERT_NE(probe->firstOf("audio"), nullptr);
+	// The song peaks near -7 dBFS; a silent recording reads about -91.
+	EXPECT_GT(max_volume(path), -25.0) << "the song is heard in the recording";
+	obs_source_media_stop(source);
 }
 
 } // namespace bgm_library_test
