@@ -434,6 +434,12 @@ void VTOLaboratory::openLab(const QString &labId)
 				      laboratory_text("laboratory.item.open.network.failed.text"), QDialogButtonBox::Ok,
 				      QDialogButtonBox::Ok);
 		return;
+	case VTOLaboratoryInstallView::NotServed:
+		laboratory_manager()->logStatus(QStringLiteral("install lab: the lab host offers no such package"));
+		VTOAlertView::warning(nullptr, laboratory_text("Alert.Title"),
+				      laboratory_text("laboratory.item.open.not.served.text"), QDialogButtonBox::Ok,
+				      QDialogButtonBox::Ok);
+		return;
 	case VTOLaboratoryInstallView::OtherFailure:
 		laboratory_manager()->logStatus(QStringLiteral("install lab unkown error"));
 		vto_alert_error_message(nullptr, laboratory_text("Alert.Title"),

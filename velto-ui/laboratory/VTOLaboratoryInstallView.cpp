@@ -114,7 +114,10 @@ void VTOLaboratoryInstallView::startInstall()
 			QStringLiteral("download and unzip finished result is %1 , error type is %2")
 				.arg(ok ? QStringLiteral("success") : QStringLiteral("failed"))
 				.arg(int(kind)));
-		m_resultCode = ok ? Installed : kind == DownloadFailed ? NetworkFailed : OtherFailure;
+		m_resultCode = ok                         ? Installed
+			       : kind == DownloadFailed   ? NetworkFailed
+			       : kind == PackageNotServed ? NotServed
+							  : OtherFailure;
 		done(m_resultCode);
 	});
 }

@@ -15,7 +15,7 @@ class VTOLoadingEvent;
 class VTOLaboratoryInstallView : public VTODialogView {
 	Q_OBJECT
 public:
-	enum Result : int { Closed = 0, Installed = 1000, NetworkFailed = 1001, OtherFailure = 1002 };
+	enum Result : int { Closed = 0, Installed = 1000, NetworkFailed = 1001, OtherFailure = 1002, NotServed = 1003 };
 
 	VTOLaboratoryInstallView(const QString &labId, QWidget *parent = nullptr);
 	~VTOLaboratoryInstallView() override;

@@ -16,6 +16,9 @@ namespace {
 
 constexpr const char *k_lab_download_module = "LaboratoryModule";
 
+// The status an address that is not on the lab host is reported with.
+constexpr int k_not_on_lab_host = -1000;
+
 // Fetches url into path, replacing it only with a complete answer that came
 // from the lab host; done(ok, status) runs on a worker thread.
 void fetch_lab_file(const QUrl &url, const QString &path, std::function<void(bool ok, int status)> done)
@@ -23,7 +26,7 @@ void fetch_lab_file(const QUrl &url, const QString &path, std::function<void(boo
 	if (path.isEmpty() || !VTOLaboratoryManage::isLabHostUrl(url)) {
 		VTOLaboratoryManage::instance()->logStatus(
 			QStringLiteral("the lab file address is not on the laboratory host; not fetched"));
-		done(false, 0);
+		done(false, k_not_on_lab_host);
 		return;
 	}
 	const QString staging = path + QStringLiteral(".download");
@@ -86,13 +89,7 @@ void VTOLaboratoryManage::checkLabZipUpdate()
 		const QString title = m_LaboratoryInfos.value(id).value(QStringLiteral("title")).toString();
 		logStatus(QStringLiteral("start download detail page html, lab id is %1 , lab name is %2 ")
 				  .arg(id, title));
-		const QString page = getDetailPagePath(id);
-		const QUrl pageUrl(m_LaboratoryInfos.value(id).value(QStringLiteral("detailPage")).toString());
-		fetch_lab_file(pageUrl, page, [page](bool ok, int) {
-			const QByteArray text = page.toUtf8();
-			log_info(true, k_lab_download_module, __FILE__, __LINE__, "save the DetailPage file %s to %s",
-				 ok ? "ok" : "fail", text.constData());
-		});
+		downloadDetailPage(id);
 
 		if (createNoInstallLabCache(id)) {
 			if (downloadLabCache.contains(id)) {
@@ -121,6 +118,17 @@ void VTOLaboratoryManage::checkLabZipUpdate()
 	}
 	logStatus(QStringLiteral("end traversing the Laboratory.json file and download the detail page html"));
 	saveDownloadLabJson();
+}
+
+void VTOLaboratoryManage::downloadDetailPage(const QString &id)
+{
+	const QString page = getDetailPagePath(id);
+	const QUrl pageUrl(m_LaboratoryInfos.value(id).value(QStringLiteral("detailPage")).toString());
+	fetch_lab_file(pageUrl, page, [page](bool ok, int) {
+		const QByteArray text = page.toUtf8();
+		log_info(true, k_lab_download_module, __FILE__, __LINE__, "save the DetailPage file %s to %s",
+			 ok ? "ok" : "fail", text.constData());
+	});
 }
 
 void VTOLaboratoryManage::checkDownloadedLab(const QString &id)
@@ -187,7 +195,9 @@ void VTOLaboratoryManage::downloadLabZipFile(VTOCancel &, QObject *receiver, con
 					 "download laboratory object failed, lab id is %s, lab title is %s, stautsCode "
 					 "is %d",
 					 idText.constData(), titleText.constData(), status);
-				downloadLabFailed(id, live, DownloadFailed);
+				downloadLabFailed(id, live,
+						  status == k_not_on_lab_host || status >= 400 ? PackageNotServed
+											       : DownloadFailed);
 				return;
 			}
 			startUnzipTask(guard ? receiver : nullptr, id, live);

@@ -81,6 +81,7 @@ void VTOLaboratoryManage::resetForTesting()
 	m_loadedModulePaths.clear();
 	m_requestingLabJson = false;
 	m_downloadDataLoaded = false;
+	m_catalogueIsInstalled = false;
 	m_unzipTasks = 0;
 }
 
@@ -114,6 +115,11 @@ void VTOLaboratoryManage::initLaboratoryData()
 		logStatus(QStringLiteral("get the the laboratory.json file path packaged in the App"));
 		path = findFileByRegex(channel_data::defaultSourcePath, QStringLiteral("Laboratory.json"));
 	}
+
+	// The shipped catalogue names no lab host: one fetched this run replaces it at once.
+	const QString installed = findFileByRegex(channel_data::defaultSourcePath, QStringLiteral("Laboratory.json"));
+	m_catalogueIsInstalled =
+		!installed.isEmpty() && (path == installed || vto_read_data(path) == vto_read_data(installed));
 
 	QJsonArray array;
 	if (path.isEmpty() || !vto_read_json(array, path))
@@ -195,10 +201,22 @@ void VTOLaboratoryManage::requestLabJsonData()
 							     : pattern);
 	const QString target = getLabUserFilePath(QStringLiteral("Laboratory.json"));
 	const auto done = [this, target](bool ok) {
-		m_requestingLabJson = false;
 		const QByteArray text = target.toUtf8();
 		log_info(true, k_lab_module, __FILE__, __LINE__, "save the Laboratory.json file %s to %s",
 			 ok ? "ok" : "fail", text.constData());
+		if (!ok) {
+			m_requestingLabJson = false;
+			return;
+		}
+		// The catalogue in memory is the main thread's: the request ends there.
+		QMetaObject::invokeMethod(
+			this,
+			[this] {
+				if (m_catalogueIsInstalled)
+					adoptFetchedCatalogue();
+				m_requestingLabJson = false;
+			},
+			Qt::QueuedConnection);
 	};
 	if (!isLabHostUrl(url)) {
 		logStatus(QStringLiteral("the laboratory list address is not on the laboratory host; not fetched"));
@@ -241,6 +259,16 @@ void VTOLaboratoryManage::requestLabJsonData()
 			done(ok);
 		});
 	vto::http::request(request);
+}
+
+void VTOLaboratoryManage::adoptFetchedCatalogue()
+{
+	logStatus(QStringLiteral("the catalogue in use is the installed one; the fetched one is used now"));
+	m_LaboratoryInfos.clear();
+	m_labIdList.clear();
+	initLaboratoryData();
+	for (const QString &id : m_labIdList)
+		downloadDetailPage(id);
 }
 
 QStringList VTOLaboratoryManage::getLabIdList()
@@ -374,7 +402,7 @@ QString VTOLaboratoryManage::getAppDetailPagePath(const QString &id)
 	const QString name = lastUrlSegment(m_LaboratoryInfos.value(id).value(QStringLiteral("detailPage")).toString());
 	if (!isSafeSegment(name))
 		return {};
-	return vto_get_app_dir() + QStringLiteral("/data/velto-studio/user/") + name;
+	return QDir::cleanPath(vto_get_app_dir() + QStringLiteral("/../../data/velto-studio/user/") + name);
 }
 
 QString VTOLaboratoryManage::getZipFilePath(const QString &id)

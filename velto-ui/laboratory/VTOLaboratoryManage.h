@@ -36,6 +36,9 @@ enum DownloadZipErrorType : int {
 	UnzipFailed = 3,
 	CopyPluginFailed = 4,
 	PluginAlreadyLoaded = 6,
+	// The lab host answered that it has no such package, or the package's
+	// address is not on the lab host: nothing the network did.
+	PackageNotServed = 7,
 };
 
 using LabDownloadCallback = std::function<void(bool success, DownloadZipErrorType error)>;
@@ -46,7 +49,9 @@ public:
 	~VTOLaboratoryManage() override;
 
 	// ---- catalogue ----
-	// Fetches the server's catalogue for the next start; one request at a time.
+	// Fetches the server's catalogue for the next start; one request at a
+	// time. While the catalogue in use is the installed one, which names no
+	// lab host, the fetched one replaces it at once.
 	void requestLabJsonData();
 	bool isRequestingLabJson() const { return m_requestingLabJson; }
 	void initLaboratoryData();
@@ -105,6 +110,8 @@ public:
 	void saveDownloadCacheWhenIdle();
 	void checkLabZipUpdate();
 	void checkDownloadedLab(const QString &id);
+	// Fetches the lab's detail page from the lab host into its folder.
+	void downloadDetailPage(const QString &id);
 	// callback runs at most once, on the main thread, while receiver exists.
 	void downloadLabZipFile(VTOCancel &cancel, QObject *receiver, const QString &id, LabDownloadCallback callback);
 
@@ -144,6 +151,7 @@ public:
 
 private:
 	VTOLaboratoryManage();
+	void adoptFetchedCatalogue();
 	void downloadLabFailed(const QString &id, const LabDownloadCallback &callback, DownloadZipErrorType error);
 	void startUnzipTask(QObject *receiver, const QString &id, const LabDownloadCallback &callback);
 	void onUnzipTaskSucceeded(const QString &id, const QVariantMap &record, const LabDownloadCallback &callback);
@@ -159,5 +167,7 @@ private:
 	VTOCancel *m_cancel = nullptr;
 	std::atomic<bool> m_requestingLabJson{false};
 	bool m_downloadDataLoaded = false;
+	// The catalogue in memory is the one the program ships.
+	bool m_catalogueIsInstalled = false;
 	int m_unzipTasks = 0;
 };

@@ -8,6 +8,7 @@
 #include "laboratory/VTOLaboratoryInstallView.h"
 #include "locale.hpp"
 
+#include <harness/process.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/cancel.h>
@@ -233,6 +234,7 @@ TEST_F(LabDialog, InstallOutcomesLeadToTheirAlerts)
 		{VTOLaboratoryInstallView::Installed, "question",
 		 "laboratory.item.install.finished.restartapp.content"},
 		{VTOLaboratoryInstallView::NetworkFailed, "warning", "laboratory.item.open.network.failed.text"},
+		{VTOLaboratoryInstallView::NotServed, "warning", "laboratory.item.open.not.served.text"},
 		{VTOLaboratoryInstallView::OtherFailure, "critical", "laboratory.item.open.other.reason.failed.text"},
 		{VTOLaboratoryInstallView::Closed, "", ""},
 	};
@@ -259,10 +261,17 @@ TEST_F(LabDialog, TheInstallViewEndsWithTheManagersOutcome)
 		QString url;
 		int code;
 	};
-	const Case cases[] = {{url("/pkg/ok.zip"), VTOLaboratoryInstallView::Installed},
-			      {"http://127.0.0.1:1/pkg/x.zip", VTOLaboratoryInstallView::NetworkFailed},
-			      {url("/pkg/bad.zip"), VTOLaboratoryInstallView::OtherFailure}};
+	const int down = vto::test::freeLoopbackPort();
+	const Case cases[] = {
+		{url("/pkg/ok.zip"), VTOLaboratoryInstallView::Installed},
+		{QStringLiteral("http://127.0.0.1:%1/pkg/x.zip").arg(down), VTOLaboratoryInstallView::NetworkFailed},
+		{"http://127.0.0.1:1/pkg/x.zip", VTOLaboratoryInstallView::NotServed},
+		{url("/pkg/gone.zip"), VTOLaboratoryInstallView::NotServed},
+		{url("/pkg/bad.zip"), VTOLaboratoryInstallView::OtherFailure}};
 	for (const Case &c : cases) {
+		// The lab host is where the package's address points, or the server.
+		writeSettings(QStringLiteral("127.0.0.1:%1").arg(QUrl(c.url).port() == down ? down : server.port()),
+			      url("/lab/list"));
 		useCatalogue({labEntry(6, true, false, false, c.url)});
 		VTOLaboratoryInstallView view("6");
 		QTimer::singleShot(0, &view, [&view] {
@@ -272,7 +281,7 @@ TEST_F(LabDialog, TheInstallViewEndsWithTheManagersOutcome)
 		EXPECT_EQ(view.exec(), c.code) << c.url.toStdString();
 	}
 	const int fetched = int(server.requests().size());
-	EXPECT_EQ(fetched, 2) << "a second click while installing fetches nothing more";
+	EXPECT_EQ(fetched, 3) << "a second click while installing fetches nothing more";
 }
 
 TEST_F(LabDialog, ClosingTheInstallViewReturnsZeroAndCancelsOnce)

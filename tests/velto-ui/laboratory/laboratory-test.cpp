@@ -2,6 +2,7 @@
 // their records, the start-up check, and what server data may name on disk.
 #include "lab-fixture.hpp"
 
+#include <harness/process.h>
 #include <harness/test-env.h>
 #include <host-api/cancel.h>
 #include <host-api/settings.h>
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -294,11 +296,13 @@ TEST_F(LabTest, AFailedInstallReportsItsCauseAndKeepsNothing)
 		QString downloadUrl;
 		int error;
 	};
+	const int down = vto::test::freeLoopbackPort();
 	const Case cases[] = {
-		{"a server that is down", "http://127.0.0.1:1/pkg/x.zip", DownloadFailed},
-		{"a missing package", url("/pkg/missing.zip"), DownloadFailed},
+		{"a lab host that is down", QStringLiteral("http://127.0.0.1:%1/pkg/x.zip").arg(down), DownloadFailed},
+		{"a package on another port", "http://127.0.0.1:1/pkg/x.zip", PackageNotServed},
+		{"a missing package", url("/pkg/missing.zip"), PackageNotServed},
 		{"a package from another host", QStringLiteral("http://localhost:%1/pkg/up.zip").arg(server.port()),
-		 DownloadFailed},
+		 PackageNotServed},
 		{"no zip", url("/pkg/notzip.zip"), UnzipFailed},
 		{"an entry leading up", url("/pkg/up.zip"), UnzipFailed},
 		{"an absolute entry", url("/pkg/abs.zip"), UnzipFailed},
@@ -307,6 +311,11 @@ TEST_F(LabTest, AFailedInstallReportsItsCauseAndKeepsNothing)
 		{"a package without files", url("/pkg/empty.zip"), UnzipFailed},
 	};
 	for (const Case &c : cases) {
+		const QUrl address(c.downloadUrl);
+		// The lab host is where the package's address points, or the server.
+		writeSettings(address.port() == down ? QStringLiteral("127.0.0.1:%1").arg(down)
+						     : QStringLiteral("127.0.0.1:%1").arg(server.port()),
+			      url("/lab/list"));
 		useCatalogue({entry(31, "ZIPType", "1.0.0", zip_settings(c.downloadUrl))});
 		const InstallOutcome outcome = install("31");
 		ASSERT_TRUE(outcome.called) << c.what;
@@ -418,4 +427,91 @@ TEST_F(LabTest, NamesFromServerDataNeverReachOutsideTheLabTree)
 }
 
 } // namespace
+// A first run against the local back end: the catalogue the program ships
+// names no lab host, so the one the host sends is taken at once, and the
+// remote chat installs from the back end's own package, its files those of
+// the package the build made, its detail page the one the studio ships.
+TEST_F(LabTest, AFirstRunTakesTheHostsCatalogueAtOnceAndInstallsTheLocalBackEndsRemoteChat)
+{
+	vto::backend::Backend backend;
+	backend.setContentRoot(vto::test::runDir() + "/data/velto-backend/content");
+	ASSERT_GT(backend.start(), 0);
+	ASSERT_TRUE(backend.writeServiceSettings(settingsPath));
+	vto::settings::useFile(settingsPath);
+	ASSERT_FALSE(QFileInfo::exists(root() + "/Laboratory.json")) << "a first run";
+	lab()->initLaboratory();
+	EXPECT_THAT(lab()->getLabSettingString("1096", "downloadUrl").toStdString(), testing::HasSubstr(".invalid/"))
+		<< "the shipped catalogue, before the host answered";
+	ASSERT_TRUE(vto::test::waitUntil([this] { return !lab()->isRequestingLabJson(); }, 10s));
+	EXPECT_EQ(lab()->getLabIdList(), QStringList{"1096"});
+	EXPECT_EQ(lab()->getLabSettingString("1096", "downloadUrl"),
+		  backend.baseUrl() + "/veltopc/laboratory/package/remoteChat.zip")
+		<< "this run uses the host's catalogue";
+
+	const InstallOutcome outcome = install("1096");
+	ASSERT_TRUE(outcome.called);
+	ASSERT_TRUE(outcome.ok) << outcome.error;
+	const QString sources = vto::test::sourcePath("backend/content/lab/remoteChat");
+	int files = 0;
+	for (QDirIterator it(sources, QDir::Files); it.hasNext(); ++files) {
+		const QString file = it.next();
+		EXPECT_EQ(vto::test::readFile(root() + "/1096/" + QFileInfo(file).fileName()),
+			  vto::test::readFile(file))
+			<< file.toStdString();
+	}
+	EXPECT_GE(files, 2);
+	EXPECT_TRUE(QFileInfo(root() + "/1096/guidePage.html").isFile());
+	EXPECT_TRUE(QFileInfo(root() + "/1096/index.html").isFile());
+	EXPECT_TRUE(lab()->isLabValid("1096"));
+
+	// The introduction page, from the host once fetched; the shipped copy until then.
+	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
+	vto::test::atCaseEnd([] { vto_set_app_dir_override(QString()); });
+	const QByteArray shippedPage =
+		vto::test::readFile(vto::test::sourcePath("data/velto-studio/user/RemoteChatIntroductionPage.html"));
+	ASSERT_FALSE(shippedPage.isEmpty());
+	EXPECT_EQ(vto::test::readFile(lab()->getAppDetailPagePath("1096")), shippedPage);
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return vto::test::readFile(lab()->getDetailPagePath("1096")) == shippedPage; }, 10s));
+}
+
+// The back end's package damaged or gone: the install reports its cause and
+// leaves nothing behind; the catalogue stays as it was.
+TEST_F(LabTest, ADamagedOrMissingRemoteChatPackageFailsWithItsCauseAndLeavesNothing)
+{
+	const QString content = vto::test::runDir() + "/data/velto-backend/content";
+	const QByteArray zip = vto::test::readFile(content + "/files/laboratory/remoteChat.zip");
+	ASSERT_FALSE(zip.isEmpty());
+	struct Case {
+		const char *what;
+		std::optional<QByteArray> package; // nullopt: not there
+		int error;
+	};
+	const Case cases[] = {{"cut short", zip.left(zip.size() / 2), UnzipFailed},
+			      {"not a zip", QByteArray("<html>error page</html>"), UnzipFailed},
+			      {"missing", std::nullopt, PackageNotServed}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const QString damaged = vto::test::makeTempDir("damaged");
+		ASSERT_TRUE(QDir().mkpath(damaged + "/files/laboratory"));
+		if (c.package)
+			ASSERT_TRUE(vto::test::writeFile(damaged + "/files/laboratory/remoteChat.zip", *c.package));
+		vto::backend::Backend backend;
+		backend.setContentRoot(damaged);
+		ASSERT_GT(backend.start(), 0);
+		ASSERT_TRUE(backend.writeServiceSettings(settingsPath));
+		vto::settings::useFile(settingsPath);
+		useCatalogue({entry(1096, "ZIPType", "1.0.0",
+				    zip_settings(backend.baseUrl() + "/veltopc/laboratory/package/remoteChat.zip"))});
+		const InstallOutcome outcome = install("1096");
+		ASSERT_TRUE(outcome.called);
+		EXPECT_FALSE(outcome.ok);
+		EXPECT_EQ(outcome.error, c.error);
+		EXPECT_FALSE(lab()->isLabValid("1096"));
+		EXPECT_FALSE(QFileInfo::exists(root() + "/1096"));
+		EXPECT_FALSE(QFileInfo::exists(root() + "/1096.zip"));
+		EXPECT_EQ(lab()->getLabIdList(), QStringList{"1096"});
+	}
+}
+
 } // namespace lab_test
