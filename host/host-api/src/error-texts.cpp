@@ -67,10 +67,15 @@ bool load(Table &t)
 		const QString library = vto_get_user_path(QString::fromLatin1(k_library));
 		QJsonObject shipped;
 		const bool haveShipped = vto_read_json(shipped, QString::fromLatin1(k_builtin));
-		// A package older than the program must not hide texts its own table has gained.
-		const auto version = [](const QJsonObject &o) { return o.value(QStringLiteral("version")).toInt(0); };
+		// A package older than the program must not hide texts its own table has gained; a
+		// table that names no version (the developer tool's) is taken as it is.
+		const auto older = [&shipped](const QJsonObject &o) {
+			return o.contains(QStringLiteral("version")) &&
+			       o.value(QStringLiteral("version")).toInt(0) <
+				       shipped.value(QStringLiteral("version")).toInt(0);
+		};
 		if (library.isEmpty() || !vto_read_json(root, library) || root.isEmpty() ||
-		    (haveShipped && version(root) < version(shipped))) {
+		    (haveShipped && older(root))) {
 			root = shipped;
 			ok = haveShipped;
 		}

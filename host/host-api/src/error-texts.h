@@ -8,7 +8,7 @@
 namespace vto::errors {
 
 // Reads the table again: the downloaded policy copy when it is a readable
-// table whose "version" is not below the shipped one's, else the one that
+// table that names no "version" below the shipped one's, else the one that
 // ships. False when neither could be read.
 bool reload();
 
