@@ -14,7 +14,6 @@
 #include "window-basic-main.hpp"
 
 #include <host-api/host-api.h>
-#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
 #include <libjournal/journal.h>
@@ -63,7 +62,7 @@ void ui_step(const char *control)
 
 bool network_up()
 {
-	return vto_network_reaches(vto::settings::value(vto::settings::k_giphy_api_host));
+	return vto_get_network_state();
 }
 
 VTOMainView *main_view()

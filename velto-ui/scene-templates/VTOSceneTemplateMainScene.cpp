@@ -8,7 +8,6 @@
 
 #include <host-api/host-api.h>
 #include <host-api/live-controls.h>
-#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOComboBox.h>
@@ -337,7 +336,7 @@ void VTOSceneTemplateMainScene::hideRetry()
 
 void VTOSceneTemplateMainScene::retry()
 {
-	if (!vto_network_reaches(vto::settings::value(vto::settings::k_resources_list_url))) {
+	if (!vto_get_network_state()) {
 		VTOAlertView::warning(vto_get_toplevel_view(this, vto_get_main_view()), lookup_text("Alert.Title"),
 				      lookup_text("login.check.note.network"), QDialogButtonBox::Ok,
 				      QDialogButtonBox::Ok);

@@ -160,7 +160,7 @@ void VTOFileDownloader::excuteTask(const DownloadTaskData &taskData, bool forceD
 		log_warn(false, k_file_download_module, __FILE__, __LINE__, "Open file: %s failed, redownload it.",
 			 taskData.fileName.toUtf8().constData());
 	}
-	if (vto_network_reaches(file_download_url(taskData).toString())) {
+	if (vto_get_network_state()) {
 		StartRequest(taskData);
 		return;
 	}

@@ -15,7 +15,6 @@
 
 #include <host-api/host-api.h>
 #include <host-api/live-controls.h>
-#include <host-api/settings.h>
 #include <host-api/window-config.h>
 #include <libassetkit/assetkit.h>
 #include <libbasekit/basekit.h>
@@ -44,12 +43,6 @@ namespace {
 
 constexpr const char *k_reaction_panel_module = "main/velto-sticker";
 const QString k_recent_list = QStringLiteral("recentUsedGroup");
-
-// The sticker list comes from the resource host, which may be this machine.
-bool reaction_list_reachable()
-{
-	return vto_network_reaches(vto::settings::value(vto::settings::k_resources_list_url));
-}
 
 bool accept_sticker_cache_task(const DownloadTaskData &task)
 {
@@ -238,7 +231,7 @@ void VTOVeltoSticker::OnHandleStickerDataFinished()
 	InitCategoryButtons();
 	const bool recent = !CategoryVeltoSticker::instance().getUsedItems(k_recent_list).isEmpty();
 	SwitchToGroup(recent ? QStringLiteral("Recent") : QStringLiteral("All"));
-	if (!reaction_list_reachable())
+	if (!vto_get_network_state())
 		ShowRetryPage(reaction_text("main.giphy.network.toast.error"), true);
 }
 
@@ -580,7 +573,7 @@ bool VTOVeltoSticker::AddToRecent(const vto::rsm::Item &item)
 
 void VTOVeltoSticker::DownloadCategoryJson()
 {
-	if (reaction_list_reachable()) {
+	if (vto_get_network_state()) {
 		HideRetryPage();
 		emptyRefetchUsed = false;
 		failureTold = false;
@@ -707,7 +700,7 @@ void VTOVeltoSticker::OnRetryOnNoNetwork()
 {
 	vto_ui_step(false, k_reaction_panel_module, "User click retry to download reaction json", "Click", __FILE__,
 		    __LINE__);
-	const bool online = reaction_list_reachable();
+	const bool online = vto_get_network_state();
 	if (!categoryButtons) {
 		emptyRefetchUsed = false;
 		failureTold = false;

@@ -386,7 +386,7 @@ void ResolutionGuidePage::on_updateButton_clicked()
 			widget->deleteLater();
 		delete item;
 	}
-	if (!vto_backend_reachable()) {
+	if (!vto_get_network_state()) {
 		showB2BError(B2BNoNetwork);
 		return;
 	}

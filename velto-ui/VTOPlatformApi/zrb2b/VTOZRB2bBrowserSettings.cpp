@@ -261,7 +261,7 @@ void VTOZRB2bBrowserSettings::onOkButtonClicked()
 
 void VTOZRB2bBrowserSettings::onRefreshButtonClicked()
 {
-	if (!vto_backend_reachable()) {
+	if (!vto_get_network_state()) {
 		showFailure("Zorpb2b.Browser.Settings.No.Network.Desc");
 		return;
 	}
