@@ -58,6 +58,9 @@ void VTOBasic::ShowInstallCamDeckTips(QWidget *parent, const QString &title, con
 	if (!page.isValid() || (page.scheme() != QLatin1String("http") && page.scheme() != QLatin1String("https"))) {
 		log_warn(false, k_cam_deck_module, __FILE__, __LINE__,
 			 "the camera app's product page is not configured as a web address; nothing opened");
+		// The download page is a setting of an outside service: say which one is missing.
+		VTOAlertView::warning(parent, title, lookup_text("Main.cam.download.page.not.set"),
+				      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 		return;
 	}
 	QDesktopServices::openUrl(page);

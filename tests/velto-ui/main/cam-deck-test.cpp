@@ -275,16 +275,32 @@ TEST_F(CamDeckTest, NotInstalledAsksToInstallAndOkOpensThePageOfTheUsersLanguage
 	}
 }
 
-TEST_F(CamDeckTest, AProductPageThatIsNoWebAddressIsNotOpened)
+// A page that is no web address, or none at all (the local back end names
+// none): nothing opens, and the user is told which setting is missing
+// rather than left with a button that does nothing.
+TEST_F(CamDeckTest, AProductPageThatIsNoWebAddressIsNotOpenedAndTheMissingSettingIsNamed)
 {
-	const QString settings = vto::test::makeTempDir("cam-deck-settings") + "/service-settings.ini";
-	ASSERT_TRUE(vto::test::writeFile(settings, "[pages]\ncam_deck_en_url=file:///etc/passwd\n"));
-	vto::settings::useFile(settings);
 	ASSERT_TRUE(vto_velto_set_locale("en-US"));
 	CamUrlRecorder browser;
 	const CamUrlHandlerScope handler("file", &browser);
-	VTOBasic::ShowInstallCamDeckTips(window, "Alert", "Install?", "Install now", "OK");
-	EXPECT_TRUE(browser.opened.isEmpty());
+	for (const char *pages : {"[pages]\ncam_deck_en_url=file:///etc/passwd\n", "[pages]\n"}) {
+		SCOPED_TRACE(pages);
+		const QString settings = vto::test::makeTempDir("cam-deck-settings") + "/service-settings.ini";
+		ASSERT_TRUE(vto::test::writeFile(settings, pages));
+		vto::settings::useFile(settings);
+		std::vector<vto::alerts::AlertRequest> asked;
+		vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+			asked.push_back(request);
+			return int(QDialogButtonBox::Ok);
+		});
+		VTOBasic::ShowInstallCamDeckTips(window, "Alert", "Install?", "Install now", "OK");
+		EXPECT_TRUE(browser.opened.isEmpty());
+		ASSERT_EQ(asked.size(), 2u) << "the offer, then why nothing opened";
+		EXPECT_EQ(asked[1].kind, "warning");
+		EXPECT_EQ(asked[1].message,
+			  "No download page is set for the camera app. Set cam_deck_en_url and "
+			  "cam_deck_kr_url under [pages] in service-settings.ini to its web address.");
+	}
 }
 
 } // namespace
