@@ -4,6 +4,7 @@
 
 #include "main/VTOApp.h"
 #include "main/VTOMainView.h"
+#include "obs-app.hpp"
 
 #include <host-api/frontend-callbacks.h>
 #include <host-api/frontend-events.h>
@@ -15,17 +16,22 @@
 #include <libwidgetkit/VTOQrImage.h>
 #include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOSvg.h>
+#include <libwidgetkit/VTOSwitchButton.h>
 #include <libwidgetkit/VTOTitleBar.h>
 
 #include <obs.h>
+#include <util/config-file.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -33,6 +39,14 @@
 namespace {
 
 constexpr int k_remote_control_side_bar_id = 12;
+constexpr const char *k_config_section = "RemoteControl";
+constexpr const char *k_config_host = "Host";
+
+config_t *global_config()
+{
+	OBSApp *app = App();
+	return app ? app->GlobalConfig() : nullptr;
+}
 
 // libobs' global signals, once the engine runs.
 signal_handler_t *remote_control_view_signals()
@@ -101,6 +115,7 @@ VTORemoteControlConfigView::VTORemoteControlConfigView(QWidget *parent)
 	ui->hintLabel->setText(tr("remotecontrol.connect.guide.text"));
 	ui->historyDescLabel->setText(tr("remotecontrol.history.guide.text"));
 	ui->historyBtn->setText(tr("remotecontrol.history.button.text"));
+	buildServerBar();
 
 	connect(ui->googleBtn, &QPushButton::clicked, this, [] {
 		open_remote_control_store(vto::settings::k_remote_control_google_play_id,
@@ -129,6 +144,9 @@ VTORemoteControlConfigView::VTORemoteControlConfigView(QWidget *parent)
 
 VTORemoteControlConfigView::~VTORemoteControlConfigView()
 {
+	// The server runs only while its panel exists.
+	if (vto_remote_control_server_running())
+		vto_stop_remote_control_server();
 	if (callbacksRegistered) {
 		if (signal_handler_t *handler = remote_control_view_signals())
 			signal_handler_disconnect(handler, "remote_control_socket_initialized",
@@ -140,12 +158,129 @@ VTORemoteControlConfigView::~VTORemoteControlConfigView()
 
 QJsonObject VTORemoteControlConfigView::connectionInfo(quint16 port)
 {
+	QString listening;
+	QString url;
+	vto_get_remote_control_pairing(listening, url);
+	// Our server answers on one address only: the others would not connect.
+	const QList<QString> hosts = listening.isEmpty() ? vto_get_valid_hosts() : QList<QString>{listening};
 	QJsonArray endInfos;
-	for (const QString &host : vto_get_valid_hosts())
+	for (const QString &host : hosts)
 		endInfos.append(QJsonObject{{QStringLiteral("host"), host}, {QStringLiteral("port"), int(port)}});
-	return QJsonObject{{QStringLiteral("endInfos"), endInfos},
-			   {QStringLiteral("version"), 1},
-			   {QStringLiteral("type"), QStringLiteral("RemoteControl")}};
+	QJsonObject info{{QStringLiteral("endInfos"), endInfos},
+			 {QStringLiteral("version"), 1},
+			 {QStringLiteral("type"), QStringLiteral("RemoteControl")}};
+	if (!url.isEmpty())
+		info.insert(QStringLiteral("url"), url);
+	return info;
+}
+
+void VTORemoteControlConfigView::buildServerBar()
+{
+	auto *bar = new QWidget(ui->contentFrame);
+	bar->setObjectName(QStringLiteral("serverBar"));
+	auto *column = new QVBoxLayout(bar);
+	column->setContentsMargins(0, 14, 0, 0);
+	column->setSpacing(6);
+	auto *row = new QHBoxLayout;
+	row->setSpacing(8);
+	auto *label = new QLabel(tr("remotecontrol.server.switch"), bar);
+	label->setObjectName(QStringLiteral("serverLabel"));
+	hostCombo = new QComboBox(bar);
+	hostCombo->setObjectName(QStringLiteral("hostCombo"));
+	hostCombo->setToolTip(tr("remotecontrol.server.address"));
+	serverSwitch = new VTOSwitchButton(bar);
+	serverSwitch->setObjectName(QStringLiteral("serverSwitch"));
+	serverSwitch->setCheckable(true);
+	row->addWidget(label);
+	row->addStretch(1);
+	row->addWidget(hostCombo);
+	row->addWidget(serverSwitch);
+	column->addLayout(row);
+	serverHint = new QLabel(bar);
+	serverHint->setObjectName(QStringLiteral("serverHint"));
+	serverHint->setWordWrap(true);
+	column->addWidget(serverHint);
+	// Above the code, below the dialog's top edge.
+	ui->verticalLayout->insertWidget(1, bar);
+
+	fillHosts();
+	connect(serverSwitch, &QAbstractButton::toggled, this, [this](bool on) { setServerOn(on); });
+	connect(hostCombo, &QComboBox::activated, this, [this](int) {
+		if (config_t *config = global_config())
+			config_set_string(config, k_config_section, k_config_host,
+					  hostCombo->currentData().toString().toUtf8().constData());
+		// A new address needs a new listener and a new code.
+		if (serverSwitch->isChecked())
+			setServerOn(true);
+	});
+	showServerState();
+}
+
+void VTORemoteControlConfigView::fillHosts()
+{
+	const QString current = hostCombo->currentData().toString();
+	QString stored;
+	if (config_t *config = global_config())
+		stored = QString::fromUtf8(config_get_string(config, k_config_section, k_config_host));
+	QSignalBlocker blocker(hostCombo);
+	hostCombo->clear();
+	for (const QString &host : vto_get_valid_hosts())
+		hostCombo->addItem(host, host);
+	// For trying the page on this computer; never the default.
+	const QString local = QStringLiteral("127.0.0.1");
+	hostCombo->addItem(tr("remotecontrol.server.local").arg(local), local);
+	for (const QString &wanted : {current, stored}) {
+		const int index = wanted.isEmpty() ? -1 : hostCombo->findData(wanted);
+		if (index >= 0) {
+			hostCombo->setCurrentIndex(index);
+			return;
+		}
+	}
+	hostCombo->setCurrentIndex(0);
+}
+
+void VTORemoteControlConfigView::setServerOn(bool on)
+{
+	if (serverSwitch->isChecked() != on) {
+		// The toggled handler comes back here with the same state.
+		serverSwitch->setChecked(on);
+		return;
+	}
+	if (!on) {
+		vto_stop_remote_control_server();
+		// The code on show held a token that has just ended.
+		ui->qrImageLabel->clear();
+		ui->qrImageLabel->setText(QStringLiteral("QR"));
+		showServerState();
+		return;
+	}
+	const QString host = hostCombo->currentData().toString();
+	QString error;
+	if (!vto_start_remote_control_server(host, &error)) {
+		QSignalBlocker blocker(serverSwitch);
+		serverSwitch->setChecked(false);
+		showServerState(tr("remotecontrol.server.failed").arg(host, error));
+		return;
+	}
+	showServerState();
+	refreshQrCode();
+}
+
+void VTORemoteControlConfigView::showServerState(const QString &error)
+{
+	const bool on = vto_remote_control_server_running();
+	QString host;
+	QString url;
+	vto_get_remote_control_pairing(host, url);
+	if (!error.isEmpty())
+		serverHint->setText(error);
+	else if (on)
+		serverHint->setText(tr("remotecontrol.server.on").arg(host));
+	else
+		serverHint->setText(tr("remotecontrol.server.off"));
+	serverHint->setProperty("failed", !error.isEmpty());
+	serverHint->style()->unpolish(serverHint);
+	serverHint->style()->polish(serverHint);
 }
 
 void VTORemoteControlConfigView::refreshQrCode()
@@ -193,8 +328,11 @@ void VTORemoteControlConfigView::showEvent(QShowEvent *event)
 			QPointer<VTORemoteControlConfigView> self(this);
 			table->vto_network_state_monitor([self](bool) {
 				vto_async_call(qApp, [self] {
-					if (self && self->isVisible())
+					if (self && self->isVisible()) {
+						if (!self->serverSwitch->isChecked())
+							self->fillHosts();
 						self->refreshQrCode();
+					}
 				});
 			});
 		}

@@ -6,14 +6,18 @@
 #include <QVariantList>
 
 struct calldata;
+class QComboBox;
+class QLabel;
 class VTORemoteControlHistoryView;
+class VTOSwitchButton;
 
 namespace Ui {
 class VTORemoteControlConfigView;
 }
 
-// The companion app's connection dialog: a QR code of every usable address
-// with the server's port, the store links, and the operation log.
+// The remote-control panel: the switch of the studio's remote-control server
+// and the address it listens on, a QR code of the connection information
+// with the one-time pairing address, the store links, and the operation log.
 class VTORemoteControlConfigView : public VTODialogView {
 	Q_OBJECT
 
@@ -22,8 +26,11 @@ public:
 	~VTORemoteControlConfigView() override;
 
 	void refreshQrCode();
-	// The object the QR code holds, from the current port and addresses.
+	// The object the QR code holds, from the current port and addresses: the
+	// server's own address and pairing address while a server of ours runs.
 	static QJsonObject connectionInfo(quint16 port);
+	// Starts or stops the server, as the switch does.
+	void setServerOn(bool on);
 	VTORemoteControlHistoryView *getHistoryView() const { return historyView; }
 
 	friend void remote_control_socket_initialized(void *data, calldata *params);
@@ -37,11 +44,17 @@ protected:
 
 private:
 	void showClient(const QString &name, bool connected);
+	void buildServerBar();
+	void fillHosts();
+	void showServerState(const QString &error = QString());
 
 	Ui::VTORemoteControlConfigView *ui;
 	VTORemoteControlHistoryView *historyView = nullptr;
 	bool callbacksRegistered = false;
 	bool networkMonitorStarted = false;
+	VTOSwitchButton *serverSwitch = nullptr;
+	QComboBox *hostCombo = nullptr;
+	QLabel *serverHint = nullptr;
 };
 
 void remote_control_socket_initialized(void *data, calldata *params);

@@ -1,8 +1,12 @@
 // The remote-control dialog under Xvfb through host-api's seam: the QR code
 // read back by zbarimg, the connected-device overlay driven by event 21, the
-// disconnect button, closing, and the server's start signal.
+// disconnect button, closing, and the server's start signal. Then the
+// server the panel's switch runs, on loopback aliases, with a phone's
+// WebSocket client paired through the code: what it refuses and when it
+// closes.
 #include "laboratory/VTORemoteControlConfigView.h"
 #include "laboratory/VTORemoteControlHistoryView.h"
+#include "remote-control-client.hpp"
 #include "shipped-texts.hpp"
 
 #include <harness/engine.h>
@@ -10,16 +14,22 @@
 #include <host-api/frontend-callbacks.h>
 #include <host-api/remote-control.h>
 #include <libbasekit/network-hosts.h>
+#include <libwidgetkit/VTOSwitchButton.h>
 
 #include <obs.h>
 
+#include <QComboBox>
+#include <QFile>
 #include <QFrame>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +93,8 @@ protected:
 	void TearDown() override
 	{
 		delete dialog;
+		EXPECT_FALSE(vto_remote_control_server_running()) << "the server outlived its panel";
+		vto_set_remote_control_token_lifetime_for_testing(0);
 		EXPECT_TRUE(table.callbacks.empty()) << "the dialog left its event callback behind";
 		vto_clear_valid_hosts_for_testing();
 		vto_set_remote_control_server_for_testing(0, QString());
@@ -244,6 +256,268 @@ TEST_F(RemoteControlView, NetworkChangeRefreshesOnlyAVisibleDialog)
 	qrLabel()->clear();
 	table.monitors[0](false);
 	EXPECT_TRUE(vto::test::waitUntil([&] { return hasQr(); }, 5s));
+}
+
+// The server the switch starts, listening on loopback aliases only.
+class RemoteControlServer : public RemoteControlView {
+protected:
+	VTOSwitchButton *serverSwitch() const { return dialog->findChild<VTOSwitchButton *>("serverSwitch"); }
+	QComboBox *hostCombo() const { return dialog->findChild<QComboBox *>("hostCombo"); }
+	// Turns the switch on and reads the code the panel then shows.
+	QJsonObject turnOn(const QList<QString> &hosts)
+	{
+		vto_set_valid_hosts_for_testing(hosts);
+		open();
+		EXPECT_FALSE(serverSwitch()->isChecked()) << "off until the user turns it on";
+		serverSwitch()->click();
+		EXPECT_TRUE(vto_remote_control_server_running());
+		return waitForCode({});
+	}
+	// The code once it holds a pairing address other than `previous`.
+	QJsonObject waitForCode(const QString &previous)
+	{
+		QJsonObject code;
+		vto::test::waitUntil(
+			[&] {
+				code = decode_qr(qrLabel());
+				const QString url = code.value("url").toString();
+				return !url.isEmpty() && url != previous;
+			},
+			10s);
+		return code;
+	}
+	static QString url(const QJsonObject &code) { return code.value("url").toString(); }
+	static QString pair(const QString &url, const QString &name = "Pixel 8")
+	{
+		return QStringLiteral("token=%1&name=%2").arg(token_of(url), QString(QUrl::toPercentEncoding(name)));
+	}
+	QString logText() const
+	{
+		QString path;
+		vto_get_remote_control_log_file(path);
+		QFile file(path);
+		return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+	}
+};
+
+TEST_F(RemoteControlServer, APhonePairsOnceThroughTheCodeAndTheUsedCodeIsRefusedAfter)
+{
+	const QJsonObject code = turnOn({"127.0.0.2", "127.0.0.3"});
+	quint16 port = 0;
+	vto_get_remote_control_server_info(port);
+	ASSERT_NE(port, 0);
+	// The design's keys, with the one address it listens on and the page.
+	EXPECT_EQ(code.value("version").toInt(), 1);
+	EXPECT_EQ(code.value("type").toString(), "RemoteControl");
+	const QJsonArray listening{QJsonObject{{"host", "127.0.0.2"}, {"port", int(port)}}};
+	EXPECT_EQ(code.value("endInfos").toArray(), listening);
+	const QUrl page(url(code));
+	EXPECT_EQ(page.scheme(), "http");
+	EXPECT_EQ(page.host(), "127.0.0.2");
+	EXPECT_EQ(page.port(), port);
+	const QString first = token_of(url(code));
+	EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(first).hasMatch()) << "128 bits";
+
+	// The page: only with the code, and it is the studio's own.
+	EXPECT_EQ(http_get("127.0.0.2", port, "/").code, 401);
+	EXPECT_EQ(http_get("127.0.0.2", port, "/?token=0123456789abcdef0123456789abcdef").code, 403);
+	const HttpAnswer served = http_get("127.0.0.2", port, "/?token=" + first);
+	EXPECT_EQ(served.code, 200);
+	EXPECT_TRUE(served.body.contains("<title>VeltoCast Remote</title>"));
+	EXPECT_TRUE(served.body.contains("new WebSocket(")) << "the script is in the page";
+	EXPECT_FALSE(served.body.contains("/*SCRIPT*/"));
+	EXPECT_EQ(http_get("127.0.0.2", port, "/?token=" + first, "attacker.example:80").code, 421)
+		<< "a page reached by another name is not served";
+
+	RemoteClient anonymous;
+	EXPECT_FALSE(anonymous.open(page, QString())) << "no token, no socket";
+	RemoteClient phone;
+	ASSERT_TRUE(phone.open(page, pair(url(code))));
+	const auto paired = phone.waitFor("paired", 5s);
+	ASSERT_TRUE(paired);
+	EXPECT_EQ(paired->value("name").toString(), "Pixel 8");
+	const QString session = paired->value("session").toString();
+	EXPECT_EQ(session.size(), 32);
+	EXPECT_NE(session, first);
+	ASSERT_TRUE(phone.waitFor("status", 5s));
+
+	// The device shows on the panel; the code moved on to a new token.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return overlay()->isVisible(); }, 5s));
+	EXPECT_EQ(overlay()->findChild<QLabel *>("nameLabel")->text(), "Connected to Pixel 8");
+	const QJsonObject next = waitForCode(url(code));
+	ASSERT_FALSE(url(next).isEmpty()) << "a new code after the first was used";
+	EXPECT_NE(token_of(url(next)), first);
+
+	RemoteClient replay;
+	EXPECT_FALSE(replay.open(page, pair(url(code), "Replay"))) << "a used code pairs no one";
+	EXPECT_EQ(http_get("127.0.0.2", port, "/?token=" + first).code, 403);
+	// The session resumes a reloaded page, and only its own.
+	RemoteClient reloaded;
+	EXPECT_TRUE(reloaded.open(page, "session=" + session));
+	EXPECT_TRUE(phone.waitClosed(5s)) << "the reloaded page takes the session over";
+	RemoteClient guessed;
+	EXPECT_FALSE(guessed.open(page, "session=" + first));
+
+	const QString log = logText();
+	EXPECT_TRUE(log.contains(R"("action":"paired","device":"Pixel 8")")) << log.toStdString();
+	EXPECT_TRUE(log.contains("refused: no pairing code"));
+	EXPECT_TRUE(log.contains("refused: a used, expired or wrong pairing code"));
+	for (const QString &secret : {first, token_of(url(next)), session})
+		EXPECT_FALSE(log.contains(secret)) << "the log never holds a token";
+	QString path;
+	vto_get_remote_control_log_file(path);
+	EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}
+
+TEST_F(RemoteControlServer, AnUnusedCodeExpiresAndTheNewOneIsShown)
+{
+	vto_set_remote_control_token_lifetime_for_testing(400);
+	const QJsonObject code = turnOn({"127.0.0.2"});
+	const QJsonObject next = waitForCode(url(code));
+	ASSERT_FALSE(url(next).isEmpty()) << "the panel shows the code that replaced the expired one";
+	RemoteClient late;
+	EXPECT_FALSE(late.open(QUrl(url(code)), pair(url(code)))) << "an expired code pairs no one";
+	vto_set_remote_control_token_lifetime_for_testing(0);
+	// The newest code may itself have expired by now: take the current one.
+	QString host, current;
+	vto_get_remote_control_pairing(host, current);
+	RemoteClient phone;
+	EXPECT_TRUE(phone.open(QUrl(current), pair(current)));
+	EXPECT_TRUE(logText().contains("pairing code expired"));
+}
+
+TEST_F(RemoteControlServer, FloodsAndOversizedInputAreCutOff)
+{
+	const QJsonObject code = turnOn({"127.0.0.2"});
+	const QUrl page(url(code));
+	quint16 port = page.port();
+
+	// Connections beyond a peer's bound are closed at once; the first stay.
+	std::vector<std::unique_ptr<QTcpSocket>> idle;
+	for (int i = 0; i < 6; ++i) {
+		idle.push_back(std::make_unique<QTcpSocket>());
+		idle.back()->connectToHost("127.0.0.2", port);
+		ASSERT_TRUE(idle.back()->waitForConnected(5000));
+	}
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			return idle[4]->state() == QAbstractSocket::UnconnectedState &&
+			       idle[5]->state() == QAbstractSocket::UnconnectedState;
+		},
+		5s));
+	for (int i = 0; i < 4; ++i)
+		EXPECT_EQ(idle[i]->state(), QAbstractSocket::ConnectedState) << i;
+	idle.clear();
+	// Their slots come back once the server has seen them go.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return http_get("127.0.0.2", port, "/").code == 401; }, 5s));
+
+	// A head larger than its bound.
+	{
+		QTcpSocket big;
+		big.connectToHost("127.0.0.2", port);
+		ASSERT_TRUE(big.waitForConnected(5000));
+		big.write("GET /?token=" + QByteArray(9000, 'a'));
+		QByteArray answer;
+		vto::test::waitUntil(
+			[&] {
+				answer += big.readAll();
+				return big.state() == QAbstractSocket::UnconnectedState;
+			},
+			5s);
+		answer += big.readAll();
+		EXPECT_TRUE(answer.startsWith("HTTP/1.1 431")) << "answered: " << answer.left(40).toStdString();
+	}
+
+	RemoteClient phone;
+	ASSERT_TRUE(phone.open(page, pair(url(code))));
+	ASSERT_TRUE(phone.waitFor("paired", 5s));
+	// A message larger than the bound closes the socket.
+	phone.sendText(QString(8000, 'x'));
+	EXPECT_TRUE(phone.waitClosed(5s));
+	EXPECT_EQ(phone.closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
+
+	// The session resumes, then a burst of requests is cut off and the
+	// peer is shut out for a while, its next try refused too.
+	QString session;
+	for (const QJsonObject &message : phone.received)
+		if (message.value("op") == "paired")
+			session = message.value("session").toString();
+	RemoteClient again;
+	ASSERT_TRUE(again.open(page, "session=" + session));
+	for (int i = 0; i < 100; ++i)
+		again.send(QJsonObject{{"op", "status"}});
+	EXPECT_TRUE(again.waitClosed(5s));
+	EXPECT_EQ(again.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+	RemoteClient after;
+	EXPECT_FALSE(after.open(page, "session=" + session));
+	EXPECT_TRUE(logText().contains("refused: too many messages"));
+}
+
+TEST_F(RemoteControlServer, ListensOnlyOnThePickedAddress)
+{
+	const QJsonObject code = turnOn({"127.0.0.2", "127.0.0.3"});
+	const quint16 port = QUrl(url(code)).port();
+	ASSERT_EQ(hostCombo()->currentData().toString(), "127.0.0.2") << "the first address by default";
+	auto reachable = [](const QString &host, quint16 at) {
+		QTcpSocket probe;
+		probe.connectToHost(host, at);
+		return probe.waitForConnected(3000);
+	};
+	EXPECT_TRUE(reachable("127.0.0.2", port));
+	EXPECT_FALSE(reachable("127.0.0.1", port)) << "not on an address the user did not pick";
+	EXPECT_FALSE(reachable("127.0.0.3", port));
+
+	// Another pick moves the server, with a new code.
+	const int other = hostCombo()->findData("127.0.0.3");
+	ASSERT_GE(other, 0);
+	hostCombo()->setCurrentIndex(other);
+	emit hostCombo()->activated(other);
+	const QJsonObject moved = waitForCode(url(code));
+	const QUrl page(url(moved));
+	EXPECT_EQ(page.host(), "127.0.0.3");
+	EXPECT_EQ(moved.value("endInfos").toArray().at(0).toObject().value("host").toString(), "127.0.0.3");
+	EXPECT_FALSE(reachable("127.0.0.2", page.port()));
+	RemoteClient phone;
+	EXPECT_TRUE(phone.open(page, pair(url(moved))));
+}
+
+TEST_F(RemoteControlServer, TurningOffClosesEveryConnectionAndEndsTheSession)
+{
+	const QJsonObject code = turnOn({"127.0.0.2"});
+	const QUrl page(url(code));
+	RemoteClient phone;
+	ASSERT_TRUE(phone.open(page, pair(url(code))));
+	const auto paired = phone.waitFor("paired", 5s);
+	ASSERT_TRUE(paired);
+	QTcpSocket idle;
+	idle.connectToHost("127.0.0.2", page.port());
+	ASSERT_TRUE(idle.waitForConnected(5000));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return overlay()->isVisible(); }, 5s));
+
+	// The disconnect button ends the device's session, not the server.
+	overlay()->findChild<QPushButton *>("releaseBtn")->click();
+	EXPECT_TRUE(phone.waitClosed(5s));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !overlay()->isVisible(); }, 5s));
+	RemoteClient resumed;
+	EXPECT_FALSE(resumed.open(page, "session=" + paired->value("session").toString()));
+	ASSERT_TRUE(vto_remote_control_server_running());
+
+	const QJsonObject next = waitForCode(url(code));
+	RemoteClient second;
+	ASSERT_TRUE(second.open(page, pair(url(next), "Tab S9")));
+	serverSwitch()->click();
+	EXPECT_FALSE(vto_remote_control_server_running());
+	EXPECT_TRUE(second.waitClosed(5s));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return idle.state() == QAbstractSocket::UnconnectedState; }, 5s));
+	quint16 port = 0;
+	vto_get_remote_control_server_info(port);
+	EXPECT_EQ(port, 0);
+	EXPECT_EQ(qrLabel()->text(), "QR") << "no code of an ended server stays on show";
+	QTcpSocket probe;
+	probe.connectToHost("127.0.0.2", page.port());
+	EXPECT_FALSE(probe.waitForConnected(3000)) << "the listener is closed";
+	EXPECT_TRUE(table.raised.size() > 0 && table.raised.back().event == 21 &&
+		    table.raised.back().parameters.value(1).toBool() == false);
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #pragma once
-// The companion app's remote-control server as the studio sees it. The
-// server runs outside the studio; on this platform none is present, so the
-// port reads 0 and no device is connected until a test sets them.
+// The remote-control server as the studio sees it: a token-protected HTTP
+// and WebSocket server of ours on one address of this computer, which a
+// phone's browser pairs with through the QR code of the Remote control
+// panel. Its port, the connected device and its operation log are read here;
+// each new pairing token is announced with the port on libobs' global signal
+// "remote_control_socket_initialized".
 
 #include <QString>
 #include <QtGlobal>
@@ -13,8 +16,23 @@ inline constexpr int k_vto_remote_control_client_event = 21;
 void vto_get_remote_control_server_info(quint16 &port);
 void vto_get_remote_control_client_info(QString &name, bool &connected);
 void vto_get_remote_control_log_file(QString &path);
+// The address the server listens on and its page's address with the current
+// one-time pairing token; both empty while no server of ours runs.
+void vto_get_remote_control_pairing(QString &host, QString &url);
+
+// Main thread. Starts the server on `host` (one address of this computer,
+// never every interface), replacing a running one; false with the reason
+// when it cannot listen there.
+bool vto_start_remote_control_server(const QString &host, QString *error = nullptr);
+// Closes every connection and the listener; sessions and tokens end.
+void vto_stop_remote_control_server();
+bool vto_remote_control_server_running();
+// The server's record of the connected device; raises no event.
+void vto_set_remote_control_client(const QString &name, bool connected);
 
 // ---- Seams for tests only ----
+// How long a pairing token lasts unused (10 minutes by default; 0 restores it).
+void vto_set_remote_control_token_lifetime_for_testing(int milliseconds);
 void vto_set_remote_control_server_for_testing(quint16 port, const QString &logFile);
 // Stores the device and raises event 21 with it.
 void vto_set_remote_control_client_for_testing(const QString &name, bool connected);
