@@ -1,4 +1,5 @@
 #include "VTORemoteControlConfigView.h"
+#include "VTORemoteControlActions.h"
 #include "VTORemoteControlHistoryView.h"
 #include "ui_VTORemoteControlConfigView.h"
 
@@ -115,6 +116,7 @@ VTORemoteControlConfigView::VTORemoteControlConfigView(QWidget *parent)
 	ui->hintLabel->setText(tr("remotecontrol.connect.guide.text"));
 	ui->historyDescLabel->setText(tr("remotecontrol.history.guide.text"));
 	ui->historyBtn->setText(tr("remotecontrol.history.button.text"));
+	vto_register_remote_control_actions();
 	buildServerBar();
 
 	connect(ui->googleBtn, &QPushButton::clicked, this, [] {
@@ -318,6 +320,9 @@ void VTORemoteControlConfigView::showEvent(QShowEvent *event)
 		callbacksRegistered = true;
 	}
 
+	// The computer's addresses may have changed while the panel was hidden.
+	if (!serverSwitch->isChecked())
+		fillHosts();
 	remote_control_side_bar_shown(true);
 	vto_window_right_margin_fit(this);
 	VTODialogView::showEvent(event);

@@ -520,19 +520,20 @@ void Server::onMessage(Session *session, const QString &text)
 	const bool start = message.value(QStringLiteral("start")).toBool();
 	if (op == QLatin1String("stream")) {
 		log(session->peer, session->name, start ? QStringLiteral("go live") : QStringLiteral("end live"));
-		// The broadcast flow tells a remote request from a click by this.
-		vto_set_broadcast_control(ControlSrcRemote);
-		if (start)
-			obs_frontend_streaming_start();
-		else
-			obs_frontend_streaming_stop();
+		if (const auto &action = vto_get_remote_control_actions().stream) {
+			action(start);
+		} else {
+			// The broadcast flow tells a remote request from a click by this.
+			vto_set_broadcast_control(ControlSrcRemote);
+			start ? obs_frontend_streaming_start() : obs_frontend_streaming_stop();
+		}
 	} else if (op == QLatin1String("record")) {
 		log(session->peer, session->name,
 		    start ? QStringLiteral("start recording") : QStringLiteral("stop recording"));
-		if (start)
-			obs_frontend_recording_start();
+		if (const auto &action = vto_get_remote_control_actions().record)
+			action(start);
 		else
-			obs_frontend_recording_stop();
+			start ? obs_frontend_recording_start() : obs_frontend_recording_stop();
 	} else if (op == QLatin1String("scene")) {
 		const QString uuid = message.value(QStringLiteral("uuid")).toString();
 		OBSSource target;
@@ -543,7 +544,10 @@ void Server::onMessage(Session *session, const QString &text)
 			return fail(QStringLiteral("no such scene"));
 		log(session->peer, session->name,
 		    QStringLiteral("switch to scene \"%1\"").arg(text_of(obs_source_get_name(target))));
-		obs_frontend_set_current_scene(target);
+		if (const auto &action = vto_get_remote_control_actions().scene)
+			action(target);
+		else
+			obs_frontend_set_current_scene(target);
 	} else if (op == QLatin1String("mute")) {
 		const QString uuid = message.value(QStringLiteral("uuid")).toString();
 		const bool muted = message.value(QStringLiteral("muted")).toBool();
@@ -557,7 +561,10 @@ void Server::onMessage(Session *session, const QString &text)
 		    QStringLiteral("%1 \"%2\"")
 			    .arg(muted ? QStringLiteral("mute") : QStringLiteral("unmute"),
 				 text_of(obs_source_get_name(target))));
-		obs_source_set_muted(target, muted);
+		if (const auto &action = vto_get_remote_control_actions().mute)
+			action(target, muted);
+		else
+			obs_source_set_muted(target, muted);
 	} else if (op != QLatin1String("status")) {
 		return fail(QStringLiteral("unknown request"));
 	}

@@ -36,6 +36,7 @@ RemoteControlState &remote_state()
 }
 
 QPointer<vto::remote_control::Server> g_server;
+vto_remote_control_actions g_actions;
 std::chrono::milliseconds g_token_lifetime{10 * 60 * 1000};
 
 // Listeners connect before any server starts, so the signal is declared on
@@ -170,6 +171,16 @@ void vto_stop_remote_control_server()
 	server->stop();
 	delete server;
 	publish_server();
+}
+
+void vto_set_remote_control_actions(const vto_remote_control_actions &actions)
+{
+	g_actions = actions;
+}
+
+const vto_remote_control_actions &vto_get_remote_control_actions()
+{
+	return g_actions;
 }
 
 bool vto_remote_control_server_running()

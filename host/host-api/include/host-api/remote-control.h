@@ -9,6 +9,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
+struct obs_source;
+
 // Event 21 of the host events: [device name, connected].
 inline constexpr int k_vto_remote_control_client_event = 21;
 
@@ -29,6 +33,18 @@ void vto_stop_remote_control_server();
 bool vto_remote_control_server_running();
 // The server's record of the connected device; raises no event.
 void vto_set_remote_control_client(const QString &name, bool connected);
+
+// What a paired page's requests do, on the main thread: the front end
+// gives the paths its own buttons take. A member left empty falls back to
+// the front-end API's call (obs_frontend_streaming_start and the like).
+struct vto_remote_control_actions {
+	std::function<void(bool start)> stream;
+	std::function<void(bool start)> record;
+	std::function<void(obs_source *scene)> scene;
+	std::function<void(obs_source *source, bool muted)> mute;
+};
+void vto_set_remote_control_actions(const vto_remote_control_actions &actions);
+const vto_remote_control_actions &vto_get_remote_control_actions();
 
 // ---- Seams for tests only ----
 // How long a pairing token lasts unused (10 minutes by default; 0 restores it).
