@@ -217,7 +217,13 @@ void Server::mintToken()
 
 bool Server::tokenValid(const QString &offered) const
 {
-	return !token.isEmpty() && !tokenExpiry.hasExpired() && offered.size() == token.size() && offered == token;
+	if (token.isEmpty() || tokenExpiry.hasExpired() || offered.size() != token.size())
+		return false;
+	// Every character compared, so the time taken says nothing of the token.
+	ushort differs = 0;
+	for (qsizetype i = 0; i < token.size(); ++i)
+		differs |= token.at(i).unicode() ^ offered.at(i).unicode();
+	return differs == 0;
 }
 
 Server::Session *Server::sessionBySecret(const QString &secret)
