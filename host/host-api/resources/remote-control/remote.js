@@ -19,7 +19,10 @@
 			const model = parts.find((p) => p && !/^(Linux|Android|U|wv|K)\b/.test(p));
 			return model || "Android phone";
 		}
-		return inside ? inside[1].split(";")[0] : "Browser";
+		if (/Windows/.test(ua)) return "Windows PC";
+		if (/Macintosh/.test(ua)) return "Mac";
+		if (/X11|Linux/.test(ua)) return "Linux computer";
+		return "Browser";
 	}
 
 	function setState(text, error) {
@@ -64,6 +67,12 @@
 		}
 		const sources = $("sources");
 		sources.replaceChildren();
+		if (!status.sources.length) {
+			const none = document.createElement("p");
+			none.className = "empty";
+			none.textContent = "No audio sources on program.";
+			sources.appendChild(none);
+		}
 		for (const source of status.sources) {
 			const row = document.createElement("div");
 			row.className = "source";
