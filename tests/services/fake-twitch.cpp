@@ -4,8 +4,11 @@
 #include <harness/test-env.h>
 #include <host-api/settings.h>
 
+#include <QBuffer>
+#include <QColor>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -18,17 +21,43 @@ namespace {
 constexpr const char *k_twitch_key_route = "GET /helix/streams/key";
 constexpr const char *k_twitch_channels_route = "GET /helix/channels";
 constexpr const char *k_twitch_videos_route = "GET /helix/videos";
+constexpr const char *k_twitch_users_route = "GET /helix/users";
+constexpr const char *k_twitch_authorize_route = "GET /oauth2/authorize";
+constexpr const char *k_twitch_validate_route = "GET /oauth2/validate";
+constexpr const char *k_twitch_done_route = "GET /oauth2/done";
+constexpr const char *k_twitch_picture_route = "GET /profile-image.png";
+
+// A picture of one colour, as Twitch serves its users' pictures.
+QByteArray twitchPicture(const QString &id)
+{
+	QImage image(64, 64, QImage::Format_RGB32);
+	image.fill(QColor::fromHsv(int(qHash(id) % 360), 160, 200));
+	QByteArray png;
+	QBuffer buffer(&png);
+	buffer.open(QIODevice::WriteOnly);
+	image.save(&buffer, "PNG");
+	return png;
+}
+
+QString htmlEscaped(const QString &text)
+{
+	return text.toHtmlEscaped();
+}
 
 struct TwitchAnswer {
 	int status = 200;
 	QJsonObject json;
 	QByteArray raw; // when set, sent instead of json
 	QByteArray contentType = "application/json; charset=utf-8";
+	QByteArray location; // a redirect's target
 
 	QHttpServerResponse response() const
 	{
 		const QByteArray body = raw.isNull() ? QJsonDocument(json).toJson(QJsonDocument::Compact) : raw;
-		return QHttpServerResponse(contentType, body, QHttpServerResponse::StatusCode(status));
+		QHttpServerResponse reply(contentType, body, QHttpServerResponse::StatusCode(status));
+		if (!location.isEmpty())
+			reply.addHeader("Location", location);
+		return reply;
 	}
 };
 
@@ -63,6 +92,101 @@ struct FakeTwitch::Impl {
 	QMap<QString, QStringList> videos; // broadcaster id -> video ids, newest first
 	QMap<QString, QList<TwitchFault>> faults;
 	QList<TwitchRequest> seen;
+	QString signInLogin;
+	TwitchSignIn signIn = TwitchSignIn::Authorize;
+	QString redirect() const { return server.baseUrl() + QStringLiteral("/oauth2/done"); }
+
+	const TwitchChannel *channelOfLogin(const QString &login) const
+	{
+		for (const TwitchChannel &channel : channels)
+			if (channel.login == login)
+				return &channel;
+		return nullptr;
+	}
+
+	// Twitch's consent page: the account, Authorize and Cancel.
+	TwitchAnswer authorize(const TwitchRequest &request)
+	{
+		const QString redirectUri = request.param("redirect_uri");
+		if (request.param("client_id") != clientId)
+			return {400, QJsonObject{{"status", 400}, {"message", "invalid client"}}};
+		if (redirectUri != redirect())
+			return {400, QJsonObject{{"status", 400},
+						 {"message", "Parameter redirect_uri does not match registered URI"}}};
+		if (request.param("response_type") != QLatin1String("token"))
+			return {400, QJsonObject{{"status", 400}, {"message", "unsupported response type"}}};
+		const QString state = request.param("state");
+		QUrlQuery refusal;
+		refusal.addQueryItem("error", "access_denied");
+		refusal.addQueryItem("error_description", "The user denied you access");
+		refusal.addQueryItem("state", state);
+		const QStringList asked = request.param("scope").split(' ', Qt::SkipEmptyParts);
+		for (const QString &scope : FakeTwitch::requiredScopes()) {
+			if (!asked.contains(scope)) {
+				QUrlQuery invalid;
+				invalid.addQueryItem("error", "invalid_scope");
+				invalid.addQueryItem("error_description", "Missing scope " + scope);
+				invalid.addQueryItem("state", state);
+				return {302,
+					{},
+					QByteArray(),
+					"text/html",
+					(redirectUri + "?" + invalid.toString(QUrl::FullyEncoded)).toUtf8()};
+			}
+		}
+		const TwitchChannel *channel = channelOfLogin(signInLogin);
+		if (!channel && !channels.isEmpty())
+			channel = &channels.first();
+		QUrlQuery granted;
+		granted.addQueryItem("access_token", channel ? channel->accessToken : QString());
+		granted.addQueryItem("scope", asked.join(' '));
+		granted.addQueryItem("state",
+				     signIn == TwitchSignIn::ForgedState ? QStringLiteral("forged") + state : state);
+		granted.addQueryItem("token_type", "bearer");
+		const QString allow = redirectUri + "#" + granted.toString(QUrl::FullyEncoded);
+		const QString deny = redirectUri + "?" + refusal.toString(QUrl::FullyEncoded);
+		QString press;
+		if (signIn == TwitchSignIn::Authorize || signIn == TwitchSignIn::ForgedState)
+			press = "authorize";
+		else if (signIn == TwitchSignIn::Deny)
+			press = "cancel";
+		const QString name =
+			channel ? (channel->displayName.isEmpty() ? channel->login : channel->displayName) : QString();
+		QString page = QStringLiteral(
+			"<!doctype html><html><head><meta charset=utf-8><title>Authorize application</title>"
+			"<style>body{font-family:sans-serif;background:#0e0e10;color:#efeff1;text-align:center;padding-"
+			"top:60px}"
+			"a{display:inline-block;margin:12px;padding:10px "
+			"28px;border-radius:4px;color:#fff;text-decoration:none}"
+			"#authorize{background:#9147ff}#cancel{background:#3a3a3d}</style></head><body>"
+			"<h1>twitch (local fake)</h1><p>VeltoCast wants to access your account</p><h2 "
+			"id=account>%1</h2>"
+			"<p>%2</p><a id=cancel href=\"%3\">Cancel</a><a id=authorize href=\"%4\">Authorize</a>");
+		page = page.arg(htmlEscaped(name), htmlEscaped(asked.join(", ")), htmlEscaped(deny),
+				htmlEscaped(allow));
+		if (!press.isEmpty())
+			page += "<script>window.addEventListener('load',()=>setTimeout(()=>document.getElementById('" +
+				press + "').click(),200));</script>";
+		page += "</body></html>";
+		return {200, {}, page.toUtf8(), "text/html; charset=utf-8"};
+	}
+
+	TwitchAnswer validate(const TwitchRequest &request) const
+	{
+		const QByteArray authorization = request.headers.value("authorization");
+		const TwitchChannel *caller =
+			authorization.startsWith("OAuth ") ? channelOfToken("Bearer " + authorization.mid(6)) : nullptr;
+		if (!caller)
+			return {401, QJsonObject{{"status", 401}, {"message", "invalid access token"}}};
+		QJsonArray scopes;
+		for (const QString &scope : FakeTwitch::requiredScopes())
+			scopes.append(scope);
+		return {200, QJsonObject{{"client_id", clientId},
+					 {"login", caller->login},
+					 {"scopes", scopes},
+					 {"user_id", caller->broadcasterId},
+					 {"expires_in", 5011271}}};
+	}
 
 	const TwitchChannel *channelOfToken(const QByteArray &authorization) const
 	{
@@ -81,6 +205,27 @@ struct FakeTwitch::Impl {
 			if (channel.broadcasterId == id)
 				return &channel;
 		return nullptr;
+	}
+
+	bool scriptedFault(const TwitchRequest &request, TwitchAnswer &answer)
+	{
+		auto it = faults.find(request.route);
+		if (it == faults.end() || it->isEmpty())
+			return false;
+		const TwitchFault fault = it->first();
+		if (fault.times > 0 && --it->first().times == 0)
+			it->removeFirst();
+		if (fault.notJson)
+			answer = {200, {}, "<html><body>Bad Gateway</body></html>", "text/html; charset=utf-8"};
+		else if (!fault.body.isNull())
+			answer = {fault.status ? fault.status : 200, {}, fault.body};
+		else if (fault.emptyData)
+			answer = {200, QJsonObject{{"data", QJsonArray()}}};
+		else if (fault.status)
+			answer = twitchError(fault.status, "Scripted failure.");
+		else
+			return false;
+		return true;
 	}
 
 	QHttpServerResponse handle(const QString &path, const QHttpServerRequest &request)
@@ -106,6 +251,20 @@ struct FakeTwitch::Impl {
 
 	TwitchAnswer dispatch(const TwitchRequest &request)
 	{
+		if (request.route == k_twitch_authorize_route)
+			return authorize(request);
+		if (request.route == k_twitch_done_route)
+			return {200,
+				{},
+				"<!doctype html><html><body>Signed in.</body></html>",
+				"text/html; charset=utf-8"};
+		if (request.route == k_twitch_picture_route)
+			return {200, {}, twitchPicture(request.param("id")), "image/png"};
+		if (request.route == k_twitch_validate_route) {
+			if (TwitchAnswer scripted; scriptedFault(request, scripted))
+				return scripted;
+			return validate(request);
+		}
 		// Helix checks the credentials before anything else.
 		const QByteArray client = request.headers.value("client-id");
 		if (client.isEmpty())
@@ -114,19 +273,24 @@ struct FakeTwitch::Impl {
 		if (!caller || QString::fromUtf8(client) != clientId)
 			return twitchError(401, "Invalid OAuth token");
 
-		auto it = faults.find(request.route);
-		if (it != faults.end() && !it->isEmpty()) {
-			const TwitchFault fault = it->first();
-			if (fault.times > 0 && --it->first().times == 0)
-				it->removeFirst();
-			if (fault.notJson)
-				return {200, {}, "<html><body>Bad Gateway</body></html>", "text/html; charset=utf-8"};
-			if (!fault.body.isNull())
-				return {fault.status ? fault.status : 200, {}, fault.body};
-			if (fault.emptyData)
-				return {200, QJsonObject{{"data", QJsonArray()}}};
-			if (fault.status)
-				return twitchError(fault.status, "Scripted failure.");
+		if (TwitchAnswer scripted; scriptedFault(request, scripted))
+			return scripted;
+
+		if (request.route == k_twitch_users_route) {
+			const QString name = caller->displayName.isEmpty() ? caller->login : caller->displayName;
+			return {200, QJsonObject{{"data",
+						  QJsonArray{QJsonObject{{"id", caller->broadcasterId},
+									 {"login", caller->login},
+									 {"display_name", name},
+									 {"type", ""},
+									 {"broadcaster_type", ""},
+									 {"description", ""},
+									 {"profile_image_url",
+									  server.baseUrl() + "/profile-image.png?id=" +
+										  caller->broadcasterId},
+									 {"offline_image_url", ""},
+									 {"view_count", 0},
+									 {"created_at", "2016-12-14T20:32:28Z"}}}}}};
 		}
 
 		if (request.route == k_twitch_key_route) {
@@ -186,7 +350,9 @@ FakeTwitch::~FakeTwitch()
 bool FakeTwitch::start()
 {
 	for (const QString &path :
-	     {QStringLiteral("/helix/streams/key"), QStringLiteral("/helix/channels"), QStringLiteral("/helix/videos")})
+	     {QStringLiteral("/helix/streams/key"), QStringLiteral("/helix/channels"), QStringLiteral("/helix/videos"),
+	      QStringLiteral("/helix/users"), QStringLiteral("/oauth2/authorize"), QStringLiteral("/oauth2/validate"),
+	      QStringLiteral("/oauth2/done"), QStringLiteral("/profile-image.png")})
 		d->server.route(path, [impl = d.get(), path](const QHttpServerRequest &request) {
 			return impl->handle(path, request);
 		});
@@ -246,6 +412,23 @@ QString FakeTwitch::videoUrl(const QString &videoId)
 	return QStringLiteral("https://www.twitch.tv/videos/") + videoId;
 }
 
+void FakeTwitch::setSignIn(const QString &login, TwitchSignIn behaviour)
+{
+	std::lock_guard lock(d->mutex);
+	d->signInLogin = login;
+	d->signIn = behaviour;
+}
+
+QString FakeTwitch::redirectUrl() const
+{
+	return d->redirect();
+}
+
+QStringList FakeTwitch::requiredScopes()
+{
+	return {QStringLiteral("channel:read:stream_key"), QStringLiteral("channel:manage:broadcast")};
+}
+
 void FakeTwitch::fail(const QString &route, const TwitchFault &fault)
 {
 	std::lock_guard lock(d->mutex);
@@ -288,6 +471,9 @@ QByteArray FakeTwitch::settingsText() const
 		{k_twitch_api_base_url, d->server.baseUrl()},
 		{k_twitch_client_id, d->clientId},
 		{k_twitch_global_ingest_host, d->globalIngestHost},
+		{"twitch/authorize_url", d->server.baseUrl() + "/oauth2/authorize"},
+		{"twitch/token_url", d->server.baseUrl() + "/oauth2/validate"},
+		{"twitch/redirect_url", d->redirect()},
 	};
 	// Every key is "twitch/<name>": one group.
 	QByteArray text = "[twitch]\n";

@@ -35,6 +35,15 @@ struct TwitchChannel {
 	QString accessToken;   // the bearer it is asked with
 	QString streamKey;     // what /helix/streams/key answers
 	QString gameName;      // the category /helix/channels names
+	QString displayName;   // what /helix/users names it (its login when empty)
+};
+
+// What the fake's authorize page does once it has shown the account.
+enum class TwitchSignIn {
+	Authorize,   // back to the redirect with the token of the signed-in channel
+	Deny,        // the user pressed Cancel: error=access_denied
+	ForgedState, // a token, but under another state
+	Wait,        // nothing: the page waits for its buttons
 };
 
 // A scripted answer for the next requests of one route.
@@ -78,7 +87,21 @@ public:
 	void setVideos(const QString &broadcasterId, const QStringList &videoIds);
 	static QString videoUrl(const QString &videoId);
 
-	// route: "GET /helix/streams/key", "GET /helix/channels", "GET /helix/videos";
+	// The sign-in (Twitch's implicit grant): GET /oauth2/authorize shows a
+	// page naming the channel signed in, with Authorize and Cancel; both go
+	// to the registered redirect (/oauth2/done here), the token and the
+	// state in its fragment, a refusal as error=access_denied in its query.
+	// A wrong client id, redirect or response type gets Twitch's 400 page; a
+	// missing scope an error=invalid_scope redirect. GET /oauth2/validate
+	// answers for "Authorization: OAuth <token>". GET /helix/users names the
+	// token's user and its picture (/profile-image.png?id=).
+	void setSignIn(const QString &login, TwitchSignIn behaviour);
+	QString redirectUrl() const;
+	// The scopes the app asks for and Twitch would require of it.
+	static QStringList requiredScopes();
+
+	// route: "GET /helix/streams/key", "GET /helix/channels", "GET /helix/videos",
+	// "GET /helix/users", "GET /oauth2/validate";
 	// faults of a route apply in the order given.
 	void fail(const QString &route, const TwitchFault &fault);
 
@@ -89,8 +112,8 @@ public:
 	// Another page on this server.
 	void route(const QString &path, vto::test::LocalHttpServer::Handler handler);
 
-	// The [twitch] settings group pointing the API here, with the client id
-	// and the global ingest host.
+	// The [twitch] settings group pointing the API and the sign-in here,
+	// with the client id and the global ingest host.
 	QByteArray settingsText() const;
 	// Writes settingsText into path, after what the file holds when append.
 	bool writeSettings(const QString &path, bool append = false) const;

@@ -11,7 +11,9 @@
 #include "journal-records.hpp"
 #include "obs-app.hpp"
 #include "outputs-fixture.hpp"
+#include "panel-cookies.hpp"
 #include "platform-driver.h"
+#include "shipped-texts.hpp"
 #include "studio-web-app.hpp"
 #include "twitch-dashboard-page.h"
 #include "webview-test-support.h"
@@ -19,6 +21,8 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
 #include "VTOPlatformApi/twitch/VTOPlatformTwitch.h"
+#include "channels/ChannelsDataApi/ChannelCommands.h"
+#include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -34,15 +38,20 @@
 #include <libwebview/browser-panel.h>
 #include <libwebview/webview-process.h>
 #include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/VTOViews.h>
 
+#include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTimer>
 
+#include <map>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -53,14 +62,28 @@ using vto::services::PlatformTestDriver;
 using vto::services::TwitchChannel;
 using vto::services::TwitchDashboardPage;
 using vto::services::TwitchRequest;
+using vto::services::TwitchSignIn;
 using Ints = std::vector<int>;
 
 namespace twitch_live_test {
 namespace {
 
-const TwitchChannel k_channel{"141981764", "velto_tester", "twitch-live-access-token", "live_141981764_tH1sKeY",
-			      "Just Chatting"};
+const TwitchChannel k_channel{"141981764",     "velto_tester", "twitch-live-access-token", "live_141981764_tH1sKeY",
+			      "Just Chatting", "Velto Tester"};
 constexpr const char *k_uuid = "{twitch-tester}";
+
+const vto::test::ShippedTexts *g_texts = nullptr;
+
+// The texts a user reads, as the locale file ships them.
+const char *shipped_text(const char *key)
+{
+	static std::map<std::string, QByteArray> kept;
+	if (!g_texts || !g_texts->texts.contains(QLatin1String(key)))
+		return nullptr;
+	QByteArray &text = kept[key];
+	text = g_texts->texts.value(QLatin1String(key)).toUtf8();
+	return text.constData();
+}
 
 // Before the test main takes the environment the cases start from: the page
 // engine reads it as its first page starts.
@@ -137,6 +160,9 @@ protected:
 		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
 			driver->endLive();
 		driver.reset();
+		vto_set_main_view(nullptr);
+		if (panelSet)
+			release_browser_panel();
 		vto::alerts::clearHandler();
 		panel.reset();
 		VTOLoginDataHandler::instance()->getTwitchIngestsObject() = QJsonObject();
@@ -206,6 +232,79 @@ protected:
 		return asked;
 	}
 
+	// Add channel -> Twitch, as the add-channel window runs it; true once
+	// the sign-in has answered (the window closed by the bound otherwise).
+	bool addTwitchChannel()
+	{
+		// The sign-in opens over the main view, in the process's panels, as
+		// the main window core sets them.
+		vto_set_main_view(window.get());
+		if (!browser_panel) {
+			set_browser_panel(vto_create_qcef());
+			panelSet = true;
+		}
+		// As the studio's start registers them.
+		if (!store->getHandler(QStringLiteral("Twitch")))
+			store->registerPlatformHandlers();
+		const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(QStringLiteral("Twitch"));
+		if (!handler)
+			return false;
+		int finished = 0;
+		const QMetaObject::Connection done = QObject::connect(
+			handler.data(), &ChannelDataBaseHandler::loginFinished, [&finished] { ++finished; });
+		QTimer bound;
+		bound.setSingleShot(true);
+		QObject::connect(&bound, &QTimer::timeout, [] {
+			for (QWidget *widget : QApplication::topLevelWidgets())
+				if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+					dialog->reject();
+		});
+		bound.start(40000);
+		runCMD(QStringLiteral("Twitch"));
+		const bool answered = vto::test::waitUntil([&] { return finished > 0; }, 45s);
+		QObject::disconnect(done);
+		// The live-information dialog's page makes its own panel, as the
+		// dialog cases have it.
+		if (panelSet) {
+			release_browser_panel();
+			panelSet = false;
+		}
+		return answered && bound.isActive();
+	}
+
+	QList<QVariantMap> twitchChannels() const
+	{
+		return store->getAllChannelInfoByPlatform(QStringLiteral("Twitch"), ChannelType);
+	}
+
+	// As the user does: wait for the page, then press OK once.
+	void pressOkOnTheEditorPage(bool &coveredAtFirst, bool &okPressed, QStringList &pageEvents)
+	{
+		driver->answerDialogs(PlatformTestDriver::Press::Nothing, [&](VTOLiveInfoBase *base) {
+			auto *dialog = qobject_cast<VTOLiveInfoTwitch *>(base);
+			ASSERT_NE(dialog, nullptr);
+			coveredAtFirst = dialog->isLoading();
+			auto *web =
+				dialog->browserWidget() ? dialog->browserWidget()->findChild<QCefWidget *>() : nullptr;
+			ASSERT_NE(web, nullptr);
+			QObject::connect(web, &QCefWidget::msgRecevied, dialog,
+					 [&](const QString &, const QJsonObject &message) {
+						 const QString event = message.value("data").toString();
+						 if (!event.endsWith("Input"))
+							 pageEvents << event;
+					 });
+			auto *poll = new QTimer(dialog);
+			QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
+				if (dialog->isLoading() || okPressed)
+					return;
+				poll->stop();
+				okPressed = true;
+				dialog->findChild<QPushButton *>("pushButtonOk")->click();
+			});
+			poll->start(20);
+		});
+	}
+
 	std::string liveLog() const
 	{
 		std::string text;
@@ -225,37 +324,16 @@ protected:
 	std::unique_ptr<GoLivePannel> panel;
 	std::unique_ptr<PlatformTestDriver> driver;
 	QStringList alerts;
+	bool panelSet = false;
 };
 
 TEST_F(TwitchLiveTest, OkOnTheEditorPageSavesThereAndStreamsToTheIngestUnderHelixsKey)
 {
 	ASSERT_TRUE(seedChannel());
-	// As the user does: wait for the page, then press OK once.
 	bool coveredAtFirst = false;
 	bool okPressed = false;
 	QStringList pageEvents;
-	driver->answerDialogs(PlatformTestDriver::Press::Nothing, [&](VTOLiveInfoBase *base) {
-		auto *dialog = qobject_cast<VTOLiveInfoTwitch *>(base);
-		ASSERT_NE(dialog, nullptr);
-		coveredAtFirst = dialog->isLoading();
-		auto *web = dialog->browserWidget() ? dialog->browserWidget()->findChild<QCefWidget *>() : nullptr;
-		ASSERT_NE(web, nullptr);
-		QObject::connect(web, &QCefWidget::msgRecevied, dialog,
-				 [&](const QString &, const QJsonObject &message) {
-					 const QString event = message.value("data").toString();
-					 if (!event.endsWith("Input"))
-						 pageEvents << event;
-				 });
-		auto *poll = new QTimer(dialog);
-		QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
-			if (dialog->isLoading() || okPressed)
-				return;
-			poll->stop();
-			okPressed = true;
-			dialog->findChild<QPushButton *>("pushButtonOk")->click();
-		});
-		poll->start(20);
-	});
+	pressOkOnTheEditorPage(coveredAtFirst, okPressed, pageEvents);
 	ASSERT_TRUE(driver->goLive(60s)) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
 	EXPECT_EQ(driver->dialogsShown(), 1);
@@ -380,6 +458,105 @@ TEST_F(TwitchLiveTest, EachOfTwoTwitchChannelsGoesLiveOnItsOwnAccountsKey)
 		  (QStringList{"GET /helix/videos " + k_channel.broadcasterId + " " + bearer1}));
 	EXPECT_EQ(store->getChannelInfo(k_second_uuid).value(g_catogry).toString(), second.gameName);
 	EXPECT_TRUE(alerts.isEmpty()) << why();
+}
+
+TEST_F(TwitchLiveTest, AddingTwitchSignsInOnTwitchsPageAndTheNewChannelCarriesThatAccount)
+{
+	twitch.setSignIn(k_channel.login, TwitchSignIn::Authorize);
+	ASSERT_TRUE(addTwitchChannel()) << why();
+
+	// Twitch's implicit grant, as its documentation asks for it.
+	const QList<TwitchRequest> authorize = twitch.requestsTo("GET /oauth2/authorize");
+	ASSERT_EQ(authorize.size(), 1) << why();
+	const TwitchRequest &asked = authorize.first();
+	EXPECT_EQ(asked.param("client_id"), twitch.clientId());
+	EXPECT_EQ(asked.param("redirect_uri"), twitch.redirectUrl());
+	EXPECT_EQ(asked.param("response_type"), "token");
+	EXPECT_EQ(asked.param("force_verify"), "true");
+	EXPECT_GE(asked.param("state").size(), 16);
+	const QStringList scopes = asked.param("scope").split(' ');
+	for (const QString &scope : FakeTwitch::requiredScopes())
+		EXPECT_TRUE(scopes.contains(scope)) << scope.toStdString();
+	const QList<TwitchRequest> validations = twitch.requestsTo("GET /oauth2/validate");
+	ASSERT_EQ(validations.size(), 1);
+	EXPECT_EQ(validations.first().headers.value("authorization"), "OAuth " + k_channel.accessToken.toUtf8());
+
+	// The new channel: the account's name and picture.
+	QString uuid;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			const QList<QVariantMap> channels = twitchChannels();
+			if (channels.size() != 1 || channels.first().value(g_userIconCachePath).toString().isEmpty())
+				return false;
+			uuid = channels.first().value(g_channelUUID).toString();
+			return true;
+		},
+		20s))
+		<< why();
+	const QVariantMap record = store->getChannelInfo(uuid);
+	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
+	EXPECT_EQ(record.value(g_displayLine1).toString(), k_channel.displayName);
+	EXPECT_EQ(record.value(g_userName).toString(), k_channel.login);
+	EXPECT_EQ(record.value(g_channelToken).toString(), k_channel.accessToken);
+	EXPECT_EQ(record.value(g_broadcastID).toString(), k_channel.broadcasterId);
+	EXPECT_EQ(record.value(g_expires_in).toInt(), 5011271);
+	const QImage picture(record.value(g_userIconCachePath).toString());
+	ASSERT_FALSE(picture.isNull());
+	EXPECT_EQ(picture.size(), QSize(64, 64));
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+
+	// Its platform asks Helix with the token the sign-in brought.
+	store->setChannelUserStatus(uuid, Enabled, true);
+	api->onActive(uuid);
+	ASSERT_TRUE(api->getPlatformTwitch());
+	const QList<TwitchRequest> users = twitch.requestsTo("GET /helix/users");
+	ASSERT_EQ(users.size(), 1);
+	EXPECT_EQ(users.first().headers.value("authorization"), "Bearer " + k_channel.accessToken.toUtf8());
+	EXPECT_EQ(users.first().headers.value("client-id"), twitch.clientId().toUtf8());
+
+	const std::vector<vto::test::NamedSecret> secrets = {{"access token", k_channel.accessToken.toStdString()}};
+	const std::vector<std::string> found = vto::test::secretsInJournals(secrets, logs);
+	EXPECT_TRUE(found.empty()) << found.front();
+}
+
+// A refusal, an answer of another sign-in and a failing token address each
+// leave no channel, and the user reads why.
+TEST_F(TwitchLiveTest, ARefusedOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
+{
+	struct Case {
+		const char *name;
+		TwitchSignIn behaviour;
+		int validateStatus;
+		const char *said;
+	};
+	const Case cases[] = {
+		{"refused", TwitchSignIn::Deny, 0, "You did not allow VeltoCast to use your Twitch account"},
+		{"wrong state", TwitchSignIn::ForgedState, 0, "did not belong to this sign-in"},
+		{"token address 500", TwitchSignIn::Authorize, 500, "its server answered 500"},
+	};
+	const vto::test::ShippedTexts texts;
+	g_texts = &texts;
+	vto_set_translate_cb(shipped_text);
+	vto::test::atCaseEnd([] {
+		vto_set_translate_cb(nullptr);
+		g_texts = nullptr;
+	});
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		alerts.clear();
+		twitch.setSignIn(k_channel.login, c.behaviour);
+		if (c.validateStatus)
+			twitch.fail("GET /oauth2/validate", {c.validateStatus});
+		ASSERT_TRUE(addTwitchChannel()) << why();
+		vto::test::drainEvents();
+		EXPECT_TRUE(twitchChannels().isEmpty());
+		ASSERT_EQ(alerts.size(), 1) << why();
+		EXPECT_TRUE(alerts.first().contains(QLatin1String(c.said))) << alerts.first().toStdString();
+		EXPECT_TRUE(alerts.first().contains(QLatin1String("No channel was added")) ||
+			    alerts.first().contains(QLatin1String("no channel was added")))
+			<< alerts.first().toStdString();
+	}
+	EXPECT_TRUE(twitch.requestsTo("GET /helix/users").isEmpty()) << "no account was asked for";
 }
 
 } // namespace

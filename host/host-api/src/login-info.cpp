@@ -1,4 +1,5 @@
 #include "host-api/login-info.h"
+#include "host-api/channel-signin.h"
 
 #include <libjournal/journal.h>
 
@@ -101,5 +102,10 @@ void vto_login_async(const VTOLoginInfo::LoginCallback &callback, const QString 
 
 void vto_channel_login_async(const VTOLoginInfo::LoginCallback &callback, const QString &name, QWidget *parent)
 {
+	// A plug-in's own login comes first; the host signs in the services it describes.
+	if (!vto_get_login_info(name) && vto::signin::isKnown(name)) {
+		vto::signin::run(callback, name, parent);
+		return;
+	}
 	vto_login_async(callback, name, parent, VTOLoginInfo::UseForLogin);
 }

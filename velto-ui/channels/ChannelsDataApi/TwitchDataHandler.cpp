@@ -114,6 +114,9 @@ bool TwitchDataHandler::tryToUpdate(const QVariantMap &info, const UpdateCallbac
 			m_info[g_broadcastID] = user.value(QStringLiteral("id"));
 			m_info[g_viewers] = QStringLiteral("0");
 			m_info[g_userName] = user.value(QStringLiteral("login"));
+			// The strip names the account, not the service.
+			const QString displayName = user.value(QStringLiteral("display_name")).toString();
+			m_info[g_nickName] = displayName.isEmpty() ? m_info.value(g_userName) : displayName;
 			m_info[g_viewersPix] = g_defaultViewerIcon;
 			m_info[g_shareUrl] =
 				tw_twitch_web_base() + QStringLiteral("/%1").arg(m_info.value(g_userName).toString());

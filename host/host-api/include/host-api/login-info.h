@@ -68,5 +68,7 @@ VTOLoginInfo *vto_get_login_info(const QString &name);
 // and a log line. UI thread only.
 void vto_login_async(const VTOLoginInfo::LoginCallback &callback, const QString &name, QWidget *parent,
 		     VTOLoginInfo::UseFor useFor);
-// A channel's login, as vto_login_async with UseForLogin.
+// A channel's login: a registered plug-in's (as vto_login_async with
+// UseForLogin), else the host's own sign-in of the service
+// (host-api/channel-signin.h), which says to the user why none ran.
 void vto_channel_login_async(const VTOLoginInfo::LoginCallback &callback, const QString &name, QWidget *parent);

@@ -1,0 +1,354 @@
+#include "host-api/channel-signin.h"
+
+#include "host-api/host-api.h"
+#include "host-api/live-controls.h"
+#include "host-api/login-view.h"
+#include "host-api/settings.h"
+
+#include <libjournal/journal.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+#include <memory>
+#include <vector>
+
+namespace vto::signin {
+
+namespace {
+
+constexpr const char *k_module = "host-api/signin";
+
+enum class Grant {
+	// The token comes in the redirect's fragment; the token address
+	// validates it (the grant of apps without a server of their own).
+	Implicit,
+	// An authorization code, exchanged at the token address.
+	Code,
+};
+
+// Which field of the token (or validation) answer becomes which record value.
+struct Field {
+	const char *answer;
+	const char *record;
+};
+
+struct Dialect {
+	const char *service;
+	const char *group;
+	Grant grant;
+	bool pkce;
+	const char *authorizeUrl;
+	const char *tokenUrl;
+	const char *scopes;
+	// Added to the authorize address as they stand.
+	const char *extraQuery;
+	// How the token address is asked with the access token (implicit grant).
+	const char *tokenAuthScheme;
+	std::vector<Field> fields;
+	// A plug-in registers the login of this service; the table only names it.
+	bool byPlugin = false;
+	// The redirect most app registrations of the service name.
+	const char *redirectUrl = "";
+};
+
+const std::vector<Dialect> &dialects()
+{
+	static const std::vector<Dialect> table = {
+		{"Twitch",
+		 "twitch",
+		 Grant::Implicit,
+		 false,
+		 "https://id.twitch.tv/oauth2/authorize",
+		 "https://id.twitch.tv/oauth2/validate",
+		 "channel:read:stream_key channel:manage:broadcast user:read:email",
+		 "force_verify=true",
+		 "OAuth",
+		 {{"expires_in", "expires_in"}, {"user_id", "broadcastID"}, {"login", "userName"}},
+		 false,
+		 "http://localhost"},
+		// Signed in by their plug-ins, from the same settings.
+		{"Facebook", "facebook", Grant::Implicit, false, "https://www.facebook.com", "", "", "", "", {}, true},
+		{"GAVO", "gavo", Grant::Code, false, "", "", "", "", "", {}, true},
+	};
+	return table;
+}
+
+const Dialect *dialect_of(const QString &service)
+{
+	for (const Dialect &d : dialects()) {
+		if (service == QLatin1String(d.service))
+			return &d;
+	}
+	return nullptr;
+}
+
+QString setting(const Dialect &d, const char *key, const char *fallback = "")
+{
+	const QString value =
+		vto::settings::value(QLatin1String(d.group) + QLatin1Char('/') + QLatin1String(key)).trimmed();
+	return value.isEmpty() ? QString::fromUtf8(fallback) : value;
+}
+
+QString text(const char *key)
+{
+	return QString::fromUtf8(vto_translate(key));
+}
+
+void tell_user(QWidget *parent, const QString &message)
+{
+	vto_alert_error_message(parent, text("Alert.Title"), message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+}
+
+QNetworkAccessManager *network()
+{
+	static QPointer<QNetworkAccessManager> manager;
+	if (!manager)
+		manager = new QNetworkAccessManager(QCoreApplication::instance());
+	return manager;
+}
+
+QString random_verifier()
+{
+	QByteArray raw(32, Qt::Uninitialized);
+	for (char &c : raw)
+		c = char(QRandomGenerator::system()->bounded(256));
+	return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString challenge_of(const QString &verifier)
+{
+	return QString::fromLatin1(QCryptographicHash::hash(verifier.toLatin1(), QCryptographicHash::Sha256)
+					   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// One sign-in in flight: the callback is answered once, on the main thread.
+struct Attempt {
+	VTOLoginInfo::LoginCallback callback;
+	bool answered = false;
+
+	void answer(bool ok, const QHash<QString, QVariant> &result)
+	{
+		if (answered)
+			return;
+		answered = true;
+		QMetaObject::invokeMethod(
+			QCoreApplication::instance(),
+			[callback = callback, ok, result] {
+				if (callback)
+					callback(ok, result);
+			},
+			Qt::QueuedConnection);
+	}
+};
+
+void log_line(const Dialect &d, const char *what)
+{
+	vto_info(false, k_module, __FILE__, __LINE__, 2, "%s sign-in: %s", d.service, what);
+}
+
+// The record values of a token answer: what the service named, with the
+// token's age counted from now.
+bool record_from_answer(const Dialect &d, const QJsonObject &answer, const QString &token,
+			QHash<QString, QVariant> &record)
+{
+	const QString access = token.isEmpty() ? answer.value(QLatin1String("access_token")).toString() : token;
+	if (access.isEmpty())
+		return false;
+	record.insert(QStringLiteral("access_token"), access);
+	const QString refresh = answer.value(QLatin1String("refresh_token")).toString();
+	if (!refresh.isEmpty())
+		record.insert(QStringLiteral("refresh_token"), refresh);
+	if (answer.contains(QLatin1String("expires_in")))
+		record.insert(QStringLiteral("expires_in"), answer.value(QLatin1String("expires_in")).toInt());
+	for (const Field &field : d.fields) {
+		const QJsonValue value = answer.value(QLatin1String(field.answer));
+		if (value.isString())
+			record.insert(QLatin1String(field.record), value.toString());
+		else if (value.isDouble())
+			record.insert(QLatin1String(field.record), value.toVariant());
+	}
+	record.insert(QStringLiteral("createTime"), QDateTime::currentDateTime());
+	record.insert(QStringLiteral("channel_name"), QString::fromUtf8(d.service));
+	return true;
+}
+
+void finish_with_token(const Dialect &d, const std::shared_ptr<Attempt> &attempt, const QString &token,
+		       const QString &code, const QString &redirect, const QString &verifier, QWidget *parent)
+{
+	const QString tokenUrl = setting(d, "token_url", d.tokenUrl);
+	const QString service = QString::fromUtf8(d.service);
+	QNetworkRequest request{QUrl(tokenUrl)};
+	request.setTransferTimeout(15000);
+	QNetworkReply *reply = nullptr;
+	if (d.grant == Grant::Implicit) {
+		request.setRawHeader("Authorization", QByteArray(d.tokenAuthScheme) + ' ' + token.toUtf8());
+		reply = network()->get(request);
+	} else {
+		QUrlQuery form;
+		form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("authorization_code"));
+		form.addQueryItem(QStringLiteral("code"), code);
+		form.addQueryItem(QStringLiteral("redirect_uri"), redirect);
+		form.addQueryItem(QStringLiteral("client_id"), setting(d, "client_id"));
+		if (!verifier.isEmpty())
+			form.addQueryItem(QStringLiteral("code_verifier"), verifier);
+		request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+		reply = network()->post(request, form.query(QUrl::FullyEncoded).toUtf8());
+	}
+	const QPointer<QWidget> parentRef(parent);
+	QObject::connect(reply, &QNetworkReply::finished, reply, [&d, attempt, reply, token, service, parentRef] {
+		reply->deleteLater();
+		const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+		const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+		QHash<QString, QVariant> record;
+		if (reply->error() == QNetworkReply::NoError && status == 200 &&
+		    record_from_answer(d, answer, token, record)) {
+			log_line(d, "signed in");
+			attempt->answer(true, record);
+			return;
+		}
+		vto_warn(false, k_module, __FILE__, __LINE__, 3, "%s sign-in: the token address answered %d (%s)",
+			 d.service, status, reply->errorString().toUtf8().constData());
+		const QString why = status > 0 ? text("Channels.SignIn.TokenFailed").arg(service).arg(status)
+					       : text("Channels.SignIn.Unreachable").arg(service);
+		tell_user(parentRef.data(), why);
+		attempt->answer(false, {});
+	});
+}
+
+} // namespace
+
+QStringList services()
+{
+	QStringList names;
+	for (const Dialect &d : dialects())
+		names << QString::fromUtf8(d.service);
+	return names;
+}
+
+bool isKnown(const QString &service)
+{
+	return dialect_of(service) != nullptr;
+}
+
+QString settingsGroup(const QString &service)
+{
+	const Dialect *d = dialect_of(service);
+	return d ? QString::fromUtf8(d->group) : QString();
+}
+
+bool isConfigured(const QString &service)
+{
+	const Dialect *d = dialect_of(service);
+	if (!d)
+		return false;
+	if (setting(*d, "client_id").isEmpty() || setting(*d, "authorize_url", d->authorizeUrl).isEmpty())
+		return false;
+	return d->byPlugin || !setting(*d, "redirect_url", d->redirectUrl).isEmpty();
+}
+
+void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QWidget *parent)
+{
+	auto attempt = std::make_shared<Attempt>();
+	attempt->callback = callback;
+	const Dialect *found = dialect_of(service);
+	if (!found || found->byPlugin || !isConfigured(service)) {
+		const QByteArray name = service.toUtf8();
+		vto_warn(false, k_module, __FILE__, __LINE__, 1,
+			 "sign-in asked for \"%s\", which has no app registration", name.constData());
+		tell_user(parent, text("Channels.SignIn.NeedsRegistration").arg(service));
+		attempt->answer(false, {});
+		return;
+	}
+	const Dialect &d = *found;
+	const QString redirect = setting(d, "redirect_url", d.redirectUrl);
+	const QString state = vto_oauth_random_state();
+	const QString verifier = d.pkce ? random_verifier() : QString();
+
+	QUrl url(setting(d, "authorize_url", d.authorizeUrl));
+	QUrlQuery query(url);
+	query.addQueryItem(QStringLiteral("client_id"), setting(d, "client_id"));
+	query.addQueryItem(QStringLiteral("redirect_uri"), redirect);
+	query.addQueryItem(QStringLiteral("response_type"),
+			   d.grant == Grant::Implicit ? QStringLiteral("token") : QStringLiteral("code"));
+	query.addQueryItem(QStringLiteral("scope"), setting(d, "scopes", d.scopes));
+	query.addQueryItem(QStringLiteral("state"), state);
+	if (d.pkce) {
+		query.addQueryItem(QStringLiteral("code_challenge"), challenge_of(verifier));
+		query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
+	}
+	for (const auto &[key, value] : QUrlQuery(QString::fromUtf8(d.extraQuery)).queryItems())
+		query.addQueryItem(key, value);
+	url.setQuery(query);
+	log_line(d, "opening the authorize page");
+
+	// What the redirect brought: the checker runs inside the browser's loop.
+	struct Seen {
+		QString token, code, error, description;
+		bool forged = false;
+		bool reached = false;
+	};
+	auto seen = std::make_shared<Seen>();
+	const QUrl expected(redirect);
+	const vto_result_checker check = [&d, expected, state, seen](QHash<QString, QVariant> &, const QString &address,
+								     const QMap<QString, QString> &) {
+		const QUrl at(address);
+		if (!vto_is_oauth_redirect(at, expected))
+			return VTOResultCheckingContinue;
+		// The implicit grant answers in the fragment, errors and codes in the query.
+		QUrlQuery items(at.query(QUrl::FullyEncoded));
+		for (const auto &[key, value] : QUrlQuery(at.fragment(QUrl::FullyEncoded)).queryItems())
+			items.addQueryItem(key, value);
+		if (items.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != state) {
+			log_line(d, "refused a redirect without this sign-in's state");
+			seen->forged = true;
+			return VTOResultCheckingReject;
+		}
+		seen->reached = true;
+		seen->error = items.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
+		seen->description = items.queryItemValue(QStringLiteral("error_description"), QUrl::FullyDecoded);
+		seen->token = items.queryItemValue(QStringLiteral("access_token"), QUrl::FullyDecoded);
+		seen->code = items.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
+		const bool got = d.grant == Grant::Implicit ? !seen->token.isEmpty() : !seen->code.isEmpty();
+		return seen->error.isEmpty() && got ? VTOResultCheckingAccept : VTOResultCheckingReject;
+	};
+	del_pannel_cookies(service);
+	QHash<QString, QVariant> unused;
+	const bool reached = vto_browser_view(unused, url, {}, service, check, parent, false);
+	if (!reached) {
+		QString why;
+		if (seen->forged)
+			why = text("Channels.SignIn.WrongState").arg(service);
+		else if (seen->error == QLatin1String("access_denied"))
+			why = text("Channels.SignIn.Denied").arg(service);
+		else if (!seen->error.isEmpty())
+			why = text("Channels.SignIn.Refused")
+				      .arg(service, seen->description.isEmpty() ? seen->error : seen->description);
+		else if (seen->reached)
+			why = text("Channels.SignIn.NoToken").arg(service);
+		if (!seen->error.isEmpty() || seen->forged) {
+			const QByteArray error = seen->forged ? QByteArray("a wrong state") : seen->error.toUtf8();
+			vto_info(false, k_module, __FILE__, __LINE__, 2, "%s sign-in ended without a channel: %s",
+				 d.service, error.constData());
+		} else {
+			log_line(d, "the sign-in window was closed");
+		}
+		if (!why.isEmpty())
+			tell_user(parent, why);
+		attempt->answer(false, {});
+		return;
+	}
+	finish_with_token(d, attempt, seen->token, seen->code, redirect, verifier, parent);
+}
+
+} // namespace vto::signin
