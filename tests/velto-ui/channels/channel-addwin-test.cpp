@@ -15,6 +15,7 @@
 #include <harness/test-env.h>
 
 #include <host-api/host-api.h>
+#include <host-api/settings.h>
 #include <libjournal/journal.h>
 #include <libwidgetkit/ChannelDefines.h>
 
@@ -69,6 +70,7 @@ const char *translate_key(const char *key)
 		{"Channels.facebook", "Facebook Live"},
 		{"Channels.zibbo", "Zibbo"},
 		{"Channels.gavo", "Gavo"},
+		{"Channels.SignIn.NeedsRegistration", "%1 needs an app registration: see the README"},
 	};
 	const auto it = table.find(key);
 	return it == table.end() ? key : it->second.c_str();
@@ -171,9 +173,19 @@ protected:
 		QCoreApplication::installTranslator(&translator);
 		store = VTOChannelDataAPI::instance();
 		records = std::make_unique<Records>();
+		// The services whose sign-in needs an app registration have one.
+		useSettings("[twitch]\nclient_id=twitch-app\n[facebook]\nclient_id=facebook-app\n"
+			    "[gavo]\nclient_id=gavo-app\nauthorize_url=https://gavo.example/oauth/authorize\n");
+	}
+	void useSettings(const QByteArray &text)
+	{
+		const QString path = addWinConfigFolder() + QStringLiteral("/service-settings.ini");
+		ASSERT_TRUE(vto::test::writeFile(path, text));
+		vto::settings::useFile(path);
 	}
 	void TearDown() override
 	{
+		vto::settings::useFile({});
 		records.reset();
 		store->clearAll();
 		store->endTransactions();
@@ -319,6 +331,41 @@ TEST_F(AddChannelViewsTest, AServiceWithASignedInChannelShowsLinkedDisabledWithI
 		QIcon(QStringLiteral(":/channels/resource/images/ChannelsSource/addwin/btn-addch-youtube.svg")),
 		QIcon::Normal);
 	EXPECT_EQ(iconImage(youtube->icon(), QIcon::Normal), normal);
+}
+
+TEST_F(AddChannelViewsTest, AServiceWithoutItsAppRegistrationSaysSoOnItsDisabledTile)
+{
+	setFiveServicesAndRtmp();
+	if (HasFatalFailure())
+		return;
+	// GAVO's client id without its sign-in address is no registration either.
+	useSettings("[gavo]\nclient_id=gavo-app\n");
+	QWidget area;
+	ChannelsAddWin window(&area);
+	const struct {
+		const char *name;
+		const char *said; // empty: it can be signed in
+	} cases[] = {
+		{"Twitch", "Twitch TV needs an app registration: see the README"},
+		{"Facebook", "Facebook Live needs an app registration: see the README"},
+		{"GAVO", "Gavo needs an app registration: see the README"},
+		{"YouTube", ""},
+		{"ZIBBO", ""},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const QString said = QString::fromUtf8(c.said);
+		QToolButton *tile = gridButton(&window, c.name);
+		ASSERT_TRUE(tile);
+		EXPECT_EQ(tile->isEnabled(), said.isEmpty());
+		EXPECT_EQ(tile->toolTip(), said);
+		if (!said.isEmpty()) {
+			EXPECT_EQ(tile->text(), said);
+			sendEnter(tile);
+			EXPECT_TRUE(hoverOf(tile)->isHidden()) << "no add is offered";
+			sendLeave(tile);
+		}
+	}
 }
 
 TEST_F(AddChannelViewsTest, TheHoverOverlayOfTheGridShowsOnlyOverEnabledServices)
@@ -603,6 +650,35 @@ TEST_F(ComplexButtonTest, ADisabledButtonReportsNoClick)
 		QTest::mouseRelease(part, Qt::LeftButton, {}, at);
 	}
 	EXPECT_EQ(clicked.count(), 0);
+}
+
+TEST_F(DefaultPlatformsTest, AServiceWithoutItsAppRegistrationSaysSoOnItsDisabledButton)
+{
+	if (HasFatalFailure())
+		return;
+	useSettings("");
+	DefaultPlatformsAddList list(nullptr);
+	const struct {
+		const char *name;
+		const char *said; // empty: it can be signed in
+	} cases[] = {
+		{"Twitch", "Twitch TV needs an app registration: see the README"},
+		{"Facebook", "Facebook Live needs an app registration: see the README"},
+		{"YouTube", ""},
+		{"ZIBBO", ""},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const QString said = QString::fromUtf8(c.said);
+		QToolButton *button = stripButton(list, c.name);
+		ASSERT_NE(button, nullptr);
+		EXPECT_EQ(button->isEnabled(), said.isEmpty());
+		EXPECT_EQ(button->toolTip(), said);
+		sendEnter(button);
+		EXPECT_EQ(hoverOf(button) && !hoverOf(button)->isHidden(), said.isEmpty())
+			<< "an add only where it can";
+		sendLeave(button);
+	}
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <harness/test-env.h>
 
 #include <host-api/alert-sink.h>
+#include <host-api/settings.h>
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <QApplication>
@@ -101,6 +102,10 @@ protected:
 		if (HasFatalFailure())
 			return;
 		store = VTOChannelDataAPI::instance();
+		// The first service (Twitch) can be added: its sign-in has an app registration.
+		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(vto::test::writeFile(settings, "[twitch]\nclient_id=twitch-app\n"));
+		vto::settings::useFile(settings);
 		frame->resize(1280, 720);
 		frame->show();
 		// The shared display server maps windows slowly while the whole suite draws.
@@ -122,6 +127,7 @@ protected:
 		delete area;
 		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 		OutputsEngineTest::TearDown();
+		vto::settings::useFile({});
 		QCoreApplication::removeTranslator(&translator);
 	}
 

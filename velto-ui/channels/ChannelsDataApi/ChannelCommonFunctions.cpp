@@ -7,6 +7,7 @@
 #include "log/log-wrappers.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
 
+#include <host-api/channel-signin.h>
 #include <host-api/host-api.h>
 #include <libassetkit/assetkit.h>
 #include <libbasekit/basekit.h>
@@ -148,6 +149,14 @@ bool isPlatformOrderLess(const QString &a, const QString &b)
 {
 	const QStringList list = getDefaultPlatforms();
 	return list.indexOf(a) < list.indexOf(b);
+}
+
+QString signInMissingText(const QString &name)
+{
+	const QString platform = getPlatformNameOfService(name);
+	if (!vto::signin::isKnown(platform) || vto::signin::isConfigured(platform))
+		return {};
+	return QString::fromUtf8(vto_translate("Channels.SignIn.NeedsRegistration")).arg(translatePlatformName(name));
 }
 
 QString getPlatformNameOfService(const QString &name)

@@ -49,6 +49,9 @@ extern std::atomic<bool> twitchServersFromIngests;
 
 // ---- Platform names ----
 QString translatePlatformName(const QString &name);
+// What the user reads on a service's add button when its sign-in has no app
+// registration configured; empty when it can be signed in.
+QString signInMissingText(const QString &name);
 QString getPlatformDisplayName(const QString &name);
 // The entry of the platform list that name spells, blanks and case aside;
 // else name (keepUnknown) or "Custom RTMP".

@@ -66,6 +66,11 @@ void ChannelsAddWin::updateItem(int index)
 		// The Disabled-mode icon is the "-on" drawing of a linked service.
 		button->setEnabled(false);
 		button->setText(tr("Channels.Linked"));
+		button->setToolTip(QString());
+	} else if (const QString missing = signInMissingText(name); !missing.isEmpty()) {
+		button->setEnabled(false);
+		button->setText(missing);
+		button->setToolTip(missing);
 	} else {
 		button->setEnabled(true);
 		button->setText(button->property(g_nickName.toUtf8().constData()).toString());

@@ -97,6 +97,11 @@ void DefaultPlatformsAddList::updateButtonIcon(const QString &name, QToolButton 
 		icon.addPixmap(vto_shared_paint_svg(path, size * k_svgScale), QIcon::Normal, QIcon::Off);
 	button->setIconSize(size);
 	button->setIcon(icon);
+	// Its hover button is a child: disabled with it.
+	const QString missing = signInMissingText(name);
+	button->setEnabled(missing.isEmpty());
+	button->setToolTip(missing);
+	button->setAccessibleDescription(missing);
 }
 
 void DefaultPlatformsAddList::runBtnCMD()
