@@ -155,4 +155,12 @@ bool Item::isValid() const
 	return bool(shared);
 }
 
+DownloadResult Item::lastFailure() const
+{
+	if (!shared)
+		return {};
+	std::lock_guard lock(shared->mutex);
+	return shared->failure;
+}
+
 } // namespace vto::rsm

@@ -21,6 +21,7 @@ struct ItemShared {
 	QString homeDir;
 	QStringList files;
 	QJsonObject custom;
+	DownloadResult failure;
 
 	void setState(int value)
 	{
@@ -36,6 +37,11 @@ struct ItemShared {
 	{
 		std::lock_guard lock(mutex);
 		files = value;
+	}
+	void setFailure(const DownloadResult &value)
+	{
+		std::lock_guard lock(mutex);
+		failure = value;
 	}
 };
 

@@ -79,6 +79,18 @@ bool write_verified_marker(const QString &categoryId, const UniqueId &uniqueId, 
 	return file.commit();
 }
 
+// Why a reply brought no file.
+Failure failure_of(const vto::http::Reply &reply)
+{
+	const int status = reply.statusCode();
+	if (status >= 300)
+		return Failure::NotServed;
+	// An answer that came whole but could not be put in place.
+	if (status >= 200 && reply.error() == QNetworkReply::UnknownContentError)
+		return Failure::NotSaved;
+	return Failure::NoAnswer;
+}
+
 QByteArray read_file(const QString &path)
 {
 	QFile file(path);
@@ -452,12 +464,6 @@ private:
 		return {};
 	}
 
-	void setJsonState(const QString &id, int state)
-	{
-		std::lock_guard lock(mutex);
-		records[id].jsonState = state;
-	}
-
 	void setListAnswer(const QString &id, const ListAnswer &answer)
 	{
 		std::lock_guard lock(mutex);
@@ -653,8 +659,9 @@ private:
 		pending->ordered.resize(jobs.size());
 		pending->pass = std::move(pass);
 		if (jobs.empty()) {
-			finish(category, item, pending,
-			       {QString(), QString(), false, QStringLiteral("nothing to download")});
+			DownloadResult nothing{QString(), QString(), false, QStringLiteral("nothing to download")};
+			nothing.failure = Failure::NoAddress;
+			finish(category, item, pending, nothing);
 			return;
 		}
 		for (size_t order = 0; order < jobs.size(); ++order)
@@ -670,6 +677,7 @@ private:
 		if (address.isEmpty() || !url.isValid() || !isAllowedUrl(url) || how.saveDir.isEmpty()) {
 			result.error =
 				address.isEmpty() ? QStringLiteral("no address") : QStringLiteral("address refused");
+			result.failure = Failure::NoAddress;
 			finish(category, item, pending, result, order);
 			return;
 		}
@@ -703,6 +711,8 @@ private:
 				if (!reply.isSuccess() || !isAllowedUrl(reply.url())) {
 					done.error = reply.errorString();
 					done.statusCode = reply.statusCode();
+					done.failure =
+						isAllowedUrl(reply.url()) ? failure_of(reply) : Failure::NoAddress;
 					finish(category, item, pending, done, order);
 					return;
 				}
@@ -715,10 +725,12 @@ private:
 						QFile::remove(verified_marker(item.categoryId, how.uniqueId));
 					if (!digest.isEmpty() && !sha256_matches(done.filePath, digest)) {
 						done.error = QStringLiteral("digest mismatch");
+						done.failure = Failure::Damaged;
 						QFile::remove(done.filePath);
 					} else if (how.needDecompress && how.decompress &&
 						   !how.decompress(how, done.filePath)) {
 						done.error = QStringLiteral("unpack failed");
+						done.failure = Failure::Damaged;
 					} else {
 						done.ok = true;
 						if (!digest.isEmpty() &&
@@ -755,9 +767,19 @@ private:
 				 why.constData());
 		}
 		QStringList files;
-		for (const DownloadResult &one : pending->results)
+		DownloadResult failure;
+		for (const DownloadResult &one : pending->results) {
 			files.append(one.ok ? one.filePath : QString());
+			if (!one.ok && failure.failure == Failure::None) {
+				failure = one;
+				failure.entry = {};
+				// A download that ended with no reason given is still no file.
+				if (failure.failure == Failure::None)
+					failure.failure = Failure::NoAnswer;
+			}
+		}
 		item.shared->setFiles(files);
+		item.shared->setFailure(failure);
 		item.shared->setState(pending->ok ? Ready : Failed);
 		QThreadPool::globalInstance()->start([this, category, item, pending] {
 			// The pass counts the item as ended before the category hears of

@@ -35,6 +35,7 @@ using UniqueId = QString;
 enum State : int { NotReady = 0, Downloading = 1, Ready = 2, Failed = 3 };
 
 struct ItemShared;
+struct DownloadResult;
 
 // How the last request for a category's document ended, so that a panel can
 // say why it has none.
@@ -75,6 +76,9 @@ struct Item {
 	void setCustomAttr(const QString &key, const QJsonValue &value) const;
 	int state() const;
 	bool isValid() const;
+	// Why its last download failed: the first of its downloads that failed,
+	// with its address, failure and status; Failure::None once one succeeded.
+	DownloadResult lastFailure() const;
 
 	std::shared_ptr<ItemShared> shared;
 };
@@ -197,6 +201,22 @@ struct UrlAndHowSave {
 	}
 };
 
+// Why a download brought no file, in the terms a message to the user needs.
+enum class Failure : int {
+	None = 0,
+	// No address, or one the library does not fetch from (see isAllowedUrl).
+	NoAddress,
+	// The host did not answer: refused, not found, timed out or cut off.
+	NoAnswer,
+	// The host answered with an error status (status holds it).
+	NotServed,
+	// What came is not what the entry promised: its digest differs, or it
+	// does not unpack.
+	Damaged,
+	// It came but could not be written on this computer.
+	NotSaved,
+};
+
 struct DownloadResult {
 	QString url;
 	QString filePath;
@@ -214,6 +234,8 @@ struct DownloadResult {
 	// A file is at filePath, written now or kept from before (a failed
 	// download replaces no copy).
 	bool hasUsableFile = false;
+	// Why no file came, when none did.
+	Failure failure = Failure::None;
 };
 
 class IResourceManager;
