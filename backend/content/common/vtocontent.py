@@ -88,6 +88,27 @@ def render_svg_frames(svg_frames, folder, pattern="%04d.png", first=1):
     return paths
 
 
+def render_svgs(jobs, batch=32):
+    """Many drawings at once: (SVG text, PNG path) pairs, each at its own
+    size, rendered a batch to one ffmpeg process (starting one a picture
+    costs more than most pictures)."""
+    jobs = list(jobs)
+    for start in range(0, len(jobs), batch):
+        chunk = jobs[start:start + batch]
+        with tempfile.TemporaryDirectory() as scratch:
+            args = []
+            outputs = []
+            for n, (svg_text, _) in enumerate(chunk):
+                svg = Path(scratch) / f"{n}.svg"
+                svg.write_text(svg_text, encoding="utf-8")
+                args += ["-f", "svg_pipe", "-i", str(svg)]
+                outputs += ["-map", f"{n}:v", "-frames:v", "1", "-pix_fmt", "rgba", str(Path(scratch) / f"{n}.png")]
+            ffmpeg(*args, *outputs)
+            for n, (_, png_path) in enumerate(chunk):
+                write_bytes(png_path, (Path(scratch) / f"{n}.png").read_bytes())
+    return [Path(path) for _, path in jobs]
+
+
 def encode_frames(folder, pattern, fps, out_path, *codec_args):
     """The frames folder/<pattern> (numbered from 1) as one video or animation."""
     out_path = Path(out_path)
