@@ -2,6 +2,7 @@
 
 #include "SceneTemplateItem.h"
 #include "VTOSceneTemplateMainSceneItem.h"
+#include "common/VTOResourceFailureText.h"
 #include "flow-layout.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -14,6 +15,7 @@
 #include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOViews.h>
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -141,7 +143,7 @@ void VTOSceneTemplateMainScene::updateComboBoxList()
 	}
 	if (state == vto::rsm::Failed) {
 		hideLoading();
-		showRetry();
+		showRetry(vto_resource_list_unreadable_text(CategorySceneTemplate::id()));
 		return;
 	}
 	const quint64 pageId = vto_get_qobject_id(this);
@@ -237,7 +239,7 @@ void VTOSceneTemplateMainScene::fillGroup(const QString &groupId, const vto::rsm
 	} else if (vto::rsm::getResourceManager()->getGroupState(CategorySceneTemplate::id(), groupId) ==
 		   vto::rsm::Failed) {
 		hideLoading();
-		showRetry();
+		showRetry(vto_resource_failure_text(CategorySceneTemplate::id(), group.items));
 	} else {
 		hideRetry();
 		showLoading(m_listArea);
@@ -253,9 +255,14 @@ void VTOSceneTemplateMainScene::alertDownloadFailed()
 		return;
 	m_alertShowing = true;
 	const QPointer<VTOSceneTemplateMainScene> self(this);
-	vto_alert_error_message(vto_get_toplevel_view(this, vto_get_main_view()), lookup_text("Alert.Title"),
-				lookup_text("SceneTemplate.Alert.Download.Failed"), QDialogButtonBox::Ok,
-				QDialogButtonBox::Ok);
+	const QString reason = vto_resource_failure_text(
+		CategorySceneTemplate::id(), CategorySceneTemplate::instance().getGroup(currentGroupId()).items);
+	vto_alert_error_message(
+		vto_get_toplevel_view(this, vto_get_main_view()), lookup_text("Alert.Title"),
+		QCoreApplication::translate("VTOSceneTemplateMainScene", "SceneTemplate.Alert.Download.Failed")
+			.arg(reason)
+			.trimmed(),
+		QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 	if (self)
 		m_alertShowing = false;
 }
@@ -297,7 +304,7 @@ void VTOSceneTemplateMainScene::hideLoading()
 	}
 }
 
-void VTOSceneTemplateMainScene::showRetry()
+void VTOSceneTemplateMainScene::showRetry(const QString &reason)
 {
 	main_scene_log("VTOSceneTemplateMainScene::showRetry");
 	if (!m_retryView) {
@@ -318,12 +325,20 @@ void VTOSceneTemplateMainScene::showRetry()
 		label->setObjectName(QStringLiteral("labelRetry"));
 		label->setAlignment(Qt::AlignCenter);
 		layout->addWidget(label, 0, Qt::AlignHCenter);
+		m_retryReason = new QLabel(m_retryView);
+		m_retryReason->setObjectName(QStringLiteral("labelRetryReason"));
+		m_retryReason->setAlignment(Qt::AlignCenter);
+		m_retryReason->setWordWrap(true);
+		m_retryReason->setMaximumWidth(560);
+		layout->addWidget(m_retryReason, 0, Qt::AlignHCenter);
 		auto *button = new QPushButton(lookup_text("SceneTemplate.Button.Retry"), m_retryView);
 		button->setObjectName(QStringLiteral("buttonRetry"));
 		connect(button, &QPushButton::clicked, this, &VTOSceneTemplateMainScene::retry);
 		layout->addWidget(button, 0, Qt::AlignHCenter);
 		layout->addStretch();
 	}
+	m_retryReason->setText(reason);
+	m_retryReason->setVisible(!reason.isEmpty());
 	m_retryView->show();
 	m_retryView->raise();
 }

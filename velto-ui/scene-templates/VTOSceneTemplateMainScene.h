@@ -29,13 +29,15 @@ public:
 	void updateComboBoxList();
 	void showLoading(QWidget *host);
 	void hideLoading();
-	void showRetry();
+	// The retry overlay, saying why below its heading when reason is given.
+	void showRetry(const QString &reason = QString());
 	void hideRetry();
 
 	VTOComboBox *comboBox() const { return m_comboBox; }
 	QWidget *listArea() const { return m_listArea; }
 	QWidget *loadingView() const { return m_loadingView.data(); }
 	QWidget *retryView() const { return m_retryView; }
+	QLabel *retryReason() const { return m_retryReason; }
 	// The tiles in flow order, visible or not.
 	QList<VTOSceneTemplateMainSceneItem *> tiles() const;
 
@@ -61,6 +63,7 @@ private:
 	QPointer<QWidget> m_loadingView;
 	VTOLoadingEvent m_loadingEvent;
 	QWidget *m_retryView = nullptr;
+	QLabel *m_retryReason = nullptr;
 	// Set by a group callback on any thread until its refresh ran; a
 	// refresh wanted meanwhile runs right after it.
 	std::atomic<bool> m_refreshPending{false};

@@ -8,6 +8,7 @@
 #include "VTOMotionErrorLayer.h"
 #include "VTOMotionFileManager.h"
 
+#include "common/VTOResourceFailureText.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
@@ -20,6 +21,7 @@
 
 #include <obs.hpp>
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QPointer>
@@ -101,10 +103,19 @@ void VTOMotionImageListView::onAllDownloadFinished(bool ok)
 {
 	log_info(false, "main/virtual-template", __FILE__, __LINE__, "download all virtual background resources : %s.",
 		 ok ? "success" : "failed");
-	if (!ok && downloadRequested_)
-		VTOAlertView::warning(templateAlertParent(), lookup_text("Alert.title"),
-				      lookup_text("virtual.resource.part.download.failed"), QDialogButtonBox::Ok,
-				      QDialogButtonBox::Ok, std::nullopt);
+	if (!ok && downloadRequested_) {
+		QList<vto::rsm::Item> items;
+		for (const vto::rsm::Group &group : CategoryVirtualTemplate::instance()->getGroups())
+			if (!group.isCustom)
+				items += group.items;
+		const QString reason = vto_resource_failure_text(CategoryVirtualTemplate::id(), items);
+		VTOAlertView::warning(
+			templateAlertParent(), lookup_text("Alert.title"),
+			QCoreApplication::translate("VTOMotionImageListView", "virtual.resource.part.download.failed")
+				.arg(reason)
+				.trimmed(),
+			QDialogButtonBox::Ok, QDialogButtonBox::Ok, std::nullopt);
+	}
 	downloadRequested_ = false;
 }
 

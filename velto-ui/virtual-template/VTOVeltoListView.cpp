@@ -5,11 +5,13 @@
 #include "VTOMotionFileManager.h"
 
 #include "common/VTOLoadingEvent.h"
+#include "common/VTOResourceFailureText.h"
 #include "locale.hpp"
 #include "main/VTOBasic.h"
 
 #include <libwidgetkit/VTOAlertView.h>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +19,15 @@
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+namespace {
+
+QString list_text(const char *key)
+{
+	return QCoreApplication::translate("VTOVeltoListView", key);
+}
+
+} // namespace
 
 VTOVeltoListView::VTOVeltoListView(const QString &groupId, QWidget *parent) : QFrame(parent), groupId_(groupId)
 {
@@ -56,6 +67,7 @@ VTOVeltoListView::VTOVeltoListView(const QString &groupId, QWidget *parent) : QF
 	tipRow->setSpacing(0);
 	tipRow->setContentsMargins(0, 0, 12, 0);
 	auto *tip = new QLabel(lookup_text("virtual.velto.no.data.tip"), retryWidget_);
+	tip_ = tip;
 	tip->setObjectName(QStringLiteral("tipLabel"));
 	tip->setAlignment(Qt::AlignCenter);
 	tip->setWordWrap(true);
@@ -141,16 +153,38 @@ void VTOVeltoListView::updateItems()
 	grid_->reclickSelectedItem();
 }
 
+QString VTOVeltoListView::emptyReason() const
+{
+	const QString categoryId = CategoryVirtualTemplate::id();
+	if (vto::rsm::getResourceManager()->getJsonState(categoryId) == vto::rsm::Failed)
+		return vto_resource_list_unreadable_text(categoryId);
+	const vto::rsm::Group group = CategoryVirtualTemplate::instance()->getGroup(groupId_);
+	const QString reason = vto_resource_failure_text(categoryId, group.items);
+	if (!reason.isEmpty())
+		return reason;
+	if (group.items.isEmpty())
+		return list_text("virtual.velto.no.items");
+	// Every item came, yet none holds the pictures a background is made of.
+	vto::rsm::DownloadResult lacking;
+	lacking.failure = vto::rsm::Failure::Damaged;
+	lacking.url = group.items.first().attrText(QStringLiteral("resourceUrl"));
+	return vto_resource_download_failure_text(lacking);
+}
+
 void VTOVeltoListView::onGroupListFinished()
 {
 	const bool empty = grid_->itemCount() == 0;
 	showGrid(!empty);
 	hideLoading();
-	if (empty && retryGroup_ == groupId_) {
+	if (!empty)
+		return;
+	const QString reason = emptyReason();
+	tip_->setText(list_text("virtual.velto.no.data.tip") + QLatin1Char('\n') + reason);
+	if (retryGroup_ == groupId_) {
 		retryGroup_.clear();
 		VTOBasic *main = VTOBasic::instance();
 		VTOAlertView::warning(main ? main->getPropertiesWindow() : nullptr, lookup_text("Alert.Title"),
-				      lookup_text("login.check.note.network"), QDialogButtonBox::Ok,
+				      list_text("virtual.velto.retry.failed").arg(reason), QDialogButtonBox::Ok,
 				      QDialogButtonBox::Ok);
 	}
 }

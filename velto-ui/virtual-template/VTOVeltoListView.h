@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QPointer>
 
+class QLabel;
 class QScrollArea;
 class QSpacerItem;
 class QVBoxLayout;
@@ -27,6 +28,7 @@ public:
 	void hideLoading();
 	VTOImageListView *imageListView() const { return grid_; }
 	QScrollArea *emptyWidget() const { return emptyWidget_; }
+	QLabel *tipLabel() const { return tip_; }
 	QWidget *loadingOverlay() const { return overlay_; }
 	QString groupId() const { return groupId_; }
 	void setFilterButtonVisible(bool visible);
@@ -39,6 +41,8 @@ protected:
 private:
 	QRect loadingRect() const;
 	void showGrid(bool grid);
+	// Why the group shows no background, in the user's words.
+	QString emptyReason() const;
 
 	VTOLoadingEvent *loading_ = nullptr;
 	QPointer<QWidget> overlay_;
@@ -47,6 +51,7 @@ private:
 	const QString groupId_;
 	QScrollArea *emptyWidget_ = nullptr;
 	QWidget *retryWidget_ = nullptr;
+	QLabel *tip_ = nullptr;
 	QVBoxLayout *retryLayout_ = nullptr;
 	QSpacerItem *gapTop_ = nullptr, *gapBottom_ = nullptr;
 	QWidget *previewBtnWidget_ = nullptr;

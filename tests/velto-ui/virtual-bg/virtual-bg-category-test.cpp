@@ -2,6 +2,7 @@
 // groups are fetched, where each item's archive is unpacked, what a failed
 // item or group reports, and archives that try to write outside their item.
 
+#include "shipped-texts.hpp"
 #include "virtual-bg-fixture.hpp"
 #include <harness/process.h>
 
@@ -30,6 +31,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <zip.h>
 
@@ -343,7 +345,13 @@ TEST_F(CategoryTest, AGroupPageShowsItsGridItsOverlayOrItsRetryTip)
 	EXPECT_FALSE(coming.imageListView()->isVisibleTo(&coming));
 	EXPECT_TRUE(alerts.isEmpty());
 
+	// The server gone, the retry finds no list there: the page and the alert
+	// say that, naming the server, and not the user's network alone.
+	const QString address = QStringLiteral("127.0.0.1:%1").arg(QUrl(server.baseUrl()).port());
 	server.stop();
+	// What the user reads; it leaves the application with this case.
+	vto::test::ShippedTexts texts;
+	QCoreApplication::installTranslator(&texts);
 	QSignalSpy all(category, &CategoryVirtualTemplate::allDownloadFinished);
 	coming.retry();
 	EXPECT_NE(coming.loadingOverlay(), nullptr);
@@ -352,7 +360,11 @@ TEST_F(CategoryTest, AGroupPageShowsItsGridItsOverlayOrItsRetryTip)
 	// Every group's end makes every page look again; the alert comes once.
 	emit category->groupListFinishedSignal();
 	emit category->groupListFinishedSignal();
-	EXPECT_EQ(alerts, QStringList{lookup_text("login.check.note.network")});
+	ASSERT_EQ(alerts.size(), 1);
+	EXPECT_TRUE(alerts[0].startsWith("The backgrounds could not be loaded. ")) << alerts[0].toStdString();
+	EXPECT_TRUE(alerts[0].contains("The resource server " + address + " did not answer"))
+		<< alerts[0].toStdString();
+	EXPECT_TRUE(coming.tipLabel()->text().contains(address)) << coming.tipLabel()->text().toStdString();
 	EXPECT_EQ(coming.loadingOverlay(), nullptr);
 	vto::alerts::clearHandler();
 }

@@ -1,0 +1,92 @@
+#include "VTOResourceFailureText.h"
+
+#include <host-api/settings.h>
+
+#include <QCoreApplication>
+#include <QUrl>
+
+namespace {
+
+QString failure_text(const char *key)
+{
+	return QCoreApplication::translate("VTOResourceFailureText", key);
+}
+
+using vto::rsm::DownloadResult;
+using vto::rsm::Failure;
+
+// The server as the user knows it: its host, and its port when it names one.
+QString resource_server_of(const QString &address)
+{
+	const QUrl url(address);
+	if (url.host().isEmpty())
+		return address;
+	return url.port() < 0 ? url.host() : QStringLiteral("%1:%2").arg(url.host()).arg(url.port());
+}
+
+QString list_address()
+{
+	return vto::settings::value(QString::fromLatin1(vto::settings::k_resources_list_url));
+}
+
+// What became of the list, when it did not come from the server.
+QString resource_list_text(const QString &categoryId)
+{
+	const vto::rsm::ListAnswer answer = vto::rsm::getResourceManager()->getListAnswer(categoryId);
+	const QString address = list_address();
+	if (!answer.asked)
+		return address.isEmpty() ? failure_text("Resource.Why.List.NotSet")
+					 : failure_text("Resource.Why.List.Refused").arg(address);
+	const QString server = resource_server_of(address);
+	if (answer.status >= 200 && answer.status < 300)
+		return {};
+	if (answer.status > 0)
+		return failure_text("Resource.Why.List.NotServed").arg(server).arg(answer.status);
+	return failure_text("Resource.Why.List.NoAnswer").arg(server);
+}
+
+} // namespace
+
+QString vto_resource_download_failure_text(const DownloadResult &result)
+{
+	const QString server = resource_server_of(result.url);
+	switch (result.failure) {
+	case Failure::None:
+		return {};
+	case Failure::NoAddress:
+		return failure_text("Resource.Why.NoAddress");
+	case Failure::NotServed:
+		return failure_text("Resource.Why.NotServed").arg(server).arg(result.statusCode);
+	case Failure::Damaged:
+		return failure_text("Resource.Why.Damaged").arg(server);
+	case Failure::NotSaved:
+		return failure_text("Resource.Why.NotSaved");
+	case Failure::NoAnswer:
+		break;
+	}
+	return failure_text("Resource.Why.NoAnswer").arg(server);
+}
+
+QString vto_resource_failure_text(const QString &categoryId, const QList<vto::rsm::Item> &items)
+{
+	QString reason;
+	for (const vto::rsm::Item &item : items) {
+		if (item.state() != vto::rsm::Failed)
+			continue;
+		reason = vto_resource_download_failure_text(item.lastFailure());
+		if (!reason.isEmpty())
+			break;
+	}
+	const QString list = resource_list_text(categoryId);
+	if (list.isEmpty() || reason.isEmpty())
+		return list.isEmpty() ? reason : list;
+	return list + QLatin1Char(' ') + reason;
+}
+
+QString vto_resource_list_unreadable_text(const QString &categoryId)
+{
+	const QString why = resource_list_text(categoryId);
+	if (!why.isEmpty())
+		return why;
+	return failure_text("Resource.Why.List.Unreadable").arg(resource_server_of(list_address()));
+}
