@@ -69,7 +69,9 @@ def neon_skyline():
     stars = "".join(f'<circle cx="{rng.uniform(0, w):.0f}" cy="{rng.uniform(0, horizon - 80):.0f}" '
                     f'r="{rng.uniform(1, 3):.1f}" fill="#ffffff" opacity="{rng.uniform(0.3, 0.9):.2f}"/>'
                     for _ in range(80))
-    return stars + "".join(sun) + "".join(grid)
+    # Opaque: its glow is blended here, as the preview draws it, not by the
+    # engine in another colour space.
+    return f'<rect width="{w}" height="{h}" fill="{NEON_BG}"/>' + stars + "".join(sun) + "".join(grid)
 
 
 def neon_camera_frame():
