@@ -1,5 +1,7 @@
 #include "VTOResourceFailureText.h"
 
+#include "locale.hpp"
+
 #include <host-api/settings.h>
 
 #include <QCoreApplication>
@@ -9,7 +11,7 @@ namespace {
 
 QString failure_text(const char *key)
 {
-	return QCoreApplication::translate("VTOResourceFailureText", key);
+	return vto_resource_text("VTOResourceFailureText", key);
 }
 
 using vto::rsm::DownloadResult;
@@ -46,6 +48,12 @@ QString resource_list_text(const QString &categoryId)
 }
 
 } // namespace
+
+QString vto_resource_text(const char *context, const char *key)
+{
+	const QString text = lookup_text(key);
+	return text != QLatin1String(key) ? text : QCoreApplication::translate(context, key);
+}
 
 QString vto_resource_download_failure_text(const DownloadResult &result)
 {

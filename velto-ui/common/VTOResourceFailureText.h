@@ -17,5 +17,8 @@ QString vto_resource_failure_text(const QString &categoryId, const QList<vto::rs
 // Why the category's list could not be read.
 QString vto_resource_list_unreadable_text(const QString &categoryId);
 
+// A shipped text: the studio's own, else the application's translators'.
+QString vto_resource_text(const char *context, const char *key);
+
 // The reason for one failed download.
 QString vto_resource_download_failure_text(const vto::rsm::DownloadResult &result);

@@ -257,12 +257,11 @@ void VTOSceneTemplateMainScene::alertDownloadFailed()
 	const QPointer<VTOSceneTemplateMainScene> self(this);
 	const QString reason = vto_resource_failure_text(
 		CategorySceneTemplate::id(), CategorySceneTemplate::instance().getGroup(currentGroupId()).items);
-	vto_alert_error_message(
-		vto_get_toplevel_view(this, vto_get_main_view()), lookup_text("Alert.Title"),
-		QCoreApplication::translate("VTOSceneTemplateMainScene", "SceneTemplate.Alert.Download.Failed")
-			.arg(reason)
-			.trimmed(),
-		QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+	vto_alert_error_message(vto_get_toplevel_view(this, vto_get_main_view()), lookup_text("Alert.Title"),
+				vto_resource_text("VTOSceneTemplateMainScene", "SceneTemplate.Alert.Download.Failed")
+					.arg(reason)
+					.trimmed(),
+				QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 	if (self)
 		m_alertShowing = false;
 }

@@ -90,11 +90,13 @@ TEST_F(GlWindowSequence, AfterTheTemplatesWindowAndDualOutputTheRecordingAndStre
 			return view && view->windowHandle() && view->windowHandle()->isExposed();
 		},
 		10s));
-	const QString failed = lookup_text("SceneTemplate.Alert.Download.Failed");
+	// The alert's heading, followed by why.
+	const QString failed = lookup_text("SceneTemplate.Alert.Download.Failed").section("%1", 0, 0).trimmed();
 	EXPECT_TRUE(vto::test::waitUntil(
 		[&] {
 			for (const auto &alert : alerts)
-				if (alert.message == failed)
+				if (alert.message.startsWith(failed) && alert.message.size() > failed.size() + 1 &&
+				    !alert.message.contains("%1"))
 					return true;
 			return false;
 		},
