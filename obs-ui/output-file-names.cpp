@@ -6,6 +6,8 @@
 
 #include "log/log-wrappers.hpp"
 
+#include <platform/linux-platform.h>
+
 #include <QMetaObject>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -132,6 +134,7 @@ void ensure_parent_dir(const std::string &path)
 std::string build_output_filename(const std::string &folder, const char *format, bool noSpace, bool overwrite,
 				  const char *filenameFormat)
 {
+	vto::platform::makeVideosFolderIfNamed(folder);
 	if (folder.empty() || !is_openable_dir(folder)) {
 		report_bad_folder();
 		return {};

@@ -22,6 +22,7 @@
 
 #include <host-api/toast.h>
 #include <libobs-vto/vertical-canvas.h>
+#include <platform/linux-platform.h>
 
 #include <util/platform.h>
 
@@ -112,7 +113,9 @@ bool OBSBasic::OutputPathValid() const
 {
 	if (IsFFmpegOutputToURL())
 		return true;
-	const QString folder = QString::fromStdString(GetRecordingPath());
+	const std::string path = GetRecordingPath();
+	vto::platform::makeVideosFolderIfNamed(path);
+	const QString folder = QString::fromStdString(path);
 	if (folder.isEmpty() || !QFileInfo(folder).isDir())
 		return false;
 	return folder_writable(folder);

@@ -17,6 +17,7 @@
 
 #include <host-api/alert-sink.h>
 #include <host-api/settings.h>
+#include <platform/linux-platform.h>
 #include <velto-backend/backend.h>
 
 #include <QAction>
@@ -292,6 +293,28 @@ TEST_F(RecordingControlTest, BadRecordingFolderGivesItsErrorAndStartsNothing)
 		EXPECT_EQ(window->outputCount(), 0);
 	}
 	EXPECT_EQ(recordedFiles(), QStringList{"not-a-folder"});
+}
+
+TEST_F(RecordingControlTest, AFreshHomeWithoutItsVideosFolderRecordsIntoANewOne)
+{
+	const QString videos = vto::test::tempHome() + "/Videos";
+	QDir(videos).removeRecursively();
+	ASSERT_EQ(QString::fromStdString(vto::platform::videosFolder()), videos);
+	set("SimpleOutput", "FilePath", videos.toUtf8().constData());
+	window->ResetOutputs();
+
+	window->StartRecording();
+	ASSERT_TRUE(waitFor("RecordingStart", 5s)) << alerts.join(", ").toStdString();
+	ASSERT_TRUE(waitForFrames());
+	window->StopRecording();
+	ASSERT_TRUE(waitFor("RecordingStop", 10s));
+
+	const QString path = QString::fromStdString(handler()->lastRecordingPath);
+	EXPECT_EQ(QFileInfo(path).absolutePath(), videos);
+	EXPECT_TRUE(QFileInfo(path).size() > 0);
+	EXPECT_EQ(statusText(), lookup_text("Basic.StatusBar.RecordingSavedTo").arg(path));
+	EXPECT_TRUE(alerts.isEmpty()) << alerts.join(", ").toStdString();
+	QDir(videos).removeRecursively();
 }
 
 TEST_F(RecordingControlTest, RefusedStartsReportTheirCodesToTheBackEnd)

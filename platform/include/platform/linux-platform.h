@@ -14,6 +14,11 @@ bool setProcessPriority(Priority priority);
 
 // The user's videos folder, "" when there is none.
 std::string videosFolder();
+// A fresh home has no videos folder yet, though every profile names it by
+// default: made when it is the folder named. Any other missing folder stays
+// missing, as writing elsewhere than the user chose would hide the files.
+// True when the folder named is the videos folder and is there now.
+bool makeVideosFolderIfNamed(const std::string &folder);
 
 // True when the process runs with administrator rights (euid 0).
 bool runningAsAdministrator();
