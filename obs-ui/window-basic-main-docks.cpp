@@ -88,6 +88,14 @@ void OBSBasic::SetupBuiltInDocks()
 		// The studio's own views show them later.
 		dock->hide();
 	}
+	// A reset hides the controls and the statistics: their entries bring them back.
+	for (QDockWidget *dock :
+	     {static_cast<QDockWidget *>(controlsDock.data()), static_cast<QDockWidget *>(statsDock.data())}) {
+		if (!dock)
+			continue;
+		SetupDockToggleAction(dock);
+		ui->menuDocks->addAction(dock->toggleViewAction());
+	}
 }
 
 void OBSBasic::SetupDockToggleAction(QDockWidget *dock)

@@ -407,6 +407,27 @@ TEST_F(MainwinConstructionTest, DockTogglesShowTheirDocksAndStayEnabled)
 	EXPECT_TRUE(child<QDockWidget>("chatDock")->isFloating());
 }
 
+TEST_F(MainwinConstructionTest, TheControlsAndTheStatisticsComeBackFromTheDocksMenuAfterAReset)
+{
+	frame->show();
+	window->on_resetDocks_triggered(true);
+	const QList<QAction *> entries = child<QMenu>("menuDocks")->actions();
+	for (const char *name : {"controlsDock", "statsDock"}) {
+		SCOPED_TRACE(name);
+		auto *dock = child<QDockWidget>(name);
+		ASSERT_NE(dock, nullptr);
+		EXPECT_TRUE(dock->isHidden()) << "a reset hides it";
+		QAction *toggle = dock->toggleViewAction();
+		ASSERT_TRUE(entries.contains(toggle)) << "no entry brings it back";
+		EXPECT_FALSE(toggle->text().isEmpty());
+		EXPECT_NE(toggle->text(), QString::fromLatin1(name));
+		toggle->trigger();
+		EXPECT_TRUE(dock->isVisible());
+		toggle->trigger();
+		EXPECT_TRUE(dock->isHidden());
+	}
+}
+
 TEST_F(MainwinConstructionTest, ControlsFollowTheStreamStateSignalsAndTheDelayedStreamMenu)
 {
 	auto *stream = child<QPushButton>("streamButton");

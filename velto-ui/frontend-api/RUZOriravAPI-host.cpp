@@ -93,11 +93,6 @@ namespace {
 constexpr const char *k_module = "main/host-api";
 constexpr const char *k_logout_module = "logout";
 
-void not_available(const char *what)
-{
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", what);
-}
-
 bool on_main_thread()
 {
 	const QCoreApplication *app = QCoreApplication::instance();

@@ -102,6 +102,8 @@ void VTOBasic::VTOInit()
 	initLabMenu();
 
 	ui->actionCheckForUpdates->setVisible(false);
+	// The permissions review is macOS's.
+	ui->actionShowMacPermissions->setVisible(false);
 	ui->menuCrashLogs->menuAction()->setVisible(false);
 	ui->menuLogFiles->menuAction()->setVisible(false);
 

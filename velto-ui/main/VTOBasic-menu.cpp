@@ -36,11 +36,6 @@ namespace {
 
 constexpr const char *k_module = "main/main-menu";
 
-void not_available(const char *slot)
-{
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", slot);
-}
-
 // The product web site's page; refused and logged when no site is set.
 void open_site_page(const QString &pathAndQuery, bool secure = false)
 {
@@ -81,6 +76,11 @@ void VTOBasic::showMainMenu()
 	vto_push_modal_view(&menu);
 	menu.setObjectName(QStringLiteral("mainMenu"));
 	menu.setWindowFlags(Qt::Popup | Qt::NoDropShadowWindowHint);
+	// Plug-ins fill the Tools menu; with none of their entries it stays out.
+	bool tools = false;
+	for (const QAction *entry : ui->menuTools->actions())
+		tools = tools || (!entry->isSeparator() && entry->isVisible());
+	ui->menuTools->menuAction()->setVisible(tools);
 	menu.addActions(adjustedMenu());
 	const bool outputs = vto_is_output_actived();
 	logoutAction->setEnabled(!outputs);

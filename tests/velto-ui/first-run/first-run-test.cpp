@@ -515,9 +515,10 @@ TEST_F(FirstRunTest, TheDocksButtonsAddASceneAndASourceAndTheMenuButtonOpensTheM
 	EXPECT_EQ(mainMenuName, "mainMenu");
 	EXPECT_TRUE(logoutInMenu);
 	// The form's menus in the main menu's order, the virtual camera and the
-	// laboratory, then log-out and exit.
-	const QStringList expected = {"Settings", "Help",  "Scene Collection", "Edit",       "View",    "Docks",
-				      "Profile",  "Tools", "Virtual Camera",   "Laboratory", "Log out", "Exit"};
+	// laboratory, then log-out and exit; no plug-in gave the Tools menu an
+	// entry, so it is not there.
+	const QStringList expected = {"Settings", "Help",           "Scene Collection", "Edit",    "View", "Docks",
+				      "Profile",  "Virtual Camera", "Laboratory",       "Log out", "Exit"};
 	EXPECT_EQ(mainMenuEntries, expected);
 }
 

@@ -185,6 +185,57 @@ TEST_F(MainMenuTest, WhileLiveTheLogOutEntryAndTheProfileMenuAreDisabled)
 	}
 }
 
+// Every entry the popup shows, sub-menus included, as the user reads them.
+void visible_entries(const QList<QAction *> &actions, QList<QAction *> &out)
+{
+	for (QAction *action : actions) {
+		if (action->isSeparator() || !action->isVisible())
+			continue;
+		out.append(action);
+		if (QMenu *sub = action->menu())
+			visible_entries(sub->actions(), out);
+	}
+}
+
+TEST_F(MainMenuTest, ItShowsNoMacEntryAndNoEmptyToolsMenu)
+{
+	start();
+	auto *tools = studio->findChild<QMenu *>("menuTools");
+	ASSERT_NE(tools, nullptr);
+	QAction *plugin = nullptr;
+	for (const bool withTool : {false, true}) {
+		SCOPED_TRACE(withTool);
+		if (withTool)
+			plugin = tools->addAction(QStringLiteral("A plug-in's tool"));
+		QList<QAction *> entries;
+		EXPECT_TRUE(run({{"the click",
+				  [&] {
+					  clickMenuButtonLater();
+					  return true;
+				  }},
+				 {"the popup",
+				  [&] {
+					  QMenu *popup = open_popup(studio);
+					  if (!popup)
+						  return false;
+					  visible_entries(popup->actions(), entries);
+					  studio->setMainMenuShown(false);
+					  popup->close();
+					  return true;
+				  }},
+				 {"closed", [&] { return studio->getMainMenuPopup() == nullptr; }}},
+				30s));
+		ASSERT_FALSE(entries.isEmpty());
+		EXPECT_EQ(entries.contains(tools->menuAction()), withTool) << "a Tools menu with nothing in it";
+		for (const QAction *entry : entries) {
+			SCOPED_TRACE(entry->objectName().toStdString());
+			EXPECT_NE(entry->objectName(), "actionShowMacPermissions");
+			EXPECT_FALSE(entry->text().isEmpty());
+		}
+	}
+	delete plugin;
+}
+
 TEST_F(MainMenuTest, LaboratoryEntryShowsOneDialogAndANewOneOnceItIsDestroyed)
 {
 	start();
