@@ -259,39 +259,23 @@ void GuideRegisterManager::watchFrameClicks()
 void GuideRegisterManager::stopWatchingClicks()
 {
 	watchingClicks = false;
-	releaseDue = false;
 	clickWindow = nullptr;
 	qApp->removeEventFilter(this);
 }
 
 bool GuideRegisterManager::eventFilter(QObject *watched, QEvent *event)
 {
-	const QEvent::Type type = event->type();
-	if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-	    type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+	// A press closes the tips on its way and still reaches its widget: a
+	// first click that only closed them was a click the user lost.
+	if (event->type() != QEvent::MouseButtonPress || !watchingClicks)
 		return QObject::eventFilter(watched, event);
 	// The frame's window hears of a press before the widget it goes to:
-	// the widget's is the one taken.
+	// the widget's is the one counted.
 	if (!watched->isWidgetType() || !clickWindow || static_cast<QWidget *>(watched)->window() != clickWindow)
 		return QObject::eventFilter(watched, event);
-	if (type == QEvent::MouseMove)
-		return releaseDue;
-	if (type == QEvent::MouseButtonRelease) {
-		if (!releaseDue)
-			return QObject::eventFilter(watched, event);
-		releaseDue = false;
-		if (!watchingClicks)
-			stopWatchingClicks();
-		return true;
-	}
-	if (!watchingClicks)
-		return QObject::eventFilter(watched, event);
-	releaseDue = true;
-	if (type == QEvent::MouseButtonPress) {
-		log_info(false, "guide ", k_guide_log_file, __LINE__, "close all try first");
-		closeAllTips();
-	}
-	return true;
+	log_info(false, "guide ", k_guide_log_file, __LINE__, "close all try first");
+	closeAllTips();
+	return QObject::eventFilter(watched, event);
 }
 
 void GuideRegisterManager::closeAllTips()
@@ -318,10 +302,7 @@ void GuideRegisterManager::closeAllTips()
 		}
 		registry->map.clear();
 	}
-	// The press that closed them still owes its release.
-	watchingClicks = false;
-	if (!releaseDue)
-		stopWatchingClicks();
+	stopWatchingClicks();
 }
 
 void GuideRegisterManager::setClockForTesting(std::function<qint64()> clock)

@@ -79,12 +79,10 @@ private:
 		QMap<QString, GuideInfo> map;
 	};
 	QSharedDataPointer<Registry> registry;
-	// The frame's presses are taken on their way to its widgets, not by a
+	// The frame's presses are heard on their way to its widgets, not by a
 	// widget laid over it: the engine draws the displays past Qt, and a
 	// child over them showed black in their place.
 	QPointer<QWidget> clickWindow;
 	bool watchingClicks = false;
-	// A press taken takes what follows it up to its release.
-	bool releaseDue = false;
 	qint64 lastCloseRequest = -1;
 };

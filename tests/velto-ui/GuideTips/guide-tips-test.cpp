@@ -188,7 +188,7 @@ protected:
 	void mouseReleaseEvent(QMouseEvent *) override { ++releases; }
 };
 
-TEST_F(GuideTipsTest, TheFramesFirstClickClosesAllHeldOnceWhileTheLaunchWizardShows)
+TEST_F(GuideTipsTest, TheFramesFirstClickClosesAllHeldOnceWhileTheLaunchWizardShowsAndReachesItsWidget)
 {
 	config_set_bool(global(), "LauncherConfig", "DontShow", true);
 	QWidget frame;
@@ -232,14 +232,13 @@ TEST_F(GuideTipsTest, TheFramesFirstClickClosesAllHeldOnceWhileTheLaunchWizardSh
 		QTest::mouseClick(inside, Qt::LeftButton);
 		EXPECT_EQ(manager()->entries().isEmpty(), row.closedAtSecond);
 		EXPECT_EQ(manager()->clickArea() == nullptr, row.closedAtSecond);
-		// A click that closes or is held reaches no widget; one after the close does.
-		const int after = row.closedAtFirst ? 1 : 0;
-		EXPECT_EQ(inside->presses, after);
-		EXPECT_EQ(inside->releases, after);
+		// Every click reaches its widget, the one that closes them too.
+		EXPECT_EQ(inside->presses, 2);
+		EXPECT_EQ(inside->releases, 2);
 		if (row.closedAtSecond) {
 			QTest::mouseClick(inside, Qt::LeftButton);
-			EXPECT_EQ(inside->presses, after + 1);
-			EXPECT_EQ(inside->releases, after + 1);
+			EXPECT_EQ(inside->presses, 3);
+			EXPECT_EQ(inside->releases, 3);
 		}
 		wizard->hide();
 	}
