@@ -384,7 +384,7 @@ void OBSBasic::CreateHotkeys()
 	// Named after the region source; a build without that module names it itself.
 	const char *regionName = obs_source_get_display_name("velto_region_source");
 	registerQueued(regionCaptureHotkey, "VTOBasic.RegionCapture",
-		       regionName ? regionName : "VTOBasic.RegionCapture",
+		       regionName ? regionName : t("Basic.Main.RegionCapture"),
 		       [](void *data, obs_hotkey_id, obs_hotkey_t *, bool) {
 			       // Press and release alike: the controller ignores a second open.
 			       QMetaObject::invokeMethod(window_of(data), "OpenRegionCapture", Qt::DirectConnection);

@@ -16,9 +16,12 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <util/dstr.h>
 
 #include <map>
 #include <memory>
@@ -392,6 +395,70 @@ TEST_F(HotkeysTest, RegistersTheFrontendHotkeysAndMigratesTheStudioModeToggle)
 
 	window->ClearHotkeys();
 	EXPECT_TRUE(frontendHotkeys().empty());
+}
+
+// What the English locale file ships, read as a reader of the file would.
+std::map<QString, QString> shipped_texts()
+{
+	std::map<QString, QString> texts;
+	QFile file(vto::test::sourcePath("data/velto-studio/locale/en-US.ini"));
+	if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+		return texts;
+	while (!file.atEnd()) {
+		const QString line = QString::fromUtf8(file.readLine()).trimmed();
+		const qsizetype eq = line.indexOf(QLatin1Char('='));
+		if (eq > 0 && line.endsWith(QLatin1Char('"')) && line.at(eq + 1) == QLatin1Char('"'))
+			texts[line.left(eq)] = line.mid(eq + 2, line.size() - eq - 3);
+	}
+	return texts;
+}
+
+TEST_F(HotkeysTest, EveryHotkeyAndKeyNameHasAShippedText)
+{
+	const auto texts = shipped_texts();
+	ASSERT_FALSE(texts.empty());
+	registerHotkeys();
+	// This process loads no locale: each text is its key, which the file must have.
+	for (const auto &[name, id] : frontendHotkeys()) {
+		obs_hotkey_t *hotkey = nullptr;
+		std::pair<obs_hotkey_id, obs_hotkey_t **> wanted(id, &hotkey);
+		obs_enum_hotkeys(
+			[](void *data, obs_hotkey_id found, obs_hotkey_t *each) {
+				auto *want = static_cast<std::pair<obs_hotkey_id, obs_hotkey_t **> *>(data);
+				if (found != want->first)
+					return true;
+				*want->second = each;
+				return false;
+			},
+			&wanted);
+		ASSERT_NE(hotkey, nullptr) << name;
+		const QString description = QString::fromUtf8(obs_hotkey_get_description(hotkey));
+		EXPECT_EQ(texts.count(description), 1u) << name << ": " << description.toStdString();
+	}
+	const struct {
+		obs_key_t key;
+		const char *shown;
+	} keys[] = {{OBS_KEY_PAGEUP, "Page Up"},
+		    {OBS_KEY_NUM5, "Numpad %1"},
+		    {OBS_KEY_ESCAPE, "Escape"},
+		    {OBS_KEY_MOUSE4, "Mouse %1"},
+		    {OBS_KEY_BACKSPACE, "Backspace"}};
+	for (const auto &k : keys) {
+		struct dstr text = {};
+		obs_key_to_str(k.key, &text);
+		const QString shown = QString::fromUtf8(text.array ? text.array : "");
+		dstr_free(&text);
+		// The engine puts the key's number where the text has %1.
+		const QString key = shown.left(shown.lastIndexOf(QLatin1Char(' ')) > 0 &&
+							       QString(k.shown).contains(QLatin1String("%1"))
+						       ? shown.lastIndexOf(QLatin1Char(' '))
+						       : shown.size());
+		ASSERT_EQ(texts.count(key), 1u) << key.toStdString();
+		EXPECT_EQ(texts.at(key), QString::fromUtf8(k.shown));
+	}
+	for (const char *item : {"SceneItemShow", "SceneItemHide", "Mute", "Unmute", "Push-to-mute", "Push-to-talk"})
+		EXPECT_EQ(texts.count(QString::fromLatin1(item)), 1u) << item;
+	window->ClearHotkeys();
 }
 
 TEST_F(HotkeysTest, PreviewAndContextBarPairsSwitchToTheirOtherHalf)
