@@ -194,6 +194,8 @@ void OBSBasicSettings::fillServiceList()
 	const bool usable = channelServiceNames(names);
 	ui->service->setEnabled(usable);
 	ui->server->setEnabled(usable);
+	// Empty, the box says where its service comes from.
+	ui->service->setPlaceholderText(usable ? QString() : lookup_text("Basic.Settings.Output.Service.FromChannel"));
 
 	if (!names.isEmpty() && names.first().toUpper() == QLatin1String("TWITCH")) {
 		if (obs_is_output_protocol_registered("WHIP"))

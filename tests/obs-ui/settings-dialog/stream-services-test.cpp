@@ -83,6 +83,11 @@ TEST_F(StreamServicesTest, TheServiceListFollowsTheActiveChannels)
 		EXPECT_EQ(ui->service->isEnabled(), usable);
 		EXPECT_EQ(ui->server->isEnabled(), usable);
 		EXPECT_EQ(ui->formLayout_5->isRowVisible(ui->serverLabel), usable);
+		// An empty box says why it is empty.
+		EXPECT_EQ(ui->service->placeholderText().isEmpty(), usable);
+		if (!usable)
+			EXPECT_EQ(ui->service->placeholderText(),
+				  lookup_text("Basic.Settings.Output.Service.FromChannel"));
 		dialog.reset();
 
 		vto_set_dual_output_on(false);
