@@ -51,6 +51,11 @@ void open_site_page(const QString &pathAndQuery, bool secure = false)
 	vto::openWebPage(QUrl(base + pathAndQuery, QUrl::StrictMode));
 }
 
+QUrl obs_help_url()
+{
+	return QUrl(vto::settings::value(vto::settings::k_obs_help_url).trimmed(), QUrl::StrictMode);
+}
+
 bool app_locale_is_korean()
 {
 	const OBSApp *app = App();
@@ -81,6 +86,9 @@ void VTOBasic::showMainMenu()
 	for (const QAction *entry : ui->menuTools->actions())
 		tools = tools || (!entry->isSeparator() && entry->isVisible());
 	ui->menuTools->menuAction()->setVisible(tools);
+	// The other project's help portal has no page here: only an address set
+	// in the settings gives the entry something to open.
+	ui->actionRepair->setVisible(vto::isWebPage(obs_help_url()));
 	menu.addActions(adjustedMenu());
 	const bool outputs = vto_is_output_actived();
 	logoutAction->setEnabled(!outputs);
@@ -151,7 +159,7 @@ void VTOBasic::on_actionContactUs_triggered(const QString &message, const QStrin
 
 void VTOBasic::on_actionRepair_triggered() const
 {
-	vto::openWebPage(QUrl(vto::settings::value(vto::settings::k_obs_help_url).trimmed(), QUrl::StrictMode));
+	vto::openWebPage(obs_help_url());
 }
 
 void VTOBasic::on_actionBlog_triggered() const

@@ -43,7 +43,7 @@ const QMap<QString, QString> &defaults()
 		{k_discord_url, QStringLiteral("https://discord.gg/veltocast")},
 		{k_blog_kr_url, QStringLiteral("https://blog.veltocast.com/ko")},
 		{k_blog_en_url, QStringLiteral("https://blog.veltocast.com/en")},
-		{k_obs_help_url, QStringLiteral("https://obsproject.com/help")},
+		{k_obs_help_url, QString()},
 		// No broker host or password is built in: MQTT stays off until configured.
 		{k_mqtt_host, QString()},
 		{k_mqtt_port, QStringLiteral("80")},

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 
 namespace menu_test {
@@ -234,6 +236,55 @@ TEST_F(MainMenuTest, ItShowsNoMacEntryAndNoEmptyToolsMenu)
 		}
 	}
 	delete plugin;
+}
+
+// The help portal is another project's site: with no address of its own
+// configured its entry would open nothing.
+TEST_F(MainMenuTest, TheHelpPortalIsListedOnlyWithAnAddressToOpen)
+{
+	start();
+	const QString folder = vto::test::makeTempDir("portal");
+	const QByteArray site = QByteArray("[pages]\nproduct_site_url=") + k_site + "\n";
+	struct Case {
+		const char *name;
+		QByteArray pages;
+		bool listed;
+	};
+	const Case cases[] = {
+		{"not configured", site, false},
+		{"not a web page", site + "obs_help_url=file:///etc/passwd\n", false},
+		{"configured", site + "obs_help_url=" + k_obs_help + "\n", true},
+	};
+	int index = 0;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const QString settings = folder + QStringLiteral("/settings-%1.ini").arg(index++);
+		ASSERT_TRUE(vto::test::writeFile(settings, c.pages));
+		vto::settings::useFile(settings);
+		QList<QAction *> entries;
+		EXPECT_TRUE(run({{"the click",
+				  [&] {
+					  clickMenuButtonLater();
+					  return true;
+				  }},
+				 {"the popup",
+				  [&] {
+					  QMenu *popup = open_popup(studio);
+					  if (!popup)
+						  return false;
+					  visible_entries(popup->actions(), entries);
+					  studio->setMainMenuShown(false);
+					  popup->close();
+					  return true;
+				  }},
+				 {"closed", [&] { return studio->getMainMenuPopup() == nullptr; }}},
+				30s));
+		ASSERT_FALSE(entries.isEmpty());
+		const bool listed = std::any_of(entries.begin(), entries.end(), [](const QAction *entry) {
+			return entry->objectName() == QLatin1String("actionRepair");
+		});
+		EXPECT_EQ(listed, c.listed);
+	}
 }
 
 TEST_F(MainMenuTest, LaboratoryEntryShowsOneDialogAndANewOneOnceItIsDestroyed)
