@@ -55,15 +55,16 @@ void VTOBasic::ShowInstallCamDeckTips(QWidget *parent, const QString &title, con
 		return;
 	const bool korean = vto_velto_get_locale().compare(QLatin1String("ko-KR"), Qt::CaseInsensitive) == 0;
 	const QUrl page(vto::settings::camDeckProductUrl(korean), QUrl::StrictMode);
-	if (!page.isValid() || (page.scheme() != QLatin1String("http") && page.scheme() != QLatin1String("https"))) {
+	const bool web =
+		page.isValid() && (page.scheme() == QLatin1String("http") || page.scheme() == QLatin1String("https"));
+	if (!web)
 		log_warn(false, k_cam_deck_module, __FILE__, __LINE__,
 			 "the camera app's product page is not configured as a web address; nothing opened");
-		// The download page is a setting of an outside service: say which one is missing.
-		VTOAlertView::warning(parent, title, lookup_text("Main.cam.download.page.not.set"),
-				      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+	if (web && QDesktopServices::openUrl(page))
 		return;
-	}
-	QDesktopServices::openUrl(page);
+	// The camera app has no Linux build: what the user can install is the
+	// kernel module the virtual camera writes to.
+	VTOAlertView::information(parent, title, lookup_text("Main.cam.install.linux"));
 }
 
 void VTOBasic::OnCamDeckClicked(const QStringList &arguments, QWidget *parent)

@@ -276,9 +276,9 @@ TEST_F(CamDeckTest, NotInstalledAsksToInstallAndOkOpensThePageOfTheUsersLanguage
 }
 
 // A page that is no web address, or none at all (the local back end names
-// none): nothing opens, and the user is told which setting is missing
-// rather than left with a button that does nothing.
-TEST_F(CamDeckTest, AProductPageThatIsNoWebAddressIsNotOpenedAndTheMissingSettingIsNamed)
+// none): nothing opens, and "Install now" says what Linux needs instead of
+// leaving a button that does nothing.
+TEST_F(CamDeckTest, InstallNowWithoutAWebPageOpensNothingAndSaysWhatTheVirtualCameraNeedsOnLinux)
 {
 	ASSERT_TRUE(vto_velto_set_locale("en-US"));
 	CamUrlRecorder browser;
@@ -295,11 +295,10 @@ TEST_F(CamDeckTest, AProductPageThatIsNoWebAddressIsNotOpenedAndTheMissingSettin
 		});
 		VTOBasic::ShowInstallCamDeckTips(window, "Alert", "Install?", "Install now", "OK");
 		EXPECT_TRUE(browser.opened.isEmpty());
-		ASSERT_EQ(asked.size(), 2u) << "the offer, then why nothing opened";
-		EXPECT_EQ(asked[1].kind, "warning");
-		EXPECT_EQ(asked[1].message,
-			  "No download page is set for the camera app. Set cam_deck_en_url and "
-			  "cam_deck_kr_url under [pages] in service-settings.ini to its web address.");
+		ASSERT_EQ(asked.size(), 2u) << "the offer, then what to do";
+		EXPECT_EQ(asked[1].kind, "information");
+		EXPECT_TRUE(asked[1].message.contains("v4l2loopback-dkms")) << asked[1].message.toStdString();
+		EXPECT_TRUE(asked[1].message.contains("modprobe v4l2loopback")) << asked[1].message.toStdString();
 	}
 }
 
