@@ -25,8 +25,12 @@
 #include <libwidgetkit/VTOViews.h>
 #include <util/config-file.h>
 
+#include <QAbstractButton>
 #include <QDockWidget>
 #include <QMenu>
+#include <QMouseEvent>
+
+#include <functional>
 
 namespace {
 
@@ -49,6 +53,31 @@ QByteArray dual_output_section()
 {
 	return vto_feature_id_key(WindowConfigEnum::DualOutputConfig).toUtf8();
 }
+
+// A disabled button takes no click: this one hands it on, so that the user
+// is told why the switch does not move instead of nothing happening.
+class DisabledClickRelay : public QObject {
+public:
+	DisabledClickRelay(QAbstractButton *button, std::function<void()> clicked)
+		: QObject(button), clicked(std::move(clicked))
+	{
+		button->installEventFilter(this);
+	}
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override
+	{
+		auto *button = static_cast<QAbstractButton *>(watched);
+		if (event->type() == QEvent::MouseButtonRelease && !button->isEnabled() &&
+		    static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
+		    button->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+			clicked();
+		return false;
+	}
+
+private:
+	std::function<void()> clicked;
+};
 
 } // namespace
 
@@ -197,6 +226,11 @@ void VTOBasic::InitDualOutputEnabled()
 	// Once only: a second decrement for one live would end the count early.
 	connect(VTOPlatformApi::instance(), &VTOPlatformApi::liveEnded, this, &VTOBasic::lowerOutputCountAtLiveEnd,
 		Qt::UniqueConnection);
+	if (VTOMainView *frame = getMainView()) {
+		QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::DualOutputConfig);
+		if (button && !button->findChild<DisabledClickRelay *>(QString(), Qt::FindDirectChildrenOnly))
+			new DisabledClickRelay(button, [this] { onDualOutputClicked(); });
+	}
 	connect(this, &VTOBasic::sigOutputActiveChanged, this, [this](bool active) {
 		if (VTOMainView *frame = getMainView()) {
 			if (QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::DualOutputConfig))

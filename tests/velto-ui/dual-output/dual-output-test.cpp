@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 #include <media-io/video-io.h>
 
@@ -239,6 +240,31 @@ TEST_F(DualOutputTest, TheSideBarSwitchIsDisabledWhileAnOutputRuns)
 	EXPECT_TRUE(vto::test::waitUntil([&] { return !handler->RecordingActive() && button->isEnabled(); }, 10s))
 		<< "not enabled again after the recording";
 	EXPECT_FALSE(vto_is_dual_output_on());
+}
+
+// A greyed switch alone does not say why a click does nothing.
+TEST_F(DualOutputTest, AClickOnTheSwitchDisabledByARecordingSaysWhy)
+{
+	showWithScene();
+	window->InitDualOutputEnabled();
+	QAbstractButton *button = frame->sideBarButton(k_dual);
+	ASSERT_NE(button, nullptr);
+	BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler();
+	ASSERT_NE(handler, nullptr);
+	ASSERT_TRUE(handler->StartRecording());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return handler->RecordingActive() && !button->isEnabled(); }, 10s));
+	alerts.clear();
+	QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+	ASSERT_EQ(alerts.size(), 1);
+	EXPECT_EQ(alerts[0].kind, "warning");
+	EXPECT_TRUE(alerts[0].message.contains("simple_file_output")) << alerts[0].message.toStdString();
+	EXPECT_FALSE(vto_is_dual_output_on());
+	handler->StopRecording(true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !handler->RecordingActive() && button->isEnabled(); }, 10s));
+	alerts.clear();
+	// Enabled again, the click is the button's own: nothing is relayed.
+	QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+	EXPECT_TRUE(alerts.empty());
 }
 
 TEST_F(DualOutputTest, StudioModeIsLeftOnlyWhenTheUserAgrees)
