@@ -6,6 +6,7 @@
 #include "run-program.hpp"
 #include "unclean-shutdown.hpp"
 
+#include "common/VTOWebPageOpener.h"
 #include "launcher-arguments.hpp"
 #include "log/log-setup.hpp"
 #include "log/log-wrappers.hpp"
@@ -140,7 +141,9 @@ int velto_main(int argc, char **argv)
 	upgrade_profile_encoder_settings();
 	curl_global_init(CURL_GLOBAL_ALL);
 
+	vto::setNoBrowserFallback(vto::openWebPageInStudio);
 	const int result = run_program(argc, argv);
+	vto::setNoBrowserFallback({});
 
 	report_blocked_dlls();
 	destroy_font_collection();

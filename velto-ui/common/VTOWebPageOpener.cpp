@@ -2,8 +2,13 @@
 
 #include "log/log-wrappers.hpp"
 
+#include <libwebview/browser.h>
+
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QMutex>
+#include <QThread>
 
 namespace vto {
 
@@ -13,6 +18,7 @@ constexpr const char *k_module = "common/web-page";
 
 QMutex g_mutex;
 WebPageOpener g_opener;
+WebPageOpener g_fallback;
 
 bool is_web_page(const QUrl &url)
 {
@@ -43,7 +49,50 @@ bool openWebPage(const QUrl &url)
 	}
 	if (opener)
 		return opener(url);
-	return QDesktopServices::openUrl(url);
+	// Qt hands pages to xdg-open or a browser it finds; a desktop with
+	// neither opens nothing and only answers false.
+	if (QDesktopServices::openUrl(url))
+		return true;
+	WebPageOpener fallback;
+	{
+		QMutexLocker locker(&g_mutex);
+		fallback = g_fallback;
+	}
+	if (fallback && fallback(url))
+		return true;
+	log_warn(false, k_module, __FILE__, __LINE__, "no browser on this system opened the page");
+	return false;
+}
+
+void setNoBrowserFallback(WebPageOpener fallback)
+{
+	QMutexLocker locker(&g_mutex);
+	g_fallback = std::move(fallback);
+}
+
+bool openWebPageInStudio(const QUrl &url)
+{
+	QCoreApplication *app = QCoreApplication::instance();
+	if (!app)
+		return false;
+	const auto show = [url] {
+		vto::browser::Params params;
+		params.url = url.toString(QUrl::FullyEncoded);
+		params.size = QSize(1000, 720);
+		QDialog *page = vto::browser::newBrowserDialog(params);
+		if (!page)
+			return;
+		page->setAttribute(Qt::WA_DeleteOnClose);
+		page->setModal(false);
+		page->show();
+		page->raise();
+		page->activateWindow();
+	};
+	if (QThread::currentThread() == app->thread())
+		show();
+	else
+		QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+	return true;
 }
 
 void setWebPageOpener(WebPageOpener opener)

@@ -19,6 +19,11 @@ bool isWebPage(const QUrl &url);
 bool openWebPage(const QUrl &url);
 // An empty opener puts the system browser back.
 void setWebPageOpener(WebPageOpener opener);
+// Where the system finds no browser to hand a page to, the page goes here;
+// none set, it is refused and logged.
+void setNoBrowserFallback(WebPageOpener fallback);
+// The studio's own window showing the page: the fallback the program sets.
+bool openWebPageInStudio(const QUrl &url);
 
 // baseUrl (scheme and host) joined with a path whose parts taken from
 // records are already percent-encoded.

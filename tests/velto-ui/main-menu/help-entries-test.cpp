@@ -4,6 +4,7 @@
 
 #include "menu-fixture.hpp"
 
+#include "common/VTOWebPageOpener.h"
 #include "frontend-api/VTOAboutView.h"
 #include "frontend-api/VTOContactView.h"
 #include "journal-records.hpp"
@@ -112,6 +113,45 @@ TEST_F(HelpEntriesTest, WithoutASiteNothingIsOpenedAndTheRefusalIsLogged)
 		EXPECT_TRUE(openedBy(entry).empty());
 	}
 	EXPECT_GE(vto::test::indexOfMessageStartingWith(vto::test::journalRecords(), "not a web page, not opened"), 0);
+}
+
+// A desktop without xdg-open or a browser: the help pages must still open
+// somewhere instead of nothing happening.
+TEST_F(HelpEntriesTest, WithNoSystemBrowserThePagesGoToTheStudiosOwnWindow)
+{
+	start();
+	app->SetLocaleTagForTesting("en-US");
+	ASSERT_TRUE(vto_velto_set_locale(QStringLiteral("en-US")));
+	const QByteArray path = qgetenv("PATH");
+	const QByteArray browser = qgetenv("BROWSER");
+	qputenv("PATH", vto::test::makeTempDir("no-browser").toUtf8());
+	qunsetenv("BROWSER");
+	vto::setWebPageOpener({});
+	std::vector<QUrl> inStudio;
+	vto::setNoBrowserFallback([&inStudio](const QUrl &url) {
+		inStudio.push_back(url);
+		return true;
+	});
+	const QString site = QString::fromLatin1(k_site);
+	struct Case {
+		const char *entry;
+		QString url;
+	};
+	for (const Case &c : {Case{"actionWebsite", site + "/en_us/"},
+			      Case{"actionVeltoPolicy", site + "/en_us/policy/privacy_content.html"},
+			      Case{"actionHelpPortal", "https://site.test/en_us/faq/faq.html?app=pcapp"}}) {
+		SCOPED_TRACE(c.entry);
+		inStudio.clear();
+		auto *entry = studio->findChild<QAction *>(c.entry);
+		ASSERT_NE(entry, nullptr);
+		entry->trigger();
+		ASSERT_EQ(inStudio.size(), 1u);
+		EXPECT_EQ(inStudio[0].toString(), c.url);
+	}
+	vto::setNoBrowserFallback({});
+	qputenv("PATH", path);
+	if (!browser.isNull())
+		qputenv("BROWSER", browser);
 }
 
 TEST_F(HelpEntriesTest, AnAcceptedAboutQueuesTheUpdateCheckAndAClosedOneDoesNot)
