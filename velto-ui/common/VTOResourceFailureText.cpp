@@ -11,7 +11,7 @@ namespace {
 
 QString failure_text(const char *key)
 {
-	return vto_resource_text("VTOResourceFailureText", key);
+	return vto_resource_text(key, "VTOResourceFailureText");
 }
 
 using vto::rsm::DownloadResult;
@@ -49,7 +49,7 @@ QString resource_list_text(const QString &categoryId)
 
 } // namespace
 
-QString vto_resource_text(const char *context, const char *key)
+QString vto_resource_text(const char *key, const char *context)
 {
 	const QString text = lookup_text(key);
 	return text != QLatin1String(key) ? text : QCoreApplication::translate(context, key);

@@ -18,7 +18,7 @@ QString vto_resource_failure_text(const QString &categoryId, const QList<vto::rs
 QString vto_resource_list_unreadable_text(const QString &categoryId);
 
 // A shipped text: the studio's own, else the application's translators'.
-QString vto_resource_text(const char *context, const char *key);
+QString vto_resource_text(const char *key, const char *context);
 
 // The reason for one failed download.
 QString vto_resource_download_failure_text(const vto::rsm::DownloadResult &result);

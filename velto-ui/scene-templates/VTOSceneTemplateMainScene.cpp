@@ -258,7 +258,7 @@ void VTOSceneTemplateMainScene::alertDownloadFailed()
 	const QString reason = vto_resource_failure_text(
 		CategorySceneTemplate::id(), CategorySceneTemplate::instance().getGroup(currentGroupId()).items);
 	vto_alert_error_message(vto_get_toplevel_view(this, vto_get_main_view()), lookup_text("Alert.Title"),
-				vto_resource_text("VTOSceneTemplateMainScene", "SceneTemplate.Alert.Download.Failed")
+				vto_resource_text("SceneTemplate.Alert.Download.Failed", "VTOSceneTemplateMainScene")
 					.arg(reason)
 					.trimmed(),
 				QDialogButtonBox::Ok, QDialogButtonBox::Ok);

@@ -111,7 +111,7 @@ void VTOMotionImageListView::onAllDownloadFinished(bool ok)
 		const QString reason = vto_resource_failure_text(CategoryVirtualTemplate::id(), items);
 		VTOAlertView::warning(
 			templateAlertParent(), lookup_text("Alert.title"),
-			vto_resource_text("VTOMotionImageListView", "virtual.resource.part.download.failed")
+			vto_resource_text("virtual.resource.part.download.failed", "VTOMotionImageListView")
 				.arg(reason)
 				.trimmed(),
 			QDialogButtonBox::Ok, QDialogButtonBox::Ok, std::nullopt);

@@ -24,7 +24,7 @@ namespace {
 
 QString list_text(const char *key)
 {
-	return vto_resource_text("VTOVeltoListView", key);
+	return vto_resource_text(key, "VTOVeltoListView");
 }
 
 } // namespace
