@@ -49,3 +49,9 @@ vto_fuzz_target(velto-mqtt
     ${VTO_ROOT}/velto-ui/VTOPlatformApi/mqtt/VTOMqttMessages.cpp
   LIBS Qt6::Core
   INCLUDES ${VTO_ROOT}/velto-ui ${VTO_ROOT}/host/libwidgetkit/include)
+
+vto_fuzz_target(velto-signin
+  SOURCES
+    ${VTO_ROOT}/tests/fuzz/velto-signin.cpp
+    ${VTO_ROOT}/velto-ui/velto-login/VTOLoginReplies.cpp
+  LIBS Qt6::Core)

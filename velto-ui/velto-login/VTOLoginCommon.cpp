@@ -1,4 +1,5 @@
 #include "VTOLoginCommon.h"
+#include "VTOLoginReplies.h"
 
 #include "common/VTOLoadingEvent.h"
 #include "locale.hpp"
@@ -157,10 +158,7 @@ void writeUpdateMessageInfo(const QVariantMap &values)
 
 bool isSignInReply(const vto::http::Reply &reply)
 {
-	if (reply.statusCode() != 200)
-		return false;
-	const std::optional<QJsonObject> object = reply.object();
-	return object && !object->value(QLatin1String("token")).toString().isEmpty();
+	return login_replies::readSignIn(reply.statusCode(), reply.data()).record.has_value();
 }
 
 void rememberOAuthSecrets(const QUrl &redirect)

@@ -4,6 +4,7 @@
 #include "VTOLoginCommon.h"
 #include "VTOLoginDataHandler.h"
 #include "VTOLoginMainView.h"
+#include "VTOLoginReplies.h"
 #include "ui/VTOTermsOfAgreeView.h"
 
 #include "log/log-wrappers.hpp"
@@ -25,7 +26,6 @@ namespace {
 constexpr const char *k_module = "launcher/login";
 constexpr const char *k_google = "Google";
 // The back end asks the new user to accept the terms first.
-constexpr int k_terms_needed = 10000;
 
 void own_cookies_only(QNetworkRequest &request)
 {
@@ -41,8 +41,7 @@ bool status_is_200(const vto::http::Reply &reply)
 // The exchange's answer gives an access token, or the sign-in fails there.
 bool has_access_token(const vto::http::Reply &reply)
 {
-	const std::optional<QJsonObject> object = reply.statusCode() == 200 ? reply.object() : std::nullopt;
-	return object && !object->value(QLatin1String("access_token")).toString().isEmpty();
+	return !login_replies::readAccessToken(reply.statusCode(), reply.data()).token.isEmpty();
 }
 
 void call(const VTOLoginDataHandler::GoogleLoginCallback &callback, bool ok)
@@ -62,10 +61,9 @@ QObject *login_window()
 
 void google_login_failed(const vto::http::Reply &reply, const VTOLoginDataHandler::GoogleLoginCallback &callback)
 {
-	const QJsonObject body = QJsonDocument::fromJson(reply.data()).object();
-	const QString message = QStringLiteral("code = %1; velto login error;message:%2")
-					.arg(body.value(QLatin1String("code")).toInteger())
-					.arg(body.value(QLatin1String("error")).toString());
+	const login_replies::Failure failure = login_replies::readFailure(reply.data());
+	const QString message =
+		QStringLiteral("code = %1; velto login error;message:%2").arg(failure.code).arg(failure.error);
 	const QByteArray text = message.toUtf8();
 	log_error(false, k_module, __FILE__, __LINE__, "%s", text.constData());
 	log_ex(false, VTO_LOG_ERROR, k_module, __FILE__, __LINE__, {{"veltoLogin", k_google}}, "Google %s",
@@ -138,9 +136,9 @@ void VTOLoginDataHandler::vto_google_user_info(GoogleLoginCallback callback, con
 		.receiver(login_window())
 		.withLog()
 		.checkResult(has_access_token)
-		.jsonOkResult([self, callback](const vto::http::Reply &, const QJsonDocument &document) {
+		.okResult([self, callback](const vto::http::Reply &reply) {
 			log_info(false, k_module, __FILE__, __LINE__, "google login start request google cookie info");
-			const QString token = document.object().value(QLatin1String("access_token")).toString();
+			const QString token = login_replies::readAccessToken(reply.statusCode(), reply.data()).token;
 			if (!token.isEmpty())
 				vto_log_add_secret(token.toStdString());
 			if (self)
@@ -154,17 +152,15 @@ void VTOLoginDataHandler::getGoogleCookie(const QString &accessToken, GoogleLogi
 {
 	QPointer<VTOLoginDataHandler> self(this);
 	vto::http::Request request = join_request(accessToken, false);
-	request.jsonOkResult([self, callback, accessToken](const vto::http::Reply &reply,
-							   const QJsonDocument &document) {
+	request.okResult([self, callback, accessToken](const vto::http::Reply &reply) {
 		log_info(false, k_module, __FILE__, __LINE__, "get google cookie info and user info");
 		if (!self)
 			return;
 		self->setLoginName(QLatin1String(k_google));
 		const QVariant setCookie = reply.header(QNetworkRequest::SetCookieHeader);
 		const int status = reply.statusCode();
-		const QJsonObject object = document.object();
-		const QJsonValue code = object.value(QLatin1String("code"));
-		if (status == 202 && code.isDouble() && code.toInteger() == k_terms_needed) {
+		const login_replies::JoinAnswer answer = login_replies::readJoin(status, reply.data());
+		if (answer.outcome == login_replies::Join::TermsNeeded) {
 			log_warn(false, k_module, __FILE__, __LINE__, "http respose error! user need agree term.");
 			log_ex(false, VTO_LOG_WARN, k_module, __FILE__, __LINE__, {{"veltoLogin", k_google}},
 			       "Google http respose error! user need agree term.");
@@ -181,11 +177,11 @@ void VTOLoginDataHandler::getGoogleCookie(const QString &accessToken, GoogleLogi
 			return;
 		}
 		if (status == 200) {
-			if (!isSignInReply(reply)) {
+			if (!answer.record) {
 				google_login_failed(reply, callback);
 				return;
 			}
-			self->saveVeltoUserInfo(object, setCookie);
+			self->saveVeltoUserInfo(*answer.record, setCookie);
 			call(callback, true);
 			return;
 		}
@@ -211,15 +207,17 @@ void VTOLoginDataHandler::google_regeist_handler(const QVariant &cookies, const 
 	// A second "terms needed" or any other answer but 200 is no login.
 	request.header(QNetworkRequest::CookieHeader, QVariant::fromValue(cookies.value<QList<QNetworkCookie>>()))
 		.checkResult(status_is_200)
-		.jsonOkResult([self, callback](const vto::http::Reply &reply, const QJsonDocument &document) {
+		.okResult([self, callback](const vto::http::Reply &reply) {
 			if (!self)
 				return;
 			// A 200 without the session's token is no sign-in.
-			if (!document.isObject() || !isSignInReply(reply)) {
+			const login_replies::SignIn signIn =
+				login_replies::readSignIn(reply.statusCode(), reply.data());
+			if (!signIn.record) {
 				google_login_failed(reply, callback);
 				return;
 			}
-			self->saveVeltoUserInfo(document.object(), reply.header(QNetworkRequest::SetCookieHeader));
+			self->saveVeltoUserInfo(*signIn.record, reply.header(QNetworkRequest::SetCookieHeader));
 			call(callback, true);
 		})
 		.failResult(failed);

@@ -5,6 +5,7 @@
 #include "VTOLoginCommon.h"
 #include "VTOLoginDataHandler.h"
 #include "VTOLoginMainView.h"
+#include "VTOLoginReplies.h"
 #include "ui/VTOTermsOfAgreeView.h"
 
 #include "log/log-setup.hpp"
@@ -94,15 +95,6 @@ private:
 	QPointer<QTimer> guard;
 };
 
-QString json_text(const QJsonObject &object, const char *key)
-{
-	const QJsonValue value = object.value(QLatin1String(key));
-	// A numeric code must read as its digits, not as "1e+06".
-	if (value.isDouble())
-		return QString::number(value.toInteger());
-	return value.toVariant().toString();
-}
-
 QList<QNetworkCookie> cookie_list(const QVariant &cookies)
 {
 	return cookies.value<QList<QNetworkCookie>>();
@@ -176,9 +168,9 @@ void VTOLoginDataHandler::refreshVeltoToken()
 		.receiver(&loop)
 		.timeout(timeout)
 		.okResult([self, keep, &loop](const vto::http::Reply &reply) {
-			const std::optional<QJsonObject> object = reply.object();
+			const login_replies::Refresh refresh = login_replies::readRefresh(reply.data());
 			// Without a new token the stored one must not be dropped.
-			if (!object || !object->value(QLatin1String("token")).isString()) {
+			if (!refresh.record) {
 				log_warn(false, k_module, __FILE__, __LINE__,
 					 "velto token refresh answer holds no token");
 				keep();
@@ -188,7 +180,7 @@ void VTOLoginDataHandler::refreshVeltoToken()
 			log_info(false, k_module, __FILE__, __LINE__, "velto token refresh success");
 			if (self)
 				self->tokenValid = true;
-			VTOLoginUserInfo::instance()->updateTokenInfo(*object,
+			VTOLoginUserInfo::instance()->updateTokenInfo(*refresh.record,
 								      reply.header(QNetworkRequest::SetCookieHeader));
 			loop.quit();
 		})
@@ -240,8 +232,8 @@ bool VTOLoginDataHandler::getVeltoUserInfoFromRemote(const QList<QNetworkCookie>
 		.withLog()
 		.checkResult(status_is_200)
 		.okResult([self, cookies, target, &result, &loop](const vto::http::Reply &reply) {
-			const std::optional<QJsonObject> object = reply.object();
-			if (!object || !self) {
+			const login_replies::UserInfo info = login_replies::readUserInfo(reply.data());
+			if (!info.record || !self) {
 				// Saving it would replace the stored login with nothing.
 				log_error(false, k_module, __FILE__, __LINE__,
 					  "velto user info answer is no JSON object");
@@ -252,7 +244,7 @@ bool VTOLoginDataHandler::getVeltoUserInfoFromRemote(const QList<QNetworkCookie>
 				loop.quit();
 				return;
 			}
-			self->saveVeltoUserInfo(*object, reply.header(QNetworkRequest::SetCookieHeader));
+			self->saveVeltoUserInfo(*info.record, reply.header(QNetworkRequest::SetCookieHeader));
 			vto_set_manual_cookies(QLatin1String(k_cloud_b2b), QVariant::fromValue(cookies));
 			log_info(false, k_module, __FILE__, __LINE__, "get velto user info success!");
 			result = true;
@@ -339,15 +331,15 @@ void VTOLoginDataHandler::requestPrivacy(const QString &url, const QByteArray &b
 		.okResult([self, waiting, &result](const vto::http::Reply &reply) {
 			if (!waiting)
 				return;
-			const std::optional<QJsonObject> object = reply.object();
-			if (!object || !self) {
+			const login_replies::UserInfo info = login_replies::readUserInfo(reply.data());
+			if (!info.record || !self) {
 				log_error(false, k_module, __FILE__, __LINE__,
 					  "velto user info answer is no JSON object");
 				result = false;
 				waiting->quit();
 				return;
 			}
-			self->saveVeltoUserInfo(*object, reply.header(QNetworkRequest::SetCookieHeader));
+			self->saveVeltoUserInfo(*info.record, reply.header(QNetworkRequest::SetCookieHeader));
 			log_info(false, k_module, __FILE__, __LINE__, "get velto user info success!");
 			result = true;
 			waiting->quit();
@@ -355,13 +347,13 @@ void VTOLoginDataHandler::requestPrivacy(const QString &url, const QByteArray &b
 		.failResult([self, waiting, target, &result](const vto::http::Reply &reply) {
 			if (!waiting)
 				return;
-			const QJsonObject answer = QJsonDocument::fromJson(reply.data()).object();
+			const login_replies::Failure failure = login_replies::readFailure(reply.data());
 			const int status = reply.statusCode();
 			if (status == 500 || status == 501 || status == 202) {
-				const QByteArray message = answer.value(QLatin1String("message")).toString().toUtf8();
+				const QByteArray message = failure.message.toUtf8();
 				log_error(false, k_module, __FILE__, __LINE__,
-					  "get velto user info error code =%d, messgae = %s",
-					  answer.value(QLatin1String("code")).toInt(), message.constData());
+					  "get velto user info error code =%lld, messgae = %s",
+					  static_cast<long long>(failure.code), message.constData());
 			} else {
 				log_error(false, k_module, __FILE__, __LINE__, "velto login failed");
 			}
@@ -382,7 +374,8 @@ void VTOLoginDataHandler::saveVeltoUserInfo(const QJsonObject &reply, const QVar
 {
 	log_info(false, k_module, __FILE__, __LINE__, "login success and save velto user info.");
 	QJsonObject record = reply;
-	set_log_user_codes(json_text(reply, "userCode"), json_text(reply, "hashedUserCode"));
+	set_log_user_codes(login_replies::recordText(reply, "userCode"),
+			   login_replies::recordText(reply, "hashedUserCode"));
 	log_info(false, k_module, __FILE__, __LINE__, "set user code id and hash code id");
 
 	for (const QNetworkCookie &cookie : cookie_list(setCookie)) {
@@ -489,7 +482,7 @@ void VTOLoginDataHandler::getVeltoThumbnail(std::function<void()> done)
 					return;
 				if (record.backendCode == k_zorp_service_error)
 					self->zrb2bServiceErrorState = true;
-				self->zrb2bServiceConfig = QJsonDocument::fromJson(reply.data()).object();
+				self->zrb2bServiceConfig = login_replies::readServiceConfig(reply.data());
 			});
 		batch.add(config);
 	}

@@ -3,6 +3,7 @@
 
 #include "VTOLoginCommon.h"
 #include "VTOLoginDataHandler.h"
+#include "VTOLoginReplies.h"
 
 #include "log/log-wrappers.hpp"
 
@@ -66,7 +67,8 @@ void VTOLoginDataHandler::sendEmailSignup(const QString &email, const QString &n
 		.okResult([appId, owner, ownerId, ok](const vto::http::Reply &reply) {
 			// Copies only: the reply stays on this thread.
 			const QVariant setCookie = reply.header(QNetworkRequest::SetCookieHeader);
-			const QJsonObject object = reply.object().value_or(QJsonObject());
+			const QJsonObject object = login_replies::readSignIn(reply.statusCode(), reply.data())
+							   .record.value_or(QJsonObject());
 			signup_on_main_thread(appId, owner, ownerId, [ok, object, setCookie] {
 				if (ok)
 					ok(object, setCookie);

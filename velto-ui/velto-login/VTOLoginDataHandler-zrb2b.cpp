@@ -4,6 +4,7 @@
 
 #include "VTOLoginCommon.h"
 #include "VTOLoginDataHandler.h"
+#include "VTOLoginReplies.h"
 
 #include "log/log-wrappers.hpp"
 
@@ -192,10 +193,10 @@ void VTOLoginDataHandler::getZORPAuthUrl(ZRB2BAuthUrlCallback ok, ZRB2BFailCallb
 		.timeout(veltoNetRequestTimeout())
 		.withLog()
 		.receiver(this)
-		.objectOkResult([self, ok](const vto::http::Reply &, const QJsonObject &object) {
+		.okResult([self, ok](const vto::http::Reply &reply) {
 			if (!self)
 				return;
-			self->zrb2bServiceAuthUrl = object.value(QLatin1String("oauthAuthorizeUrl")).toString();
+			self->zrb2bServiceAuthUrl = login_replies::readAuthorizeUrl(reply.data());
 			const QString authUrl = self->zrb2bServiceAuthUrl;
 			zrb2b_post(self, [authUrl, ok] {
 				if (ok)
@@ -255,15 +256,15 @@ bool VTOLoginDataHandler::getZORPAccessToken(const QString &callbackUrl)
 		.withLog()
 		.workInMainThread()
 		.receiver(&loop)
-		.objectOkResult([self, &result, &loop](const vto::http::Reply &, const QJsonObject &object) {
-			const qint64 expiry = QDateTime::currentSecsSinceEpoch() +
-					      object.value(QLatin1String("expires_in")).toInteger();
-			const QString access = object.value(QLatin1String("access_token")).toString();
-			const QString refresh = object.value(QLatin1String("refresh_token")).toString();
+		.okResult([self, &result, &loop](const vto::http::Reply &reply) {
+			const login_replies::ServiceToken token = login_replies::readServiceToken(reply.data());
+			const qint64 expiry = QDateTime::currentSecsSinceEpoch() + token.expiresIn;
+			const QString access = token.accessToken;
+			const QString refresh = token.refreshToken;
 			for (const QString &secret : {access, refresh})
 				vto_log_add_secret(secret.toStdString());
 			if (self)
-				self->zrb2bTokenObject = object;
+				self->zrb2bTokenObject = token.object;
 			VTOLoginUserInfo::instance()->setZRB2BTokenInfo(access, refresh, expiry);
 			result = true;
 			loop.quit();
@@ -338,7 +339,8 @@ void VTOLoginDataHandler::getZRB2BServiceResFromRemote(ZRB2BConfigCallback ok, Z
 		.timeout(veltoNetRequestTimeout())
 		.withLog()
 		.receiver(receiver)
-		.objectOkResult([self, guarded, ok](const vto::http::Reply &, const QJsonObject &object) {
+		.okResult([self, guarded, ok](const vto::http::Reply &reply) {
+			const QJsonObject object = login_replies::readServiceConfig(reply.data());
 			guarded([self, object, ok] {
 				if (self)
 					self->zrb2bServiceConfig = object;
@@ -347,7 +349,7 @@ void VTOLoginDataHandler::getZRB2BServiceResFromRemote(ZRB2BConfigCallback ok, Z
 			});
 		})
 		.failResult([guarded, url, fail](const vto::http::Reply &reply) {
-			const QJsonObject body = QJsonDocument::fromJson(reply.data()).object();
+			const QJsonObject body = login_replies::readServiceConfig(reply.data());
 			VTOErrorHandler::ExtraData extra;
 			extra.urlPath = zrb2b_url_path(url);
 			const VTOErrorHandler::RetData record = VTOErrorHandler::instance()->getAlertString(
