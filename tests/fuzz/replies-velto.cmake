@@ -55,3 +55,10 @@ vto_fuzz_target(velto-signin
     ${VTO_ROOT}/tests/fuzz/velto-signin.cpp
     ${VTO_ROOT}/velto-ui/velto-login/VTOLoginReplies.cpp
   LIBS Qt6::Core)
+
+vto_fuzz_target(velto-liveinfo
+  SOURCES
+    ${VTO_ROOT}/tests/fuzz/velto-liveinfo.cpp
+    ${VTO_ROOT}/velto-ui/VTOPlatformApi/twitch/VTOLiveInfoTwitchPage.cpp
+  LIBS Qt6::Core
+  INCLUDES ${VTO_ROOT}/velto-ui)

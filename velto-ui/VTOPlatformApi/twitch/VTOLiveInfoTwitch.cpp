@@ -1,4 +1,5 @@
 #include "VTOLiveInfoTwitch.h"
+#include "VTOLiveInfoTwitchPage.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoDualWidget.h"
@@ -303,8 +304,9 @@ void VTOLiveInfoTwitch::doOk()
 
 void VTOLiveInfoTwitch::onPageMessage(const QString &, const QJsonObject &message)
 {
-	const QString event = message.value(QStringLiteral("data")).toString();
-	if (event == QLatin1String("pageShow")) {
+	using twitch_page::Event;
+	const Event event = twitch_page::readMessage(message).event;
+	if (event == Event::PageShow) {
 		log_info(false, k_module, __FILE__, __LINE__, "show twitch live info");
 		m_timer.stop();
 		m_responded = true;
@@ -315,16 +317,16 @@ void VTOLiveInfoTwitch::onPageMessage(const QString &, const QJsonObject &messag
 			if (guardedApp && self)
 				self.get()->hideLoading();
 		});
-	} else if (event == QLatin1String("clickStart")) {
+	} else if (event == Event::ClickStart) {
 		log_info(false, k_module, __FILE__, __LINE__, "clickStart--start update live info");
 		m_responded = false;
 		m_saved = false;
 		showLoading(content());
 		if (!m_timer.isActive())
 			m_timer.start();
-	} else if (event == QLatin1String("clickEnd")) {
+	} else if (event == Event::ClickEnd) {
 		log_info(false, k_module, __FILE__, __LINE__, "clickEnd--end update live info");
-	} else if (event == QLatin1String("saveSuccess")) {
+	} else if (event == Event::SaveSuccess) {
 		if (m_saved)
 			return;
 		m_timer.stop();
@@ -332,7 +334,7 @@ void VTOLiveInfoTwitch::onPageMessage(const QString &, const QJsonObject &messag
 		m_responded = true;
 		log_info(false, k_module, __FILE__, __LINE__, "saveSuccess--update live info success");
 		onSaveSuccess();
-	} else if (event == QLatin1String("isErrorInput")) {
+	} else if (event == Event::ErrorInput) {
 		if (!m_okPressed)
 			return;
 		log_info(false, k_module, __FILE__, __LINE__, "isErrorInput--update live info failed");
