@@ -28,6 +28,7 @@
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "VTOPlatformApi/zrb2b/VTOZRB2bBrowserSettings.h"
 #include "laboratory/VTOLaboratoryManage.h"
+#include "velto-login/VTOLoginDataHandler.h"
 
 #include <algorithm>
 #include <libwidgetkit/VTOImages.h>
@@ -40,6 +41,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
@@ -273,12 +275,17 @@ void VTOBasic::checkGpuBlockList()
 
 void VTOBasic::setDefaultThumbnail()
 {
-	// TODO(VTOLoginDataHandler): the signed-in user's picture, which the sign-in stores
-	log_warn(false, "launcher/login", __FILE__, __LINE__, "use velto default thumbnail");
-	if (VTOMainView *frame = getMainView()) {
-		const QPixmap blank(QStringLiteral(":/resource/images/sns-profile/img-setting-profile-blank.svg"));
-		frame->setUserButtonIcon(QIcon(vto_shared_circle_mask_image(blank)));
+	// The sign-in keeps the user's picture as the Base64 text of a PNG.
+	QPixmap picture;
+	QFile stored(VTOLoginDataHandler::thumbnailFilePath());
+	if (stored.open(QIODevice::ReadOnly))
+		picture.loadFromData(QByteArray::fromBase64(stored.readAll()), "PNG");
+	if (picture.isNull()) {
+		log_warn(false, "launcher/login", __FILE__, __LINE__, "use velto default thumbnail");
+		picture = QPixmap(QStringLiteral(":/resource/images/sns-profile/img-setting-profile-blank.svg"));
 	}
+	if (VTOMainView *frame = getMainView())
+		frame->setUserButtonIcon(QIcon(vto_shared_circle_mask_image(picture)));
 }
 
 int VTOBasic::getSceneDisplayMethod() const

@@ -16,6 +16,7 @@
 #include "frontend-api/RUZOriravAPI.h"
 #include "giphy/VTOGiphyStickerView.h"
 #include "locale.hpp"
+#include "velto-login/VTOLoginDataHandler.h"
 
 #include <harness/engine.h>
 #include <harness/test-env.h>
@@ -29,7 +30,9 @@
 #include <util/config-file.h>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -374,6 +377,34 @@ TEST_F(SideBarTest, WithoutAPictureTheUserButtonShowsTheRoundBlankOne)
 	ASSERT_FALSE(image.isNull());
 	EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "outside the circle";
 	EXPECT_GT(image.pixelColor(image.width() / 2, image.height() / 2).alpha(), 0);
+}
+
+// The sign-in keeps the user's picture as base64 PNG; the button shows it.
+TEST_F(SideBarTest, TheSignedInUsersStoredPictureIsTheUserButton)
+{
+	auto *user = frame->findChild<QPushButton *>("user");
+	ASSERT_NE(user, nullptr);
+	QImage picture(80, 80, QImage::Format_ARGB32);
+	picture.fill(QColor(200, 30, 40));
+	const QString path = VTOLoginDataHandler::thumbnailFilePath();
+	ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+	ASSERT_TRUE(VTOLoginDataHandler::saveThumbnailFile(picture, path));
+	window->setDefaultThumbnail();
+	const QImage shown = user->icon().pixmap(QSize(64, 64)).toImage();
+	ASSERT_FALSE(shown.isNull());
+	EXPECT_EQ(shown.pixelColor(0, 0).alpha(), 0) << "outside the circle";
+	const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+	EXPECT_EQ(centre.rgb(), QColor(200, 30, 40).rgb());
+
+	// A damaged file is no picture: the blank one stands in.
+	QFile damaged(path);
+	ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+	damaged.write("not a picture");
+	damaged.close();
+	window->setDefaultThumbnail();
+	const QImage blank = user->icon().pixmap(QSize(64, 64)).toImage();
+	EXPECT_NE(blank.pixelColor(blank.width() / 2, blank.height() / 2).rgb(), QColor(200, 30, 40).rgb());
+	EXPECT_GT(blank.pixelColor(blank.width() / 2, blank.height() / 2).alpha(), 0);
 }
 
 // Fault: each tip left a listener on the frame for the frame's life.
