@@ -28,6 +28,7 @@
 
 #include <mutex>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -326,6 +327,39 @@ OBSBasicProperties::Placement OBSBasicProperties::FitAndCenter(uint32_t sourceCX
 	return placement;
 }
 
+OBSBasicProperties::Placement OBSBasicProperties::PreviewPlacement(const char *sourceId, int64_t chatTemplate,
+								   uint32_t sourceCX, uint32_t sourceCY, uint32_t cx,
+								   uint32_t cy, double pixelRatio)
+{
+	sourceCX = std::max(sourceCX, 1u);
+	sourceCY = std::max(sourceCY, 1u);
+	const std::string_view id = sourceId ? sourceId : "";
+	Placement placement{};
+	if (id == "velto_chat_source") {
+		const int w = int(365.0 * pixelRatio);
+		placement.scale = float(w) / float(sourceCX);
+		placement.width = int(float(sourceCX) * placement.scale);
+		placement.height = int(float(sourceCY) * placement.scale);
+		placement.x = int(cx) / 2 - w / 2;
+		placement.y = int(cy) - int(double(sourceCY) * 365.0 * pixelRatio / double(sourceCX));
+		return placement;
+	}
+	if (id == "velto_chatv2_source") {
+		// The wide templates end in 4.
+		const double base = chatTemplate % 10 == 4 ? 720.0 : 360.0;
+		const int w = int(base * pixelRatio);
+		const int h = int(double(sourceCY) * double(w) / double(sourceCX));
+		placement.scale = float(w) / float(sourceCX);
+		placement.width = w;
+		placement.height = h;
+		placement.x = int(cx) / 2 - w / 2;
+		// The bottom 20 pixels lie below the display.
+		placement.y = int(cy) - (h - int(20.0 * pixelRatio));
+		return placement;
+	}
+	return FitAndCenter(sourceCX, sourceCY, cx, cy);
+}
+
 void OBSBasicProperties::RenderSourcePreview(void *data, uint32_t cx, uint32_t cy)
 {
 	auto *window = static_cast<OBSBasicProperties *>(data);
@@ -339,8 +373,13 @@ void OBSBasicProperties::RenderSourcePreview(void *data, uint32_t cx, uint32_t c
 		return;
 	const uint32_t sourceCX = std::max(obs_source_get_width(source), 1u);
 	const uint32_t sourceCY = std::max(obs_source_get_height(source), 1u);
-	// TODO(VTOBasicProperties): the chat sources' bottom-aligned previews
-	const Placement p = FitAndCenter(sourceCX, sourceCY, cx, cy);
+	const char *id = obs_source_get_id(source);
+	int64_t chatTemplate = 0;
+	if (id && std::string_view(id) == "velto_chatv2_source") {
+		OBSDataAutoRelease settings = obs_source_get_settings(source);
+		chatTemplate = obs_data_get_int(settings, "Chat.Template.List");
+	}
+	const Placement p = PreviewPlacement(id, chatTemplate, sourceCX, sourceCY, cx, cy, window->pixelRatio);
 
 	gs_viewport_push();
 	gs_projection_push();

@@ -44,6 +44,11 @@ public:
 		float scale;
 	};
 	static Placement FitAndCenter(uint32_t sourceCX, uint32_t sourceCY, uint32_t cx, uint32_t cy);
+	// The source preview's placement: the chat sources are drawn at their
+	// own width, centred and bottom-aligned; chatTemplate is the chat
+	// template source's "Chat.Template.List".
+	static Placement PreviewPlacement(const char *sourceId, int64_t chatTemplate, uint32_t sourceCX,
+					  uint32_t sourceCY, uint32_t cx, uint32_t cy, double pixelRatio);
 
 	// The draw callbacks hold the dialog: tests count the calls made after
 	// they were removed.

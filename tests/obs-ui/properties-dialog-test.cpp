@@ -278,6 +278,35 @@ TEST_F(DialogTest, FitAndCentre)
 	}
 }
 
+// The chat sources are drawn at their own width, centred and standing on the
+// display's bottom edge (the chat template's lowest 20 pixels below it).
+TEST_F(DialogTest, ChatPreviewsStandOnTheBottomEdge)
+{
+	struct Case {
+		const char *id;
+		int64_t chatTemplate;
+		uint32_t sourceCX, sourceCY, cx, cy;
+		double ratio;
+		int x, y, width, height;
+	};
+	const Case cases[] = {
+		{"velto_chat_source", 0, 730, 1000, 800, 600, 1.0, 218, 100, 365, 500},
+		{"velto_chat_source", 0, 730, 1000, 800, 600, 2.0, 35, -400, 730, 1000},
+		{"velto_chatv2_source", 14, 720, 1280, 800, 600, 1.0, 40, -660, 720, 1280},
+		{"velto_chatv2_source", 3, 720, 1280, 800, 600, 1.0, 220, -20, 360, 640},
+		{"velto_chatv2_source", 3, 720, 1280, 800, 600, 2.0, 40, -640, 720, 1280},
+		{"color_source", 0, 100, 100, 400, 200, 1.0, 100, 0, 200, 200},
+	};
+	for (const Case &c : cases) {
+		const auto p = OBSBasicProperties::PreviewPlacement(c.id, c.chatTemplate, c.sourceCX, c.sourceCY, c.cx,
+								    c.cy, c.ratio);
+		EXPECT_EQ(p.x, c.x) << c.id << " " << c.chatTemplate << " at " << c.ratio;
+		EXPECT_EQ(p.y, c.y) << c.id << " " << c.chatTemplate << " at " << c.ratio;
+		EXPECT_EQ(p.width, c.width) << c.id << " " << c.chatTemplate << " at " << c.ratio;
+		EXPECT_EQ(p.height, c.height) << c.id << " " << c.chatTemplate << " at " << c.ratio;
+	}
+}
+
 TEST_F(DialogTest, OkWithoutEditsAddsNoUndoEntryAndEndsTheSessionCommitted)
 {
 	OBSSourceAutoRelease source = colorSource("unchanged");
