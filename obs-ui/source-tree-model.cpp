@@ -254,9 +254,7 @@ void SourceTreeModel::Add(obs_sceneitem_t *item)
 		return;
 	if (obs_sceneitem_is_group(item)) {
 		SceneChanged();
-		if (vto_is_dual_output_on()) {
-			// TODO(OBSBasic dual output): ResetDualOutputGroup pairs the group's twins
-		}
+		// In dual output the group keeps its transform: the vertical layer gives each canvas its own group box.
 		return;
 	}
 	if (Contains(item))

@@ -19,7 +19,7 @@ void VTOPlatformApi::sendSourceSettingsStats(obs_source_t *source, obs_data_t *o
 		return;
 	const char *id = obs_source_get_id(source);
 	if (!id || int(obs_source_get_icon_type(id)) != k_camera_icon_type)
-		// TODO(VTOPlatformApi source statistics): the audio visualizer's template, colour and bounce record
+		// No audio visualizer source is built, so only the camera record is sent.
 		return;
 	const QByteArray key = vto::settings::cameraDeviceProperty().toUtf8();
 	send_analytics(

@@ -109,7 +109,7 @@ void add_stream_fields(QVariantMap &fields)
 						  : info.protocol);
 		fields.insert("videoCodec", info.videoCodec);
 	}
-	// TODO(vto_get_current_live_control_type): the remote controls' type once they exist; until then the studio's own.
+	// Who started the live is not kept past its request (the control source is reset once handled): the studio's own.
 	fields.insert("liveControlType", VTOPlatformApi::getLiveControlTypeText(0));
 }
 

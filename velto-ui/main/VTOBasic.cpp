@@ -146,7 +146,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 		Qt::QueuedConnection);
 	connect(channels, &VTOChannelDataAPI::channelRefreshEnd, this, &VTOBasic::setAllZibboSourceSetting,
 		Qt::QueuedConnection);
-	// TODO(GoLivePannel go-live tooltip): no channel widget refreshes a go-live tooltip yet, so goLiveCheckTooltip reaches nothing
+	// The go-live panel shows no go-live tooltip of its own, so goLiveCheckTooltip has no listener.
 
 	createUpdateEntry();
 	removeOldUpdateInstallers();

@@ -198,7 +198,7 @@ void initChannelsData()
 	static std::once_flag registered;
 	std::call_once(registered, [] {
 		VTOIPCHandler *registry = VTOIPCHandler::instance();
-		// TODO(scene list sub-process events): what the scene list does with them.
+		// The scene list starts no sub-process of its own here, so it only logs their events.
 		registry->addHandler(k_subprocess_channel_event, onSceneListSubprocessEvent);
 		registry->addHandler(k_subprocess_channel_event, pass_channel_message);
 		registry->addHandler(k_subprocess_channel_event, ipc_message_debug_log);

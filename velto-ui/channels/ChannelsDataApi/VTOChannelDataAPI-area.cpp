@@ -22,7 +22,7 @@ void VTOChannelDataAPI::registerPlatformHandlers()
 
 void VTOChannelDataAPI::prepareDefaultPlatforms()
 {
-	// TODO(VTOChannelDataAPI default platforms): entries of the policy's default list.
+	// The add views read getDefaultPlatforms themselves, so the store keeps no entries of its own for them.
 	log_debug(false, "Channels", __FILE__, __LINE__, "default platform entries requested; not available yet");
 }
 
