@@ -12,6 +12,9 @@
 #include "VTOGetPropertiesThread.h"
 #include "VTOPropertiesView.h"
 
+#include <host-api/frontend-callbacks.h>
+#include <host-api/text-motion-template.h>
+#include <libobs-vto/private-data.h>
 #include <libobs-vto/property-kinds.h>
 #include <libwidgetkit/VTODialogButtonBox.h>
 #include <obs-compat/obs-compat.h>
@@ -528,7 +531,23 @@ void OBSBasicProperties::on_buttonBox_clicked(QAbstractButton *button)
 			return;
 		OBSDataAutoRelease settings = obs_source_get_settings(source);
 		obs_data_clear(settings);
-		// TODO(VTOBasicProperties): the studio's sources reset through their private data
+		// The studio's sources keep state outside their settings.
+		if (sourceId == "velto_text_motion_source" || sourceId == "velto_chatv2_source") {
+			vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks();
+			ITextMotionTemplateHelper *helper =
+				!callbacks ? nullptr
+				: sourceId == "velto_chatv2_source"
+					? callbacks->vto_get_chat_template_helper_instance()
+					: callbacks->vto_get_text_motion_template_helper_instance();
+			if (helper)
+				helper->initTemplateButtons();
+		}
+		if (sourceId == "velto_audio_visualizer_source" || sourceId == "velto_timer_source" ||
+		    sourceId == "velto_zibbo_sponsor" || sourceId == "velto_text_motion_source") {
+			OBSDataAutoRelease reset = obs_data_create();
+			obs_data_set_string(reset, "method", "default_properties");
+			vto_source_set_private_data(source, reset);
+		}
 		if (!view || !view->DeferUpdate())
 			obs_source_update(source, nullptr);
 		if (sourceId != "velto_timer_source")

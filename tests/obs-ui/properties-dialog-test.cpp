@@ -467,6 +467,24 @@ TEST_F(DialogTest, RestoreDefaultsAnsweredNoChangesNothing)
 	EXPECT_EQ(main->PropertiesWindow(), dialog);
 }
 
+// The studio's own sources keep state outside their settings: Restore
+// Defaults tells them through their private data, and only when agreed.
+TEST_F(DialogTest, RestoreDefaultsTellsTheStudiosSourcesThroughTheirPrivateData)
+{
+	OBSSourceAutoRelease source = makeSource("velto_timer_source", "timer");
+	VTOBasicProperties *dialog = open(source);
+	ASSERT_NE(dialog, nullptr);
+	(void)takePrivateMethod();
+	int answer = int(QDialogButtonBox::No);
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &) { return answer; });
+	button(dialog, QDialogButtonBox::RestoreDefaults)->click();
+	EXPECT_EQ(takePrivateMethod(), "") << "answered No";
+	answer = int(QDialogButtonBox::Yes);
+	button(dialog, QDialogButtonBox::RestoreDefaults)->click();
+	EXPECT_EQ(takePrivateMethod(), "default_properties");
+	EXPECT_EQ(main->PropertiesWindow(), dialog) << "the dialog stays open";
+}
+
 TEST_F(DialogTest, AClosewithChangesAsksSaveDiscardOrCancel)
 {
 	struct Case {

@@ -113,6 +113,11 @@ std::string PropertiesTest::lastUpdate()
 	return symbol<const char *(*)()>(plugin, "vpt_last_update")();
 }
 
+std::string PropertiesTest::takePrivateMethod()
+{
+	return symbol<const char *(*)()>(plugin, "vpt_take_private_method")();
+}
+
 obs_properties_t *PropertiesTest::everyTypeAndKind()
 {
 	return symbol<obs_properties_t *(*)()>(plugin, "vpt_every_type_and_kind")();

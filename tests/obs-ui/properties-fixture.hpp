@@ -33,6 +33,8 @@ protected:
 	void setBuilder(PropertiesBuilder builder, void *param = nullptr);
 	int updateCount();
 	std::string lastUpdate();
+	// The "method" of the private data the timer stand-in got since the last call.
+	std::string takePrivateMethod();
 	obs_properties_t *everyTypeAndKind();
 
 	OBSSourceAutoRelease makeSource(const char *id, const char *name, obs_data_t *settings = nullptr);

@@ -4,6 +4,7 @@
 // camera's id; a source with the defer-update flag; and one with 300 number
 // properties for the benchmark.
 
+#include <libobs-vto/private-data.h>
 #include <libobs-vto/property-kinds.h>
 
 #include <obs-module.h>
@@ -25,6 +26,8 @@ Builder g_builder = nullptr;
 void *g_builder_param = nullptr;
 std::atomic<int> g_updates{0};
 std::string g_last_update;
+// The "method" of the last private data object the timer stand-in was given.
+std::string g_private_method;
 
 obs_properties_t *every_type_and_kind()
 {
@@ -173,6 +176,14 @@ bool obs_module_load(void)
 	for (const char *id : {"velto_lens", "velto_bgm_source", "velto_viewer_count_source", "velto_lens_mobile",
 			       "velto_background_template_source", "velto_chatv2_source", "velto_timer_source"}) {
 		obs_source_info other = fake_info(id, fake_properties);
+		if (std::string(id) == "velto_timer_source") {
+			vto_source_info_ext ext = {};
+			ext.set_private_data = [](void *, obs_data_t *priv) {
+				std::lock_guard lock(g_mutex);
+				g_private_method = obs_data_get_string(priv, "method");
+			};
+			register_vto_source_info(&other, &ext);
+		}
 		obs_register_source(&other);
 	}
 	// Output flags for the filters window's panes.
@@ -227,6 +238,16 @@ const char *vpt_last_update(void)
 {
 	std::lock_guard lock(g_mutex);
 	return g_last_update.c_str();
+}
+
+// Taken: the next call answers what came after this one.
+const char *vpt_take_private_method(void)
+{
+	static std::string taken;
+	std::lock_guard lock(g_mutex);
+	taken = std::move(g_private_method);
+	g_private_method.clear();
+	return taken.c_str();
 }
 
 obs_properties_t *vpt_every_type_and_kind(void)
