@@ -10,6 +10,7 @@
 #include <host-api/source-names.h>
 #include <libassetkit/assetkit.h>
 #include <libbasekit/basekit.h>
+#include <libobs-vto/theme-fonts.h>
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOColorValue.h>
 
@@ -133,7 +134,9 @@ void VTOChatTemplateDataHelper::loadFontList(const QJsonArray &list, const QStri
 		const QJsonObject ui = value.toObject().value("ui_name").toObject().value(lang).toObject();
 		ChatFontInfo font;
 		font.webFamily = family.value("web_family").toString();
-		font.qtFamily = family.value("qt_family").toString();
+		// The tile applies the installed family that stands in for the theme's.
+		font.qtFamily = QString::fromUtf8(
+			vto_theme_font_family(family.value("qt_family").toString().toUtf8().constData()));
 		font.weight = family.value("weight").toInt();
 		font.fontSize = family.value(lang).toObject().value("font_size").toInt();
 		font.name = ui.value("name").toString();

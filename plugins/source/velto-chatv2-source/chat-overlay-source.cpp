@@ -1,0 +1,453 @@
+#include "chat-overlay-source.h"
+#include "chat-overlay-theme.h"
+
+#include <libobs-vto/private-data.h>
+#include <libobs-vto/property-kinds.h>
+#include <libobs-vto/theme-fonts.h>
+
+#include <obs-module.h>
+#include <obs.hpp>
+
+#include <QColor>
+#include <QFile>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPainterPath>
+#include <QString>
+
+#include <deque>
+#include <mutex>
+
+namespace {
+
+constexpr auto k_icon_chat = static_cast<obs_icon_type>(0x38AF0012);
+constexpr long long k_min_width = 150, k_max_width = 1024, k_min_height = 70, k_max_height = 768;
+constexpr size_t k_kept_lines = 50;
+
+struct ChatLine {
+	QString platform;
+	QString nickname;
+	QString message;
+	int role = 0; // 0 viewer, 1 manager, 2 subscriber
+};
+
+// Shown while no channel is live, so the overlay can be placed and styled.
+const ChatLine k_sample[] = {
+	{QStringLiteral("Twitch"), QStringLiteral("Mira"), QStringLiteral("Hello everyone!"), 0},
+	{QStringLiteral("YouTube"), QStringLiteral("Jun"), QStringLiteral("The sound is great today"), 2},
+	{QStringLiteral("Facebook"), QStringLiteral("Host"), QStringLiteral("Welcome to the stream"), 1},
+	{QStringLiteral("TORVU TV"), QStringLiteral("Dana"), QStringLiteral("First time here, hi :)"), 0},
+};
+
+struct ChatOverlay {
+	obs_source_t *source = nullptr;
+	std::mutex mutex;
+	obs_data_t *settings = nullptr; // the last settings drawn, own reference
+	std::deque<ChatLine> lines;
+	bool showSample = true;
+	int width = 330;
+	int height = 610;
+	QImage image;
+	bool dirty = false;
+	gs_texture_t *texture = nullptr; // graphics thread only
+};
+
+QColor unpacked(long long value, int alphaPercent = 100)
+{
+	const auto v = static_cast<unsigned long long>(value);
+	return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff),
+		      qBound(0, alphaPercent, 100) * 255 / 100);
+}
+
+// A nickname keeps its colour from line to line.
+QColor nick_colour(const QString &nick)
+{
+	return QColor::fromHsv(int(qHash(nick) % 360), 150, 255);
+}
+
+QColor platform_colour(const QString &platform)
+{
+	const QString p = platform.toLower();
+	if (p.contains(QLatin1String("twitch")))
+		return QColor(0x91, 0x46, 0xff);
+	if (p.contains(QLatin1String("youtube")))
+		return QColor(0xff, 0x00, 0x33);
+	if (p.contains(QLatin1String("facebook")))
+		return QColor(0x18, 0x77, 0xf2);
+	return QColor(0x2a, 0xb0, 0x6f);
+}
+
+struct Style {
+	QFont font;
+	QColor nick, manager, subscriber, message, outline, lineBack, boxBack;
+	int outlineSize = 0;
+	bool singleNick = false, lineBackOn = false, boxBackOn = false, icon = true, wrap = false, left = true;
+	double opacity = 1.0;
+};
+
+Style style_of(obs_data_t *settings)
+{
+	Style st;
+	obs_data_t *font = obs_data_get_obj(settings, "Chat.Font");
+	obs_data_t *text = obs_data_get_obj(settings, "Chat.Text.Color");
+	obs_data_t *bk = obs_data_get_obj(settings, "Chat.Bk.Color");
+	obs_data_t *display = obs_data_get_obj(settings, "Chat.Display");
+	obs_data_t *options = obs_data_get_obj(settings, "Chat.Options");
+	st.font = QFont(QString::fromUtf8(vto_theme_font_family(obs_data_get_string(font, "chatFontFamily"))));
+	st.font.setPixelSize(qBound(6, int(obs_data_get_int(font, "chatFontSize")), 72) * 4 / 3);
+	const QString fontStyle = QString::fromUtf8(obs_data_get_string(font, "chatFontStyle")).toLower();
+	st.font.setBold(fontStyle.contains(QLatin1String("bold")));
+	st.font.setItalic(fontStyle.contains(QLatin1String("italic")));
+	if (obs_data_get_bool(font, "isEnableChatFontOutlineColor")) {
+		st.outlineSize = int(qBound(0LL, obs_data_get_int(font, "chatFontOutlineSize"), 4LL));
+		st.outline = unpacked(obs_data_get_int(font, "chatFontOutlineColor"));
+	}
+	st.singleNick = obs_data_get_bool(text, "isCheckNickTextSingleColor");
+	st.nick = unpacked(obs_data_get_int(text, "nickTextDefaultColor"));
+	st.manager = unpacked(obs_data_get_int(text, "mgrNickTextColor"));
+	st.subscriber = unpacked(obs_data_get_int(text, "subcribeTextColor"));
+	st.message = unpacked(obs_data_get_int(text, "messageTextColor"));
+	st.lineBackOn = obs_data_get_bool(bk, "isCheckChatSingleBkColor");
+	st.lineBack =
+		unpacked(obs_data_get_int(bk, "chatSingleBkColor"), int(obs_data_get_int(bk, "chatSingleBkAlpha")));
+	st.boxBackOn = obs_data_get_bool(bk, "isCheckChatTotalBkColor");
+	st.boxBack = unpacked(obs_data_get_int(bk, "chatTotalBkColor"), int(obs_data_get_int(bk, "chatTotalBkAlpha")));
+	st.opacity = qBound(0LL, obs_data_get_int(bk, "chatWindowAlpha"), 100LL) / 100.0;
+	st.icon = obs_data_get_bool(display, "isCheckPlatformIcon");
+	st.wrap = obs_data_get_bool(options, "isCheckChatWrap");
+	st.left = obs_data_get_bool(options, "isCheckLeftChatAlign");
+	for (obs_data_t *object : {font, text, bk, display, options})
+		obs_data_release(object);
+	return st;
+}
+
+// Words laid into lines no wider than width; a word longer than a line is
+// cut where it must be.
+QStringList wrapped(const QString &text, const QFontMetrics &metrics, int width, int firstIndent)
+{
+	QStringList out;
+	QString line;
+	int indent = firstIndent;
+	for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+		const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+		if (metrics.horizontalAdvance(candidate) + indent <= width || line.isEmpty()) {
+			line = candidate;
+			continue;
+		}
+		out << line;
+		line = word;
+		indent = 0;
+	}
+	if (!line.isEmpty() || out.isEmpty())
+		out << line;
+	return out;
+}
+
+void draw_text(QPainter &painter, const QPointF &at, const QString &text, const QFont &font, const QColor &colour,
+	       const Style &st)
+{
+	QPainterPath path;
+	path.addText(at, font, text);
+	if (st.outlineSize > 0)
+		painter.strokePath(path,
+				   QPen(st.outline, st.outlineSize * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+	painter.fillPath(path, colour);
+}
+
+QImage paint(int width, int height, const Style &st, const std::vector<ChatLine> &lines)
+{
+	QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+	image.fill(Qt::transparent);
+	QPainter painter(&image);
+	painter.setRenderHint(QPainter::Antialiasing);
+	painter.setRenderHint(QPainter::TextAntialiasing);
+	painter.setOpacity(st.opacity);
+	if (st.boxBackOn)
+		painter.fillRect(image.rect(), st.boxBack);
+
+	const int pad = 10, gap = 6;
+	QFont nickFont = st.font;
+	nickFont.setBold(true);
+	const QFontMetrics metrics(st.font), nickMetrics(nickFont);
+	const int lineHeight = qMax(metrics.height(), nickMetrics.height());
+	const int icon = st.icon ? lineHeight * 3 / 4 : 0;
+	const int inner = width - 2 * pad - 2 * st.outlineSize - 8;
+
+	// Newest at the bottom; older lines climb until the box is full.
+	int bottom = height - pad;
+	for (auto it = lines.rbegin(); it != lines.rend() && bottom > 0; ++it) {
+		const ChatLine &line = *it;
+		const QString nick = line.nickname + QLatin1Char(' ');
+		const int head = (icon ? icon + 6 : 0) + nickMetrics.horizontalAdvance(nick);
+		QStringList rows =
+			st.wrap ? wrapped(line.message, metrics, inner, head)
+				: QStringList{metrics.elidedText(line.message, Qt::ElideRight, qMax(0, inner - head))};
+		const int blockHeight = int(rows.size()) * lineHeight + 8;
+		const int top = bottom - blockHeight;
+		const int firstWidth = head + metrics.horizontalAdvance(rows.first());
+		int blockWidth = firstWidth;
+		for (const QString &row : rows)
+			blockWidth = qMax(blockWidth, metrics.horizontalAdvance(row));
+		blockWidth = qMin(blockWidth + 8 + 2 * st.outlineSize, width - 2 * pad);
+		const int x = st.left ? pad : width - pad - blockWidth;
+		if (st.lineBackOn) {
+			painter.setPen(Qt::NoPen);
+			painter.setBrush(st.lineBack);
+			painter.drawRoundedRect(QRect(x, top, blockWidth, blockHeight), 8, 8);
+		}
+		int cx = x + 4 + st.outlineSize;
+		const int baseline = top + 4 + metrics.ascent();
+		if (icon) {
+			painter.setPen(Qt::NoPen);
+			painter.setBrush(platform_colour(line.platform));
+			painter.drawEllipse(QRect(cx, top + 4 + (lineHeight - icon) / 2, icon, icon));
+			cx += icon + 6;
+		}
+		QColor nickColour = st.singleNick ? st.nick : nick_colour(line.nickname);
+		if (line.role == 1)
+			nickColour = st.manager;
+		else if (line.role == 2)
+			nickColour = st.subscriber;
+		draw_text(painter, QPointF(cx, baseline), nick, nickFont, nickColour, st);
+		cx += nickMetrics.horizontalAdvance(nick);
+		for (int i = 0; i < rows.size(); ++i)
+			draw_text(painter, QPointF(i == 0 ? cx : x + 4 + st.outlineSize, baseline + i * lineHeight),
+				  rows.at(i), st.font, st.message, st);
+		bottom = top - gap;
+	}
+	return image;
+}
+
+// Draws what the overlay shows now; a frame without a Qt application (no
+// fonts to draw with) stays blank.
+void redraw(ChatOverlay *s)
+{
+	if (!QGuiApplication::instance())
+		return;
+	std::vector<ChatLine> lines;
+	int width, height;
+	Style st;
+	{
+		std::lock_guard lock(s->mutex);
+		width = s->width;
+		height = s->height;
+		if (s->showSample)
+			lines.assign(std::begin(k_sample), std::end(k_sample));
+		else
+			lines.assign(s->lines.begin(), s->lines.end());
+		st = style_of(s->settings);
+	}
+	QImage image = paint(width, height, st, lines);
+	std::lock_guard lock(s->mutex);
+	s->image = std::move(image);
+	s->dirty = true;
+}
+
+void update_settings(ChatOverlay *s, obs_data_t *settings)
+{
+	// A theme picked on the page brings all of its rows; a loaded collection
+	// keeps the rows it was saved with.
+	const int theme = int(obs_data_get_int(settings, "Chat.Template.List"));
+	if (theme != obs_data_get_int(settings, "chatAppliedTemplate") && apply_chat_theme(settings, theme, false))
+		obs_data_set_int(settings, "chatAppliedTemplate", theme);
+	{
+		std::lock_guard lock(s->mutex);
+		obs_data_addref(settings);
+		obs_data_release(s->settings);
+		s->settings = settings;
+		s->width = int(qBound(k_min_width, obs_data_get_int(settings, "chatWidth"), k_max_width));
+		s->height = int(qBound(k_min_height, obs_data_get_int(settings, "chatHeight"), k_max_height));
+	}
+	redraw(s);
+}
+
+// Messages of the studio: "setting" says whether a channel is live
+// ("isShowFake" false), "chat" brings lines of the live chat, newest last.
+void take_message(ChatOverlay *s, const QByteArray &json)
+{
+	const QJsonObject message = QJsonDocument::fromJson(json).object();
+	const QString type = message.value("type").toString();
+	const QJsonObject data = message.value("data").toObject();
+	{
+		std::lock_guard lock(s->mutex);
+		if (type == QLatin1String("setting") && data.contains("isShowFake")) {
+			s->showSample = data.value("isShowFake").toBool();
+			if (s->showSample)
+				s->lines.clear();
+		} else if (type == QLatin1String("chat")) {
+			for (const QJsonValue &value : data.value("messages").toArray()) {
+				const QJsonObject m = value.toObject();
+				const QString text = m.value("message").toString();
+				if (text.isEmpty())
+					continue;
+				s->lines.push_back({m.value("platform").toString(), m.value("nickname").toString(),
+						    text.left(500), m.value("role").toInt()});
+				if (s->lines.size() > k_kept_lines)
+					s->lines.pop_front();
+			}
+		} else {
+			return;
+		}
+	}
+	redraw(s);
+}
+
+void *create(obs_data_t *settings, obs_source_t *source)
+{
+	auto *s = new ChatOverlay;
+	s->source = source;
+	update_settings(s, settings);
+	return s;
+}
+
+void destroy(void *data)
+{
+	auto *s = static_cast<ChatOverlay *>(data);
+	if (s->texture) {
+		obs_enter_graphics();
+		gs_texture_destroy(s->texture);
+		obs_leave_graphics();
+	}
+	obs_data_release(s->settings);
+	delete s;
+}
+
+void get_defaults(obs_data_t *settings)
+{
+	const int theme = default_chat_theme();
+	obs_data_set_default_int(settings, "Chat.Template.List", theme);
+	obs_data_set_default_int(settings, "chatAppliedTemplate", theme);
+	obs_data_set_default_int(settings, "chatWidth", 330);
+	obs_data_set_default_int(settings, "chatHeight", 610);
+	apply_chat_theme(settings, theme, true);
+}
+
+obs_properties_t *get_properties(void *)
+{
+	obs_properties_t *props = obs_properties_create();
+	vto_properties_add_kind(props, "Chat.Template.List", obs_module_text("Chat.Template.List"),
+				VTO_PROPERTY_TM_TEMPLATE_LIST);
+	const std::pair<const char *, int> rows[] = {
+		{"Chat.Display", VTO_PROPERTY_CHAT_DISPLAY},
+		{"Chat.Options", VTO_PROPERTY_CHAT_LINE},
+		{"Chat.Motion", VTO_PROPERTY_CHAT_MOTION},
+		{"Chat.Font", VTO_PROPERTY_CHAT_FONT},
+		{"Chat.Text.Color", VTO_PROPERTY_CHAT_TEXT_COLOR},
+		{"Chat.Bk.Color", VTO_PROPERTY_CHAT_BACKGROUND_COLOR},
+	};
+	for (const auto &[name, kind] : rows)
+		vto_properties_add_kind(props, name, obs_module_text(name), kind);
+	return props;
+}
+
+void video_render(void *data, gs_effect_t *effect)
+{
+	auto *s = static_cast<ChatOverlay *>(data);
+	{
+		std::lock_guard lock(s->mutex);
+		if (s->dirty && !s->image.isNull()) {
+			const uint32_t w = uint32_t(s->image.width()), h = uint32_t(s->image.height());
+			if (s->texture &&
+			    (gs_texture_get_width(s->texture) != w || gs_texture_get_height(s->texture) != h)) {
+				gs_texture_destroy(s->texture);
+				s->texture = nullptr;
+			}
+			if (!s->texture) {
+				const uint8_t *bits = s->image.constBits();
+				s->texture = gs_texture_create(w, h, GS_BGRA, 1, &bits, GS_DYNAMIC);
+			} else {
+				gs_texture_set_image(s->texture, s->image.constBits(),
+						     uint32_t(s->image.bytesPerLine()), false);
+			}
+			s->dirty = false;
+		}
+	}
+	if (!s->texture)
+		return;
+	const bool previous = gs_framebuffer_srgb_enabled();
+	gs_enable_framebuffer_srgb(false);
+	gs_blend_state_push();
+	gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+	gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), s->texture);
+	gs_draw_sprite(s->texture, 0, gs_texture_get_width(s->texture), gs_texture_get_height(s->texture));
+	gs_blend_state_pop();
+	gs_enable_framebuffer_srgb(previous);
+}
+
+} // namespace
+
+void register_chat_overlay_source()
+{
+	QFile themes(QString::fromUtf8(obs_module_file("chatv2source.json")));
+	if (!themes.open(QIODevice::ReadOnly) || !load_chat_themes(themes.readAll()))
+		blog(LOG_WARNING, "[velto-chatv2-source] no chat theme list; the overlay draws without a theme");
+
+	obs_source_info info = {};
+	info.id = "velto_chatv2_source";
+	info.type = OBS_SOURCE_TYPE_INPUT;
+	info.output_flags = OBS_SOURCE_VIDEO;
+	info.icon_type = k_icon_chat;
+	info.get_name = [](void *) { return obs_module_text("ChatOverlay"); };
+	info.create = create;
+	info.destroy = destroy;
+	info.get_width = [](void *data) {
+		auto *s = static_cast<ChatOverlay *>(data);
+		std::lock_guard lock(s->mutex);
+		return uint32_t(s->width);
+	};
+	info.get_height = [](void *data) {
+		auto *s = static_cast<ChatOverlay *>(data);
+		std::lock_guard lock(s->mutex);
+		return uint32_t(s->height);
+	};
+	info.get_defaults = get_defaults;
+	info.get_properties = get_properties;
+	info.update = [](void *data, obs_data_t *settings) {
+		update_settings(static_cast<ChatOverlay *>(data), settings);
+	};
+	info.video_render = video_render;
+
+	vto_source_info_ext ext = {};
+	// The main window sizes the overlay from the preview and its view window.
+	ext.set_private_data = [](void *data, obs_data_t *priv) {
+		auto *s = static_cast<ChatOverlay *>(data);
+		if (!s || !priv || !obs_data_has_user_value(priv, "width") || !obs_data_has_user_value(priv, "height"))
+			return;
+		OBSDataAutoRelease size = obs_data_create();
+		obs_data_set_int(size, "chatWidth", obs_data_get_int(priv, "width"));
+		obs_data_set_int(size, "chatHeight", obs_data_get_int(priv, "height"));
+		obs_source_update(s->source, size);
+	};
+	ext.get_private_data = [](void *data, obs_data_t *out) {
+		auto *s = static_cast<ChatOverlay *>(data);
+		if (!s || !out)
+			return;
+		std::lock_guard lock(s->mutex);
+		obs_data_set_int(out, "width", s->width);
+		obs_data_set_int(out, "height", s->height);
+		QJsonArray shown;
+		if (s->showSample)
+			for (const ChatLine &line : k_sample)
+				shown.append(line.nickname + QLatin1Char(' ') + line.message);
+		else
+			for (const ChatLine &line : s->lines)
+				shown.append(line.nickname + QLatin1Char(' ') + line.message);
+		obs_data_set_string(out, "lines", QJsonDocument(shown).toJson(QJsonDocument::Compact).constData());
+		obs_data_set_bool(out, "sample", s->showSample);
+	};
+	ext.request_state = [](void *) {};
+	ext.host_event = [](void *) {};
+	ext.update_extern_params = [](void *data, calldata_t *params) {
+		const char *text = calldata_string(params, "cjson");
+		take_message(static_cast<ChatOverlay *>(data), QByteArray(text ? text : ""));
+	};
+	ext.dispatch_js_event = [](void *, const char *, const char *) {};
+	register_vto_source_info(&info, &ext);
+	obs_register_source(&info);
+}

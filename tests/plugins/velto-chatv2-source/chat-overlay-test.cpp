@@ -1,0 +1,232 @@
+// The chat overlay source, loaded from the run folder: its themes come from
+// the shipped list, its settings survive a save and load, and what it draws
+// is the live chat (or a sample while nothing is live) in the theme's look.
+
+#include "plugin-modules.h"
+
+#include <harness/engine.h>
+#include <harness/frames.h>
+#include <harness/test-env.h>
+
+#include <libobs-vto/private-data.h>
+#include <libobs-vto/theme-fonts.h>
+
+#include <obs.hpp>
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char *k_id = "velto_chatv2_source";
+
+QJsonObject theme_list()
+{
+	QFile file(vto::test::sourcePath("backend/content/library/parts/chatv2source/chatv2source.json"));
+	EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+	return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QJsonObject theme(int id)
+{
+	for (const QJsonValue &value : theme_list().value("default_template").toArray())
+		if (value.toObject().value("itemId").toInt() == id)
+			return value.toObject().value("properties").toObject();
+	ADD_FAILURE() << "no theme " << id;
+	return {};
+}
+
+QColor theme_colour(const QJsonObject &p, const char *group, const char *entry)
+{
+	return QColor(p.value(group).toObject().value(entry).toObject().value("default_color_rgb_code").toString());
+}
+
+// The share of pixels within tolerance of colour.
+double share_of(const QImage &drawn, const QColor &colour, int tolerance = 10)
+{
+	if (drawn.isNull())
+		return 0;
+	const QImage image = drawn.convertToFormat(QImage::Format_RGB888);
+	long long hits = 0;
+	for (int y = 0; y < image.height(); ++y) {
+		const uchar *line = image.constScanLine(y);
+		for (int x = 0; x < image.width(); ++x)
+			hits += std::abs(line[3 * x] - colour.red()) <= tolerance &&
+				std::abs(line[3 * x + 1] - colour.green()) <= tolerance &&
+				std::abs(line[3 * x + 2] - colour.blue()) <= tolerance;
+	}
+	return double(hits) / double(image.width() * image.height());
+}
+
+std::string shown_lines(obs_source_t *source)
+{
+	OBSDataAutoRelease out = obs_data_create();
+	vto_source_get_private_data(source, out);
+	return obs_data_get_string(out, "lines");
+}
+
+void send(obs_source_t *source, const QJsonObject &message)
+{
+	vto_source_update_extern_params_json(source, QJsonDocument(message).toJson(QJsonDocument::Compact).constData(),
+					     0);
+}
+
+QJsonObject chat_of(const QJsonArray &messages)
+{
+	return QJsonObject{{"type", "chat"}, {"data", QJsonObject{{"messages", messages}}}};
+}
+
+class ChatOverlayTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
+		ASSERT_NE(vto::test::loadStudioModule("velto-chatv2-source"), nullptr);
+		ASSERT_TRUE(vto::test::resetVideo(1280, 720));
+	}
+	void TearDown() override { vto::test::shutdownEngine(); }
+};
+
+TEST_F(ChatOverlayTest, ANewOverlayTakesTheFirstThemeOfTheShippedList)
+{
+	EXPECT_STREQ(obs_source_get_display_name(k_id), "Chat");
+	EXPECT_NE(vto_get_source_info_ext(k_id), nullptr);
+	const QJsonObject first = theme_list().value("default_template").toArray().first().toObject();
+	const QJsonObject p = first.value("properties").toObject();
+	const QJsonObject box = p.value("chat_options_properties").toObject().value("chat_box_size").toObject();
+
+	OBSSourceAutoRelease source = obs_source_create(k_id, "chat", nullptr, nullptr);
+	ASSERT_NE(source, nullptr);
+	OBSDataAutoRelease settings = obs_source_get_settings(source);
+	EXPECT_EQ(obs_data_get_int(settings, "Chat.Template.List"), first.value("itemId").toInt());
+	EXPECT_EQ(obs_source_get_width(source), uint32_t(box.value("width").toInt()));
+	EXPECT_EQ(obs_source_get_height(source), uint32_t(box.value("height").toInt()));
+	OBSDataAutoRelease text = obs_data_get_obj(settings, "Chat.Text.Color");
+	const QColor wanted = theme_colour(p, "chat_text_color_properties", "message_text_color");
+	const long long packed = obs_data_get_int(text, "messageTextColor");
+	EXPECT_EQ(QColor(int(packed & 0xff), int((packed >> 8) & 0xff), int((packed >> 16) & 0xff)), wanted);
+
+	// Its page: the theme list and the six rows, by name.
+	obs_properties_t *props = obs_source_properties(source);
+	for (const char *name : {"Chat.Template.List", "Chat.Display", "Chat.Options", "Chat.Motion", "Chat.Font",
+				 "Chat.Text.Color", "Chat.Bk.Color"})
+		EXPECT_NE(obs_properties_get(props, name), nullptr) << name;
+	obs_properties_destroy(props);
+}
+
+// A theme picked and a row edited after it, a size from the preview: a
+// collection saved and loaded again has them all.
+TEST_F(ChatOverlayTest, ItsThemeEditedRowsAndSizeSurviveASaveAndLoad)
+{
+	OBSSourceAutoRelease source = obs_source_create(k_id, "chat", nullptr, nullptr);
+	ASSERT_NE(source, nullptr);
+	OBSDataAutoRelease pick = obs_data_create();
+	obs_data_set_int(pick, "Chat.Template.List", 1006);
+	obs_source_update(source, pick);
+	OBSDataAutoRelease settings = obs_source_get_settings(source);
+	// A video source takes its update on the engine's next tick.
+	ASSERT_TRUE(
+		vto::test::waitUntil([&] { return obs_data_get_int(settings, "chatAppliedTemplate") == 1006; }, 5s));
+	OBSDataAutoRelease font = obs_data_get_obj(settings, "Chat.Font");
+	EXPECT_STREQ(obs_data_get_string(font, "chatFontFamily"), vto_theme_font_family("Courier Prime"));
+	obs_data_set_int(font, "chatFontSize", 31);
+	obs_source_update(source, settings);
+	OBSDataAutoRelease size = obs_data_create();
+	obs_data_set_int(size, "width", 400);
+	obs_data_set_int(size, "height", 300);
+	vto_source_set_private_data(source, size);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return obs_source_get_width(source) == 400u; }, 5s));
+
+	OBSDataAutoRelease saved = obs_save_source(source);
+	const std::string json = obs_data_get_json(saved);
+	source = nullptr;
+	OBSDataAutoRelease reread = obs_data_create_from_json(json.c_str());
+	OBSSourceAutoRelease loaded = obs_load_source(reread);
+	ASSERT_NE(loaded, nullptr);
+	vto::test::waitUntil([&] { return obs_source_get_width(loaded) == 400u; }, 5s);
+	EXPECT_STREQ(obs_source_get_id(loaded), k_id);
+	EXPECT_EQ(obs_source_get_width(loaded), 400u);
+	EXPECT_EQ(obs_source_get_height(loaded), 300u);
+	OBSDataAutoRelease back = obs_source_get_settings(loaded);
+	EXPECT_EQ(obs_data_get_int(back, "Chat.Template.List"), 1006);
+	OBSDataAutoRelease backFont = obs_data_get_obj(back, "Chat.Font");
+	EXPECT_EQ(obs_data_get_int(backFont, "chatFontSize"), 31) << "the load put the theme back over the edit";
+}
+
+// Nothing live: the sample conversation. Live: only the chat's lines, in
+// the theme's message colour; another theme shows in the pixels.
+TEST_F(ChatOverlayTest, ItDrawsTheLiveChatInTheThemesLook)
+{
+	OBSSourceAutoRelease source = obs_source_create(k_id, "chat", nullptr, nullptr);
+	ASSERT_NE(source, nullptr);
+	EXPECT_NE(shown_lines(source).find("Hello everyone!"), std::string::npos) << "no sample while idle";
+
+	send(source, QJsonObject{{"type", "setting"}, {"data", QJsonObject{{"isShowFake", false}}}});
+	QJsonArray messages;
+	for (int i = 0; i < 6; ++i)
+		messages.append(QJsonObject{{"platform", "Twitch"},
+					    {"nickname", QStringLiteral("viewer%1").arg(i)},
+					    {"message", QStringLiteral("WWWWWWWW line %1 MMMMMMMM").arg(i)}});
+	send(source, chat_of(messages));
+	const std::string lines = shown_lines(source);
+	EXPECT_EQ(lines.find("Hello everyone!"), std::string::npos) << "the sample stayed while live";
+	EXPECT_NE(lines.find("viewer5 WWWWWWWW line 5 MMMMMMMM"), std::string::npos) << lines;
+
+	const uint32_t w = obs_source_get_width(source), h = obs_source_get_height(source);
+	const QColor message1000 = theme_colour(theme(1000), "chat_text_color_properties", "message_text_color");
+	QImage drawn;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			drawn = vto::test::renderSource(source, w, h);
+			return share_of(drawn, message1000) > 0.005;
+		},
+		10s))
+		<< "no text in the theme's message colour";
+	// Lines sit at the bottom and climb: the top of the box is still empty.
+	EXPECT_LT(share_of(drawn.copy(0, 0, int(w), int(h) / 4), message1000), 0.0005);
+	EXPECT_GT(share_of(drawn.copy(0, int(h) * 3 / 4, int(w), int(h) / 4), message1000), 0.01);
+
+	// Retro: green text on a near-black box over the whole overlay.
+	const QColor green = theme_colour(theme(1006), "chat_text_color_properties", "message_text_color");
+	OBSDataAutoRelease pick = obs_data_create();
+	obs_data_set_int(pick, "Chat.Template.List", 1006);
+	obs_source_update(source, pick);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			drawn = vto::test::renderSource(source, w, h);
+			return share_of(drawn, green, 24) > 0.005;
+		},
+		10s))
+		<< "the theme change does not show";
+	EXPECT_LT(share_of(drawn, message1000), 0.001) << "the old theme's colour stayed";
+}
+
+// Every theme font has its stand-in, and fontconfig gives that family itself.
+TEST(ChatThemeFonts, EveryThemeFontStandsOnAnInstalledFamily)
+{
+	const QJsonArray fonts = theme_list().value("default_font_list").toArray();
+	ASSERT_EQ(fonts.size(), qsizetype(std::size(vto_theme_fonts)));
+	for (const QJsonValue &value : fonts) {
+		const QString family =
+			value.toObject().value("web_qt_family_name").toObject().value("qt_family").toString();
+		const QString installed = QString::fromUtf8(vto_theme_font_family(family.toUtf8().constData()));
+		ASSERT_FALSE(installed.isEmpty());
+		QProcess match;
+		match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{family}"), installed});
+		ASSERT_TRUE(match.waitForFinished(10000));
+		const QStringList names = QString::fromUtf8(match.readAllStandardOutput()).split(QLatin1Char(','));
+		EXPECT_TRUE(names.contains(installed)) << family.toStdString() << " -> " << installed.toStdString()
+						       << " matched " << names.join(QLatin1Char(',')).toStdString();
+	}
+}
+
+} // namespace
