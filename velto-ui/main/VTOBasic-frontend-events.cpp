@@ -110,6 +110,7 @@ void VTOBasic::registerFrontendEvents()
 		[this](int state) { dispatch_state(this, VTO_FRONTEND_EVENT_STREAM_STATE, stream_state_name(state)); });
 	connect(store, &VTOChannelDataAPI::recordingChanged, this,
 		[this](int state) { dispatch_state(this, VTO_FRONTEND_EVENT_RECORD_STATE, record_state_name(state)); });
+	connect(VTOPlatformApi::instance(), &VTOPlatformApi::sendWebChatDataJsonObject, this, &feed_chat_overlays);
 }
 
 void VTOBasic::unregisterFrontendEvents()
@@ -128,6 +129,7 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		stream_starting_notices();
 		break;
 	case OBS_FRONTEND_EVENT_STREAMING_STARTED:
+		tell_chat_overlays_live(true);
 		show_hidden_audio_toast(true);
 		report_runtime_stats(3, now);
 		emit main->outputStateChanged();

@@ -218,9 +218,70 @@ void handle_chat_source_notify(obs_source_t *source, int code)
 
 void dispatch_live_end_event()
 {
+	tell_chat_overlays_live(false);
 	const QByteArray text = QJsonDocument(QJsonObject{{"type", "liveEnd"}}).toJson(QJsonDocument::Compact);
 	log_info(false, "Chat-Source", __FILE__, __LINE__, "chatEvent: %s", text.constData());
 	vto_frontend_call_dispatch_js_event_cb(QStringLiteral("chatEvent"), QString::fromUtf8(text));
 	log_info(false, "ViewCount-Source", __FILE__, __LINE__, "viewerCountEvent: %s", text.constData());
 	vto_frontend_call_dispatch_js_event_cb(QStringLiteral("viewerCountEvent"), QString::fromUtf8(text));
+}
+
+namespace {
+
+void send_to_chat_overlays(const QByteArray &text)
+{
+	obs_enum_sources(
+		[](void *param, obs_source_t *source) {
+			if (strcmp(obs_source_get_id(source), "velto_chatv2_source") == 0)
+				vto_source_update_extern_params_json(source,
+								     static_cast<QByteArray *>(param)->constData(), 0);
+			return true;
+		},
+		const_cast<QByteArray *>(&text));
+}
+
+QString first_text(const QJsonObject &line, std::initializer_list<const char *> keys)
+{
+	for (const char *key : keys) {
+		const QString value = line.value(QLatin1String(key)).toString();
+		if (!value.isEmpty())
+			return value;
+	}
+	return {};
+}
+
+} // namespace
+
+void feed_chat_overlays(const QJsonObject &data)
+{
+	QJsonArray messages;
+	const QJsonArray lines = QJsonDocument::fromJson(data.value("message").toString().toUtf8()).array();
+	for (const QJsonValue &value : lines) {
+		const QJsonObject line = value.toObject();
+		const QString text = first_text(line, {"message", "text", "content"});
+		if (text.isEmpty())
+			continue;
+		int role = 0;
+		if (line.value("isManager").toBool() || line.value("manager").toBool())
+			role = 1;
+		else if (line.value("isSubscriber").toBool() || line.value("subscriber").toBool())
+			role = 2;
+		messages.append(QJsonObject{
+			{"platform", line.value("livePlatform").toString()},
+			{"nickname", first_text(line, {"nickname", "nickName", "author", "userName", "name"})},
+			{"message", text},
+			{"role", role}});
+	}
+	if (messages.isEmpty())
+		return;
+	send_to_chat_overlays(
+		QJsonDocument(QJsonObject{{"type", "chat"}, {"data", QJsonObject{{"messages", messages}}}})
+			.toJson(QJsonDocument::Compact));
+}
+
+void tell_chat_overlays_live(bool live)
+{
+	send_to_chat_overlays(
+		QJsonDocument(QJsonObject{{"type", "setting"}, {"data", QJsonObject{{"isShowFake", !live}}}})
+			.toJson(QJsonDocument::Compact));
 }

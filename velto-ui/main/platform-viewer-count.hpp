@@ -5,6 +5,7 @@
 #include <obs.h>
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -48,3 +49,8 @@ void handle_chat_source_notify(obs_source_t *source, int code);
 void send_chat_source_settings(obs_source_t *source, int code);
 // {"type": "liveEnd"} to the chat and viewer-count pages.
 void dispatch_live_end_event();
+// The chat overlays draw the lines the chat dock's pages get (the "data" of
+// their chat event: "message" holds the lines as JSON text).
+void feed_chat_overlays(const QJsonObject &data);
+// Live or not: the overlays drop or bring back their sample conversation.
+void tell_chat_overlays_live(bool live);

@@ -303,6 +303,13 @@ void *create(obs_data_t *settings, obs_source_t *source)
 	auto *s = new ChatOverlay;
 	s->source = source;
 	update_settings(s, settings);
+	// Asks the studio whether a channel is live (its chat settings answer).
+	calldata_t cd = {};
+	calldata_set_ptr(&cd, "source", source);
+	calldata_set_int(&cd, "message", 13);
+	calldata_set_int(&cd, "sub_code", 0);
+	signal_handler_signal(obs_get_signal_handler(), "source_notify", &cd);
+	calldata_free(&cd);
 	return s;
 }
 
