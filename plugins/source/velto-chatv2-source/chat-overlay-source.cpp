@@ -40,9 +40,9 @@ struct ChatLine {
 // Shown while no channel is live, so the overlay can be placed and styled.
 const ChatLine k_sample[] = {
 	{QStringLiteral("Twitch"), QStringLiteral("Mira"), QStringLiteral("Hello everyone!"), 0},
-	{QStringLiteral("YouTube"), QStringLiteral("Jun"), QStringLiteral("The sound is great today"), 2},
-	{QStringLiteral("Facebook"), QStringLiteral("Host"), QStringLiteral("Welcome to the stream"), 1},
-	{QStringLiteral("TORVU TV"), QStringLiteral("Dana"), QStringLiteral("First time here, hi :)"), 0},
+	{QStringLiteral("YouTube"), QStringLiteral("Jun"), QStringLiteral("Great sound!"), 2},
+	{QStringLiteral("Facebook"), QStringLiteral("Host"), QStringLiteral("Welcome in"), 1},
+	{QStringLiteral("TORVU TV"), QStringLiteral("Dana"), QStringLiteral("Hi from Seoul"), 0},
 };
 
 struct ChatOverlay {
