@@ -5,10 +5,16 @@
 
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
+#include "main/platform-viewer-count.hpp"
 
+#include "../../plugins/plugin-modules.h"
+
+#include <harness/frames.h>
+#include <libobs-vto/private-data.h>
 #include <velto-backend/backend.h>
 
 #include <QFile>
+#include <QImage>
 
 #include <QJsonArray>
 
@@ -321,6 +327,60 @@ TEST_F(MqttHandlingTest, ChatLinesOfActiveServicesReachThePagesAndOthersNothing)
 	EXPECT_EQ(pages.front().event, "velto_events");
 	EXPECT_EQ(pages.front().message.value("type").toString(), "chat");
 	EXPECT_EQ(pages.front().message.value("data").toObject(), emitted.front());
+}
+
+// The chat overlay in a scene while a Twitch channel is live: the lines the
+// chat's MQTT topic brings reach it as they reach the chat pages, and it
+// draws them in place of its sample conversation.
+TEST_F(MqttHandlingTest, TheChatOverlayShowsTheLiveChatLinesInItsPixels)
+{
+	ASSERT_NE(vto::test::loadStudioModule("velto-chatv2-source"), nullptr);
+	addChannel("{w}", "Twitchy", 1, 0, QStringLiteral("Twitch"));
+	OBSSourceAutoRelease overlay = obs_source_create("velto_chatv2_source", "chat overlay", nullptr, nullptr);
+	ASSERT_NE(overlay, nullptr);
+	const auto shown = [&] {
+		OBSDataAutoRelease out = obs_data_create();
+		vto_source_get_private_data(overlay, out);
+		return QString::fromUtf8(obs_data_get_string(out, "lines"));
+	};
+	EXPECT_TRUE(shown().contains("Hello everyone!")) << "no sample before the live";
+
+	// As the main window wires them.
+	connections << QObject::connect(api, &VTOPlatformApi::sendWebChatDataJsonObject, api, &feed_chat_overlays);
+	goLive();
+	tell_chat_overlays_live(true);
+	publish("chat", R"([{"livePlatform":"twitch","nickname":"Mina","text":"WWWW MMMM"},
+			    {"livePlatform":"youtube","nickname":"Other","text":"not live here"}])");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return shown().contains("Mina WWWW MMMM"); }, 10s))
+		<< shown().toStdString();
+	EXPECT_FALSE(shown().contains("Hello everyone!")) << "the sample stayed while live";
+	EXPECT_FALSE(shown().contains("not live here")) << "a channel that is not live reached the overlay";
+
+	// The first theme writes its messages in white on nothing: white pixels
+	// at the foot of the box, none at its head.
+	const uint32_t w = obs_source_get_width(overlay), h = obs_source_get_height(overlay);
+	const auto white_share = [](const QImage &image) {
+		const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+		long long hits = 0;
+		for (int y = 0; y < rgb.height(); ++y)
+			for (int x = 0; x < rgb.width(); ++x) {
+				const QRgb p = rgb.pixel(x, y);
+				hits += qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235;
+			}
+		return rgb.isNull() ? 0.0 : double(hits) / double(rgb.width() * rgb.height());
+	};
+	QImage drawn;
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			drawn = vto::test::renderSource(overlay, w, h);
+			return !drawn.isNull() && white_share(drawn.copy(0, int(h) * 7 / 8, int(w), int(h) / 8)) > 0.01;
+		},
+		10s));
+	EXPECT_LT(white_share(drawn.copy(0, 0, int(w), int(h) / 2)), 0.0005) << "a line drawn where none belongs";
+
+	endLive();
+	tell_chat_overlays_live(false);
+	EXPECT_TRUE(shown().contains("Hello everyone!")) << "no sample after the live";
 }
 
 } // namespace
