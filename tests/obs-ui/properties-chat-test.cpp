@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -405,6 +406,42 @@ TEST_F(ChatRowsTest, AChosenFamilyStoresTheStyleTheFamilyOffers)
 		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(font, "chatFontStyle")), c.style)
 			<< c.family.toStdString();
 	}
+}
+
+// Each theme font's tile puts a family the machine has into the family box,
+// and so into the stored font; none is left doing nothing.
+TEST_F(ChatRowsTest, EveryThemeFontTileAppliesAnInstalledFamily)
+{
+	VTOChatTemplateDataHelper store;
+	struct Table : vto_frontend_callbacks {
+		ITextMotionTemplateHelper *helper = nullptr;
+		ITextMotionTemplateHelper *vto_get_chat_template_helper_instance() override { return helper; }
+	} table;
+	table.helper = &store;
+	vto_frontend_set_callbacks_internal(&table);
+	rebuildWith([](obs_data_t *) {});
+	drain(); // the system's families arrive queued
+	auto *window = view->findChild<FontSelectionWindow *>();
+	auto *family = control<QComboBox>("tmFontBox");
+	ASSERT_TRUE(window && family);
+	const QJsonArray themeFonts =
+		QJsonDocument::fromJson(vto::test::readFile(":/Configs/resource/DefaultResources/chatv2source.json"))
+			.object()
+			.value("default_font_list")
+			.toArray();
+	const QList<QAbstractButton *> tiles = window->buttonGroup()->buttons();
+	EXPECT_EQ(tiles.size(), themeFonts.size());
+	const QStringList installed = QFontDatabase::families();
+	for (QAbstractButton *tile : tiles) {
+		const QString wanted = tile->property("qtFamily").toString();
+		EXPECT_TRUE(installed.contains(wanted)) << wanted.toStdString() << " is not installed";
+		tile->click();
+		EXPECT_EQ(family->currentText(), wanted);
+		OBSDataAutoRelease font = object("Chat.Font");
+		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(font, "chatFontFamily")), wanted);
+	}
+	view.reset();
+	vto_frontend_set_callbacks_internal(nullptr);
 }
 
 TEST_F(ChatRowsTest, TheSaveButtonStoresAMyThemeAndClearsTheMark)
