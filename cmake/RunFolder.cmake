@@ -58,5 +58,6 @@ function(vto_add_plugin name)
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${data} ${VTO_RUN_PLUGIN_DATA_DIR}/${name}
       COMMENT "Copying the data of ${name} into the run folder")
     add_dependencies(${name} ${name}-data)
+    set_property(GLOBAL APPEND PROPERTY VTO_PLUGIN_DATA "${name}=${data}")
   endif()
 endfunction()
