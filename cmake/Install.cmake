@@ -102,7 +102,19 @@ function(vto_install_desktop)
   add_custom_target(vto-icons ALL DEPENDS ${pngs})
 endfunction()
 
+# What Debian's policy asks of every package: the copyright and a changelog.
+function(vto_install_package_docs)
+  set(changelog ${CMAKE_BINARY_DIR}/package/changelog)
+  file(WRITE ${changelog} "veltocast (${PROJECT_VERSION}) stable; urgency=medium\n\n  * Release ${PROJECT_VERSION}.\n\n -- VeltoCast developers <dev@veltocast.org>  Fri, 01 Jan 2027 00:00:00 +0000\n")
+  install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/copyright DESTINATION share/doc/veltocast)
+  install(CODE "
+    set(doc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc/veltocast\")
+    file(MAKE_DIRECTORY \"\${doc}\")
+    execute_process(COMMAND gzip -9n -c ${changelog} OUTPUT_FILE \"\${doc}/changelog.gz\")")
+endfunction()
+
 vto_install_product()
+vto_install_package_docs()
 vto_install_data()
 vto_install_desktop()
 
@@ -120,6 +132,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://veltocast.org")
 # they load at run time by name: Debian's engine modules and their muxer
 # helper (obs-studio), Qt WebEngine's page process, Qt's image formats.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "obs-studio (>= 29), libqt6webenginecore6-bin, libqt6svg6, qt6-image-formats-plugins, fonts-open-sans")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, pulseaudio | pipewire-pulse")
 include(CPack)
