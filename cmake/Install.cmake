@@ -110,7 +110,10 @@ function(vto_install_package_docs)
   install(CODE "
     set(doc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc/veltocast\")
     file(MAKE_DIRECTORY \"\${doc}\")
-    execute_process(COMMAND gzip -9n -c ${changelog} OUTPUT_FILE \"\${doc}/changelog.gz\")")
+    execute_process(COMMAND gzip -9n -c ${changelog} OUTPUT_FILE \"\${doc}/changelog.gz\")
+    set(man \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/man/man1\")
+    file(MAKE_DIRECTORY \"\${man}\")
+    execute_process(COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/data/desktop/veltocast.1 OUTPUT_FILE \"\${man}/veltocast.1.gz\")")
 endfunction()
 
 vto_install_product()
