@@ -47,17 +47,14 @@ struct HkpHotkey {
 	OBSService service;
 };
 
-// A row of one group: the object's name and the row.
+// A row of one group: the object's name and the row's hotkey.
 struct HkpGroupRow {
 	std::string name;
-	QPointer<OBSHotkeyLabel> label;
-	QPointer<OBSHotkeyWidget> widget;
+	int spec = -1;
 };
 
-struct HkpPair {
-	obs_hotkey_id partner = OBS_INVALID_HOTKEY_ID;
-	QPointer<OBSHotkeyLabel> label;
-};
+constexpr int hkp_first_rows = 48;
+constexpr int hkp_chunk_rows = 64;
 
 std::string hkp_name(const char *name)
 {
@@ -112,6 +109,38 @@ void hkp_collect(QFormLayout *layout, QHash<quint64, QList<std::pair<OBSHotkeyLa
 }
 
 } // namespace
+
+// One shown hotkey: what its row needs, and the label once made.
+struct HkpRowSpec {
+	obs_hotkey_id id = OBS_INVALID_HOTKEY_ID;
+	std::string name;
+	QString description;
+	bool frontend = false;
+	std::vector<obs_key_combination_t> bindings;
+	obs_hotkey_id partner = OBS_INVALID_HOTKEY_ID;
+	int pairSpec = -1;
+	QPointer<OBSHotkeyLabel> label;
+};
+
+// One step of the page in its order: a gap, a group's header, a group's
+// two dual-output tabs, or a row (target 1 and 2: the tabs' forms).
+struct HkpStep {
+	enum Kind { Spacer, Header, Tabs, Row } kind;
+	int spec;
+	int target;
+	QString text;
+};
+
+struct OBSBasicSettings::HotkeyRowBuild {
+	QPointer<QWidget> container;
+	QPointer<QFormLayout> form;
+	std::vector<HkpRowSpec> specs;
+	std::vector<int> rowless;
+	std::vector<HkpStep> steps;
+	size_t next = 0;
+	QPointer<QFormLayout> horizontalForm;
+	QPointer<QFormLayout> verticalForm;
+};
 
 bool OBSBasicSettings::isSourceHotkeyHidden(obs_source_t *source, const char *name)
 {
@@ -375,13 +404,17 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 	else
 		obs_enum_hotkeys(collectHotkey, &enumerated);
 
-	std::unordered_map<obs_hotkey_id, HkpPair> pairs;
-	std::vector<obs_hotkey_id> pairIds;
+	// What each row shows is decided here, from the engine's data alone;
+	// the widgets come after, in the rows' order.
+	auto build = std::make_shared<HotkeyRowBuild>();
+	build->container = container;
+	build->form = form;
 	std::vector<HkpGroupRow> outputs, scenes, sources, encoders, services;
-	QPointer<QFormLayout> formGuard = form;
+	std::unordered_map<obs_hotkey_id, int> specOf;
+	std::vector<obs_hotkey_id> pairIds;
 	static const std::vector<obs_key_combination_t> noBindings;
 
-	for (const HkpHotkey &hotkey : enumerated) {
+	for (HkpHotkey &hotkey : enumerated) {
 		if (hotkey.id == ignoreKey)
 			continue;
 		// Without dual output the vertical canvas and its items' hotkeys
@@ -389,32 +422,12 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 		if (!dualOutput && hotkey.type == OBS_HOTKEY_REGISTERER_SOURCE && vto_is_vertical_hotkey_id(hotkey.id))
 			continue;
 
-		// Made in the hidden container that shows them: moving widgets
-		// under the dialog's style sheet polishes them again.
-		auto *label = new OBSHotkeyLabel(container);
-		label->setProperty("fullName", hotkey.description);
-		label->setWordWrap(true);
-		set_elided_tool_tip_text(label, hotkey.description, hkp_name_limit);
-		label->setToolTip(hotkey.description);
-
-		auto found = bindings.find(hotkey.id);
-		auto *widget = new OBSHotkeyWidget(container, hotkey.id, hotkey.name, this,
-						   found == bindings.end() ? noBindings : found->second);
-		widget->nameLabel = label;
-		widget->setAccessibleName(hotkey.description);
-		label->bindingWidget = widget;
-
-		if (hotkey.partner != OBS_INVALID_HOTKEY_ID) {
-			pairs[hotkey.id] = {hotkey.partner, label};
-			pairIds.push_back(hotkey.id);
-		}
-		label->setProperty("useFor", QStringLiteral("FormLabelRole"));
-
 		bool dropped = false;
 		bool rowless = false;
+		std::vector<HkpGroupRow> *group = nullptr;
+		std::string groupName;
 		switch (hotkey.type) {
 		case OBS_HOTKEY_REGISTERER_FRONTEND:
-			form->addRow(label, widget);
 			break;
 		case OBS_HOTKEY_REGISTERER_SOURCE: {
 			obs_source_t *source = hotkey.source;
@@ -429,123 +442,104 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 				break;
 			}
 			const char *name = obs_source_get_name(source);
-			if (scene)
-				scenes.push_back({name ? name : "", label, widget});
-			else if (name)
-				sources.push_back({name, label, widget});
-			else
+			if (scene) {
+				group = &scenes;
+				groupName = name ? name : "";
+			} else if (name) {
+				group = &sources;
+				groupName = name;
+			} else {
 				rowless = true;
+			}
 			break;
 		}
 		case OBS_HOTKEY_REGISTERER_OUTPUT:
-			if (hotkey.output)
-				outputs.push_back({hkp_name(obs_output_get_name(hotkey.output)), label, widget});
-			else
+			if (hotkey.output) {
+				group = &outputs;
+				groupName = hkp_name(obs_output_get_name(hotkey.output));
+			} else {
 				dropped = true;
+			}
 			break;
 		case OBS_HOTKEY_REGISTERER_ENCODER:
-			if (hotkey.encoder)
-				encoders.push_back({hkp_name(obs_encoder_get_name(hotkey.encoder)), label, widget});
-			else
+			if (hotkey.encoder) {
+				group = &encoders;
+				groupName = hkp_name(obs_encoder_get_name(hotkey.encoder));
+			} else {
 				dropped = true;
+			}
 			break;
 		case OBS_HOTKEY_REGISTERER_SERVICE:
-			if (hotkey.service)
-				services.push_back({hkp_name(obs_service_get_name(hotkey.service)), label, widget});
-			else
+			if (hotkey.service) {
+				group = &services;
+				groupName = hkp_name(obs_service_get_name(hotkey.service));
+			} else {
 				dropped = true;
+			}
 			break;
 		}
-
-		if (dropped) {
-			pairs.erase(hotkey.id);
-			delete widget;
-			delete label;
+		if (dropped)
 			continue;
-		}
-		if (rowless) {
-			// Kept for saving, never shown; they go with the container.
-			label->setVisible(false);
-			widget->setVisible(false);
-		}
 
-		hotkeys.push_back({hotkey.type == OBS_HOTKEY_REGISTERER_FRONTEND, widget});
-		connect(widget, &OBSHotkeyWidget::KeyChanged, this, [this, formGuard] {
-			HotkeysChanged();
-			ScanDuplicateHotkeys(formGuard);
-		});
-		connect(widget, &OBSHotkeyWidget::SearchKey, this, &OBSBasicSettings::searchHotkeysByKey);
+		const int spec = static_cast<int>(build->specs.size());
+		HkpRowSpec row;
+		row.id = hotkey.id;
+		row.name = hotkey.name;
+		row.description = hotkey.description;
+		row.frontend = hotkey.type == OBS_HOTKEY_REGISTERER_FRONTEND;
+		auto found = bindings.find(hotkey.id);
+		row.bindings = found == bindings.end() ? noBindings : found->second;
+		row.partner = hotkey.partner;
+		build->specs.push_back(std::move(row));
+		specOf[hotkey.id] = spec;
+		if (hotkey.partner != OBS_INVALID_HOTKEY_ID)
+			pairIds.push_back(hotkey.id);
+
+		if (rowless)
+			build->rowless.push_back(spec);
+		else if (group)
+			group->push_back({std::move(groupName), spec});
+		else
+			build->steps.push_back({HkpStep::Row, spec, 0, {}});
 	}
 
+	// Pairs as the engine names them, each hotkey in at most one.
 	for (obs_hotkey_id id : pairIds) {
-		auto self = pairs.find(id);
-		if (self == pairs.end() || !self->second.label || self->second.label->pairLabel)
+		HkpRowSpec &self = build->specs[specOf[id]];
+		if (self.pairSpec >= 0)
 			continue;
-		auto other = pairs.find(self->second.partner);
-		if (other == pairs.end() || !other->second.label || other->second.label->pairLabel)
+		auto other = specOf.find(self.partner);
+		if (other == specOf.end() || build->specs[other->second].pairSpec >= 0 || other->second == specOf[id])
 			continue;
-		OBSHotkeyLabel *first = self->second.label;
-		OBSHotkeyLabel *second = other->second.label;
-		auto partnerName = [](OBSHotkeyLabel *label) {
-			const QString full = label->property("fullName").toString();
-			return full.isEmpty() ? label->text() : full;
-		};
-		const QString pairText = lookup_text("Basic.Settings.Hotkeys.Pair");
-		first->setToolTip(pairText.arg(partnerName(second)));
-		second->setToolTip(pairText.arg(partnerName(first)));
-		first->setText(first->text() + QStringLiteral(" *"));
-		second->setText(second->text() + QStringLiteral(" *"));
-		first->pairLabel = second;
-		second->pairLabel = first;
+		self.pairSpec = other->second;
+		build->specs[other->second].pairSpec = specOf[id];
 	}
 
-	auto addGroup = [form](std::vector<HkpGroupRow> &rows, bool split) {
+	auto addGroup = [&build](std::vector<HkpGroupRow> &rows, bool split) {
 		if (rows.empty())
 			return;
-		form->addItem(new QSpacerItem(0, 10));
+		build->steps.push_back({HkpStep::Spacer, -1, 0, {}});
 		std::stable_sort(rows.begin(), rows.end(),
 				 [](const HkpGroupRow &a, const HkpGroupRow &b) { return a.name < b.name; });
 		const std::string *previous = nullptr;
-		QFormLayout *horizontalForm = nullptr;
-		QFormLayout *verticalForm = nullptr;
+		bool tabs = false;
 		for (const HkpGroupRow &row : rows) {
 			if (!previous || *previous != row.name) {
 				previous = &row.name;
-				form->addItem(new QSpacerItem(0, 10));
-				auto *header = new QLabel(hkp_elided(row.name));
-				header->setStyleSheet(QStringLiteral("font-weight: bold;"));
-				header->setProperty("useFor", QStringLiteral("QGroupBox"));
-				form->addRow(header);
-				horizontalForm = verticalForm = nullptr;
+				build->steps.push_back({HkpStep::Spacer, -1, 0, {}});
+				build->steps.push_back({HkpStep::Header, -1, 0, hkp_elided(row.name)});
+				tabs = false;
 			}
-			if (!row.label || !row.widget)
-				continue;
-			row.label->setProperty("useFor", QStringLiteral("FormLabelRole"));
-			if (!split || !vto_is_sceneitem_hotkey_id(row.widget->hotkeyId)) {
-				form->addRow(row.label, row.widget);
+			const obs_hotkey_id id = build->specs[row.spec].id;
+			if (!split || !vto_is_sceneitem_hotkey_id(id)) {
+				build->steps.push_back({HkpStep::Row, row.spec, 0, {}});
 				continue;
 			}
-			if (!horizontalForm) {
-				auto *tabs = new QTabWidget;
-				tabs->setStyleSheet(QStringLiteral("QTabWidget::pane { padding-top: 0px; } "
-								   "QTabBar::tab:selected { padding-bottom: 7px; } "
-								   "QTabBar::tab:!selected { font-weight:bold; }"));
-				auto makeTab = [tabs](const char *title) {
-					auto *page = new QWidget;
-					auto *tabForm = new QFormLayout(page);
-					tabForm->setContentsMargins(0, 20, 0, 0);
-					tabForm->setHorizontalSpacing(20);
-					tabForm->setVerticalSpacing(10);
-					tabs->addTab(page, lookup_text(title));
-					return tabForm;
-				};
-				horizontalForm = makeTab("DualOutput.Settings.Video.Horizontal");
-				verticalForm = makeTab("DualOutput.Settings.Video.Vertical");
-				form->addRow(tabs);
+			if (!tabs) {
+				build->steps.push_back({HkpStep::Tabs, -1, 0, {}});
+				tabs = true;
 			}
-			QFormLayout *target =
-				vto_is_vertical_hotkey_id(row.widget->hotkeyId) ? verticalForm : horizontalForm;
-			target->addRow(row.label, row.widget);
+			build->steps.push_back({HkpStep::Row, row.spec, vto_is_vertical_hotkey_id(id) ? 2 : 1, {}});
 		}
 	};
 	addGroup(outputs, false);
@@ -554,7 +548,13 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 	addGroup(encoders, false);
 	addGroup(services, false);
 
-	ScanDuplicateHotkeys(form);
+	hotkeyRowBuild = build;
+	// The rows a page in view shows at once; the rest follow it.
+	const int inView = std::max(hkp_first_rows, ui->hotkeyScrollArea->viewport()->height() / 20);
+	if (!BuildHotkeyRows(inView))
+		QMetaObject::invokeMethod(
+			container, [this, build] { ContinueHotkeyRows(build); }, Qt::QueuedConnection);
+
 	QTimer::singleShot(1, this, [this] {
 		log_info(false, hkp_module, __FILE__, __LINE__, "singleShot unsetCursor");
 		unsetCursor();
@@ -584,6 +584,160 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 				Qt::QueuedConnection);
 		},
 		Qt::QueuedConnection);
+}
+
+void OBSBasicSettings::ContinueHotkeyRows(const std::shared_ptr<HotkeyRowBuild> &build)
+{
+	// A rebuild since then made its own rows.
+	if (hotkeyRowBuild != build)
+		return;
+	// Each turn lays out the whole form again: as many rows as made so far,
+	// so that the rows cost a few layouts, not one per small batch.
+	if (BuildHotkeyRows(std::max(hkp_chunk_rows, static_cast<int>(hotkeys.size()))))
+		return;
+	QMetaObject::invokeMethod(
+		build->container.data(), [this, build] { ContinueHotkeyRows(build); }, Qt::QueuedConnection);
+}
+
+bool OBSBasicSettings::BuildHotkeyRows(int limit)
+{
+	std::shared_ptr<HotkeyRowBuild> build = hotkeyRowBuild;
+	if (!build)
+		return true;
+	QWidget *container = build->container;
+	QFormLayout *form = build->form;
+	if (!container || !form) {
+		hotkeyRowBuild.reset();
+		return true;
+	}
+	QPointer<QFormLayout> formGuard = form;
+
+	auto makeRow = [&](int spec) {
+		HkpRowSpec &row = build->specs[spec];
+		// Made in the container that shows them: moving widgets under the
+		// dialog's style sheet polishes them again.
+		auto *label = new OBSHotkeyLabel(container);
+		label->setProperty("fullName", row.description);
+		label->setWordWrap(true);
+		set_elided_tool_tip_text(label, row.description, hkp_name_limit);
+		label->setToolTip(row.description);
+
+		auto *widget = new OBSHotkeyWidget(container, row.id, row.name, this, row.bindings);
+		widget->nameLabel = label;
+		widget->setAccessibleName(row.description);
+		label->bindingWidget = widget;
+		label->setProperty("useFor", QStringLiteral("FormLabelRole"));
+		row.label = label;
+
+		if (row.pairSpec >= 0) {
+			const HkpRowSpec &other = build->specs[row.pairSpec];
+			label->setToolTip(lookup_text("Basic.Settings.Hotkeys.Pair").arg(other.description));
+			label->setText(label->text() + QStringLiteral(" *"));
+			if (other.label) {
+				label->pairLabel = other.label;
+				other.label->pairLabel = label;
+			}
+		}
+
+		hotkeys.push_back({row.frontend, widget});
+		connect(widget, &OBSHotkeyWidget::KeyChanged, this, [this, formGuard] {
+			HotkeysChanged();
+			ScanDuplicateHotkeys(formGuard);
+		});
+		connect(widget, &OBSHotkeyWidget::SearchKey, this, &OBSBasicSettings::searchHotkeysByKey);
+		return std::make_pair(label, widget);
+	};
+
+	// Kept for saving, never shown; they go with the container.
+	for (int spec : build->rowless) {
+		auto [label, widget] = makeRow(spec);
+		label->setVisible(false);
+		widget->setVisible(false);
+	}
+	build->rowless.clear();
+
+	const size_t firstNew = hotkeys.size();
+	// Rows added to a page in view: each would show on its own and lay the
+	// whole form out again, so they are shown together under one layout.
+	const bool shown = container->isVisible();
+	std::vector<QWidget *> madeWidgets;
+	if (shown)
+		form->setEnabled(false);
+	int made = 0;
+	while (build->next < build->steps.size() && (limit < 0 || made < limit)) {
+		const HkpStep &step = build->steps[build->next++];
+		switch (step.kind) {
+		case HkpStep::Spacer:
+			form->addItem(new QSpacerItem(0, 10));
+			break;
+		case HkpStep::Header: {
+			auto *header = new QLabel(step.text);
+			header->setStyleSheet(QStringLiteral("font-weight: bold;"));
+			header->setProperty("useFor", QStringLiteral("QGroupBox"));
+			form->addRow(header);
+			madeWidgets.push_back(header);
+			break;
+		}
+		case HkpStep::Tabs: {
+			auto *tabs = new QTabWidget;
+			tabs->setStyleSheet(QStringLiteral("QTabWidget::pane { padding-top: 0px; } "
+							   "QTabBar::tab:selected { padding-bottom: 7px; } "
+							   "QTabBar::tab:!selected { font-weight:bold; }"));
+			auto makeTab = [tabs](const char *title) {
+				auto *page = new QWidget;
+				auto *tabForm = new QFormLayout(page);
+				tabForm->setContentsMargins(0, 20, 0, 0);
+				tabForm->setHorizontalSpacing(20);
+				tabForm->setVerticalSpacing(10);
+				tabs->addTab(page, lookup_text(title));
+				return tabForm;
+			};
+			build->horizontalForm = makeTab("DualOutput.Settings.Video.Horizontal");
+			build->verticalForm = makeTab("DualOutput.Settings.Video.Vertical");
+			form->addRow(tabs);
+			madeWidgets.push_back(tabs);
+			break;
+		}
+		case HkpStep::Row: {
+			auto [label, widget] = makeRow(step.spec);
+			QFormLayout *target = form;
+			if (step.target == 1 && build->horizontalForm)
+				target = build->horizontalForm;
+			else if (step.target == 2 && build->verticalForm)
+				target = build->verticalForm;
+			target->addRow(label, widget);
+			madeWidgets.push_back(label);
+			madeWidgets.push_back(widget);
+			++made;
+			break;
+		}
+		}
+	}
+
+	const bool done = build->next >= build->steps.size();
+	if (done)
+		hotkeyRowBuild.reset();
+	ScanDuplicateHotkeys(form);
+	// Rows made after a filter was typed follow it.
+	const QString text = ui->hotkeyFilterSearch->text();
+	const obs_key_combination_t combo = ui->hotkeyFilterInput->combo;
+	if (firstNew > 0 && (!text.isEmpty() || !obs_key_combination_is_empty(combo)))
+		filterHotkeyRows(form, text, combo);
+	if (shown) {
+		for (QWidget *widget : madeWidgets) {
+			if (!widget->isHidden() || widget->testAttribute(Qt::WA_WState_ExplicitShowHide))
+				continue;
+			QLayout *own = widget->layout();
+			if (own)
+				own->setEnabled(false);
+			widget->setVisible(true);
+			if (own)
+				own->setEnabled(true);
+		}
+		form->setEnabled(true);
+		form->activate();
+	}
+	return done;
 }
 
 void OBSBasicSettings::saveHotkeySettings()

@@ -314,10 +314,11 @@ void OBSBasicSettings::resetAllToDefaults()
 						monitoring->itemData(0).toString().toUtf8().constData());
 	}
 
-	// A page never shown has no rows yet: built now, so that its bindings
-	// are cleared as well.
+	// A page never shown has no rows yet, one just shown not all of them:
+	// built now, so that their bindings are cleared as well.
 	if (!hotkeysLoaded || hotkeyReloadPending)
 		LoadHotkeySettings();
+	BuildHotkeyRows(-1);
 	for (const HotkeyEntry &entry : hotkeys) {
 		if (!entry.widget)
 			continue;

@@ -844,6 +844,14 @@ public:
 	// The rows of the last build, in hotkeyFormLayout.
 	QPointer<QWidget> hotkeysContainer;
 	QPointer<class QFormLayout> hotkeysForm;
+	// The rows of the last build not made yet: those in view are made
+	// before the page shows, the rest in later turns of the event loop.
+	struct HotkeyRowBuild;
+	std::shared_ptr<HotkeyRowBuild> hotkeyRowBuild;
+	// Makes up to limit more rows (all when negative); true once all are.
+	bool BuildHotkeyRows(int limit);
+	bool HotkeyRowsPending() const { return hotkeyRowBuild != nullptr; }
+	void ContinueHotkeyRows(const std::shared_ptr<HotkeyRowBuild> &build);
 	// ---- end Hotkeys page members ----
 
 	// ---- Saving and closing members ----

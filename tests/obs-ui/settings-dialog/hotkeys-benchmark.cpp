@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,7 +93,8 @@ qint64 hkb_time_floor(size_t &seen)
 	return timer.nsecsElapsed();
 }
 
-qint64 hkb_time_page(OBSBasicSettings &dialog)
+// The time to the page's first show, and to its last row made.
+std::pair<qint64, qint64> hkb_time_page(OBSBasicSettings &dialog)
 {
 	QElapsedTimer timer;
 	timer.start();
@@ -103,7 +105,12 @@ qint64 hkb_time_page(OBSBasicSettings &dialog)
 	while (!dialog.hotkeysContainer || !dialog.hotkeysContainer->isVisible())
 		QCoreApplication::processEvents();
 	QCoreApplication::processEvents();
-	return timer.nsecsElapsed();
+	const qint64 shown = timer.nsecsElapsed();
+	// The rows out of view follow in later turns of the event loop.
+	while (dialog.HotkeyRowsPending())
+		QCoreApplication::processEvents();
+	QCoreApplication::processEvents();
+	return {shown, timer.nsecsElapsed()};
 }
 
 // The page's rows, in its one form (no dual output here).
@@ -261,10 +268,12 @@ int main(int argc, char **argv)
 		size_t seen = 0;
 		hkb_time_floor(seen);
 		hkb_time_page(dialog);
-		std::vector<qint64> floor, page;
+		std::vector<qint64> floor, page, complete;
 		for (int i = 0; i < rounds; ++i) {
 			floor.push_back(hkb_time_floor(seen));
-			page.push_back(hkb_time_page(dialog));
+			const auto [shown, all] = hkb_time_page(dialog);
+			page.push_back(shown);
+			complete.push_back(all);
 		}
 		const double f = hkb_median_ms(floor);
 		const double p = hkb_median_ms(page);
@@ -272,6 +281,8 @@ int main(int argc, char **argv)
 		std::printf("  libobs enumeration of hotkeys and bindings (floor): %9.3f ms\n", f);
 		std::printf("  page built and first shown:                         %9.3f ms\n", p);
 		std::printf("  ratio:                                              %9.1f\n", p / f);
+		std::printf("  every row made (the page usable meanwhile):         %9.3f ms\n",
+			    hkb_median_ms(complete));
 		if (dialog.hotkeys.size() < static_cast<size_t>(count)) {
 			std::fprintf(stderr, "the page lists %zu of %d hotkeys\n", dialog.hotkeys.size(), count);
 			code = 1;
