@@ -10,8 +10,12 @@
 
 #include "VTOBasic.h"
 #include "VTOMainView.h"
+#include "VTOOutputHandler.h"
+#include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "common/VTONameDialog.h"
 #include "config-paths.hpp"
+#include "giphy/MovieLabel.h"
+#include "giphy/VTOGiphyStickerView.h"
 #include "locale.hpp"
 #include "main/VTODrawPen/VTODrawPenCore.h"
 #include "main/VTODrawPen/VTODrawPenMgr.h"
@@ -23,7 +27,11 @@
 #include "scene/VTOSceneDisplay.h"
 #include "scene/VTOSceneItemView.h"
 #include "source-tree.hpp"
+#include "sticker/VTOStickerTypes.h"
+#include "sticker/VTOThumbnailLabel.h"
+#include "sticker/VTOVeltoSticker.h"
 #include "velto-login/VTOLoginMainView.h"
+#include "window-basic-main-outputs.hpp"
 #include "window-basic-preview.hpp"
 #include <libwebview/webview-process.h>
 #include <libwidgetkit/VTODialogButtonBox.h>
@@ -31,14 +39,20 @@
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <host-api/host-api.h>
+#include <host-api/settings.h>
 #include <host-api/window-config.h>
 #include <libobs-vto/vertical-canvas.h>
+#include <velto-backend/backend.h>
 
 #include <obs.hpp>
 
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -133,6 +147,44 @@ QList<Expected> mainSceneAwayFromStroke(const QSize &canvas)
 	return look;
 }
 
+// The vertical canvas, 360x640: the twins of the main scene's items keep
+// their places scaled by 360 / 640, in a band of 202.5 pixels centred on its
+// height, from 218.75 down; the canvas is empty above and below.
+constexpr int k_vcx = 360;
+constexpr int k_vcy = 640;
+QList<Expected> verticalMainScene()
+{
+	return {{QRect(8, 8, k_vcx - 16, 218 - 16), k_black},
+		{QRect(8, 227, 216 - 16, 421 - 227 - 8), k_backdrop},
+		{QRect(216 + 8, 259 + 8, 108 - 16, 61 - 16), k_blue},
+		{QRect(8, 430, k_vcx - 16, k_vcy - 430 - 8), k_black}};
+}
+
+// The stickers' heart, in the colour they are drawn in.
+const QColor k_heart(0xff, 0x2d, 0x55);
+
+// The GIF sticker "velto-love" at its own size, 320x320, in the canvas's top
+// left corner: its heart in the middle, the backdrop through its see-through
+// corner and beside it, the box untouched.
+QList<Expected> gifStickerOverScene()
+{
+	return {{QRect(156, 146, 8, 8), k_heart},
+		{QRect(292, 4, 20, 16), k_backdrop},
+		{QRect(328, 8, k_box.left() - 336, k_cy - 16), k_backdrop},
+		{QRect(8, 328, 300, k_cy - 336), k_backdrop},
+		{k_box.adjusted(8, 8, -8, -8), k_blue}};
+}
+
+// The reaction sticker "Heartbeat", fitted to the canvas: its heart beats at
+// 0.78 / 0.66 of it, within 80 pixels; the scene shows through elsewhere.
+QList<Expected> reactionStickerOverScene()
+{
+	const QPoint heart(int(0.78 * k_cx), int(0.66 * k_cy));
+	return {{QRect(heart - QPoint(3, 3), QSize(7, 7)), k_heart},
+		{QRect(8, 8, 300, k_cy - 16), k_backdrop},
+		{QRect(k_box.left() + 8, k_box.top() + 8, k_box.width() - 16, 60), k_blue}};
+}
+
 struct Row {
 	const char *change;
 	bool live;
@@ -140,6 +192,8 @@ struct Row {
 	std::function<bool()> make;
 	std::function<QList<Expected>()> look;
 	QSize canvas = QSize(k_cx, k_cy);
+	// A sticker's picture plays: its colours keep a wider leeway.
+	int tolerance = 16;
 };
 
 class ChangesTable : public StudioPixelsTest {
@@ -152,6 +206,10 @@ protected:
 		StudioPixelsTest::SetUp();
 		const std::string profile = "[General]\nName=Pixels\n" + profileBody();
 		initApp();
+		if (serveContent)
+			serveBackendContent();
+		if (HasFatalFailure())
+			return;
 		config_set_bool(app->GlobalConfig(), "BasicWindow", "PreviewProgramMode", false);
 		ASSERT_TRUE(vto::test::storeReturningUser());
 		writeProfile(profile.c_str());
@@ -170,9 +228,39 @@ protected:
 		buildScenes();
 	}
 
+	void TearDown() override
+	{
+		StudioPixelsTest::TearDown();
+		if (serveContent)
+			vto::settings::useFile({});
+	}
+
+	// The local back end with the content the build made, as the studio's
+	// stickers reach it, and the reaction table its library sync keeps.
+	void serveBackendContent()
+	{
+		// As the program's start does: the stickers' caches live under it.
+		vto_set_config_path(get_config_path);
+		backend.setContentRoot(vto::test::runDir() + "/data/velto-backend/content");
+		ASSERT_GT(backend.start(), 0);
+		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(backend.writeServiceSettings(settings));
+		vto::settings::useFile(settings);
+		const QString policy = QString::fromStdString(config_path_string(
+			"VeltoCast/resources/library/Library_Policy_PC/Velto_Sticker_Reaction.json"));
+		ASSERT_FALSE(policy.isEmpty());
+		ASSERT_TRUE(QDir().mkpath(QFileInfo(policy).absolutePath()));
+		ASSERT_TRUE(QFile::copy(
+			vto::test::sourcePath("backend/content/library/parts/Velto_Sticker_Reaction.json"), policy));
+	}
+
 	std::string profileBody() const
 	{
-		return "[Video]\nBaseCX=640\nBaseCY=360\nOutputCX=640\n"
+		// A vertical canvas of the same pixel count, for the case that streams it.
+		const std::string vertical =
+			serveContent ? "BaseCXV=360\nBaseCYV=640\nOutputCXV=360\nOutputCYV=640\n" : "";
+		return "[Video]\n" + vertical +
+		       "BaseCX=640\nBaseCY=360\nOutputCX=640\n"
 		       "OutputCY=360\nFPSType=2\nFPSNum=20\nFPSDen=1\n[SimpleOutput]\nFilePath=" +
 		       recordDir.toStdString() +
 		       "\nRecFormat2=mkv\nPreset=ultrafast\n"
@@ -619,19 +707,187 @@ protected:
 		// was missing from the first of them.
 		const int streamFrom = row.live ? streamFramesSent() + fps : 0;
 		const QString file = recordWithButton(2 * fps);
-		EXPECT_EQ(checkFile(file, row.canvas, look, 2 * fps), "") << "the recording";
+		EXPECT_EQ(checkFile(file, row.canvas, look, 2 * fps, row.tolerance), "") << "the recording";
 		if (row.live) {
 			ASSERT_TRUE(
 				vto::test::waitUntil([&] { return streamFramesSent() >= streamFrom + 2 * fps; }, 20s));
-			EXPECT_EQ(checkStream(rtmp, streamKey, streamFrom, 2 * fps, row.canvas, look), "")
+			EXPECT_EQ(checkStream(rtmp, streamKey, streamFrom, 2 * fps, row.canvas, look, row.tolerance),
+				  "")
 				<< "the stream";
 		}
 		auto *preview = studio()->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
-		EXPECT_EQ(checkDisplay(preview, row.canvas, look), "") << "the preview";
+		EXPECT_EQ(checkDisplay(preview, row.canvas, look, 5s, row.tolerance), "") << "the preview";
 		if (studio()->IsPreviewProgramMode())
-			EXPECT_EQ(checkDisplay(studio()->ProgramDisplay(), row.canvas, look), "") << "the program";
+			EXPECT_EQ(checkDisplay(studio()->ProgramDisplay(), row.canvas, look, 5s, row.tolerance), "")
+				<< "the program";
 	}
 
+	// What the studio's log says of this, for a failure's message.
+	static std::string loggedAbout(const QString &word)
+	{
+		QStringList lines;
+		for (const startup_test::Record &record : startup_test::loggedRecords()) {
+			const QString text = QString::fromStdString(record.dump());
+			if (text.contains(word, Qt::CaseInsensitive))
+				lines << text.left(400);
+		}
+		return ("\n  " + lines.mid(std::max<qsizetype>(0, lines.size() - 12)).join("\n  ")).toStdString();
+	}
+
+	// The names of the current scene's sources of this type.
+	QStringList sourcesOfType(const char *id) const
+	{
+		struct Found {
+			const char *id;
+			QStringList names;
+		} found{id, {}};
+		OBSSceneAutoRelease scene = studio()->GetCurrentScene();
+		obs_scene_enum_items(
+			scene,
+			[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+				auto *f = static_cast<Found *>(param);
+				obs_source_t *source = obs_sceneitem_get_source(item);
+				if (strcmp(obs_source_get_id(source), f->id) == 0)
+					f->names << QString::fromUtf8(obs_source_get_name(source));
+				return true;
+			},
+			&found);
+		return found.names;
+	}
+
+	// The side bar's GIF stickers, the first trending one clicked, the
+	// picker closed again; done once the preview shows it.
+	bool addGifSticker()
+	{
+		if (!clickSideBar(WindowConfigEnum::GiphyStickersConfig))
+			return false;
+		VTOGiphyStickerView *picker = nullptr;
+		if (!vto::test::waitUntil(
+			    [&] {
+				    picker = qobject_cast<VTOGiphyStickerView *>(studio()->giphyStickerWindow());
+				    return picker && picker->isVisible() && picker->TrendingLabels().size() >= 8;
+			    },
+			    15s)) {
+			ADD_FAILURE() << "the GIF picker never listed the trending stickers";
+			return false;
+		}
+		MovieLabel *love = picker->TrendingLabels().first();
+		EXPECT_EQ(love->StickerData().id, "velto-love");
+		QTest::mouseClick(love, Qt::LeftButton);
+		if (!vto::test::waitUntil([&] { return sourcesOfType("velto_sticker_source").size() == 1; }, 30s)) {
+			ADD_FAILURE() << "the GIF sticker never came into the scene; the log:"
+				      << loggedAbout("sticker");
+			return false;
+		}
+		if (!clickSideBar(WindowConfigEnum::GiphyStickersConfig))
+			return false;
+		auto *preview = studio()->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
+		const std::string why = checkDisplay(preview, QSize(k_cx, k_cy), gifStickerOverScene(), 30s, 40);
+		EXPECT_EQ(why, "") << "the preview never showed the GIF sticker";
+		return why.empty();
+	}
+
+	// The side bar's reaction stickers, "Heartbeat" under All clicked, the
+	// panel closed again; done once the preview shows it.
+	bool addReactionSticker()
+	{
+		if (!clickSideBar(WindowConfigEnum::VeltoStickersConfig))
+			return false;
+		VTOVeltoSticker *panel = nullptr;
+		if (!vto::test::waitUntil(
+			    [&] {
+				    panel = qobject_cast<VTOVeltoSticker *>(studio()->veltoStickerWindow());
+				    return panel && panel->isVisible() && panel->CategoryGroupIds().contains("All");
+			    },
+			    15s)) {
+			ADD_FAILURE() << "the reaction-sticker panel never listed its categories; the log:"
+				      << loggedAbout("sticker");
+			return false;
+		}
+		for (QAbstractButton *button :
+		     panel->CategoryBar()->findChildren<QAbstractButton *>("veltoStickerCategoryBtn"))
+			if (button->property("groupId").toString() == "All")
+				QTest::mouseClick(button, Qt::LeftButton);
+		VTOThumbnailLabel *heartbeat = nullptr;
+		if (!vto::test::waitUntil(
+			    [&] {
+				    for (VTOThumbnailLabel *label : panel->CurrentLabels())
+					    if (label->property("stickerData").value<StickerData>().id == "STICKER_101")
+						    heartbeat = label;
+				    return heartbeat && heartbeat->isVisible();
+			    },
+			    15s)) {
+			ADD_FAILURE() << "no Heartbeat among the reaction stickers; the log:" << loggedAbout("sticker");
+			return false;
+		}
+		QTest::mouseClick(heartbeat, Qt::LeftButton);
+		if (!vto::test::waitUntil([&] { return sourcesOfType("velto_sticker_reaction").size() == 1; }, 60s)) {
+			ADD_FAILURE() << "the reaction sticker never came into the scene; the log:"
+				      << loggedAbout("sticker");
+			return false;
+		}
+		if (!clickSideBar(WindowConfigEnum::VeltoStickersConfig))
+			return false;
+		auto *preview = studio()->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
+		const std::string why = checkDisplay(preview, QSize(k_cx, k_cy), reactionStickerOverScene(), 30s, 40);
+		EXPECT_EQ(why, "") << "the preview never showed the reaction sticker";
+		return why.empty();
+	}
+
+	// Live on both canvases, each to its own key of `rtmp`, as a channel of
+	// each hands them; done once both outputs send frames.
+	bool startDualStream(vto::test::RtmpServer &rtmp)
+	{
+		VTOBasic *window = studio();
+		const auto service = [&](const QString &key, const char *name) {
+			OBSDataAutoRelease settings = obs_data_create();
+			obs_data_set_string(settings, "server", rtmp.url().toUtf8().constData());
+			obs_data_set_string(settings, "key", key.toUtf8().constData());
+			return OBSServiceAutoRelease(obs_service_create("rtmp_custom", name, settings, nullptr));
+		};
+		OBSServiceAutoRelease horizontal = service(dualKey, "pixels horizontal");
+		OBSServiceAutoRelease vertical = service(verticalKey, "pixels vertical");
+		window->SetService(horizontal);
+		window->SetVerticalService(vertical);
+		VTOPlatformVelto::instance()->setLiveSeq(false, 2);
+		VTOPlatformVelto::instance()->setLiveSeq(true, 2);
+		window->StartStreaming();
+		BasicOutputHandler *handler = window->OutputHandler()->verticalHandler();
+		return vto::test::waitUntil(
+			[&] {
+				handler = window->OutputHandler()->verticalHandler();
+				return window->StreamingActive() && handler && handler->streamOutput &&
+				       obs_output_get_total_frames(handler->streamOutput) > 0 && streamFramesSent() > 0;
+			},
+			30s);
+	}
+
+	// Two seconds of the vertical stream, a second after now, as nginx
+	// recorded it.
+	std::string checkVerticalStream(const vto::test::RtmpServer &rtmp)
+	{
+		obs_output_t *output = studio()->OutputHandler()->verticalHandler()->streamOutput;
+		const int fps = framesPerSecond();
+		const int from = obs_output_get_total_frames(output) + fps;
+		if (!vto::test::waitUntil([&] { return obs_output_get_total_frames(output) >= from + 2 * fps; }, 20s))
+			return "the vertical stream sent too few frames";
+		return checkStream(rtmp, verticalKey, from, 2 * fps, QSize(k_vcx, k_vcy), verticalMainScene());
+	}
+
+	bool removeOnly(const char *type)
+	{
+		const QStringList names = sourcesOfType(type);
+		if (names.size() != 1) {
+			ADD_FAILURE() << names.size() << " sources of " << type << " in the scene";
+			return false;
+		}
+		return removeSource(names.front().toUtf8().constData());
+	}
+
+	bool serveContent = false;
+	const QString dualKey = QStringLiteral("dual");
+	const QString verticalKey = QStringLiteral("vertical");
+	vto::backend::Backend backend;
 	std::string mainName;
 	QString firstCollection;
 	const QString otherProfile = QStringLiteral("Pixels Two");
@@ -781,6 +1037,75 @@ TEST_F(ChangesTable, EveryFrameThatGoesOutAfterEachChangeShowsTheScene)
 	ASSERT_FALSE(HasFatalFailure());
 	stopStream();
 	run(idleAgain);
+}
+
+// More changes, in a studio of their own that the local back end serves:
+// studio mode left without a transition, and the stickers.
+class ChangesTableMore : public ChangesTable {
+protected:
+	ChangesTableMore() { serveContent = true; }
+};
+
+TEST_F(ChangesTableMore, EveryFrameThatGoesOutAfterEachFurtherChangeShowsTheScene)
+{
+	vto::test::RtmpServer rtmp;
+	ASSERT_TRUE(rtmp.start()) << rtmp.errorLog().toStdString();
+	answerAlert = [](const vto::alerts::AlertRequest &request) {
+		return request.buttons & QDialogButtonBox::Yes ? int(QDialogButtonBox::Yes) : 0;
+	};
+
+	const std::vector<Row> idle = {
+		{"studio mode on", false, [&] { return toggleStudioMode(true); }, mainScene},
+		{"studio mode off, no transition in between", false, [&] { return toggleStudioMode(false); },
+		 mainScene},
+		{"a GIF sticker added", false, [&] { return addGifSticker(); }, gifStickerOverScene, QSize(k_cx, k_cy),
+		 40},
+		{"the GIF sticker removed", false, [&] { return removeOnly("velto_sticker_source"); }, mainScene},
+		{"a reaction sticker added", false, [&] { return addReactionSticker(); }, reactionStickerOverScene,
+		 QSize(k_cx, k_cy), 40},
+		{"the reaction sticker removed", false, [&] { return removeOnly("velto_sticker_reaction"); },
+		 mainScene},
+	};
+	const std::vector<Row> live = {
+		{"studio mode on, live", true, [&] { return toggleStudioMode(true); }, mainScene},
+		{"studio mode off, no transition in between, live", true, [&] { return toggleStudioMode(false); },
+		 mainScene},
+		{"a GIF sticker added, live", true, [&] { return addGifSticker(); }, gifStickerOverScene,
+		 QSize(k_cx, k_cy), 40},
+		{"the GIF sticker removed, live", true, [&] { return removeOnly("velto_sticker_source"); }, mainScene},
+	};
+	const auto run = [&](const std::vector<Row> &rows) {
+		for (const Row &row : rows) {
+			const bool made = row.make();
+			EXPECT_TRUE(made) << "the change could not be made: " << row.change;
+			if (!made)
+				continue;
+			checkRow(row, rtmp);
+			if (HasFatalFailure())
+				return;
+		}
+	};
+	run(idle);
+	ASSERT_FALSE(HasFatalFailure());
+	ASSERT_TRUE(startStream(rtmp, streamKey));
+	run(live);
+	ASSERT_FALSE(HasFatalFailure());
+	stopStream();
+
+	// Dual output and live on both canvases: the vertical stream shows the
+	// vertical scene (the studio records the horizontal canvas alone), and
+	// the horizontal one the scene.
+	ASSERT_TRUE(toggleDualOutput(true)) << "dual output on";
+	ASSERT_TRUE(startDualStream(rtmp)) << "live on both canvases";
+	EXPECT_EQ(checkVerticalStream(rtmp), "") << "dual output, live: the vertical stream";
+	const int fps = framesPerSecond();
+	const int from = streamFramesSent() + fps;
+	ASSERT_TRUE(vto::test::waitUntil([&] { return streamFramesSent() >= from + 2 * fps; }, 20s));
+	EXPECT_EQ(checkStream(rtmp, dualKey, from, 2 * fps, QSize(k_cx, k_cy), mainScene()), "")
+		<< "dual output, live: the horizontal stream";
+	EXPECT_EQ(checkDisplay(studio()->VerticalDisplay(), QSize(k_vcx, k_vcy), verticalMainScene()), "")
+		<< "dual output, live: the vertical preview";
+	stopStream();
 }
 
 } // namespace

@@ -333,25 +333,26 @@ QString StudioPixelsTest::recordWithButton(int frames)
 namespace {
 
 // The areas of a canvas of `canvas` pixels in frames scaled to `frames`.
-std::string firstMismatchScaled(const QList<QImage> &frames, const QSize &canvas, const QList<Expected> &areas)
+std::string firstMismatchScaled(const QList<QImage> &frames, const QSize &canvas, const QList<Expected> &areas,
+				int tolerance)
 {
 	if (frames.isEmpty())
 		return "no frames";
 	const QSize size = frames.front().size();
-	return vto::test::firstMismatch(frames, mapped(areas, canvas, QRectF(QPointF(0, 0), QSizeF(size))));
+	return vto::test::firstMismatch(frames, mapped(areas, canvas, QRectF(QPointF(0, 0), QSizeF(size))), tolerance);
 }
 
 } // namespace
 
 std::string StudioPixelsTest::checkFile(const QString &path, const QSize &canvas, const QList<Expected> &areas,
-					int expectFrames)
+					int expectFrames, int tolerance)
 {
 	if (path.isEmpty())
 		return "no file";
 	const QList<QImage> frames = vto::test::decodeFrames(path);
 	if (frames.size() < expectFrames)
 		return QStringLiteral("%1 frames, fewer than %2").arg(frames.size()).arg(expectFrames).toStdString();
-	return firstMismatchScaled(frames, canvas, areas);
+	return firstMismatchScaled(frames, canvas, areas, tolerance);
 }
 
 bool StudioPixelsTest::startStream(vto::test::RtmpServer &rtmp, const QString &key)
@@ -386,7 +387,7 @@ int StudioPixelsTest::streamFramesSent() const
 }
 
 std::string StudioPixelsTest::checkStream(const vto::test::RtmpServer &rtmp, const QString &key, int first, int count,
-					  const QSize &canvas, const QList<Expected> &areas)
+					  const QSize &canvas, const QList<Expected> &areas, int tolerance)
 {
 	const QString path = rtmp.recordingPath(key);
 	QList<QImage> frames;
@@ -404,11 +405,11 @@ std::string StudioPixelsTest::checkStream(const vto::test::RtmpServer &rtmp, con
 			.arg(first)
 			.arg(first + count)
 			.toStdString();
-	return firstMismatchScaled(frames, canvas, areas);
+	return firstMismatchScaled(frames, canvas, areas, tolerance);
 }
 
 std::string StudioPixelsTest::checkDisplay(QWidget *display, const QSize &canvas, const QList<Expected> &areas,
-					   std::chrono::milliseconds bound)
+					   std::chrono::milliseconds bound, int tolerance)
 {
 	if (!display || !display->isVisible())
 		return "the display is not shown";
@@ -419,7 +420,7 @@ std::string StudioPixelsTest::checkDisplay(QWidget *display, const QSize &canvas
 			// Other windows of the case may lie over the frame.
 			if (VTOMainView *main = frame())
 				main->raise();
-			why = vto::test::mismatch(vto::test::grabOnScreen(display), onScreen, 16);
+			why = vto::test::mismatch(vto::test::grabOnScreen(display), onScreen, tolerance);
 			return why.empty();
 		},
 		bound);

@@ -97,7 +97,8 @@ protected:
 	// The frames of a file from its first, held against the areas (in
 	// pixels of a canvas of `canvas`, scaled to the frames); empty when
 	// every one matches.
-	std::string checkFile(const QString &path, const QSize &canvas, const QList<Expected> &areas, int expectFrames);
+	std::string checkFile(const QString &path, const QSize &canvas, const QList<Expected> &areas, int expectFrames,
+			      int tolerance = 16);
 
 	// A live stream of the horizontal canvas to `rtmp` with this key.
 	bool startStream(vto::test::RtmpServer &rtmp, const QString &key);
@@ -107,13 +108,13 @@ protected:
 	// The stream's frames [first, first + count) as nginx recorded them,
 	// once it has them, held against the areas.
 	std::string checkStream(const vto::test::RtmpServer &rtmp, const QString &key, int first, int count,
-				const QSize &canvas, const QList<Expected> &areas);
+				const QSize &canvas, const QList<Expected> &areas, int tolerance = 16);
 
 	// The part of a display the canvas shows, grabbed from the screen (the
 	// frame on top), held against the areas (in canvas pixels) until it
 	// matches or the bound passes.
 	std::string checkDisplay(QWidget *display, const QSize &canvas, const QList<Expected> &areas,
-				 std::chrono::milliseconds bound = std::chrono::seconds(5));
+				 std::chrono::milliseconds bound = std::chrono::seconds(5), int tolerance = 16);
 
 	// `count` more frames of the engine's canvas.
 	bool waitEngineFrames(uint64_t count);
