@@ -301,7 +301,10 @@ QString StudioPixelsTest::recordWithButton(int frames)
 	const bool enough =
 		vto::test::waitUntil([output, frames] { return obs_output_get_total_frames(output) >= frames; }, 30s);
 	EXPECT_TRUE(enough) << "the recording took " << obs_output_get_total_frames(output) << " frames";
-	EXPECT_TRUE(vto::test::waitUntil([rec] { return rec->isEnabled(); }, 10s));
+	// As the user waits for STOP: on a busy machine the button's state follows
+	// the recording's a moment later, and a click before it is ignored.
+	EXPECT_TRUE(vto::test::waitUntil([rec] { return rec->isEnabled() && rec->isChecked(); }, 10s))
+		<< "the REC button never turned into STOP";
 	// What a stop shows, the end page (or while live a toast), comes a moment
 	// after it; shown during a later step, it closed the menu that step had
 	// opened, as Qt closes an open menu when another window shows.
