@@ -144,9 +144,16 @@ def check_settings_keys(root):
             pairs.update((group, key) for key in re.findall(r"`([a-z_]+)`", part))
     if not pairs:
         return ["the \"Connecting a service\" table names no settings key"]
-    text = "".join(open(p, encoding="utf-8", errors="replace").read() for p in product_sources(root))
+    files = [open(p, encoding="utf-8", errors="replace").read() for p in product_sources(root)]
+    text = "".join(files)
+
+    # Read as "group/key", or by a file that names the group and reads the key
+    # under it (a table of services, each with its group).
+    def read(group, key):
+        return f'"{group}/{key}"' in text or any(f'"{group}"' in f and f'"{key}"' in f for f in files)
+
     return [f"settings key [{g}] {k} is read nowhere in the product" for g, k in sorted(pairs)
-            if f'"{g}/{k}"' not in text]
+            if not read(g, k)]
 
 
 def main():
