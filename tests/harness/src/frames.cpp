@@ -197,6 +197,28 @@ QImage renderSource(obs_source *source, uint32_t width, uint32_t height, std::ch
 	return request.image;
 }
 
+QList<QColor> cellMeans(const QImage &picture, int columns, int rows)
+{
+	const QImage image = picture.convertToFormat(QImage::Format_RGB888);
+	QList<QColor> means;
+	for (int row = 0; row < rows; ++row)
+		for (int column = 0; column < columns; ++column) {
+			const QRect cell(column * image.width() / columns, row * image.height() / rows,
+					 image.width() / columns, image.height() / rows);
+			double r = 0, g = 0, b = 0;
+			for (int y = cell.top(); y <= cell.bottom(); ++y)
+				for (int x = cell.left(); x <= cell.right(); ++x) {
+					const QRgb pixel = image.pixel(x, y);
+					r += qRed(pixel);
+					g += qGreen(pixel);
+					b += qBlue(pixel);
+				}
+			const double n = double(cell.width()) * cell.height();
+			means.append(QColor(int(r / n), int(g / n), int(b / n)));
+		}
+	return means;
+}
+
 double differingShare(const QImage &a, const QImage &b, int tolerance)
 {
 	if (a.isNull() || b.isNull() || a.size() != b.size())

@@ -5,6 +5,7 @@
 #include "virtual-template/CategoryVirtualTemplate.h"
 #include "window-basic-main-outputs.hpp"
 
+#include <harness/frames.h>
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
 #include <libassetkit/assetkit.h>
@@ -73,38 +74,14 @@ QString ContentStudioTest::record(int frames)
 	return QFileInfo(path).size() > 0 ? path : QString();
 }
 
-namespace {
-
-QList<QColor> cellMeans(const QImage &image, int columns, int rows)
-{
-	QList<QColor> means;
-	for (int row = 0; row < rows; ++row)
-		for (int column = 0; column < columns; ++column) {
-			const QRect cell(column * image.width() / columns, row * image.height() / rows,
-					 image.width() / columns, image.height() / rows);
-			double r = 0, g = 0, b = 0;
-			for (int y = cell.top(); y <= cell.bottom(); ++y)
-				for (int x = cell.left(); x <= cell.right(); ++x) {
-					const QRgb pixel = image.pixel(x, y);
-					r += qRed(pixel);
-					g += qGreen(pixel);
-					b += qBlue(pixel);
-				}
-			const double n = double(cell.width()) * cell.height();
-			means.append(QColor(int(r / n), int(g / n), int(b / n)));
-		}
-	return means;
-}
-
-} // namespace
-
 int farthestCell(const QImage &a, const QImage &b, const QList<QRectF> &skip, int *compared)
 {
 	constexpr int columns = 16, rows = 9;
 	const QImage one = a.convertToFormat(QImage::Format_RGB888);
 	const QImage two = b.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
 				   .convertToFormat(QImage::Format_RGB888);
-	const QList<QColor> first = cellMeans(one, columns, rows), second = cellMeans(two, columns, rows);
+	const QList<QColor> first = vto::test::cellMeans(one, columns, rows),
+			    second = vto::test::cellMeans(two, columns, rows);
 	int farthest = 0, count = 0;
 	for (int row = 0; row < rows; ++row)
 		for (int column = 0; column < columns; ++column) {

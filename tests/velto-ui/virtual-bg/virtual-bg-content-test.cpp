@@ -36,33 +36,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The mean of each cell of a grid over the picture, as RGB.
-QList<QColor> cellMeans(const QImage &picture, int columns, int rows)
-{
-	const QImage image = picture.convertToFormat(QImage::Format_RGB888);
-	QList<QColor> means;
-	for (int row = 0; row < rows; ++row)
-		for (int column = 0; column < columns; ++column) {
-			const QRect cell(column * image.width() / columns, row * image.height() / rows,
-					 image.width() / columns, image.height() / rows);
-			double r = 0, g = 0, b = 0;
-			for (int y = cell.top(); y <= cell.bottom(); ++y)
-				for (int x = cell.left(); x <= cell.right(); ++x) {
-					const QRgb pixel = image.pixel(x, y);
-					r += qRed(pixel);
-					g += qGreen(pixel);
-					b += qBlue(pixel);
-				}
-			const double n = double(cell.width()) * cell.height();
-			means.append(QColor(int(r / n), int(g / n), int(b / n)));
-		}
-	return means;
-}
-
 // The largest channel difference between two pictures' cell means.
 int farthestCell(const QImage &a, const QImage &b)
 {
-	const QList<QColor> one = cellMeans(a, 16, 9), two = cellMeans(b, 16, 9);
+	const QList<QColor> one = vto::test::cellMeans(a, 16, 9), two = vto::test::cellMeans(b, 16, 9);
 	int farthest = 0;
 	for (qsizetype i = 0; i < one.size(); ++i)
 		farthest =

@@ -50,6 +50,9 @@ QImage renderSource(obs_source *source, uint32_t width, uint32_t height,
 // The same frame held against the engine's render of the scene: the share
 // of pixels further than `tolerance` apart (sizes must match).
 double differingShare(const QImage &a, const QImage &b, int tolerance = 24);
+// The mean colour of each cell of a grid of columns x rows over the picture,
+// row by row.
+QList<QColor> cellMeans(const QImage &picture, int columns, int rows);
 
 // A grab of what a widget shows on the X screen now (its native window and
 // what the engine drew into it), as RGB888.
