@@ -6,10 +6,13 @@
 #include <harness/test-env.h>
 #include <host-api/settings.h>
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -29,6 +32,9 @@ namespace {
 
 constexpr const char *k_api_path = "/youtube/v3";
 constexpr const char *k_token_path = "/token";
+constexpr const char *k_authorize_path = "/o/oauth2/v2/auth";
+constexpr const char *k_picture_path = "/pictures/avatar.png";
+constexpr QRgb k_picture_colour = 0xffd03a2f;
 // At the upload host, the server's root.
 constexpr const char *k_thumbnail_path = "/upload/youtube/v3/thumbnails/set";
 // YouTube's bound on a custom thumbnail.
@@ -65,12 +71,16 @@ struct Answer {
 	QJsonObject json;
 	QByteArray raw; // when set, sent instead of json
 	QByteArray contentType = "application/json; charset=UTF-8";
+	QByteArray location; // a redirect's
 
 	QHttpServerResponse response() const
 	{
-		if (!raw.isNull())
-			return QHttpServerResponse(contentType, raw, QHttpServerResponse::StatusCode(status));
-		return jsonAnswer(json, status);
+		QHttpServerResponse answer =
+			raw.isNull() ? jsonAnswer(json, status)
+				     : QHttpServerResponse(contentType, raw, QHttpServerResponse::StatusCode(status));
+		if (!location.isEmpty())
+			answer.addHeader("Location", location);
+		return answer;
 	}
 };
 
@@ -210,6 +220,13 @@ struct FakeYoutube::Impl {
 		QStringList nextTokens;
 		int refreshes = 0;
 	};
+	// An authorization code, until the token endpoint takes it.
+	struct Grant {
+		QString channel;
+		QString challenge;
+		QString redirect;
+		QString clientId;
+	};
 
 	ServerThread server;
 	Ingest *ingest = nullptr;
@@ -234,6 +251,10 @@ struct FakeYoutube::Impl {
 	int thumbnailSerial = 0;
 	// stream id -> the health statuses its next listings report, in turn
 	QMap<QString, QStringList> scriptedHealth;
+	QString signInChannel;
+	GoogleSignIn signIn = GoogleSignIn::Consent;
+	QMap<QString, Grant> grants;
+	QStringList challenges;
 
 	QString base() const { return server.baseUrl(); }
 
@@ -348,6 +369,10 @@ struct FakeYoutube::Impl {
 	{
 		if (request.route == QStringLiteral("POST ") + k_token_path)
 			return token(request);
+		if (request.route == QStringLiteral("GET ") + k_authorize_path)
+			return authorize(request);
+		if (request.route == QStringLiteral("GET ") + k_picture_path)
+			return picture();
 		request.channelId = channelOf(request);
 		if (request.channelId.isEmpty())
 			return apiError(
@@ -380,6 +405,7 @@ struct FakeYoutube::Impl {
 				{"GET /videos", &Impl::listVideos},
 				{"PUT /videos", &Impl::updateVideo},
 				{"GET /videoCategories", &Impl::listCategories},
+				{"GET /channels", &Impl::listChannels},
 			};
 		const auto handler = table.value(route);
 		if (!handler)
@@ -394,6 +420,8 @@ struct FakeYoutube::Impl {
 		if (!request.headers.value("content-type").startsWith("application/x-www-form-urlencoded"))
 			return tokenError(400, "invalid_request", "Bad Request");
 		const FormFields form = decodeForm(request.body);
+		if (form.value("grant_type") == QLatin1String("authorization_code"))
+			return exchangeCode(form);
 		if (form.value("grant_type") != QLatin1String("refresh_token"))
 			return tokenError(400, "unsupported_grant_type",
 					  "Invalid grant_type: " + form.value("grant_type"));
@@ -416,6 +444,129 @@ struct FakeYoutube::Impl {
 			return {200, answer};
 		}
 		return tokenError(400, "invalid_grant", "Bad Request");
+	}
+
+	// ---- Google's sign-in for installed apps ----
+
+	// What Google checks before it shows its consent page: a page of its
+	// own (no redirect) when the request is not one it takes.
+	Answer authorize(const SeenRequest &request)
+	{
+		const auto refuse = [this](const QString &why) {
+			violations << "GET " + QString(k_authorize_path) + ": " + why;
+			return Answer{400, {}, "<html><body>Error 400: invalid_request</body></html>", "text/html"};
+		};
+		static const QRegularExpression loopback(R"(^http://127\.0\.0\.1:\d{1,5}(/.*)?$)");
+		const QString redirect = request.param("redirect_uri");
+		if (request.param("client_id") != clientId)
+			return refuse("another client_id");
+		if (!loopback.match(redirect).hasMatch())
+			return refuse("a redirect_uri that is not the loopback: " + redirect);
+		if (request.param("response_type") != "code")
+			return refuse("response_type " + request.param("response_type"));
+		if (request.param("code_challenge_method") != "S256")
+			return refuse("code_challenge_method " + request.param("code_challenge_method"));
+		static const QRegularExpression challengeShape(R"(^[A-Za-z0-9_-]{43}$)");
+		const QString challenge = request.param("code_challenge");
+		if (!challengeShape.match(challenge).hasMatch())
+			return refuse("a code_challenge that is not a SHA-256 in base64url");
+		const QString state = request.param("state");
+		if (state.size() < 16)
+			return refuse("no state");
+		if (!request.param("scope").split(' ').contains("https://www.googleapis.com/auth/youtube"))
+			return refuse("no YouTube scope");
+		if (signIn == GoogleSignIn::NoAnswer || !channels.contains(signInChannel))
+			return {200, {}, "<html><body>Choose an account</body></html>", "text/html"};
+
+		QUrlQuery back;
+		const auto put = [&back](const QString &key, const QString &value) {
+			back.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+		};
+		if (signIn == GoogleSignIn::Deny) {
+			put("error", "access_denied");
+		} else {
+			// Google's codes carry "/", which the redirect must keep.
+			const QString code = "4/0fake-" + randomPart(24);
+			grants.insert(code, {signInChannel, challenge, redirect, clientId});
+			challenges << challenge;
+			put("code", code);
+			put("scope", request.param("scope"));
+		}
+		put("state", signIn == GoogleSignIn::ForgedState ? "forged-" + randomPart(20) : state);
+		QUrl target(redirect);
+		target.setQuery(back.query(QUrl::FullyEncoded), QUrl::StrictMode);
+		Answer answer{302, {}, "", "text/html"};
+		answer.location = target.toString(QUrl::FullyEncoded).toUtf8();
+		return answer;
+	}
+
+	// RFC 7636 S256 against the challenge the authorize request carried.
+	Answer exchangeCode(const FormFields &form)
+	{
+		const auto grant = grants.constFind(form.value("code"));
+		if (grant == grants.cend())
+			return tokenError(400, "invalid_grant", "Malformed auth code.");
+		if (form.value("client_id") != grant->clientId ||
+		    (!clientSecret.isEmpty() && form.value("client_secret").toUtf8() != clientSecret))
+			return tokenError(401, "invalid_client", "Unauthorized");
+		if (form.value("redirect_uri") != grant->redirect)
+			return tokenError(400, "redirect_uri_mismatch", "Bad Request");
+		const QByteArray verified =
+			QCryptographicHash::hash(form.value("code_verifier").toLatin1(), QCryptographicHash::Sha256)
+				.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+		if (form.value("code_verifier").size() < 43 || QString::fromLatin1(verified) != grant->challenge)
+			return tokenError(400, "invalid_grant", "Invalid code verifier.");
+		const Grant used = *grant;
+		// A code is good once.
+		grants.remove(form.value("code"));
+		ChannelState &state = channels[used.channel];
+		const QString access =
+			state.nextTokens.isEmpty()
+				? QStringLiteral("ya29.fake-%1-%2").arg(used.channel).arg(++state.refreshes)
+				: state.nextTokens.takeFirst();
+		state.tokens.insert(access);
+		if (state.channel.refreshToken.isEmpty())
+			state.channel.refreshToken = "1//fake-refresh-" + randomPart(16);
+		QJsonObject answer{{"access_token", access},
+				   {"refresh_token", state.channel.refreshToken},
+				   {"scope", "https://www.googleapis.com/auth/youtube"},
+				   {"token_type", "Bearer"}};
+		if (expiresIn >= 0)
+			answer["expires_in"] = expiresIn;
+		return {200, answer};
+	}
+
+	Answer listChannels(const SeenRequest &request, const QStringList &parts)
+	{
+		if (request.param("mine") != "true")
+			return apiError(400, "missingRequiredParameter", "No filter selected.", "youtube.parameter");
+		const YoutubeChannel &channel = channels.value(request.channelId).channel;
+		const QString picture = base() + k_picture_path + "?channel=" + channel.id;
+		const auto thumbnail = [&picture](int side) {
+			return QJsonObject{
+				{"url", picture + "&s=" + QString::number(side)}, {"width", side}, {"height", side}};
+		};
+		QJsonObject item{{"kind", "youtube#channel"}, {"etag", randomPart(12)}, {"id", channel.id}};
+		if (parts.contains("snippet"))
+			item["snippet"] = QJsonObject{{"title", channel.title.isEmpty() ? channel.id : channel.title},
+						      {"description", ""},
+						      {"thumbnails", QJsonObject{{"default", thumbnail(88)},
+										 {"medium", thumbnail(240)},
+										 {"high", thumbnail(800)}}}};
+		return {200, QJsonObject{{"kind", "youtube#channelListResponse"},
+					 {"pageInfo", QJsonObject{{"totalResults", 1}, {"resultsPerPage", 5}}},
+					 {"items", QJsonArray{item}}}};
+	}
+
+	static Answer picture()
+	{
+		QImage image(FakeYoutube::pictureSize(), QImage::Format_RGB32);
+		image.fill(k_picture_colour);
+		QByteArray png;
+		QBuffer buffer(&png);
+		buffer.open(QIODevice::WriteOnly);
+		image.save(&buffer, "PNG");
+		return {200, {}, png, "image/png"};
 	}
 
 	// ---- thumbnails ----
@@ -1107,9 +1258,13 @@ FakeYoutube::~FakeYoutube()
 
 bool FakeYoutube::start()
 {
-	const QStringList apiPaths = {
-		"/liveBroadcasts", "/liveBroadcasts/bind", "/liveBroadcasts/transition", "/liveStreams",
-		"/videos",         "/videoCategories"};
+	const QStringList apiPaths = {"/liveBroadcasts",
+				      "/liveBroadcasts/bind",
+				      "/liveBroadcasts/transition",
+				      "/liveStreams",
+				      "/videos",
+				      "/videoCategories",
+				      "/channels"};
 	for (const QString &path : apiPaths)
 		d->server.route(k_api_path + path, [impl = d.get(), path](const QHttpServerRequest &request) {
 			return impl->handle(path, request);
@@ -1117,9 +1272,10 @@ bool FakeYoutube::start()
 	d->server.route(k_token_path, [impl = d.get()](const QHttpServerRequest &request) {
 		return impl->handle(k_token_path, request);
 	});
-	d->server.route(k_thumbnail_path, [impl = d.get()](const QHttpServerRequest &request) {
-		return impl->handle(k_thumbnail_path, request);
-	});
+	for (const char *path : {k_thumbnail_path, k_authorize_path, k_picture_path})
+		d->server.route(path, [impl = d.get(), path](const QHttpServerRequest &request) {
+			return impl->handle(path, request);
+		});
 	return d->server.start();
 }
 
@@ -1142,6 +1298,39 @@ QString FakeYoutube::apiBaseUrl() const
 QString FakeYoutube::tokenUrl() const
 {
 	return baseUrl() + k_token_path;
+}
+
+QString FakeYoutube::authorizeUrl() const
+{
+	return baseUrl() + k_authorize_path;
+}
+
+QString FakeYoutube::pictureUrl(const QString &channelId) const
+{
+	return baseUrl() + k_picture_path + "?channel=" + channelId;
+}
+
+QSize FakeYoutube::pictureSize()
+{
+	return {88, 88};
+}
+
+QRgb FakeYoutube::pictureColour()
+{
+	return k_picture_colour;
+}
+
+void FakeYoutube::setSignIn(const QString &channelId, GoogleSignIn behaviour)
+{
+	std::lock_guard lock(d->mutex);
+	d->signInChannel = channelId;
+	d->signIn = behaviour;
+}
+
+QStringList FakeYoutube::challengesSeen() const
+{
+	std::lock_guard lock(d->mutex);
+	return d->challenges;
 }
 
 void FakeYoutube::setClient(const QString &id, const QByteArray &secret)
@@ -1352,7 +1541,7 @@ QByteArray FakeYoutube::settingsText() const
 	QList<std::pair<const char *, QByteArray>> values = {
 		{k_youtube_api_host, apiBaseUrl().toUtf8()}, {k_youtube_google_api_host, baseUrl().toUtf8()},
 		{k_youtube_token_url, tokenUrl().toUtf8()},  {k_youtube_client_id, clientId().toUtf8()},
-		{k_youtube_client_secret, clientSecret()},
+		{k_youtube_client_secret, clientSecret()},   {"youtube/authorize_url", authorizeUrl().toUtf8()},
 	};
 	{
 		std::lock_guard lock(d->mutex);

@@ -14,14 +14,19 @@
 // Routes, by the text after the API base ("<base>/youtube/v3"):
 //   GET|POST|PUT /liveBroadcasts, POST /liveBroadcasts/bind,
 //   POST /liveBroadcasts/transition, GET|POST|DELETE /liveStreams,
-//   GET|PUT /videos; POST /upload/youtube/v3/thumbnails/set at the upload
-//   host (the server's root); and POST /token at the token URL.
+//   GET|PUT /videos, GET /channels (part=snippet&mine=true); POST
+//   /upload/youtube/v3/thumbnails/set at the upload host (the server's
+//   root); POST /token at the token URL (grants refresh_token and
+//   authorization_code with PKCE); GET /o/oauth2/v2/auth, Google's authorize
+//   page, which a browser follows to its redirect; GET /pictures/avatar.png.
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QRgb>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrlQuery>
@@ -36,6 +41,15 @@ struct YoutubeChannel {
 	QString id;           // the YouTube channel id ("UC...")
 	QString accessToken;  // the bearer it is asked with
 	QString refreshToken; // what the token form must carry
+	QString title;        // its snippet's title (channels?mine=true)
+};
+
+// What Google's authorize page does when the studio's browser follows it.
+enum class GoogleSignIn {
+	Consent,     // the user allows: a redirect with a code and the state
+	Deny,        // the user refuses: error=access_denied with the state
+	ForgedState, // a redirect with a code but another state
+	NoAnswer,    // the page stays open (the user closed the browser)
 };
 
 // A scripted answer for the next requests of one route.
@@ -78,6 +92,11 @@ public:
 	QString baseUrl() const;    // "http://127.0.0.1:<port>"
 	QString apiBaseUrl() const; // the Data API base, without a trailing slash
 	QString tokenUrl() const;
+	QString authorizeUrl() const;
+	// The channel's picture, as channels?mine=true names it.
+	QString pictureUrl(const QString &channelId) const;
+	static QSize pictureSize();
+	static QRgb pictureColour();
 
 	// The OAuth client the token form must name (test values by default).
 	void setClient(const QString &id, const QByteArray &secret);
@@ -91,6 +110,10 @@ public:
 	void setNextAccessToken(const QString &channelId, const QString &token);
 	// "expires_in" of token answers; negative leaves it out.
 	void setTokenExpiresIn(int seconds);
+	// Who signs in at the authorize page, and how.
+	void setSignIn(const QString &channelId, GoogleSignIn behaviour);
+	// The code_challenge of each authorize request that issued a code, in order.
+	QStringList challengesSeen() const;
 	// New streams ingest there; null: addresses of a server that is not there.
 	void setIngest(Ingest *ingest);
 

@@ -1,4 +1,5 @@
 #include "host-api/channel-signin.h"
+#include "host-api/channel-signin-loopback.h"
 
 #include "host-api/host-api.h"
 #include "host-api/live-controls.h"
@@ -233,22 +234,26 @@ QStringList services()
 	QStringList names;
 	for (const Dialect &d : dialects())
 		names << QString::fromUtf8(d.service);
-	return names;
+	return names + loopback::services();
 }
 
 bool isKnown(const QString &service)
 {
-	return dialect_of(service) != nullptr;
+	return dialect_of(service) != nullptr || loopback::handles(service);
 }
 
 QString settingsGroup(const QString &service)
 {
+	if (loopback::handles(service))
+		return loopback::settingsGroup(service);
 	const Dialect *d = dialect_of(service);
 	return d ? QString::fromUtf8(d->group) : QString();
 }
 
 bool isConfigured(const QString &service)
 {
+	if (loopback::handles(service))
+		return loopback::isConfigured(service);
 	const Dialect *d = dialect_of(service);
 	if (!d)
 		return false;
@@ -259,6 +264,10 @@ bool isConfigured(const QString &service)
 
 void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QWidget *parent)
 {
+	if (loopback::handles(service)) {
+		loopback::run(callback, service, parent);
+		return;
+	}
 	auto attempt = std::make_shared<Attempt>();
 	attempt->callback = callback;
 	const Dialect *found = dialect_of(service);

@@ -175,7 +175,8 @@ protected:
 		records = std::make_unique<Records>();
 		// The services whose sign-in needs an app registration have one.
 		useSettings("[twitch]\nclient_id=twitch-app\n[facebook]\nclient_id=facebook-app\n"
-			    "[gavo]\nclient_id=gavo-app\nauthorize_url=https://gavo.example/oauth/authorize\n");
+			    "[gavo]\nclient_id=gavo-app\nauthorize_url=https://gavo.example/oauth/authorize\n"
+			    "[youtube]\nclient_id=youtube-app\n");
 	}
 	void useSettings(const QByteArray &text)
 	{
@@ -349,7 +350,7 @@ TEST_F(AddChannelViewsTest, AServiceWithoutItsAppRegistrationSaysSoOnItsDisabled
 		{"Twitch", "Twitch TV needs an app registration: see the README"},
 		{"Facebook", "Facebook Live needs an app registration: see the README"},
 		{"GAVO", "Gavo needs an app registration: see the README"},
-		{"YouTube", ""},
+		{"YouTube", "YouTube Live needs an app registration: see the README"},
 		{"ZIBBO", ""},
 	};
 	for (const auto &c : cases) {
@@ -366,6 +367,14 @@ TEST_F(AddChannelViewsTest, AServiceWithoutItsAppRegistrationSaysSoOnItsDisabled
 			sendLeave(tile);
 		}
 	}
+
+	// Google's own addresses are the default: YouTube's client id is all it needs.
+	useSettings("[youtube]\nclient_id=youtube-app.apps.googleusercontent.com\n");
+	ChannelsAddWin registered(&area);
+	QToolButton *youtube = gridButton(&registered, "YouTube");
+	ASSERT_TRUE(youtube);
+	EXPECT_TRUE(youtube->isEnabled());
+	EXPECT_EQ(youtube->toolTip(), "");
 }
 
 TEST_F(AddChannelViewsTest, TheHoverOverlayOfTheGridShowsOnlyOverEnabledServices)
@@ -664,7 +673,7 @@ TEST_F(DefaultPlatformsTest, AServiceWithoutItsAppRegistrationSaysSoOnItsDisable
 	} cases[] = {
 		{"Twitch", "Twitch TV needs an app registration: see the README"},
 		{"Facebook", "Facebook Live needs an app registration: see the README"},
-		{"YouTube", ""},
+		{"YouTube", "YouTube Live needs an app registration: see the README"},
 		{"ZIBBO", ""},
 	};
 	for (const auto &c : cases) {
