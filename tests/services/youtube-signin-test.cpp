@@ -2,7 +2,8 @@
 // system browser (a stand-in following the address) on the fake's
 // authorize page, the redirect to the studio's one-shot listener on
 // 127.0.0.1, PKCE, the code exchange at the fake's token address and the
-// account's channel; then that channel goes live to nginx-rtmp.
+// account's channel; then that channel goes live to nginx-rtmp, and its
+// token is renewed before a call once it has run out.
 
 #include "fake-browser.h"
 #include "fake-youtube.h"
@@ -379,6 +380,68 @@ TEST_F(YoutubeSignInTest, ABrowserThatNeverAnswersEndsAtTheTimeOutOrAtCancel)
 	EXPECT_FALSE(port_answers(redirectPort(seen("GET /o/oauth2/v2/auth").last())));
 	EXPECT_TRUE(youtubeChannels().isEmpty());
 	EXPECT_TRUE(seen("POST /token").isEmpty());
+}
+
+// The signed-in channel's token ran out: the next call renews it first
+// with the refresh token the sign-in stored, and only that channel's record
+// takes the new one. A renewal Google refuses sends the channel to sign in
+// again, and the user is told.
+TEST_F(YoutubeSignInTest, AnExpiredTokenIsRenewedBeforeTheCallAndARefusedRenewalSignsInAgain)
+{
+	youtube.setSignIn(k_channel.id, GoogleSignIn::Consent);
+	ASSERT_TRUE(addYoutubeChannel()) << why();
+	const QString uuid = waitForTheChannel();
+	ASSERT_FALSE(uuid.isEmpty()) << why();
+	const YoutubeChannel other{"UCother-account", "ya29.other-access", "1//refresh-of-other", "Other"};
+	youtube.addChannel(other);
+	ASSERT_TRUE(driver->seedYoutubeChannel("{youtube-other}", other, "Other"));
+	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
+	api->onActive(uuid);
+	auto *platform = qobject_cast<VTOPlatformYoutube *>(api->getExistedPlatformById(uuid));
+	ASSERT_TRUE(platform);
+
+	// An hour and more later.
+	store->setChannelInfoValue(uuid, g_createTime, QDateTime::currentDateTime().addSecs(-3700));
+	youtube.setNextAccessToken(k_channel.id, "ya29.renewed-for-signin");
+	const qsizetype before = youtube.requests().size();
+	int succeeded = 0;
+	VTOAPIYoutube::requestCategoryList(
+		platform, platform, [&](const QByteArray &) { ++succeeded; }, [](int, const QByteArray &, auto) {},
+		VTOAPICommon::ValidRefresh);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return succeeded == 1; }, 10s)) << why();
+	const QList<SeenRequest> after = youtube.requests().mid(before);
+	ASSERT_EQ(after.size(), 2);
+	EXPECT_EQ(after[0].route, "POST /token");
+	const vto::services::FormFields form = vto::services::decodeForm(after[0].body);
+	EXPECT_EQ(form.value("grant_type"), "refresh_token");
+	EXPECT_EQ(form.value("refresh_token"), k_channel.refreshToken);
+	EXPECT_EQ(form.value("client_id"), youtube.clientId());
+	EXPECT_EQ(after[1].route, "GET /videoCategories");
+	EXPECT_EQ(after[1].headers.value("authorization"), "Bearer ya29.renewed-for-signin");
+	EXPECT_EQ(store->getChannelInfo(uuid).value(g_channelToken).toString(), "ya29.renewed-for-signin");
+	EXPECT_EQ(store->getChannelInfo("{youtube-other}").value(g_channelToken).toString(), other.accessToken);
+
+	// Google no longer takes the refresh token: the channel goes, the user
+	// is told and the sign-in opens again.
+	store->setChannelInfoValue(uuid, g_createTime, QDateTime::currentDateTime().addSecs(-3700));
+	youtube.fail(
+		"POST /token",
+		{400, {}, R"({"error":"invalid_grant","error_description":"Token has been expired or revoked."})"});
+	youtube.setSignIn(k_channel.id, GoogleSignIn::NoAnswer);
+	const int authorizeBefore = int(seen("GET /o/oauth2/v2/auth").size());
+	bool failed = false;
+	platform->requestScheduleList([&](bool ok) { failed = !ok; }, platform, true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return failed; }, 10s)) << why();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !store->isChannelInfoExists(uuid); }, 10s)) << why();
+	EXPECT_TRUE(store->isChannelInfoExists("{youtube-other}"));
+	EXPECT_EQ(store->getChannelInfo("{youtube-other}").value(g_channelToken).toString(), other.accessToken);
+	ASSERT_FALSE(alerts.isEmpty()) << why();
+	ASSERT_TRUE(
+		vto::test::waitUntil([&] { return int(seen("GET /o/oauth2/v2/auth").size()) > authorizeBefore; }, 10s))
+		<< why();
+	ASSERT_TRUE(vto::test::waitUntil([] { return waiting_dialog() != nullptr; }, 5s));
+	pressCancel();
+	vto::test::drainEvents();
 }
 
 } // namespace
