@@ -54,6 +54,12 @@ int main(int argc, char **argv)
 	}
 	std::printf("fake YouTube at %s, ingest %s\n", qPrintable(youtube.baseUrl()), qPrintable(ingest->url()));
 	std::fflush(stdout);
+	// The recordings go with this program's temporary folder: probe them while it runs.
+	ingest->listen([ingest](const vto::services::PublishEvent &event) {
+		std::printf("%s %s\n", event.started ? "publishing:" : "published:",
+			    qPrintable(ingest->server().recordingPath(event.streamKey, event.application)));
+		std::fflush(stdout);
+	});
 
 	if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_signal_pipe) != 0)
 		return 1;
@@ -61,8 +67,5 @@ int main(int argc, char **argv)
 	QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
 	std::signal(SIGINT, on_signal);
 	std::signal(SIGTERM, on_signal);
-	const int status = app.exec();
-	for (const QString &key : youtube.publishedKeys())
-		std::printf("published: %s\n", qPrintable(ingest->server().recordingPath(key, "live")));
-	return status;
+	return app.exec();
 }

@@ -44,6 +44,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -353,6 +354,15 @@ TEST_F(YoutubeSignInTest, ARefusedForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 	}
 	EXPECT_TRUE(seen("GET /channels").isEmpty()) << "no account was asked for";
 	EXPECT_TRUE(youtube.violations().isEmpty()) << youtube.violations().join("; ").toStdString();
+
+	// Each sign-in made its own state and verifier.
+	QSet<QString> states, challenges;
+	for (const SeenRequest &request : seen("GET /o/oauth2/v2/auth")) {
+		states.insert(request.param("state"));
+		challenges.insert(request.param("code_challenge"));
+	}
+	EXPECT_EQ(states.size(), 3);
+	EXPECT_EQ(challenges.size(), 3);
 }
 
 // The user closed the browser: the time-out ends the sign-in and says so;
