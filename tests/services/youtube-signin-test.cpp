@@ -21,6 +21,8 @@
 #include "channels/ChannelsDataApi/ChannelCommands.h"
 #include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
+#include "main/VTOMainView.h"
 
 #include <harness/events.h>
 #include <harness/ffprobe.h>
@@ -103,6 +105,9 @@ bool port_answers(int port)
 class YoutubeSignInTest : public YoutubeEngineTest {
 protected:
 	YoutubeSignInTest() : YoutubeEngineTest(k_channel) {}
+
+	// The live-end summary shows over the studio's frame.
+	bool withMainFrame() const override { return true; }
 
 	int onAlert(const vto::alerts::AlertRequest &request) override
 	{
@@ -267,7 +272,21 @@ TEST_F(YoutubeSignInTest, AddingYoutubeSignsInThroughTheBrowserAndTheNewChannelG
 	}
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
-	// That channel goes live on the account it signed in to.
+	// That channel goes live on the account it signed in to, and its end
+	// summary names it; the summary runs modally and is read as it opens.
+	QStringList summary;
+	QTimer summaryReader;
+	QObject::connect(&summaryReader, &QTimer::timeout, [&] {
+		auto *page = qobject_cast<VTOLiveEndDialog *>(QApplication::activeModalWidget());
+		if (!page)
+			return;
+		summary << QString::number(page->pageType());
+		for (const QLabel *label : page->findChildren<QLabel *>())
+			summary << label->text();
+		page->reject();
+	});
+	summaryReader.start(20);
+	frame->show();
 	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
 	store->setChannelUserStatus(uuid, Enabled, true);
 	api->onActive(uuid);
@@ -287,6 +306,9 @@ TEST_F(YoutubeSignInTest, AddingYoutubeSignsInThroughTheBrowserAndTheNewChannelG
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
 	EXPECT_EQ(youtube.broadcast(youtube.broadcastIds().first())["status"]["lifeCycleStatus"].toString(),
 		  "complete");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !summary.isEmpty(); }, 10s)) << why();
+	EXPECT_EQ(summary.first(), QString::number(VTOLiveEndDialog::Live));
+	EXPECT_TRUE(summary.contains(k_channel.title)) << summary.join(" | ").toStdString();
 	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
 	ASSERT_TRUE(probe) << recording.toStdString();
 	const vto::test::ProbedStream *video = probe->firstOf("video");
