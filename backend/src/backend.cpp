@@ -326,11 +326,13 @@ struct Backend::Impl {
 			send(shared, value);
 		});
 	}
+	// Its addresses name this back end ("{{base}}" is put in place when
+	// answered), so the notes About shows are the site's own page.
 	QJsonObject updateInfo{{"version", "4.4.2"},
-			       {"fileUrl", "https://download.invalid/VeltoCast-4.4.2.618.deb"},
+			       {"fileUrl", "{{base}}/site/download/VeltoCast-4.4.2.618.deb"},
 			       {"updateType", "NORMAL"},
-			       {"updateInfoUrlList",
-				QJsonObject{{"kr", "https://notes.invalid/kr"}, {"en", "https://notes.invalid/en"}}}};
+			       {"updateInfoUrlList", QJsonObject{{"kr", "{{base}}/site/ko_kr/release-notes.html"},
+								 {"en", "{{base}}/site/en_us/release-notes.html"}}}};
 	std::optional<QJsonArray> notices;
 	QMap<QString, QJsonObject> zrb2bConfigs;
 	std::unique_ptr<EmailAccounts> accounts = std::make_unique<EmailAccounts>();
@@ -498,7 +500,9 @@ struct Backend::Impl {
 						{"message", "sign-in through another service is not available here"}});
 		if (r.method == QLatin1String("GET") &&
 		    (r.path == Backend::updateCheckPath(false) || r.path == Backend::updateCheckPath(true)))
-			return json(200, update);
+			return ScriptedReply{200, QJsonDocument(update)
+							  .toJson(QJsonDocument::Compact)
+							  .replace("{{base}}", Backend::baseUrlOf(port).toUtf8())};
 		if (r.method == QLatin1String("POST") && r.path == Backend::gatewayActionPath())
 			return json(200, ok_answer());
 		if (r.path == QLatin1String(k_notice_path) && r.method == QLatin1String("GET"))

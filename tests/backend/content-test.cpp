@@ -183,4 +183,45 @@ TEST(BackendContentProgram, TheInstalledPagesAreServedAndNamedInTheSettings)
 	EXPECT_TRUE(help->body.contains("Where do my recordings go?"));
 }
 
+// About's update check shows the notes the reply names: in each language a
+// page of this back end's own site that names the version offered.
+TEST(BackendReleaseNotes, TheUpdateReplyNamesNotesThisBackEndServesInEachLanguage)
+{
+	vto::test::app();
+	Backend backend;
+	backend.setContentRoot(vto::test::runDir() + "/data/velto-backend/content");
+	ASSERT_GT(backend.start(), 0);
+	auto outcome = std::make_shared<std::optional<Fetched>>();
+	vto::http::Request update;
+	update.url(QUrl(backend.baseUrl() + Backend::updateCheckPath()))
+		.hmacKey(vto::backend::testGatewayKey())
+		.workInMainThread()
+		.timeout(5000)
+		.result([outcome](const vto::http::Reply &reply) {
+			*outcome = Fetched{reply.statusCode(), reply.data()};
+		});
+	vto::http::request(update);
+	vto::test::waitUntil([&] { return outcome->has_value(); }, 10s);
+	ASSERT_TRUE(outcome->has_value());
+	ASSERT_EQ((*outcome)->status, 200);
+	const QJsonObject reply = QJsonDocument::fromJson((*outcome)->body).object();
+	const QString version = reply.value("version").toString();
+	ASSERT_FALSE(version.isEmpty());
+	EXPECT_TRUE(reply.value("fileUrl").toString().startsWith(backend.baseUrl() + "/"));
+	const QJsonObject notes = reply.value("updateInfoUrlList").toObject();
+	for (const auto &[language, heading] : {std::pair<const char *, QString>{"en", "What is new in VeltoCast"},
+						{"kr", QString::fromUtf8("의 새로운 기능")}}) {
+		SCOPED_TRACE(language);
+		const QString url = notes.value(language).toString();
+		ASSERT_TRUE(url.startsWith(backend.baseUrl() + "/site/")) << url.toStdString();
+		const std::optional<Fetched> page = fetch(url);
+		ASSERT_TRUE(page.has_value());
+		EXPECT_EQ(page->status, 200);
+		EXPECT_TRUE(page->contentType.startsWith("text/html")) << page->contentType.toStdString();
+		const QString text = QString::fromUtf8(page->body);
+		EXPECT_TRUE(text.contains(heading)) << text.left(400).toStdString();
+		EXPECT_TRUE(text.contains(version));
+	}
+}
+
 } // namespace

@@ -104,6 +104,43 @@ responsible for what is done with your account.</p>
 <p>VeltoCast is provided as it is, without warranty of any kind.</p>
 """
 
+# The release notes About's update check shows, one page a language of the
+# update reply ("en", "kr"); the version is the one the reply names.
+RELEASE = "4.4.2"
+
+NOTES_EN = f"""<h1>What is new in VeltoCast {RELEASE}</h1>
+<p class="date">Release notes</p>
+<h2>New</h2>
+<ul>
+<li>A chat overlay: the chat of the channels you are live on, drawn on the screen in the theme you choose.
+Add it from the chat panel's <b>Add a chat to the screen</b>.</li>
+<li>Remote control from a phone on your own network: turn it on in the side bar and scan its code.</li>
+<li>Kick, Instagram and Trovo in the channel strip open the RTMP editor with their ingest address filled in;
+you add your stream key.</li>
+</ul>
+<h2>Better</h2>
+<ul>
+<li>A first recording in a new home makes the Videos folder it needs and says where the file went.</li>
+<li>The statistics and the controls come back from the Docks menu after a reset.</li>
+</ul>
+"""
+
+NOTES_KO = f"""<h1>VeltoCast {RELEASE}의 새로운 기능</h1>
+<p class="date">릴리스 노트</p>
+<h2>새 기능</h2>
+<ul>
+<li>채팅 오버레이: 방송 중인 채널의 채팅을 고른 테마로 화면에 보여 줍니다.
+채팅 패널의 <b>화면에 채팅 추가</b>로 추가하세요.</li>
+<li>같은 네트워크의 휴대폰으로 원격 제어: 사이드바에서 켜고 코드를 스캔하세요.</li>
+<li>채널 목록의 Kick, Instagram, Trovo는 송출 주소가 채워진 RTMP 편집기를 엽니다. 스트림 키만 입력하세요.</li>
+</ul>
+<h2>개선</h2>
+<ul>
+<li>새 홈 폴더의 첫 녹화는 필요한 동영상 폴더를 만들고 파일이 저장된 곳을 알려 줍니다.</li>
+<li>도크를 초기화한 뒤에도 통계와 컨트롤을 도크 메뉴에서 다시 열 수 있습니다.</li>
+</ul>
+"""
+
 POSTS = [
     ("2026-12-15", "Dual output, step by step",
      "Turn on dual output from the side bar to get a vertical canvas beside the horizontal one. Each canvas has "
@@ -133,6 +170,8 @@ def main():
         vtocontent.write_text(site / language / "faq" / "faq.html", page("Help", FAQ, 2))
         vtocontent.write_text(site / language / "policy" / "privacy_content.html", page("Privacy", PRIVACY, 2))
         vtocontent.write_text(site / language / "policy" / "terms_content.html", page("Terms", TERMS, 2))
+    vtocontent.write_text(site / "en_us" / "release-notes.html", page("Release notes", NOTES_EN, 1))
+    vtocontent.write_text(site / "ko_kr" / "release-notes.html", page("Release notes", NOTES_KO, 1))
     vtocontent.write_text(site / "blog" / "en" / "index.html", page("Blog", blog("en"), 2))
     vtocontent.write_text(site / "blog" / "ko" / "index.html", page("Blog", blog("ko"), 2))
     vtocontent.write_text(root / "settings" / "20-pages.ini",
