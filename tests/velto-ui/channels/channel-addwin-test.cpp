@@ -10,6 +10,7 @@
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "frontend-api/VTOGpopData.h"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <harness/test-env.h>
@@ -19,19 +20,26 @@
 #include <libjournal/journal.h>
 #include <libwidgetkit/ChannelDefines.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QIcon>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 
@@ -550,6 +558,116 @@ TEST_F(DefaultPlatformsTest, AnEnabledServiceShowsItsOverlayAndAClickRunsItsComm
 	bare.click();
 	EXPECT_TRUE(waitForCommand("add"));
 	EXPECT_GE(records->indexOf("Channels|Default Platformadd: clicked"), 0);
+}
+
+// The services that only take an address and key: the shipped lists name
+// them, and a click opens the RTMP editor on the service with its ingest
+// address filled, waiting for the user's key.
+TEST_F(DefaultPlatformsTest, AnAddressOnlyServiceOpensTheRtmpEditorOnItsPresetAndSavesTheChannel)
+{
+	if (HasFatalFailure())
+		return;
+	// The shipped documents, as a studio with no answer from a back end has them.
+	QDir(VTOSyncServerManager::libraryPolicyFolder()).removeRecursively();
+	VTOGpopData::instance()->initGpopData(QByteArray());
+	VTOSyncServerManager::instance()->resetForTesting();
+	QFile shipped(vto::test::sourceDir() + "/velto-ui/VTOPlatformApi/DefaultResources/Policy_Publish.json");
+	ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+	QMap<QString, QString> ingest;
+	for (const QJsonValue &entry :
+	     QJsonDocument::fromJson(shipped.readAll()).object().value("rtmpDestination").toArray())
+		ingest.insert(entry["streamName"].toString(), entry["rtmpUrl"].toString());
+
+	DefaultPlatformsAddList list(nullptr);
+	for (const char *service : {"Kick", "Instagram", "Trovo"}) {
+		SCOPED_TRACE(service);
+		ASSERT_FALSE(ingest.value(service).isEmpty());
+		QToolButton *button = stripButton(list, service);
+		ASSERT_NE(button, nullptr);
+		EXPECT_TRUE(button->isEnabled());
+		const std::string key = std::string("key-of-") + service;
+		struct Seen {
+			QString platform;
+			QString url;
+			bool urlEditable = true;
+		};
+		auto seen = std::make_shared<std::optional<Seen>>();
+		QTimer driver;
+		QObject::connect(&driver, &QTimer::timeout, [&, seen] {
+			auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+			if (!dialog || seen->has_value() || !dialog->inherits("VTORtmpChannelView"))
+				return;
+			auto *platform = dialog->findChild<QComboBox *>("PlatformCombbox");
+			auto *url = dialog->findChild<QLineEdit *>("RTMPUrlEdit");
+			auto *streamKey = dialog->findChild<QLineEdit *>("StreamKeyEdit");
+			auto *save = dialog->findChild<QPushButton *>("SaveBtn");
+			if (!platform || !url || !streamKey || !save) {
+				*seen = Seen{};
+				dialog->reject();
+				return;
+			}
+			*seen = Seen{platform->currentData().toString(), url->text(), url->isEnabled()};
+			streamKey->setFocus();
+			QTest::keyClicks(streamKey, QString::fromStdString(key));
+			save->click();
+			if (dialog->isVisible())
+				dialog->reject();
+		});
+		driver.start(10);
+		sendEnter(button);
+		ASSERT_NE(hoverOf(button), nullptr);
+		hoverOf(button)->click();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return seen->has_value(); }, 10s));
+		driver.stop();
+		EXPECT_EQ((*seen)->platform, QString::fromUtf8(service));
+		EXPECT_EQ((*seen)->url, ingest.value(service));
+		EXPECT_FALSE((*seen)->urlEditable) << "a preset's address is the service's";
+		QVariantMap added;
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] {
+				for (const QVariantMap &record : store->getAllChannelInfo())
+					if (record.value("channel_name").toString() == QString::fromUtf8(service))
+						added = record;
+				return !added.isEmpty();
+			},
+			5s));
+		EXPECT_EQ(added.value(g_data_type).toInt(), int(RTMPType));
+		EXPECT_EQ(added.value(g_channelRtmpUrl).toString(), ingest.value(service));
+		EXPECT_EQ(added.value(g_streamKey).toString(), QString::fromStdString(key));
+	}
+}
+
+// A service the strip names whose sign-in has no handler here (none is
+// registered in this program) is logged and adds nothing.
+TEST_F(DefaultPlatformsTest, AClickOnAServiceWithoutAHandlerAddsNothingAndOpensNoWindow)
+{
+	if (HasFatalFailure())
+		return;
+	ASSERT_FALSE(store->hasHandlers());
+	DefaultPlatformsAddList list(nullptr);
+	for (const char *service : {"Twitch", "ZIBBO", "ZRB2B"}) {
+		SCOPED_TRACE(service);
+		QToolButton *button = stripButton(list, service);
+		ASSERT_NE(button, nullptr);
+		bool modal = false;
+		QTimer watch;
+		QObject::connect(&watch, &QTimer::timeout, [&] {
+			if (QWidget *window = QApplication::activeModalWidget()) {
+				modal = true;
+				window->close();
+			}
+		});
+		watch.start(5);
+		sendEnter(button);
+		hoverOf(button)->click();
+		const std::string name = button->property("channel_name").toString().toStdString();
+		ASSERT_TRUE(waitForCommand(name));
+		EXPECT_TRUE(vto::test::waitUntil(
+			[&] { return records->indexOf("channel|no channel handler for " + name) >= 0; }, 5s));
+		watch.stop();
+		EXPECT_FALSE(modal);
+		EXPECT_TRUE(store->getAllChannelInfo().isEmpty());
+	}
 }
 
 TEST_F(DefaultPlatformsTest, IconRefreshesSignalledFromAnotherThreadRunOnTheGuiThread)

@@ -281,13 +281,15 @@ void configureChannel(const QString &uuid)
 namespace {
 
 // The editor over the main window for a new address channel, stored once
-// the user saved it.
-void addRtmpChannel()
+// the user saved it; a preset service comes chosen, its address filled.
+void addRtmpChannel(const QString &preset = {})
 {
 	QVariantMap record = createDefaultChannelInfo(QStringLiteral("Select"), RTMPType);
 	record.insert(QStringLiteral("channel_name"), QStringLiteral("Select"));
 	record.insert(g_isUpdated, false);
 	VTORtmpChannelView view(record, VTOBasic::instance());
+	if (!preset.isEmpty())
+		view.setPlatform(preset);
 	if (view.exec() != QDialog::Accepted)
 		return;
 	QVariantMap added = view.getChannelData();
@@ -380,7 +382,12 @@ void runCMD(const QString &cmd)
 	store->setTransactionsValue(channel_transactions_keys::g_CMDType, channel_transactions_keys::AddChannel);
 	const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(cmd);
 	if (cmd == QLatin1String("Custom RTMP")) {
+		log_info(false, k_module, __FILE__, __LINE__, "[Add Channel]  show UI add RTMP ");
 		addRtmpChannel();
+	} else if (getPlatformNameOfService(cmd) == QLatin1String("Custom RTMP")) {
+		log_info(false, k_module, __FILE__, __LINE__, "[Add Channel]  show UI add %s RTMP ",
+			 cmd.toUtf8().constData());
+		addRtmpChannel(cmd);
 	} else if (handler) {
 		emit handler->preloginFinished(cmd);
 	} else {

@@ -442,6 +442,9 @@ void loadImage(QImage &image, const QString &path, const QSize &size)
 RtmpServerList getRtmpServiceServers(const QString &service)
 {
 	RtmpServerList servers;
+	// libobs 29 reads its service table through a null core before start-up.
+	if (!obs_initialized())
+		return servers;
 	obs_properties_t *props = obs_get_service_properties("rtmp_common");
 	if (!props)
 		return servers;
