@@ -31,3 +31,13 @@ vto_add_test(obsui_chat_template_tests
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
   XVFB TIMEOUT 120
   PROGRAM obs-ui-chat-template-tests)
+
+# The chat overlay's view window with the studio's own chat source: a
+# program of its own, since the group above registers a stand-in of its id.
+vto_add_test(obsui_chat_overlay_view_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/edit-actions-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/chat-overlay-view-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  XVFB TIMEOUT 120
+  PROGRAM obs-ui-chat-overlay-view-tests)
+add_dependencies(obsui_chat_overlay_view_tests velto-chatv2-source)

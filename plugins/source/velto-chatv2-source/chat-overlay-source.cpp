@@ -298,11 +298,38 @@ void take_message(ChatOverlay *s, const QByteArray &json)
 	redraw(s);
 }
 
+void video_render(void *data, gs_effect_t *effect);
+
+// The main window's resizable view of the overlay asks for its size and
+// draws it through these calls; without them the window stayed black.
+void add_view_calls(ChatOverlay *s)
+{
+	proc_handler_t *procs = obs_source_get_proc_handler(s->source);
+	proc_handler_add(
+		procs, "void get_browser_size(out int width, out int height)",
+		[](void *data, calldata_t *cd) {
+			auto *overlay = static_cast<ChatOverlay *>(data);
+			std::lock_guard lock(overlay->mutex);
+			calldata_set_int(cd, "width", overlay->width);
+			calldata_set_int(cd, "height", overlay->height);
+		},
+		s);
+	proc_handler_add(
+		procs, "void chat_browser_render()",
+		[](void *data, calldata_t *) {
+			gs_effect_t *effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
+			while (gs_effect_loop(effect, "Draw"))
+				video_render(data, effect);
+		},
+		s);
+}
+
 void *create(obs_data_t *settings, obs_source_t *source)
 {
 	auto *s = new ChatOverlay;
 	s->source = source;
 	update_settings(s, settings);
+	add_view_calls(s);
 	// Asks the studio whether a channel is live (its chat settings answer).
 	calldata_t cd = {};
 	calldata_set_ptr(&cd, "source", source);
