@@ -34,10 +34,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -635,6 +638,51 @@ TEST_F(DefaultPlatformsTest, AnAddressOnlyServiceOpensTheRtmpEditorOnItsPresetAn
 		EXPECT_EQ(added.value(g_channelRtmpUrl).toString(), ingest.value(service));
 		EXPECT_EQ(added.value(g_streamKey).toString(), QString::fromStdString(key));
 	}
+}
+
+// A service the list names that has no picture of its own: the strip draws
+// its name in the capsule style, not the bare "+" of the generic picture.
+TEST_F(DefaultPlatformsTest, AServiceWithoutAPictureIsDrawnByName)
+{
+	if (HasFatalFailure())
+		return;
+	const QJsonObject gpop{
+		{"optional",
+		 QJsonObject{{"supportedPlatforms",
+			      QJsonObject{{"channel", QJsonArray{"Twitch", "Nowhere TV", "Custom RTMP"}}}}}}};
+	VTOGpopData::instance()->initGpopData(QJsonDocument(gpop).toJson());
+	VTOSyncServerManager::instance()->resetForTesting();
+	const auto restore = qScopeGuard([] {
+		VTOGpopData::instance()->initGpopData(QByteArray());
+		VTOSyncServerManager::instance()->resetForTesting();
+	});
+	ASSERT_TRUE(getDefaultPlatforms().contains("Nowhere TV")) << getDefaultPlatforms().join(',').toStdString();
+
+	DefaultPlatformsAddList list(nullptr);
+	QToolButton *unknown = stripButton(list, "Nowhere TV");
+	QToolButton *twitch = stripButton(list, "Twitch");
+	ASSERT_TRUE(unknown && twitch);
+	const QSize pixels(360, 132);
+	const QImage drawn = unknown->icon().pixmap(pixels).toImage().convertToFormat(QImage::Format_ARGB32);
+	QImage generic(pixels, QImage::Format_ARGB32);
+	generic.fill(Qt::transparent);
+	{
+		QPainter painter(&generic);
+		QSvgRenderer(QStringLiteral(":/channels/resource/images/dashboard-default.svg")).render(&painter);
+	}
+	ASSERT_EQ(drawn.size(), pixels);
+	EXPECT_NE(drawn, generic) << "the bare + picture";
+	// The name's light grey lies right of the initial's circle and of the
+	// middle, where the generic picture draws only its border.
+	int text = 0;
+	for (int y = drawn.height() / 4; y < drawn.height() * 3 / 4; ++y)
+		for (int x = drawn.width() * 62 / 100; x < drawn.width() * 95 / 100; ++x) {
+			const QColor c = drawn.pixelColor(x, y);
+			text += c.alpha() > 200 && c.red() > 150 && std::abs(c.red() - c.blue()) < 12;
+		}
+	EXPECT_GT(text, 200) << "no name drawn";
+	EXPECT_EQ(unknown->accessibleName(), "Nowhere TV");
+	EXPECT_EQ(unknown->icon().availableSizes(QIcon::Normal, QIcon::Off), QList<QSize>{pixels});
 }
 
 // A service the strip names whose sign-in has no handler here (none is

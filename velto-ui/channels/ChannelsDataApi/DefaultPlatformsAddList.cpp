@@ -15,8 +15,12 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 
 using namespace channel_data;
@@ -27,6 +31,38 @@ const QString k_cloudB2B = QStringLiteral("TORVU Cloud B2B");
 const QString k_customRtmp = QStringLiteral("Custom RTMP");
 // The strip's icons are drawn at four times their size to stay sharp when scaled.
 constexpr int k_svgScale = 4;
+
+// A service with no picture of its own is drawn by name in the strip's
+// capsule style: the generic "+" alone told the user nothing.
+QPixmap named_capsule(const QString &name, const QSize &size)
+{
+	const qreal scale = k_svgScale;
+	QPixmap pixmap(size * k_svgScale);
+	pixmap.fill(Qt::transparent);
+	QPainter painter(&pixmap);
+	painter.setRenderHint(QPainter::Antialiasing);
+	painter.setRenderHint(QPainter::TextAntialiasing);
+	painter.scale(scale, scale);
+	painter.setPen(QPen(QColor(0x3d, 0x3d, 0x3d), 1));
+	painter.setBrush(QColor(0x1e, 0x1e, 0x1e));
+	painter.drawRoundedRect(QRectF(3.5, 0.5, size.width() - 7, size.height() - 1), 16, 16);
+	painter.setPen(Qt::NoPen);
+	painter.setBrush(QColor(0x5c, 0x5c, 0x5c));
+	painter.drawEllipse(QPointF(16.5, size.height() / 2.0), 9, 9);
+	QFont font(QStringLiteral("DejaVu Sans"));
+	font.setBold(true);
+	font.setPixelSize(10);
+	painter.setFont(font);
+	painter.setPen(Qt::white);
+	painter.drawText(QRectF(7.5, 0, 18, size.height()), Qt::AlignCenter, name.left(1).toUpper());
+	font.setPixelSize(9);
+	painter.setFont(font);
+	painter.setPen(QColor(0xba, 0xba, 0xba));
+	const QRectF text(29, 0, size.width() - 29 - 8, size.height());
+	painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+			 QFontMetrics(font).elidedText(name, Qt::ElideRight, int(text.width())));
+	return pixmap;
+}
 
 } // namespace
 
@@ -91,10 +127,13 @@ void DefaultPlatformsAddList::updateButtonIcon(const QString &name, QToolButton 
 		path = g_defaultRTMPAddButtonIcon;
 	}
 	QIcon icon;
-	if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) != 0)
+	if (path == g_dashboardButtonIcon)
+		icon.addPixmap(named_capsule(translatePlatformName(name), size), QIcon::Normal, QIcon::Off);
+	else if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) != 0)
 		icon.addFile(path, QSize(), QIcon::Normal, QIcon::Off);
 	else
 		icon.addPixmap(vto_shared_paint_svg(path, size * k_svgScale), QIcon::Normal, QIcon::Off);
+	button->setAccessibleName(translatePlatformName(name));
 	button->setIconSize(size);
 	button->setIcon(icon);
 	// Its hover button is a child: disabled with it.
