@@ -180,6 +180,8 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		break;
 	case OBS_FRONTEND_EVENT_FINISHED_LOADING:
 		main->CheckStickerSource();
+		// Overlays loaded with the collection were told to wait while it loaded.
+		tell_chat_overlays_live(obs_frontend_streaming_active());
 		break;
 	case OBS_FRONTEND_EVENT_PROFILE_CHANGED:
 		if (VTOSceneListView *list = main->SceneList())

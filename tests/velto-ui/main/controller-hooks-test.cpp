@@ -1042,6 +1042,27 @@ TEST(ChatSettings, TheMessageFollowsTheSourceTypeTheLiveAndItsSequences)
 		  QStringLiteral("zorp=https://logo/x.png"));
 }
 
+// A chat overlay made while the start-up loads its collection is told to
+// wait (no sample); once the load is done it hears that nothing is live, or
+// it stayed blank until the first live.
+TEST_F(RecordingTest, ChatOverlaysHearThatNothingIsLiveOnceTheStartUpLoadIsDone)
+{
+	OBSSourceAutoRelease chat2 = obs_source_create("velto_chatv2_source", "Chat2", nullptr, nullptr);
+	OBSSourceAutoRelease page = obs_source_create("browser_source", "Page", nullptr, nullptr);
+	VTOBasic::frontendEventHandler(OBS_FRONTEND_EVENT_FINISHED_LOADING, &studio());
+	drain();
+	const auto got = heard();
+	std::vector<QJsonObject> settings;
+	for (const Heard &h : got) {
+		EXPECT_EQ(h.source, "Chat2") << "only chat overlays are told";
+		const QJsonObject message = QJsonDocument::fromJson(QByteArray::fromStdString(h.text)).object();
+		if (h.kind == "params" && message.value("type") == "setting")
+			settings.push_back(message.value("data").toObject());
+	}
+	ASSERT_EQ(settings.size(), 1u);
+	EXPECT_EQ(settings.front().value("isShowFake"), QJsonValue(true));
+}
+
 TEST_F(RecordingTest, OnlyChatSourcesAreHandedTheChatSettings)
 {
 	OBSSourceAutoRelease chat = obs_source_create("velto_chat_source", "Chat", nullptr, nullptr);
