@@ -7,6 +7,7 @@
 
 #include <obs-module.h>
 #include <obs.hpp>
+#include <util/platform.h>
 
 #include <QColor>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QPainterPath>
 #include <QString>
 
+#include <cmath>
 #include <deque>
 #include <mutex>
 
@@ -29,12 +31,20 @@ namespace {
 constexpr auto k_icon_chat = static_cast<obs_icon_type>(0x38AF0012);
 constexpr long long k_min_width = 150, k_max_width = 1024, k_min_height = 70, k_max_height = 768;
 constexpr size_t k_kept_lines = 50;
+// A new line's entry motion, and with the disappear effect on how long a
+// line stays before it fades out.
+constexpr uint64_t k_motion_ns = 600'000'000ULL;
+constexpr uint64_t k_stay_ns = 10'000'000'000ULL;
+constexpr uint64_t k_fade_ns = 1'000'000'000ULL;
+constexpr uint64_t k_never = ~0ULL;
 
 struct ChatLine {
 	QString platform;
 	QString nickname;
 	QString message;
-	int role = 0; // 0 viewer, 1 manager, 2 subscriber
+	int role = 0;         // 0 viewer, 1 manager, 2 subscriber
+	uint64_t arrived = 0; // 0: no motion, no fade (the sample)
+	unsigned seed = 0;    // the random style's direction
 };
 
 // Shown while no channel is live, so the overlay can be placed and styled.
@@ -55,8 +65,16 @@ struct ChatOverlay {
 	int height = 610;
 	QImage image;
 	bool dirty = false;
+	uint64_t nextChange = k_never; // when the drawing must be made again
+	uint64_t frozenNow = 0;        // tests hold the clock here; 0: the real one
+	unsigned nextSeed = 1;
 	gs_texture_t *texture = nullptr; // graphics thread only
 };
+
+uint64_t now_of(const ChatOverlay *s)
+{
+	return s->frozenNow ? s->frozenNow : os_gettime_ns();
+}
 
 QColor unpacked(long long value, int alphaPercent = 100)
 {
@@ -89,6 +107,8 @@ struct Style {
 	int outlineSize = 0;
 	bool singleNick = false, lineBackOn = false, boxBackOn = false, icon = true, wrap = false, left = true;
 	double opacity = 1.0;
+	int motion = -1; // 0 shaking, 1 random, 2 wave; -1 off
+	bool fade = false;
 };
 
 Style style_of(obs_data_t *settings)
@@ -99,6 +119,7 @@ Style style_of(obs_data_t *settings)
 	obs_data_t *bk = obs_data_get_obj(settings, "Chat.Bk.Color");
 	obs_data_t *display = obs_data_get_obj(settings, "Chat.Display");
 	obs_data_t *options = obs_data_get_obj(settings, "Chat.Options");
+	obs_data_t *motion = obs_data_get_obj(settings, "Chat.Motion");
 	st.font = QFont(QString::fromUtf8(vto_theme_font_family(obs_data_get_string(font, "chatFontFamily"))));
 	st.font.setPixelSize(qBound(6, int(obs_data_get_int(font, "chatFontSize")), 72) * 4 / 3);
 	const QString fontStyle = QString::fromUtf8(obs_data_get_string(font, "chatFontStyle")).toLower();
@@ -122,7 +143,11 @@ Style style_of(obs_data_t *settings)
 	st.icon = obs_data_get_bool(display, "isCheckPlatformIcon");
 	st.wrap = obs_data_get_bool(options, "isCheckChatWrap");
 	st.left = obs_data_get_bool(options, "isCheckLeftChatAlign");
-	for (obs_data_t *object : {font, text, bk, display, options})
+	st.fade = obs_data_get_bool(options, "isCheckChatDisapperEffect");
+	const long long style = obs_data_get_int(motion, "chatMotionStyle");
+	if (obs_data_get_bool(motion, "isCheckChatMotion") && style >= 0 && style <= 2)
+		st.motion = int(style);
+	for (obs_data_t *object : {font, text, bk, display, options, motion})
 		obs_data_release(object);
 	return st;
 }
@@ -160,7 +185,51 @@ void draw_text(QPainter &painter, const QPointF &at, const QString &text, const 
 	painter.fillPath(path, colour);
 }
 
-QImage paint(int width, int height, const Style &st, const std::vector<ChatLine> &lines)
+// Where a line is drawn while it enters, and how opaque while it leaves;
+// false once it has gone.
+struct Pose {
+	QPointF offset;
+	double alpha = 1.0;
+};
+
+bool pose_of(const ChatLine &line, const Style &st, uint64_t now, Pose &pose, uint64_t &nextChange)
+{
+	if (!line.arrived)
+		return true;
+	const uint64_t age = now > line.arrived ? now - line.arrived : 0;
+	if (st.fade) {
+		if (age >= k_stay_ns + k_fade_ns)
+			return false;
+		if (age >= k_stay_ns) {
+			pose.alpha = 1.0 - double(age - k_stay_ns) / double(k_fade_ns);
+			nextChange = now;
+		} else {
+			nextChange = std::min(nextChange, line.arrived + k_stay_ns);
+		}
+	}
+	if (st.motion < 0 || age >= k_motion_ns)
+		return true;
+	nextChange = now;
+	const double t = double(age) / double(k_motion_ns); // 0 → 1
+	const double left = 1.0 - t;
+	switch (st.motion) {
+	case 0: // a shake that settles
+		pose.offset = QPointF(8.0 * std::sin(t * 6.0 * 2.0 * M_PI) * left, 0);
+		break;
+	case 1: { // in from a side of its own
+		static const QPointF sides[] = {{-60, 0}, {60, 0}, {0, 40}, {-45, 30}, {45, 30}};
+		pose.offset = sides[line.seed % std::size(sides)] * (left * left);
+		break;
+	}
+	default: // a wave that rises and settles
+		pose.offset = QPointF(0, -14.0 * std::sin(t * 2.0 * M_PI) * left);
+		break;
+	}
+	return true;
+}
+
+QImage paint(int width, int height, const Style &st, const std::vector<ChatLine> &lines, uint64_t now,
+	     uint64_t &nextChange)
 {
 	QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
 	image.fill(Qt::transparent);
@@ -183,6 +252,12 @@ QImage paint(int width, int height, const Style &st, const std::vector<ChatLine>
 	int bottom = height - pad;
 	for (auto it = lines.rbegin(); it != lines.rend() && bottom > 0; ++it) {
 		const ChatLine &line = *it;
+		Pose pose;
+		if (!pose_of(line, st, now, pose, nextChange))
+			continue;
+		painter.save();
+		painter.translate(pose.offset);
+		painter.setOpacity(st.opacity * pose.alpha);
 		const QString nick = line.nickname + QLatin1Char(' ');
 		const int head = (icon ? icon + 6 : 0) + nickMetrics.horizontalAdvance(nick);
 		QStringList rows =
@@ -219,6 +294,7 @@ QImage paint(int width, int height, const Style &st, const std::vector<ChatLine>
 		for (int i = 0; i < rows.size(); ++i)
 			draw_text(painter, QPointF(i == 0 ? cx : x + 4 + st.outlineSize, baseline + i * lineHeight),
 				  rows.at(i), st.font, st.message, st);
+		painter.restore();
 		bottom = top - gap;
 	}
 	return image;
@@ -233,8 +309,10 @@ void redraw(ChatOverlay *s)
 	std::vector<ChatLine> lines;
 	int width, height;
 	Style st;
+	uint64_t now;
 	{
 		std::lock_guard lock(s->mutex);
+		now = now_of(s);
 		width = s->width;
 		height = s->height;
 		if (s->showSample)
@@ -243,10 +321,12 @@ void redraw(ChatOverlay *s)
 			lines.assign(s->lines.begin(), s->lines.end());
 		st = style_of(s->settings);
 	}
-	QImage image = paint(width, height, st, lines);
+	uint64_t nextChange = k_never;
+	QImage image = paint(width, height, st, lines, now, nextChange);
 	std::lock_guard lock(s->mutex);
 	s->image = std::move(image);
 	s->dirty = true;
+	s->nextChange = nextChange;
 }
 
 void update_settings(ChatOverlay *s, obs_data_t *settings)
@@ -281,13 +361,14 @@ void take_message(ChatOverlay *s, const QByteArray &json)
 			if (s->showSample)
 				s->lines.clear();
 		} else if (type == QLatin1String("chat")) {
+			const uint64_t now = now_of(s);
 			for (const QJsonValue &value : data.value("messages").toArray()) {
 				const QJsonObject m = value.toObject();
 				const QString text = m.value("message").toString();
 				if (text.isEmpty())
 					continue;
 				s->lines.push_back({m.value("platform").toString(), m.value("nickname").toString(),
-						    text.left(500), m.value("role").toInt()});
+						    text.left(500), m.value("role").toInt(), now, s->nextSeed++});
 				if (s->lines.size() > k_kept_lines)
 					s->lines.pop_front();
 			}
@@ -446,11 +527,31 @@ void register_chat_overlay_source()
 		update_settings(static_cast<ChatOverlay *>(data), settings);
 	};
 	info.video_render = video_render;
+	// Entering and fading lines are drawn again while they move.
+	info.video_tick = [](void *data, float) {
+		auto *s = static_cast<ChatOverlay *>(data);
+		bool due;
+		{
+			std::lock_guard lock(s->mutex);
+			due = s->nextChange != k_never && now_of(s) >= s->nextChange;
+		}
+		if (due)
+			redraw(s);
+	};
 
 	vto_source_info_ext ext = {};
 	// The main window sizes the overlay from the preview and its view window.
 	ext.set_private_data = [](void *data, obs_data_t *priv) {
 		auto *s = static_cast<ChatOverlay *>(data);
+		if (s && priv && obs_data_has_user_value(priv, "clock_ns")) {
+			// A test's clock: motion and fade drawn at the time it names.
+			{
+				std::lock_guard lock(s->mutex);
+				s->frozenNow = uint64_t(obs_data_get_int(priv, "clock_ns"));
+			}
+			redraw(s);
+			return;
+		}
 		if (!s || !priv || !obs_data_has_user_value(priv, "width") || !obs_data_has_user_value(priv, "height"))
 			return;
 		OBSDataAutoRelease size = obs_data_create();

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -208,6 +210,180 @@ TEST_F(ChatOverlayTest, ItDrawsTheLiveChatInTheThemesLook)
 		10s))
 		<< "the theme change does not show";
 	EXPECT_LT(share_of(drawn, message1000), 0.001) << "the old theme's colour stayed";
+}
+
+// The overlay's own clock, held by the test at a time it names.
+void hold_clock(obs_source_t *source, uint64_t ns)
+{
+	OBSDataAutoRelease clock = obs_data_create();
+	obs_data_set_int(clock, "clock_ns", (long long)ns);
+	vto_source_set_private_data(source, clock);
+}
+
+// The motion and disappear rows as the chat-template page stores them.
+void set_motion_and_fade(obs_source_t *source, bool motion, int style, bool fade)
+{
+	OBSDataAutoRelease settings = obs_source_get_settings(source);
+	OBSDataAutoRelease motionRow = obs_data_get_obj(settings, "Chat.Motion");
+	obs_data_set_bool(motionRow, "isCheckChatMotion", motion);
+	obs_data_set_int(motionRow, "chatMotionStyle", style);
+	OBSDataAutoRelease options = obs_data_get_obj(settings, "Chat.Options");
+	obs_data_set_bool(options, "isCheckChatDisapperEffect", fade);
+	obs_source_update(source, settings);
+}
+
+// The mean place of the pixels near colour, and how many there are.
+struct Spot {
+	double x = 0, y = 0;
+	long long count = 0;
+};
+
+Spot spot_of(const QImage &drawn, const QColor &colour, int tolerance = 10)
+{
+	Spot spot;
+	const QImage image = drawn.convertToFormat(QImage::Format_RGB888);
+	for (int y = 0; y < image.height(); ++y) {
+		const uchar *line = image.constScanLine(y);
+		for (int x = 0; x < image.width(); ++x)
+			if (std::abs(line[3 * x] - colour.red()) <= tolerance &&
+			    std::abs(line[3 * x + 1] - colour.green()) <= tolerance &&
+			    std::abs(line[3 * x + 2] - colour.blue()) <= tolerance) {
+				spot.x += x;
+				spot.y += y;
+				++spot.count;
+			}
+	}
+	if (spot.count) {
+		spot.x /= double(spot.count);
+		spot.y /= double(spot.count);
+	}
+	return spot;
+}
+
+double lit_share(const QImage &drawn)
+{
+	const QImage image = drawn.convertToFormat(QImage::Format_RGB888);
+	long long lit = 0;
+	for (int y = 0; y < image.height(); ++y) {
+		const uchar *line = image.constScanLine(y);
+		for (int x = 0; x < image.width(); ++x)
+			lit += line[3 * x] + line[3 * x + 1] + line[3 * x + 2] > 30;
+	}
+	return image.isNull() ? 0 : double(lit) / double(image.width() * image.height());
+}
+
+constexpr uint64_t k_t0 = 1'000'000'000'000ULL;
+constexpr uint64_t k_ms = 1'000'000ULL;
+
+QJsonObject one_line(const char *text)
+{
+	return chat_of(QJsonArray{QJsonObject{{"platform", "Twitch"}, {"nickname", "mover"}, {"message", text}}});
+}
+
+// A new line enters in the chosen style and settles where it belongs; with
+// the motion row off it stands still from the start.
+TEST_F(ChatOverlayTest, ANewLineEntersInItsMotionStyleAndSettles)
+{
+	const QColor message = theme_colour(theme(1000), "chat_text_color_properties", "message_text_color");
+	const struct {
+		const char *name;
+		bool motion;
+		int style;
+		bool sideways, upright; // which way it must have moved
+		bool anyWay;            // from a side of its own: moved, whichever way
+	} cases[] = {
+		{"shaking", true, 0, true, false, false},
+		{"random", true, 1, false, false, true},
+		{"wave", true, 2, false, true, false},
+		{"off", false, 0, false, false, false},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		OBSSourceAutoRelease source = obs_source_create(k_id, "chat", nullptr, nullptr);
+		ASSERT_NE(source, nullptr);
+		set_motion_and_fade(source, c.motion, c.style, false);
+		hold_clock(source, k_t0);
+		send(source, QJsonObject{{"type", "setting"}, {"data", QJsonObject{{"isShowFake", false}}}});
+		send(source, one_line("WWWWWWWWWWWW"));
+		const uint32_t w = obs_source_get_width(source), h = obs_source_get_height(source);
+		const auto drawn_at = [&](uint64_t at) {
+			hold_clock(source, at);
+			QImage image;
+			vto::test::waitUntil(
+				[&] {
+					image = vto::test::renderSource(source, w, h);
+					return spot_of(image, message).count > 50;
+				},
+				10s);
+			return spot_of(image, message);
+		};
+		// Settled long after, a new update applied: the row's place.
+		const Spot settled = drawn_at(k_t0 + 2000 * k_ms);
+		ASSERT_GT(settled.count, 50) << "no line drawn";
+		const Spot entering = drawn_at(k_t0 + 40 * k_ms);
+		ASSERT_GT(entering.count, 50);
+		const double dx = std::abs(entering.x - settled.x), dy = std::abs(entering.y - settled.y);
+		// A glyph moved by a fraction of a pixel one way rasterises a little
+		// differently the other way too.
+		if (c.anyWay) {
+			EXPECT_GE(dx + dy, 10.0);
+		} else {
+			if (c.sideways)
+				EXPECT_GE(dx, 2.0) << "dy " << dy;
+			else
+				EXPECT_LT(dx, 1.5);
+			if (c.upright)
+				EXPECT_GE(dy, 2.0) << "dx " << dx;
+			else
+				EXPECT_LT(dy, 1.5);
+		}
+		// Once the motion is over the line stays put.
+		const Spot after = drawn_at(k_t0 + 700 * k_ms);
+		EXPECT_LT(std::abs(after.x - settled.x) + std::abs(after.y - settled.y), 0.5);
+	}
+}
+
+// With the disappear effect a line stays ten seconds and fades out over the
+// next one; without it the line stays.
+TEST_F(ChatOverlayTest, WithTheDisappearEffectALineFadesOutAfterItsTime)
+{
+	const QColor message = theme_colour(theme(1000), "chat_text_color_properties", "message_text_color");
+	for (const bool fade : {true, false}) {
+		SCOPED_TRACE(fade ? "disappear on" : "disappear off");
+		OBSSourceAutoRelease source = obs_source_create(k_id, "chat", nullptr, nullptr);
+		ASSERT_NE(source, nullptr);
+		set_motion_and_fade(source, false, 0, fade);
+		hold_clock(source, k_t0);
+		send(source, QJsonObject{{"type", "setting"}, {"data", QJsonObject{{"isShowFake", false}}}});
+		send(source, one_line("WWWWWWWWWWWW"));
+		const uint32_t w = obs_source_get_width(source), h = obs_source_get_height(source);
+		const auto drawn_at = [&](uint64_t at, const std::function<bool(const QImage &)> &ready) {
+			hold_clock(source, at);
+			QImage image;
+			vto::test::waitUntil(
+				[&] {
+					image = vto::test::renderSource(source, w, h);
+					return ready(image);
+				},
+				10s);
+			return image;
+		};
+		const auto full = [&](const QImage &i) { return spot_of(i, message).count > 50; };
+		const long long shown = spot_of(drawn_at(k_t0 + 5000 * k_ms, full), message).count;
+		ASSERT_GT(shown, 50);
+		if (!fade) {
+			EXPECT_NEAR(double(spot_of(drawn_at(k_t0 + 60000 * k_ms, full), message).count), double(shown),
+				    double(shown) * 0.05);
+			continue;
+		}
+		// Half-way through the fade: drawn, but no longer in its full colour.
+		const QImage half = drawn_at(k_t0 + 10500 * k_ms,
+					     [&](const QImage &i) { return spot_of(i, message).count < shown / 4; });
+		EXPECT_LT(spot_of(half, message).count, shown / 4);
+		EXPECT_GT(lit_share(half), 0.001) << "gone before its fade ended";
+		const QImage gone = drawn_at(k_t0 + 11500 * k_ms, [](const QImage &i) { return lit_share(i) == 0; });
+		EXPECT_EQ(lit_share(gone), 0.0) << "a line drawn after it faded out";
+	}
 }
 
 // Every theme font has its stand-in, and fontconfig gives that family itself.
