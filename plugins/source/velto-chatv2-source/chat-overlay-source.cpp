@@ -68,6 +68,9 @@ struct ChatOverlay {
 	uint64_t nextChange = k_never; // when the drawing must be made again
 	uint64_t frozenNow = 0;        // tests hold the clock here; 0: the real one
 	unsigned nextSeed = 1;
+	// Draws run on the caller's thread and the engine's tick: the picture
+	// of a later-started draw is never replaced by an earlier one's.
+	uint64_t drawsStarted = 0, drawShown = 0;
 	gs_texture_t *texture = nullptr; // graphics thread only
 };
 
@@ -309,9 +312,10 @@ void redraw(ChatOverlay *s)
 	std::vector<ChatLine> lines;
 	int width, height;
 	Style st;
-	uint64_t now;
+	uint64_t now, seq;
 	{
 		std::lock_guard lock(s->mutex);
+		seq = ++s->drawsStarted;
 		now = now_of(s);
 		width = s->width;
 		height = s->height;
@@ -324,6 +328,9 @@ void redraw(ChatOverlay *s)
 	uint64_t nextChange = k_never;
 	QImage image = paint(width, height, st, lines, now, nextChange);
 	std::lock_guard lock(s->mutex);
+	if (seq < s->drawShown)
+		return;
+	s->drawShown = seq;
 	s->image = std::move(image);
 	s->dirty = true;
 	s->nextChange = nextChange;
