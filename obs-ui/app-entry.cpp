@@ -7,10 +7,10 @@
 #include "unclean-shutdown.hpp"
 
 #include "common/VTOWebPageOpener.h"
-#include "launcher-arguments.hpp"
 #include "log/log-setup.hpp"
 #include "log/log-wrappers.hpp"
-#include "windows/dll-load-blocking.hpp"
+#include "main/launcher-arguments.hpp"
+#include "main/windows/dll-load-blocking.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libcrashscope/crashscope.h>

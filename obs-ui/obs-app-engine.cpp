@@ -6,10 +6,10 @@
 #include "signal-quit.hpp"
 #include "window-basic-main.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
-#include "analytics-report.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
+#include "main/analytics-report.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libobs-vto/private-data.h>

@@ -10,9 +10,9 @@
 #include "scene-collection-texts.hpp"
 #include "window-basic-main.hpp"
 
-#include "VTOMainView.h"
 #include "frontend-api/VTOGeneralFrontendAPI.h"
 #include "frontend-api/frontend-callbacks.hpp"
+#include "main/VTOMainView.h"
 
 #include "log/log-wrappers.hpp"
 

@@ -5,7 +5,7 @@
 #include "properties-view.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "object-validity.hpp"
+#include "main/object-validity.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libobs-vto/property-kinds.h>

@@ -6,8 +6,8 @@
 #include "profiling-scope.hpp"
 #include "volume-accessible-interface.hpp"
 
-#include "VTOApp.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOApp.h"
 
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>

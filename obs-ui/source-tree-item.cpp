@@ -10,7 +10,7 @@
 #include "window-basic-main.hpp"
 #include "window-basic-preview.hpp"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 #include "scene-collection/VTOSceneitemMapManager.h"
 
 #include <libbasekit/basekit.h>

@@ -11,8 +11,8 @@
 #include "obs-app.hpp"
 #include "window-basic-main.hpp"
 
-#include "VTOPropertiesView.h"
-#include "VTOVstFilterView.h"
+#include "main/VTOPropertiesView.h"
+#include "main/VTOVstFilterView.h"
 
 #include <host-api/analog.h>
 #include <libobs-vto/private-data.h>

@@ -8,9 +8,9 @@
 #include "shortcut-filter.hpp"
 #include "window-basic-main.hpp"
 
-#include "VTOFiltersItemView.h"
-#include "VTOPropertiesView.h"
-#include "VTOVstFilterView.h"
+#include "main/VTOFiltersItemView.h"
+#include "main/VTOPropertiesView.h"
+#include "main/VTOVstFilterView.h"
 
 #include <libwidgetkit/VTODialogButtonBox.h>
 #include <libwidgetkit/VTOStyle.h>

@@ -9,9 +9,9 @@
 #include "window-dock-browser.hpp"
 #include "window-extra-browsers.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 
 #include <host-api/settings.h>
 

@@ -5,7 +5,7 @@
 
 #include "window-basic-main.hpp"
 
-#include "VTOMainView.h"
+#include "main/VTOMainView.h"
 #include "platform-helpers.hpp"
 #include "volume-control.hpp"
 #include "window-projector.hpp"

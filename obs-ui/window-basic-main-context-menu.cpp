@@ -5,11 +5,11 @@
 
 #include "window-basic-main.hpp"
 
-#include "VTOBasic.h"
 #include "common/ColorSelectNew.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "scene/VTOSceneDataManager.h"
 #include "source-tree-model.hpp"

@@ -12,10 +12,10 @@
 #include "window-dock-browser.hpp"
 #include "window-dock-youtube-app.hpp"
 
-#include "VTOBasic.h"
-#include "VTOBasicStatusBar.h"
-#include "VTOMainView.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOMainView.h"
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOAlertView.h>

@@ -6,9 +6,9 @@
 
 #include "locale.hpp"
 
-#include "VTOBasic.h"
 #include "log/log-wrappers.hpp"
 #include "log/source-content-action.hpp"
+#include "main/VTOBasic.h"
 #include "scene-collection/VTOSceneitemMapManager.h"
 
 #include <libobs-vto/collection-io.h>

@@ -3,9 +3,9 @@
 
 #include "window-basic-main.hpp"
 
-#include "VTOOutputHandler.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
+#include "main/VTOOutputHandler.h"
 
 #include "log/log-wrappers.hpp"
 

@@ -12,10 +12,10 @@
 #include "ui_OBSBasic.h"
 #include "window-basic-stats.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "velto-login/auth-base.hpp"
 
 #include <libwidgetkit/VTODock.h>

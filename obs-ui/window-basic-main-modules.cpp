@@ -1,16 +1,16 @@
 #include "module-folders.hpp"
 #include "window-basic-main.hpp"
 
-#include "VTOMainView.h"
 #include "config-paths.hpp"
 #include "laboratory/VTOLaboratoryManage.h"
 #include "launch-switches.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOMainView.h"
+#include "main/windows/dll-load-blocking.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "ui_OBSBasic.h"
-#include "windows/dll-load-blocking.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libcrashscope/third-party-crash.h>

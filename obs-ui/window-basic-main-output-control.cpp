@@ -4,8 +4,8 @@
 
 #include "window-basic-main.hpp"
 
-#include "VTOOutputHandler.h"
 #include "locale.hpp"
+#include "main/VTOOutputHandler.h"
 #include "profiling-scope.hpp"
 
 #include "log/log-wrappers.hpp"

@@ -3,7 +3,7 @@
 
 #include "window-basic-main-outputs.hpp"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"

@@ -2,9 +2,9 @@
 
 #include "window-basic-main-outputs.hpp"
 
-#include "VTOBasic.h"
 #include "goliveapi-censoredjson.hpp"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
 #include "multitrack-video-output.hpp"
 #include "output-file-names.hpp"
 #include "rtmp-connect-wait.hpp"

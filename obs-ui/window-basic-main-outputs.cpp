@@ -6,8 +6,8 @@
 #include "replay-save-watch.hpp"
 #include "window-basic-main.hpp"
 
-#include "VTOBasic.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 
 #include <libwidgetkit/VTOAlertView.h>
 

@@ -1,8 +1,8 @@
 #include "window-basic-main.hpp"
 
-#include "VTOBasic.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
 #include "message-boxes.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "source-tree.hpp"

@@ -2,10 +2,10 @@
 // another one: the frame every change of the current profile follows.
 #include "window-basic-main.hpp"
 
-#include "VTOMainView.h"
 #include "config-paths.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOMainView.h"
 #include "main/main-window-services.hpp"
 #include "main/restart-app.hpp"
 #include "message-boxes.hpp"

@@ -4,7 +4,7 @@
 
 #include "source-tree.hpp"
 
-#include "VTOBasicProperties.h"
+#include "main/VTOBasicProperties.h"
 
 void OBSBasic::CreatePropertiesWindow(obs_source_t *source, unsigned int flag)
 {

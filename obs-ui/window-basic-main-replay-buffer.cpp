@@ -3,12 +3,12 @@
 
 #include "window-basic-main.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
-#include "VTOOutputHandler.h"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
+#include "main/VTOOutputHandler.h"
+#include "main/output-failure-reports.hpp"
 #include "obs-app.hpp"
-#include "output-failure-reports.hpp"
 #include "replay-save-watch.hpp"
 #include "ui_OBSBasic.h"
 

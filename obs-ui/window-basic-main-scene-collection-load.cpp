@@ -2,10 +2,10 @@
 
 #include "scene-collection/VTOSceneitemMapManager.h"
 
-#include "VTOMainView.h"
 #include "audio-mixer/VTOAudioControl.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOMainView.h"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "scene-collection-file.hpp"

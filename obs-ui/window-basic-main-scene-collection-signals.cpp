@@ -1,4 +1,4 @@
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 #include "window-basic-main.hpp"
 
 #include "audio-mixer/VTOAudioControl.h"

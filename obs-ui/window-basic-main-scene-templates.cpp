@@ -3,10 +3,10 @@
 #include "window-basic-main.hpp"
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
-#include "VTOBasic.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "main/analytics-report.hpp"
 #include "message-boxes.hpp"
 #include "scene-templates/VTONodeManager.h"

@@ -3,12 +3,12 @@
 
 #include "window-basic-main.hpp"
 
-#include "VTOApp.h"
-#include "VTOMainView.h"
 #include "config-paths.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main-window-services.hpp"
+#include "main/VTOApp.h"
+#include "main/VTOMainView.h"
+#include "main/main-window-services.hpp"
 #include "obs-app.hpp"
 #include "platform-helpers.hpp"
 #include "qt-display.hpp"

@@ -15,17 +15,17 @@
 #include "window-extra-browsers.hpp"
 #include "window-remux.hpp"
 
-#include "VTOGetPropertiesThread.h"
-#include "VTOMainView.h"
-#include "VTOOutputHandler.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOGetPropertiesThread.h"
+#include "main/VTOMainView.h"
+#include "main/VTOOutputHandler.h"
+#include "main/windows/VTOBlockDump.h"
+#include "main/windows/VTOModuleMonitor.h"
 #include "velto-login/auth-base.hpp"
-#include "windows/VTOBlockDump.h"
-#include "windows/VTOModuleMonitor.h"
 
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>

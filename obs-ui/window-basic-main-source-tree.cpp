@@ -9,9 +9,9 @@
 #include "window-basic-preview.hpp"
 #include "window-basic-source-select.hpp"
 
-#include "VTOAddSourceView.h"
-#include "VTOBasic.h"
 #include "log/action-log.hpp"
+#include "main/VTOAddSourceView.h"
+#include "main/VTOBasic.h"
 
 #include <host-api/analog.h>
 #include <libbasekit/basekit.h>

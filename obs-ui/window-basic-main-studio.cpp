@@ -3,10 +3,10 @@
 
 #include "window-basic-main.hpp"
 
-#include "VTOMainView.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "main/VTOPreviewTitle.h"
 #include "obs-app.hpp"
 #include "qt-display.hpp"

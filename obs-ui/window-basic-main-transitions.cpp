@@ -1,6 +1,6 @@
 // Switching scenes and the program through the transitions of channel 0.
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 #include "window-basic-main.hpp"
 
 #include "frontend-api/RUZOriravAPI.h"

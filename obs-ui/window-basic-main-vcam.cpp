@@ -3,10 +3,10 @@
 
 #include "window-basic-main.hpp"
 
-#include "VTOMainView.h"
-#include "VTOOutputHandler.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOMainView.h"
+#include "main/VTOOutputHandler.h"
 #include "message-boxes.hpp"
 #include "ui-validation.hpp"
 #include "window-basic-vcam-config.hpp"

@@ -8,8 +8,8 @@
 #include "ui_OBSBasic.h"
 #include "window-basic-adv-audio.hpp"
 
-#include "VTOBasicStatusBar.h"
-#include "VTOMainView.h"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOMainView.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -10,13 +10,13 @@
 #include "window-basic-preview.hpp"
 #include "window-dock.hpp"
 
-#include "VTOBasic.h"
-#include "VTOBasicStatusBar.h"
-#include "VTOMainView.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "log/log-wrappers.hpp"
-#include "windows/dll-load-blocking.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOMainView.h"
+#include "main/windows/dll-load-blocking.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTODock.h>

@@ -9,8 +9,8 @@
 #include "shortcut-filter.hpp"
 #include "window-basic-main.hpp"
 
-#include "VTOGetPropertiesThread.h"
-#include "VTOPropertiesView.h"
+#include "main/VTOGetPropertiesThread.h"
+#include "main/VTOPropertiesView.h"
 
 #include <host-api/frontend-callbacks.h>
 #include <host-api/text-motion-template.h>

@@ -4,11 +4,11 @@
 
 #include "window-basic-settings.hpp"
 
-#include "VTOBasic.h"
-#include "VTOSettingGeneralView.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOSettingGeneralView.h"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "scene/VTOSceneDataManager.h"

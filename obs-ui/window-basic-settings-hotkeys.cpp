@@ -2,10 +2,10 @@
 
 #include "window-basic-settings.hpp"
 
-#include "VTOOutputHandler.h"
 #include "hotkey-edit.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOOutputHandler.h"
 #include "qt-wrappers.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main-outputs.hpp"

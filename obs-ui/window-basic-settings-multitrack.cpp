@@ -4,10 +4,10 @@
 
 #include "window-basic-settings.hpp"
 
-#include "VTOBasic.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOPlatformBase.h"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
 #include "multitrack-video-output.hpp"
 #include "rtmp-services-answers.hpp"
 #include "ui_OBSBasicSettings.h"

@@ -5,8 +5,8 @@
 
 #include "window-basic-settings.hpp"
 
-#include "VTOPropertiesView.h"
 #include "locale.hpp"
+#include "main/VTOPropertiesView.h"
 #include "message-boxes.hpp"
 #include "output-formats.hpp"
 #include "properties-view.hpp"

@@ -5,9 +5,9 @@
 #include "window-basic-settings.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
-#include "VTOPropertiesView.h"
 #include "audio-encoders.hpp"
 #include "locale.hpp"
+#include "main/VTOPropertiesView.h"
 #include "output-formats.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main-outputs.hpp"

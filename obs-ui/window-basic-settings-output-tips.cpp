@@ -4,7 +4,7 @@
 
 #include "window-basic-settings.hpp"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 #include "ui_OBSBasicSettings.h"
 
 #include <host-api/host-api.h>

@@ -6,8 +6,8 @@
 
 #include "window-basic-settings.hpp"
 
-#include "VTOPropertiesView.h"
 #include "locale.hpp"
+#include "main/VTOPropertiesView.h"
 #include "output-formats.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main.hpp"

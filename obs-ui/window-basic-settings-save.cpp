@@ -4,9 +4,9 @@
 #include "window-basic-settings.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
-#include "VTOPropertiesView.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOPropertiesView.h"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "output-formats.hpp"

@@ -5,8 +5,8 @@
 
 #include "ui_OBSBasicSettings.h"
 
-#include "VTOBasic.h"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
 #include "message-boxes.hpp"
 #include "velto-login/auth-base.hpp"
 

@@ -6,13 +6,13 @@
 
 #include "ui_OBSBasicSettings.h"
 
-#include "VTOBasic.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "velto-login/auth-base.hpp"
 
 #include <libobs-vto/vertical-canvas.h>

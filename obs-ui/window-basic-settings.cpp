@@ -3,12 +3,12 @@
 
 #include "window-basic-settings.hpp"
 
-#include "VTOBasic.h"
-#include "VTOPropertiesView.h"
-#include "VTOSettingGeneralView.h"
 #include "hotkey-edit.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOPropertiesView.h"
+#include "main/VTOSettingGeneralView.h"
 #include "obs-app.hpp"
 #include "qt-wrappers.hpp"
 #include "shortcut-filter.hpp"

@@ -6,8 +6,8 @@
 // window-basic-settings-stream.cpp; each adds its declarations in its block
 // below.
 
-#include "VTOCompleter.h"
 #include "hotkey-edit.hpp"
+#include "main/VTOCompleter.h"
 #include "output-formats.hpp"
 
 #include "GuideTips/ResolutionTips/ResolutionCannotTip.h"
@@ -65,7 +65,7 @@ private:
 
 class OBSBasicSettings : public VTODialogView {
 	Q_OBJECT
-	Q_MOC_INCLUDE("VTOPropertiesView.h")
+	Q_MOC_INCLUDE("main/VTOPropertiesView.h")
 	Q_PROPERTY(QIcon generalIcon READ GetGeneralIcon WRITE SetGeneralIcon DESIGNABLE true)
 	Q_PROPERTY(QIcon streamIcon READ GetStreamIcon WRITE SetStreamIcon DESIGNABLE true)
 	Q_PROPERTY(QIcon outputIcon READ GetOutputIcon WRITE SetOutputIcon DESIGNABLE true)

@@ -1,5 +1,5 @@
 #include "window-basic-source-select.hpp"
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 
 #include "scene-collection/VTOSceneitemMapManager.h"
 

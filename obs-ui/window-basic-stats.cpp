@@ -1,7 +1,7 @@
 #include "window-basic-stats.hpp"
 
-#include "VTOBasic.h"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
 #include "obs-app.hpp"
 #include "qt-wrappers.hpp"
 #include "screen-utils.hpp"

@@ -1,7 +1,7 @@
 #include "window-basic-status-bar.hpp"
 
-#include "VTOOutputHandler.h"
 #include "locale.hpp"
+#include "main/VTOOutputHandler.h"
 #include "ui_StatusBarWidget.h"
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-main.hpp"

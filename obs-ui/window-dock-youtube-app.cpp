@@ -5,12 +5,12 @@
 #include "panel-cookies.hpp"
 #include "window-basic-main.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 
 #include <host-api/settings.h>
 #include <libwebview/browser-panel.h>

@@ -7,8 +7,8 @@
 
 #include "outputs-benchmark-common.hpp"
 
-#include "VTOBasic.h"
-#include "VTOOutputHandler.h"
+#include "main/VTOBasic.h"
+#include "main/VTOOutputHandler.h"
 
 #include <harness/rtmp-server.h>
 

@@ -10,7 +10,7 @@
 
 #include "outputs-benchmark-common.hpp"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 #include "window-basic-auto-config.hpp"
 
 #include <harness/rtmp-server.h>

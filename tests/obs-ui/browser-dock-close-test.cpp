@@ -4,8 +4,8 @@
 
 #include "startup-fixture.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "velto-login/VTOLoginMainView.h"
 #include "window-dock-browser.hpp"
 #include "window-extra-browsers.hpp"

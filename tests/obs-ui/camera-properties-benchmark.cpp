@@ -4,9 +4,9 @@
 // one thread (the floor), on the X server named by DISPLAY:
 //   obsui-camera-properties-benchmark [rounds]
 
-#include "VTOGetPropertiesThread.h"
-#include "VTOPropertiesView.h"
 #include "engine-x11-connection.hpp"
+#include "main/VTOGetPropertiesThread.h"
+#include "main/VTOPropertiesView.h"
 
 #include <harness/beside-program.h>
 #include <libobs-vto/vto-obs.h>

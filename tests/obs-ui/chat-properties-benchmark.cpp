@@ -4,8 +4,8 @@
 // DISPLAY:
 //   obsui-chat-properties-benchmark [rounds]
 
-#include "VTOPropertiesView.h"
 #include "engine-x11-connection.hpp"
+#include "main/VTOPropertiesView.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
 #include <harness/beside-program.h>

@@ -2,8 +2,8 @@
 // its size and place, what choosing a word does to the edit, and keys typed
 // while it is open.
 
-#include "VTOCompleter.h"
 #include "common/VTOCompleterPopupList.h"
+#include "main/VTOCompleter.h"
 
 #include <harness/test-env.h>
 

@@ -2,13 +2,13 @@
 // actions' enabled states and the add-source slot, on a studio main window
 // over a running engine: menus are built and read, or run and closed.
 
-#include "VTOBasic.h"
-#include "VTOBasicProperties.h"
 #include "common/ColorSelectNew.h"
 #include "frame-app.hpp"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "journal-records.hpp"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicProperties.h"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "scene/VTOSceneDataManager.h"
 #include "source-tree-model.hpp"

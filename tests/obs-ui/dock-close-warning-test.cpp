@@ -3,8 +3,8 @@
 
 #include "frame-app.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "window-dock.hpp"
 
 #include <harness/test-env.h>

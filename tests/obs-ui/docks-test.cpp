@@ -4,10 +4,10 @@
 #include "frame-app.hpp"
 #include "frame-log-capture.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "basic-controls.hpp"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "window-dock.hpp"
 
 #include <harness/test-env.h>

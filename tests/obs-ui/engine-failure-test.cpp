@@ -7,7 +7,7 @@
 #include "obs-app.hpp"
 #include "window-basic-main.hpp"
 
-#include "VTOMainView.h"
+#include "main/VTOMainView.h"
 
 #include <harness/engine.h>
 #include <harness/test-env.h>

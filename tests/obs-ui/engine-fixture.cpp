@@ -1,7 +1,7 @@
 #include "engine-fixture.hpp"
 
-#include "VTOMainView.h"
 #include "log/engine-log-handlers.hpp"
+#include "main/VTOMainView.h"
 #include "obs-app-engine.hpp"
 
 #include "journal-records.hpp"

@@ -7,9 +7,9 @@
 #include "obs-app.hpp"
 #include "window-basic-main.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "frontend-api/frontend-callbacks.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "qt-display.hpp"
 #include "velto-login/VTOLoginMainView.h"
 

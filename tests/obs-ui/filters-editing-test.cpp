@@ -12,9 +12,9 @@
 #include "window-basic-filters.hpp"
 #include "window-basic-main.hpp"
 
-#include "ComboBoxWithIcon.h"
-#include "VTOVstFilterView.h"
 #include "fake-vst-filter.hpp"
+#include "main/ComboBoxWithIcon.h"
+#include "main/VTOVstFilterView.h"
 
 #include <harness/engine.h>
 #include <harness/test-env.h>

@@ -2,10 +2,10 @@
 // A studio main window over a running engine with one scene in the sources
 // list, for the cases that build an item's submenus and trigger their entries.
 
-#include "VTOBasic.h"
 #include "frame-app.hpp"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "scene/VTOSceneDataManager.h"
 #include "source-tree-model.hpp"

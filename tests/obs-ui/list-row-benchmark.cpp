@@ -3,8 +3,8 @@
 // same run, on the X server named by DISPLAY:
 //   obsui-list-row-benchmark [rounds]
 
-#include "VTOPropertiesView.h"
 #include "engine-x11-connection.hpp"
+#include "main/VTOPropertiesView.h"
 
 #include <harness/beside-program.h>
 #include <libobs-vto/vto-obs.h>

@@ -1,6 +1,6 @@
 // The main frame's show signals and close handling.
 
-#include "VTOMainView.h"
+#include "main/VTOMainView.h"
 
 #include <harness/test-env.h>
 #include <libwidgetkit/VTOAlertView.h>

@@ -1,11 +1,11 @@
 // What the main window is right after construction, before start-up.
 
-#include "VTOBasic.h"
-#include "VTOBasicStatusBar.h"
-#include "VTOMainView.h"
 #include "basic-controls.hpp"
 #include "frame-log-capture.hpp"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOMainView.h"
 #include "window-basic-vcam-config.hpp"
 #include "window-dock.hpp"
 

@@ -2,8 +2,8 @@
 
 #include "window-basic-main.hpp"
 
-#include "VTOMainView.h"
 #include "frontend-api/frontend-callbacks.hpp"
+#include "main/VTOMainView.h"
 #include "mainwin-test-plugin.hpp"
 
 #include "harness/engine.h"

@@ -1,7 +1,7 @@
 // What the main window reads from the global configuration when it is made.
 
-#include "VTOBasic.h"
 #include "install-tree.hpp"
+#include "main/VTOBasic.h"
 #include "obs-app.hpp"
 #include "window-basic-preview.hpp"
 

@@ -4,10 +4,10 @@
 
 #include "mixer-fixture.hpp"
 
-#include "VTOBasic.h"
 #include "audio-mixer/VTOMixerOrderHelper.h"
 #include "frame-app.hpp"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
 #include "mixer-content.hpp"
 #include "volume-control.hpp"
 

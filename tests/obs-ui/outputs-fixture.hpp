@@ -2,9 +2,9 @@
 // The engine with the encoder, muxer and RTMP modules, and a main window
 // whose profile is a basic.ini in a temporary folder, for the output tests.
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
-#include "VTOOutputHandler.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
+#include "main/VTOOutputHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The set-up answers of the stream outputs of one start attempt.
 
-#include "stream-setup-gate.hpp"
+#include "main/stream-setup-gate.hpp"
 
 #include <gtest/gtest.h>
 

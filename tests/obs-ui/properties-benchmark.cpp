@@ -3,9 +3,9 @@
 // QFormLayout in the same run, on the X server named by DISPLAY:
 //   [VTO_BENCH_NO_SIBLINGS=1] obsui-properties-benchmark [rounds]
 
-#include "VTOBasicProperties.h"
-#include "VTOPropertiesView.h"
 #include "engine-x11-connection.hpp"
+#include "main/VTOBasicProperties.h"
+#include "main/VTOPropertiesView.h"
 
 #include <harness/beside-program.h>
 #include <libobs-vto/vto-obs.h>

@@ -3,8 +3,8 @@
 
 #include "properties-view-fixture.hpp"
 
-#include "VTOGetPropertiesThread.h"
 #include "common/VTOClock.h"
+#include "main/VTOGetPropertiesThread.h"
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>

@@ -4,7 +4,7 @@
 
 #include "properties-view-fixture.hpp"
 
-#include "VTOPropertiesExtraUI.h"
+#include "main/VTOPropertiesExtraUI.h"
 #include "shipped-texts.hpp"
 
 #include <host-api/frontend-callbacks.h>

@@ -1,8 +1,8 @@
 // The chat box size on the chat-template page follows a resize of the
 // source in the preview, reported by the main window the application knows.
 
-#include "VTOPropertiesView.h"
 #include "frame-app.hpp"
+#include "main/VTOPropertiesView.h"
 #include "window-basic-main.hpp"
 
 #include <harness/engine.h>

@@ -3,10 +3,10 @@
 
 #include "properties-fixture.hpp"
 
-#include "VTOBasicProperties.h"
-#include "VTOPropertiesView.h"
 #include "locale.hpp"
 #include "log/action-log.hpp"
+#include "main/VTOBasicProperties.h"
+#include "main/VTOPropertiesView.h"
 #include "qt-display.hpp"
 #include "window-basic-main.hpp"
 

@@ -3,11 +3,11 @@
 
 #include "properties-fixture.hpp"
 
-#include "VTOFiltersItemView.h"
-#include "VTOPropertiesView.h"
 #include "clickable-label.hpp"
 #include "focus-list.hpp"
 #include "locale.hpp"
+#include "main/VTOFiltersItemView.h"
+#include "main/VTOPropertiesView.h"
 #include "qt-display.hpp"
 #include "window-basic-filters.hpp"
 #include "window-basic-main.hpp"

@@ -4,7 +4,7 @@
 
 #include "properties-view-fixture.hpp"
 
-#include "VTOPropertiesExtraUI.h"
+#include "main/VTOPropertiesExtraUI.h"
 
 #include <libobs-vto/group-kinds.h>
 #include <libobs-vto/property-kinds.h>

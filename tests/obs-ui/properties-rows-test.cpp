@@ -3,8 +3,8 @@
 
 #include "properties-fixture.hpp"
 
-#include "VTOPropertiesView.h"
 #include "locale.hpp"
+#include "main/VTOPropertiesView.h"
 #include "plain-text-edit.hpp"
 
 #include <harness/test-env.h>

@@ -3,7 +3,7 @@
 
 #include "properties-view-fixture.hpp"
 
-#include "VTORegionCapture.h"
+#include "main/VTORegionCapture.h"
 
 #include <harness/test-env.h>
 #include <host-api/settings.h>

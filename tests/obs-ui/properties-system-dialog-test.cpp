@@ -3,12 +3,12 @@
 
 #include "properties-fixture.hpp"
 
-#include "VTOBasic.h"
-#include "VTOBasicProperties.h"
-#include "VTOGetPropertiesThread.h"
-#include "VTOMainView.h"
-#include "VTOPropertiesView.h"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicProperties.h"
+#include "main/VTOGetPropertiesThread.h"
+#include "main/VTOMainView.h"
+#include "main/VTOPropertiesView.h"
 #include "qt-display.hpp"
 
 #include <harness/test-env.h>

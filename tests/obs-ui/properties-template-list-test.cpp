@@ -4,8 +4,8 @@
 
 #include "properties-view-fixture.hpp"
 
-#include "VTOTemplateButton.h"
-#include "VTOTemplateListPropertyModel.h"
+#include "main/VTOTemplateButton.h"
+#include "main/VTOTemplateListPropertyModel.h"
 
 #include <host-api/frontend-callbacks.h>
 #include <libobs-vto/property-kinds.h>

@@ -3,7 +3,7 @@
 
 #include "properties-view-fixture.hpp"
 
-#include "VTOTextAlignButton.h"
+#include "main/VTOTextAlignButton.h"
 
 #include <libobs-vto/text-motion-kinds.h>
 #include <libwidgetkit/VTOColorDialogView.h>

@@ -3,7 +3,7 @@
 
 #include "properties-fixture.hpp"
 
-#include "VTOPropertiesView.h"
+#include "main/VTOPropertiesView.h"
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>

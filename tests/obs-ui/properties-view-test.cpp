@@ -3,8 +3,8 @@
 
 #include "properties-fixture.hpp"
 
-#include "VTOPropertiesView.h"
 #include "locale.hpp"
+#include "main/VTOPropertiesView.h"
 
 #include <harness/test-env.h>
 #include <host-api/frontend-callbacks.h>

@@ -4,10 +4,10 @@
 
 #include "outputs-fixture.hpp"
 
-#include "VTOBasicStatusBar.h"
 #include "frame-log-capture.hpp"
 #include "launch-switches.hpp"
 #include "locale.hpp"
+#include "main/VTOBasicStatusBar.h"
 #include "replay-save-watch.hpp"
 #include "ui-validation.hpp"
 #include "window-remux.hpp"

@@ -9,11 +9,11 @@
 #include "obs-app.hpp"
 #include "qt-wrappers.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "journal-records.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>

@@ -3,8 +3,8 @@
 
 #include "frame-app.hpp"
 
-#include "VTOMainView.h"
 #include "common/VTOSideBarDialogView.h"
+#include "main/VTOMainView.h"
 
 #include <harness/test-env.h>
 #include <host-api/window-config.h>

@@ -3,11 +3,11 @@
 // dialog is played through its test hook, the timer through a test source
 // type that answers the private-data requests.
 
-#include "VTOBasic.h"
 #include "common/ColorSelectNew.h"
 #include "frame-app.hpp"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
 #include "scene/VTOSceneDataManager.h"
 #include "source-tree-item.hpp"
 #include "source-tree-model.hpp"

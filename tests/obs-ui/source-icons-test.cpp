@@ -3,9 +3,9 @@
 
 #include "frame-engine.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "source-icon-keys.hpp"
 
 #include <harness/test-env.h>

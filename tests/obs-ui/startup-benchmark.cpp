@@ -9,7 +9,7 @@
 // --profile every run writes libobs' log into the folder, the studio's with
 // libobs' profiler tree.
 
-#include "VTOMainView.h"
+#include "main/VTOMainView.h"
 #include "obs-app.hpp"
 #include "velto-login/VTOLoginMainView.h"
 #include "window-basic-main.hpp"

@@ -7,10 +7,10 @@
 #include "config-paths.hpp"
 #include "obs-app-engine.hpp"
 
-#include "VTOBasic.h"
-#include "VTOBasicStatusPanel.h"
-#include "VTOMainView.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicStatusPanel.h"
+#include "main/VTOMainView.h"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>

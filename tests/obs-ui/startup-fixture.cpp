@@ -1,8 +1,8 @@
 #include "startup-fixture.hpp"
 
-#include "VTOMainView.h"
 #include "config-paths.hpp"
 #include "log/engine-log-handlers.hpp"
+#include "main/VTOMainView.h"
 #include "obs-app-engine.hpp"
 
 #include "journal-records.hpp"

@@ -7,8 +7,8 @@
 #include "obs-app-engine.hpp"
 #include "window-basic-preview.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>

@@ -4,11 +4,11 @@
 #include "startup-fixture.hpp"
 
 #include "launch-switches.hpp"
-#include "launcher-arguments.hpp"
+#include "main/launcher-arguments.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "frontend-api/VTOLoginUserInfo.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "obs-app-engine.hpp"
 #include "velto-login/VTOLoginCommon.h"
 #include "velto-login/VTOLoginDataHandler.h"

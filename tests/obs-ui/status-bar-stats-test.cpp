@@ -5,9 +5,9 @@
 
 #include "tray-fixture.hpp"
 
-#include "VTOBasicStatusBar.h"
-#include "VTOOutputHandler.h"
 #include "locale.hpp"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOOutputHandler.h"
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-stats.hpp"
 #include "window-basic-status-bar.hpp"

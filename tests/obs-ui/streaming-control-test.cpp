@@ -4,13 +4,13 @@
 
 #include "outputs-fixture.hpp"
 
-#include "VTOBasicStatusBar.h"
-#include "VTOBasicStatusPanel.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "frame-log-capture.hpp"
 #include "frontend-api/RUZOriravAPI.h"
-#include "output-failure-reports.hpp"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOBasicStatusPanel.h"
+#include "main/output-failure-reports.hpp"
 #include "ui-validation.hpp"
 #include "velto-login/auth-base.hpp"
 

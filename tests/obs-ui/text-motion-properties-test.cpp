@@ -6,7 +6,7 @@
 
 #include "../plugins/plugin-modules.h"
 
-#include "VTOBasicProperties.h"
+#include "main/VTOBasicProperties.h"
 #include "shipped-texts.hpp"
 #include "virtual-template/CategoryTextTemplate.h"
 #include "virtual-template/TextMotionRemoteDataHandler.h"

@@ -7,7 +7,7 @@
 
 #include "../plugins/plugin-modules.h"
 
-#include "VTOBasicProperties.h"
+#include "main/VTOBasicProperties.h"
 #include "virtual-template/CategoryTextTemplate.h"
 #include "virtual-template/TextMotionRemoteDataHandler.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"

@@ -5,10 +5,10 @@
 #include "fake-vst-filter.hpp"
 #include "frame-app.hpp"
 
-#include "ComboBoxWithIcon.h"
-#include "VTOVstFilterView.h"
 #include "common/VTOLoadingEvent.h"
 #include "locale.hpp"
+#include "main/ComboBoxWithIcon.h"
+#include "main/VTOVstFilterView.h"
 
 #include <harness/engine.h>
 #include <harness/events.h>

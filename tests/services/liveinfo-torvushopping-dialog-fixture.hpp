@@ -7,7 +7,7 @@
 
 #include "shipped-texts.hpp"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVE.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEForm.h"

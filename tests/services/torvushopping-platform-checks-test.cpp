@@ -11,12 +11,12 @@
 #include "studio-web-app.hpp"
 #include "webview-test-support.h"
 
-#include "VTOBasic.h"
 #include "VTOPlatformApi/VTOScheLiveNotice.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingNotice.h"
 #include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingUseTerm.h"
 #include "common/VTOClock.h"
+#include "main/VTOBasic.h"
 
 #include <harness/http-server.h>
 #include <harness/test-env.h>

@@ -5,8 +5,8 @@
 #include "obs-app-engine.hpp"
 #include "obs-app.hpp"
 
-#include "VTOMainView.h"
-#include "main-window-services.hpp"
+#include "main/VTOMainView.h"
+#include "main/main-window-services.hpp"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <host-api/settings.h>

@@ -3,12 +3,12 @@
 
 #include "VTOPlatformApi.h"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "obs-app.hpp"
 #include "velto/VTOPlatformVelto.h"
 

@@ -2,9 +2,9 @@
 
 #include "VTOPlatformApi.h"
 
-#include "VTOBasic.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "main/VTOOutputHandler.h"
 #include "velto/VTOPlatformVelto.h"
 

@@ -3,8 +3,8 @@
 
 #include "VTOPlatformApi.h"
 
-#include "analytics-report.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/analytics-report.hpp"
 #include "velto/VTOPlatformVelto.h"
 
 namespace {

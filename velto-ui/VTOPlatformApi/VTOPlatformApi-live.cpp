@@ -6,12 +6,12 @@
 #include "VTOSyncServerManager.h"
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
-#include "VTOBasic.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "main/VTOOutputHandler.h"
 #include "obs-app.hpp"
 #include "rtmp/VTOPlatformRtmp.h"

@@ -5,9 +5,9 @@
 
 #include "VTOPlatformApi.h"
 
-#include "VTOBasic.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "main/VTOOutputHandler.h"
 #include "mqtt/VTOMosquitto.h"
 #include "mqtt/VTOMqttMessages.h"

@@ -2,7 +2,7 @@
 
 #include "VTOPlatformApi.h"
 
-#include "analytics-report.hpp"
+#include "main/analytics-report.hpp"
 
 #include <host-api/settings.h>
 

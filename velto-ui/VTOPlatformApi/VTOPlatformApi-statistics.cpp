@@ -3,12 +3,12 @@
 
 #include "VTOPlatformApi.h"
 
-#include "VTOBasic.h"
-#include "analytics-report.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "main/VTOOutputHandler.h"
+#include "main/analytics-report.hpp"
 #include "video-audio-parameters.hpp"
 #include "window-basic-main-outputs.hpp"
 

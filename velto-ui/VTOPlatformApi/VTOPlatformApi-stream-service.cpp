@@ -2,7 +2,7 @@
 
 #include "VTOPlatformApi.h"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 #include "obs-app.hpp"
 #include "window-basic-main.hpp"
 

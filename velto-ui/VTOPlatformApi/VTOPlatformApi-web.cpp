@@ -6,8 +6,8 @@
 #include "VTOPlatformApi.h"
 #include "channels/Chat/VTOChatHelper.h"
 
-#include "VTOBasic.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "velto/VTOPlatformVelto.h"
 #include "youtube/VTOPlatformYoutube.h"
 

@@ -3,9 +3,9 @@
 #include "VTOPlatformApi.h"
 #include "VTOSyncServerManager.h"
 
-#include "VTOBasic.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/ChannelDefines.h>

@@ -1,6 +1,6 @@
 #include "VTOSideBarDialogView.h"
 
-#include "VTOMainView.h"
+#include "main/VTOMainView.h"
 #include "obs-app.hpp"
 
 #include <host-api/window-config.h>

@@ -4,9 +4,9 @@
 #include "RUZOriravAPI.h"
 
 #include "RUZOriravAPI-window.h"
-#include "VTOOutputHandler.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOOutputHandler.h"
 #include "obs-app.hpp"
 #include "saved-projector-info.hpp"
 #include "scene-list-view.hpp"

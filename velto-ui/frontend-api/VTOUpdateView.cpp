@@ -1,9 +1,9 @@
 #include "VTOUpdateView.h"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "common/VTOWebPageOpener.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 
 #include <libjournal/journal.h>
 #include <libwebview/browser.h>

@@ -12,15 +12,15 @@
 #include "VTOBgmPlayListRow.h"
 #include "VTOBgmSharedStore.h"
 
-#include "VTOApp.h"
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "absolute-slider.hpp"
 #include "common/VTOToastMsgFrame.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "log/action-log.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOApp.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 
 #include <host-api/host-api.h>
 #include <host-api/sceneitem-lookup.h>

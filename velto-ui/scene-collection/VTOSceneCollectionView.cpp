@@ -1,12 +1,12 @@
 #include "VTOSceneCollectionView.h"
 
-#include "VTOBasic.h"
 #include "VTOClickButton.h"
 #include "VTOSceneCollectionItem.h"
 #include "VTOSceneCollectionListView.h"
 #include "VTOSceneTemplateButton.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "obs-app.hpp"
 #include "scene-collection-files.hpp"
 #include "scene-collection-order.hpp"

@@ -1,12 +1,12 @@
 #include "VTOSceneTemplateContainer.h"
 
 #include "SceneTemplateItem.h"
-#include "VTOApp.h"
-#include "VTOMainView.h"
 #include "VTOSceneTemplateDetailScene.h"
 #include "VTOSceneTemplateMainScene.h"
 #include "VTOSceneTemplateMediaManage.h"
 #include "locale.hpp"
+#include "main/VTOApp.h"
+#include "main/VTOMainView.h"
 
 #include <host-api/source-names.h>
 #include <libwidgetkit/VTOImages.h>

@@ -1,11 +1,11 @@
 #include "VTOLaunchWizardView.h"
 
-#include "VTOBasic.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "common/VTOWebPageOpener.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "obs-app.hpp"
 
 #include <host-api/frontend-callbacks.h>

@@ -3,12 +3,12 @@
 // itself, and left waiting while a modal dialog is open. Also the block
 // that carries the path.
 
-#include "VTOBasic.h"
 #include "collection-files/collection-files-fixture.hpp"
+#include "main/VTOBasic.h"
 
+#include "main/single-instance.hpp"
 #include "scene-collection/VTOVeltoShareMemory.h"
 #include "scene-collection/scene-collection-handover.hpp"
-#include "single-instance.hpp"
 
 #include <harness/process.h>
 

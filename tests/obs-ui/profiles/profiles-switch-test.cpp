@@ -5,7 +5,7 @@
 
 #include "../frame-app.hpp"
 
-#include "VTOOutputHandler.h"
+#include "main/VTOOutputHandler.h"
 #include "main/restart-app.hpp"
 #include "window-basic-main-outputs.hpp"
 

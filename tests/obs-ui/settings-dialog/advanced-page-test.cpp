@@ -5,9 +5,9 @@
 
 #include "settings-dialog-fixture.hpp"
 
-#include "VTOCompleter.h"
 #include "config-paths.hpp"
 #include "locale.hpp"
+#include "main/VTOCompleter.h"
 #include "obs-app.hpp"
 
 #include <harness/test-env.h>

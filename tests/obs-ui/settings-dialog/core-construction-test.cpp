@@ -5,8 +5,8 @@
 #include "settings-dialog-fixture.hpp"
 #include "tracked-controls.hpp"
 
-#include "VTOOutputHandler.h"
 #include "locale.hpp"
+#include "main/VTOOutputHandler.h"
 #include "obs-app.hpp"
 
 #include <harness/test-env.h>

@@ -4,7 +4,7 @@
 
 #include "settings-dialog-fixture.hpp"
 
-#include "VTOCompleter.h"
+#include "main/VTOCompleter.h"
 
 #include "qt-wrappers.hpp"
 

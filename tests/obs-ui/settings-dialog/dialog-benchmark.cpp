@@ -7,8 +7,8 @@
 // encoder, muxer, RTMP and service modules. The configuration goes to a
 // temporary folder.
 
-#include "VTOBasic.h"
 #include "engine-x11-connection.hpp"
+#include "main/VTOBasic.h"
 #include "obs-app.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-settings.hpp"

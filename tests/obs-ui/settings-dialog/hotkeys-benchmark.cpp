@@ -8,9 +8,9 @@
 // hotkeys are the front end's, half belong to 100 sources; each has one
 // binding, and one in ten is half of a pair. Half the names hold an "i".
 
-#include "VTOBasic.h"
 #include "engine-x11-connection.hpp"
 #include "hotkey-edit.hpp"
+#include "main/VTOBasic.h"
 #include "obs-app.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-settings.hpp"

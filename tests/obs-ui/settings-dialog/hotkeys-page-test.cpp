@@ -5,9 +5,9 @@
 
 #include "settings-dialog-fixture.hpp"
 
-#include "VTOOutputHandler.h"
 #include "hotkey-edit.hpp"
 #include "locale.hpp"
+#include "main/VTOOutputHandler.h"
 #include "window-basic-main-outputs.hpp"
 
 #include <harness/test-env.h>

@@ -6,8 +6,8 @@
 #include "output-test-encoders.hpp"
 #include "settings-dialog-fixture.hpp"
 
-#include "VTOPropertiesView.h"
 #include "locale.hpp"
+#include "main/VTOPropertiesView.h"
 #include "output-formats.hpp"
 
 #include <harness/test-env.h>

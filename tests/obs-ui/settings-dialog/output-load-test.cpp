@@ -6,8 +6,8 @@
 #include "output-test-encoders.hpp"
 #include "settings-dialog-fixture.hpp"
 
-#include "VTOPropertiesView.h"
 #include "locale.hpp"
+#include "main/VTOPropertiesView.h"
 #include "obs-app.hpp"
 #include "output-form.hpp"
 #include "output-formats.hpp"

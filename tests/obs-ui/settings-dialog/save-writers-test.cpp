@@ -4,8 +4,8 @@
 
 #include "settings-dialog-fixture.hpp"
 
-#include "VTOPropertiesView.h"
 #include "locale.hpp"
+#include "main/VTOPropertiesView.h"
 #include "output-formats.hpp"
 
 #include <harness/test-env.h>

@@ -1,6 +1,6 @@
 #include "settings-dialog-fixture.hpp"
 
-#include "VTOOutputHandler.h"
+#include "main/VTOOutputHandler.h"
 #include "obs-app.hpp"
 
 #include <harness/engine.h>

@@ -4,7 +4,7 @@
 // with its global configuration, and a main window whose profile is a
 // basic.ini in a temporary folder.
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 #include "window-basic-settings.hpp"
 
 // The form's header as the front end compiled it. Named through a macro:

@@ -3,9 +3,9 @@
 #include "frame-app.hpp"
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
-#include "VTOOutputHandler.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "locale.hpp"
+#include "main/VTOOutputHandler.h"
 
 #include <harness/engine.h>
 #include <harness/test-env.h>

@@ -3,8 +3,8 @@
 // whose own profile is a basic.ini in a temporary folder (so that the video
 // reset reads what the guide writes), for the resolution guide's tests.
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // the canvas. Prints both and the ratio.
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 #include "obs-app.hpp"
 
 #include <harness/engine.h>

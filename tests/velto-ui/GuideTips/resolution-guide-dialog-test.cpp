@@ -8,7 +8,6 @@
 #include "GuideTips/ResolutionTips/B2BResolutionGuideItem.h"
 #include "GuideTips/ResolutionTips/ResolutionGuideItem.h"
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
-#include "VTOOutputHandler.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
@@ -18,6 +17,7 @@
 #include "common/VTOWebPageOpener.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
+#include "main/VTOOutputHandler.h"
 
 #include <harness/rtmp-server.h>
 #include <harness/test-env.h>

@@ -5,12 +5,12 @@
 #include "guide-fixture.hpp"
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
-#include "VTOOutputHandler.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
+#include "main/VTOOutputHandler.h"
 
 #include <harness/test-env.h>
 

@@ -5,9 +5,9 @@
 #include "live-fixture.hpp"
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
-#include "VTOBasic.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
 
 #include <host-api/frontend-events.h>
 

@@ -4,7 +4,7 @@
 // are written.
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 
 #include <QPointer>
 #include <QTimer>

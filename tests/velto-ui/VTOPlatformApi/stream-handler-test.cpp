@@ -4,9 +4,9 @@
 
 #include "policy-fixture.hpp"
 
-#include "VTOBasic.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOServerStreamHandler.h"
+#include "main/VTOBasic.h"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <harness/engine.h>

@@ -2,7 +2,7 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 
 #include "journal-records.hpp"
 

@@ -3,8 +3,8 @@
 
 #include "add-source-fixture.hpp"
 
-#include "VTOAddSourceItem.h"
-#include "VTOAddSourceView.h"
+#include "main/VTOAddSourceItem.h"
+#include "main/VTOAddSourceView.h"
 
 #include <harness/test-env.h>
 #include <host-api/settings.h>

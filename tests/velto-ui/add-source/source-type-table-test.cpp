@@ -2,7 +2,7 @@
 
 #include "add-source-fixture.hpp"
 
-#include "source-type-table.hpp"
+#include "main/source-type-table.hpp"
 
 #include <gtest/gtest.h>
 

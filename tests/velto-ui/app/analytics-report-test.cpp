@@ -1,10 +1,10 @@
 #include "app-test-support.hpp"
 #include "journal-records.hpp"
 
-#include "analytics-report.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-setup.hpp"
-#include "main-window-services.hpp"
+#include "main/analytics-report.hpp"
+#include "main/main-window-services.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <velto-backend/backend.h>

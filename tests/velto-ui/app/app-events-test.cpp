@@ -1,9 +1,9 @@
 // The application object's event handling: hand cursor, tablet proximity,
 // and delivery to objects that may no longer receive events.
 
-#include "VTOApp.h"
+#include "main/VTOApp.h"
 
-#include "object-validity.hpp"
+#include "main/object-validity.hpp"
 #include <QDialog>
 
 #include <QCheckBox>

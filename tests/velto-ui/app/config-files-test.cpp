@@ -1,9 +1,9 @@
 #include "journal-records.hpp"
 
-#include "VTOBasic.h"
-#include "config-files.hpp"
 #include "config-paths.hpp"
-#include "main-window-services.hpp"
+#include "main/VTOBasic.h"
+#include "main/config-files.hpp"
+#include "main/main-window-services.hpp"
 
 #include <host-api/host-api.h>
 

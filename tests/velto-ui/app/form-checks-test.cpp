@@ -1,4 +1,4 @@
-#include "main-window-services.hpp"
+#include "main/main-window-services.hpp"
 
 #include <harness/test-env.h>
 

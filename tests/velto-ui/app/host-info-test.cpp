@@ -1,6 +1,6 @@
-#include "VTOBasic.h"
-#include "host-info.hpp"
-#include "main-window-services.hpp"
+#include "main/VTOBasic.h"
+#include "main/host-info.hpp"
+#include "main/main-window-services.hpp"
 
 #include <harness/test-env.h>
 

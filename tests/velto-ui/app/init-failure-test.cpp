@@ -3,7 +3,7 @@
 #include "app-test-support.hpp"
 #include "journal-records.hpp"
 
-#include "VTOApp.h"
+#include "main/VTOApp.h"
 
 #include <libbasekit/basekit.h>
 #include <libcrashscope/installed-software.h>

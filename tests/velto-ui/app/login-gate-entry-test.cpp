@@ -6,7 +6,7 @@
 
 #include "obs-app-engine.hpp"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <libbasekit/basekit.h>

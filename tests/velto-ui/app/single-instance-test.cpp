@@ -4,8 +4,8 @@
 #include "app-test-support.hpp"
 #include "journal-records.hpp"
 
+#include "main/single-instance.hpp"
 #include "scene-collection/scene-collection-handover.hpp"
-#include "single-instance.hpp"
 
 #include <harness/process.h>
 #include <harness/test-env.h>

@@ -1,8 +1,8 @@
 #include "journal-records.hpp"
 
 #include "launch-switches.hpp"
-#include "main-window-services.hpp"
-#include "startup-records.hpp"
+#include "main/main-window-services.hpp"
+#include "main/startup-records.hpp"
 
 #include <libcrashscope/installed-software.h>
 

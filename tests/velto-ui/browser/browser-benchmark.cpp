@@ -3,8 +3,8 @@
 // change of a page on 127.0.0.1, against a bare QWebEngineView loading the
 // same page in the same run, and prints the ratio.
 
-#include "VTOBrowserView.h"
 #include "config-paths.hpp"
+#include "main/VTOBrowserView.h"
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
 #include "webview-test-support.h"

@@ -3,9 +3,9 @@
 // ended, against ten bare QWebEngineViews loading the same 127.0.0.1 page in
 // the same run, and prints the ratio.
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "config-paths.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
 #include "webview-test-support.h"

@@ -2,8 +2,8 @@
 // A main window in its frame with real browser panels, and a page server on
 // 127.0.0.1 whose pages report their loads.
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "window-dock-browser.hpp"
 
 #include <harness/http-server.h>

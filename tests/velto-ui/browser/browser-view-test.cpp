@@ -1,10 +1,10 @@
 // The modal browser dialog on real pages: which URL changes reach the check,
 // and how the dialog ends, with the cookie reads held where it matters.
 
-#include "VTOBrowserView.h"
 #include "browser-test-app.hpp"
 #include "frontend-api/RUZOriravAPI.h"
 #include "journal-records.hpp"
+#include "main/VTOBrowserView.h"
 #include "panel-cookies.hpp"
 
 #include <harness/http-server.h>

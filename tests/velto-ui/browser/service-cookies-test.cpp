@@ -1,14 +1,14 @@
 // The services' page cookie stores and the login cookies copied into them,
 // read back from the stores and sent by real pages to a local server.
 
-#include "VTOBasic.h"
 #include "browser-test-app.hpp"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"
+#include "main/VTOBasic.h"
+#include "main/service-cookies.hpp"
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
-#include "service-cookies.hpp"
 #include "webview-test-support.h"
 #include "window-basic-main.hpp"
 

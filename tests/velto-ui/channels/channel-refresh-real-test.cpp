@@ -7,7 +7,6 @@
 
 #include "outputs-fixture.hpp"
 
-#include "VTOBasicStatusBar.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/ChannelCapsule.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
@@ -23,6 +22,7 @@
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"
+#include "main/VTOBasicStatusBar.h"
 
 #include <velto-backend/backend.h>
 #include <velto-backend/destinations.h>

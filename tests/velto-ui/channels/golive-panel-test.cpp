@@ -3,12 +3,12 @@
 // each live and record state, how the buttons follow the states, the busy
 // alerts of a shared encoder and the force stop of a stop that hangs.
 
-#include "VTOBasicStatusBar.h"
-#include "VTOMainView.h"
 #include "channels/ChannelsDataApi/ChannelCommands.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOAddingFrame.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOMainView.h"
 
 #include <harness/events.h>
 #include <harness/test-env.h>

@@ -5,7 +5,6 @@
 
 #include "outputs-fixture.hpp"
 
-#include "VTOBasicStatusBar.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "audio-mixer/VTOAudioControl.h"
@@ -16,6 +15,7 @@
 #include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"
+#include "main/VTOBasicStatusBar.h"
 
 #include <velto-backend/backend.h>
 

@@ -6,7 +6,6 @@
 
 #include "outputs-fixture.hpp"
 
-#include "VTOBasicStatusBar.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/ChannelCapsule.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
@@ -21,6 +20,7 @@
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"
+#include "main/VTOBasicStatusBar.h"
 
 #include <velto-backend/backend.h>
 

@@ -3,8 +3,8 @@
 // running, against the same before the watchdog was ever started (floor) and
 // after it was stopped.
 
-#include "VTOApp.h"
-#include "windows/VTOBlockDump.h"
+#include "main/VTOApp.h"
+#include "main/windows/VTOBlockDump.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

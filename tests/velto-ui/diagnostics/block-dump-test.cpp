@@ -1,8 +1,8 @@
 // The UI hang watchdog: its block rule, its dumps on a scaled clock with
 // fake capture programs, and one real core of this process by velto-dump.
 #include "journal-records.hpp"
-#include "launcher-arguments.hpp"
-#include "windows/VTOBlockDump.h"
+#include "main/launcher-arguments.hpp"
+#include "main/windows/VTOBlockDump.h"
 
 #include <harness/test-env.h>
 

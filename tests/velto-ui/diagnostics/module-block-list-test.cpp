@@ -1,5 +1,5 @@
 // The block list as our module loader consults it, on the real engine.
-#include "windows/dll-load-blocking.hpp"
+#include "main/windows/dll-load-blocking.hpp"
 
 #include <harness/engine.h>
 #include <harness/test-env.h>

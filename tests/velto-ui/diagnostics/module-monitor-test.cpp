@@ -1,7 +1,7 @@
 // The loaded-module list in crashDump/modules.json.
 #include "journal-records.hpp"
-#include "launcher-arguments.hpp"
-#include "windows/VTOModuleMonitor.h"
+#include "main/launcher-arguments.hpp"
+#include "main/windows/VTOModuleMonitor.h"
 
 #include <harness/test-env.h>
 

@@ -4,8 +4,8 @@
 #include "journal-records.hpp"
 #include "startup-fixture.hpp"
 
-#include "VTOMainView.h"
-#include "windows/VTOWinRTNotify.h"
+#include "main/VTOMainView.h"
+#include "main/windows/VTOWinRTNotify.h"
 
 #include <harness/engine.h>
 #include <harness/test-env.h>

@@ -5,9 +5,9 @@
 
 #include "frame-app.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "frontend-api/RUZOriravAPI.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 
 #include <harness/engine.h>
 #include <harness/test-env.h>

@@ -4,10 +4,10 @@
 #include "dual-output-fixture.hpp"
 
 #include "GuideTips/ResolutionTips/ResolutionTipFrame.h"
-#include "VTODualOutputTitle.h"
-#include "VTOOutputHandler.h"
 #include "common/bubbletips.h"
 #include "locale.hpp"
+#include "main/VTODualOutputTitle.h"
+#include "main/VTOOutputHandler.h"
 #include "window-basic-preview.hpp"
 
 #include <QAbstractButton>

@@ -4,10 +4,10 @@
 
 #include "dual-output-fixture.hpp"
 
-#include "VTOEncoderChecks.h"
 #include "channels/ChannelsDataApi/ChannelCommands.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
+#include "main/VTOEncoderChecks.h"
 
 #include <libwidgetkit/ChannelDefines.h>
 

@@ -4,8 +4,8 @@
 
 #include "dual-output-fixture.hpp"
 
-#include "VTOOutputHandler.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "main/VTOOutputHandler.h"
 
 #include <harness/ffprobe.h>
 #include <harness/rtmp-server.h>

@@ -6,9 +6,9 @@
 #include "dual-output-fixture.hpp"
 
 #include "../viewer-count-stand-in.hpp"
-#include "VTOOutputHandler.h"
+#include "main/VTOOutputHandler.h"
+#include "main/platform-viewer-count.hpp"
 #include "obs-app.hpp"
-#include "platform-viewer-count.hpp"
 #include "window-basic-preview.hpp"
 
 #include <harness/rtmp-server.h>

@@ -2,7 +2,7 @@
 
 #include "dual-output-fixture.hpp"
 
-#include "VTOPreviewTitle.h"
+#include "main/VTOPreviewTitle.h"
 #include "qt-display.hpp"
 
 #include <QLabel>

@@ -4,9 +4,9 @@
 
 #include "dual-output-fixture.hpp"
 
-#include "VTODualOutputTitle.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
+#include "main/VTODualOutputTitle.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -5,8 +5,8 @@
 
 #include "startup-fixture.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 
 #include <host-api/alert-sink.h>
 #include <velto-backend/backend.h>

@@ -6,9 +6,9 @@
 // a stored login and a back end that refuses connections, so neither waits
 // for a login or the network.
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "app-entry.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "main/restart-app.hpp"
 #include "obs-app-engine.hpp"
 #include "obs-app.hpp"

@@ -5,7 +5,7 @@
 #include "exit-fixture.hpp"
 #include "journal-records.hpp"
 
-#include "launcher-arguments.hpp"
+#include "main/launcher-arguments.hpp"
 #include "private-system-bus.hpp"
 
 #include <harness/test-env.h>

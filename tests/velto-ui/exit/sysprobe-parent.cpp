@@ -1,7 +1,7 @@
 // A studio for the watcher's lifetime: makes the main frame, which starts
 // the session-end watcher, prints "ready" and waits to be killed.
-#include "VTOMainView.h"
-#include "launcher-arguments.hpp"
+#include "main/VTOMainView.h"
+#include "main/launcher-arguments.hpp"
 #include "obs-app.hpp"
 
 #include <libbasekit/basekit.h>

@@ -8,10 +8,10 @@
 #include "frontend-api/VTOUpdateView.h"
 #include "main/app-version.hpp"
 
-#include "VTOLogo.h"
-#include "VTONewIconActionWidget.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
+#include "main/VTOLogo.h"
+#include "main/VTONewIconActionWidget.h"
 #include "obs-app.hpp"
 #include "vcam-config.hpp"
 #include "velto-login/VTOLoginCommon.h"

@@ -1,8 +1,8 @@
 // The update entry's two widgets: the logo with its update label and the
 // menu entry with its badge, greyed and deaf while outputs run.
 
-#include "VTOLogo.h"
-#include "VTONewIconActionWidget.h"
+#include "main/VTOLogo.h"
+#include "main/VTONewIconActionWidget.h"
 
 #include <harness/test-env.h>
 

@@ -14,9 +14,6 @@
 #include "obs-app-engine.hpp"
 #include "obs-app.hpp"
 
-#include "VTOBasic.h"
-#include "VTOBasicStatusBar.h"
-#include "VTOMainView.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/ChannelCapsule.h"
 #include "channels/ChannelsDataApi/ChannelsAddWin.h"
@@ -26,7 +23,10 @@
 #include "channels/ChannelsDataApi/VTOChannelsArea.h"
 #include "channels/ChannelsDataApi/VTORtmpChannelView.h"
 #include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
-#include "main-window-services.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOMainView.h"
+#include "main/main-window-services.hpp"
 
 #include <harness/ffprobe.h>
 #include <harness/rtmp-server.h>

@@ -5,7 +5,7 @@
 #include "fake-input.hpp"
 #include "startup-fixture.hpp"
 
-#include "VTOMainView.h"
+#include "main/VTOMainView.h"
 
 #include <harness/test-env.h>
 

@@ -6,8 +6,8 @@
 #include "config-paths.hpp"
 #include "journal-records.hpp"
 
-#include "VTOBasicStatusBar.h"
-#include "VTOMainView.h"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOMainView.h"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>

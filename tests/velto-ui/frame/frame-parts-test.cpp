@@ -5,10 +5,10 @@
 
 #include "journal-records.hpp"
 
-#include "VTOLivingMsgView.h"
-#include "VTOMainView.h"
-#include "VTOToastButton.h"
-#include "VTOToastMsgPopup.h"
+#include "main/VTOLivingMsgView.h"
+#include "main/VTOMainView.h"
+#include "main/VTOToastButton.h"
+#include "main/VTOToastMsgPopup.h"
 
 #include <harness/test-env.h>
 #include <libbasekit/basekit.h>

@@ -6,12 +6,12 @@
 
 #include "journal-records.hpp"
 
-#include "VTOBasic.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
+#include "main/VTOBasic.h"
 
 #include <harness/rtmp-server.h>
 #include <harness/test-env.h>

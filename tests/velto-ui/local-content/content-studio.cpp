@@ -1,7 +1,7 @@
 #include "content-studio.hpp"
 
-#include "VTOOutputHandler.h"
 #include "config-paths.hpp"
+#include "main/VTOOutputHandler.h"
 #include "virtual-template/CategoryVirtualTemplate.h"
 #include "window-basic-main-outputs.hpp"
 

@@ -6,7 +6,7 @@
 #include "served-content.hpp"
 #include "startup-fixture.hpp"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 
 #include <QImage>
 #include <QList>

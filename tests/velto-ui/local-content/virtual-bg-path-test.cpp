@@ -4,7 +4,7 @@
 
 #include "content-studio.hpp"
 
-#include "VTOBasicProperties.h"
+#include "main/VTOBasicProperties.h"
 #include "virtual-template/CategoryVirtualTemplate.h"
 #include "virtual-template/VTOImageListView.h"
 #include "virtual-template/VTOMotionImageListView.h"

@@ -7,8 +7,8 @@
 
 #include "obs-app-engine.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "obs-app.hpp"
 #include "velto-login/VTOLoginMainView.h"
 

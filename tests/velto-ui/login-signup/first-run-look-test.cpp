@@ -9,9 +9,9 @@
 #include "obs-app-engine.hpp"
 #include "obs-app.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
-#include "main-window-services.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
+#include "main/main-window-services.hpp"
 #include "velto-login/VTOLoginMainView.h"
 #include "velto-login/ui/LoginBackgroundView.h"
 #include "velto-login/ui/LoginCustomButton.h"

@@ -11,9 +11,9 @@
 #include "window-basic-preview.hpp"
 
 #include "GuideTips/VTOGuideTipsFrame.h"
-#include "VTOBasic.h"
-#include "VTOMainView.h"
-#include "main-window-services.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
+#include "main/main-window-services.hpp"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>

@@ -11,7 +11,7 @@
 #include "obs-app-engine.hpp"
 #include "obs-app.hpp"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <libbasekit/json-cbor.h>

@@ -8,10 +8,10 @@
 
 #include "obs-app-engine.hpp"
 
-#include "VTOBasic.h"
 #include "common/VTOWebPageOpener.h"
 #include "frontend-api/VTONoticeHandler.h"
 #include "frontend-api/VTONoticeView.h"
+#include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
 #include "obs-app.hpp"
 #include "velto-login/VTOLoginDataHandler.h"

@@ -1,7 +1,7 @@
 // Run by hand: the alert list taking 5,000 messages and one refresh of
 // their ages, against the same texts on 5,000 bare labels in a layout.
 
-#include "VTOLivingMsgView.h"
+#include "main/VTOLivingMsgView.h"
 
 #include <QApplication>
 #include <QDateTime>

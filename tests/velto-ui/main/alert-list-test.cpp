@@ -1,9 +1,9 @@
 // The alert button's badge and presses, the popup's time-out and look, and
 // the alert list's entries, ages, pages and closing.
 
-#include "VTOLivingMsgView.h"
-#include "VTOToastButton.h"
-#include "VTOToastMsgPopup.h"
+#include "main/VTOLivingMsgView.h"
+#include "main/VTOToastButton.h"
+#include "main/VTOToastMsgPopup.h"
 
 #include <harness/test-env.h>
 #include <host-api/host-api.h>

@@ -6,10 +6,10 @@
 
 #include "journal-records.hpp"
 
-#include "CheckCamProcessWorker.h"
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "config-paths.hpp"
+#include "main/CheckCamProcessWorker.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 
 #include <harness/test-env.h>
 #include <host-api/cam-deck.h>

@@ -2,11 +2,11 @@
 // installers it clears, the menu entry it replaces, the statistics panel and
 // the game-capture records it reports when it goes.
 
-#include "GameCaptureResult.h"
-#include "VTOBasic.h"
-#include "VTOBasicStatusBar.h"
-#include "VTOBasicStatusPanel.h"
-#include "VTOMainView.h"
+#include "main/GameCaptureResult.h"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOBasicStatusPanel.h"
+#include "main/VTOMainView.h"
 
 #include <harness/test-env.h>
 #include <host-api/analog.h>

@@ -2,7 +2,7 @@
 // type made through the controller's free-name creation, against libobs'
 // own creation of a source under a name known to be free.
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 
 #include <harness/engine.h>
 #include <harness/test-env.h>

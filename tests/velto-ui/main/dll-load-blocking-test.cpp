@@ -1,6 +1,6 @@
 #include "journal-records.hpp"
 
-#include "windows/dll-load-blocking.hpp"
+#include "main/windows/dll-load-blocking.hpp"
 
 #include <harness/test-env.h>
 

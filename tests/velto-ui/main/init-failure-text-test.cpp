@@ -1,4 +1,4 @@
-#include "init-failure-text.hpp"
+#include "main/init-failure-text.hpp"
 
 #include <gtest/gtest.h>
 

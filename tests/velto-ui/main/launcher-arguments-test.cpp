@@ -1,4 +1,4 @@
-#include "launcher-arguments.hpp"
+#include "main/launcher-arguments.hpp"
 
 #include <libbasekit/basekit.h>
 

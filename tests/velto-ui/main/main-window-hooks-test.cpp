@@ -6,10 +6,10 @@
 
 #include "journal-records.hpp"
 
-#include "VTOBasic.h"
-#include "VTOBasicStatusBar.h"
-#include "VTOMainView.h"
 #include "frontend-api/VTOLoginUserInfo.h"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOMainView.h"
 
 #include <harness/test-env.h>
 

@@ -1,9 +1,9 @@
 // The region-capture object with stub helpers, the main window's use of it,
 // and the real helper dragged with synthesized X input.
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
-#include "VTORegionCapture.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
+#include "main/VTORegionCapture.h"
 
 #include <harness/test-env.h>
 #include <host-api/settings.h>

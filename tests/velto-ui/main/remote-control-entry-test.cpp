@@ -2,9 +2,9 @@
 // closing it from its own title bar only hides it.
 #include "startup-fixture.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "laboratory/VTORemoteControlConfigView.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 
 #include <harness/test-env.h>
 

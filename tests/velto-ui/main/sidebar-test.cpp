@@ -7,15 +7,15 @@
 #include "journal-records.hpp"
 
 #include "GuideTips/ResolutionTips/ResolutionTipFrame.h"
-#include "VTOBasic.h"
-#include "VTOMainView.h"
-#include "VTONewIconActionWidget.h"
-#include "VTOToastButton.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "giphy/VTOGiphyStickerView.h"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
+#include "main/VTONewIconActionWidget.h"
+#include "main/VTOToastButton.h"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <harness/engine.h>

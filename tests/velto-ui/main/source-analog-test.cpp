@@ -2,8 +2,8 @@
 // as the local back end receives it.
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
-#include "VTOSourceAnalog.h"
 #include "frontend-api/VTOGeneralFrontendAPI.h"
+#include "main/VTOSourceAnalog.h"
 
 #include <harness/engine.h>
 #include <harness/test-env.h>

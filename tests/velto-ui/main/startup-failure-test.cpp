@@ -1,6 +1,6 @@
 #include "journal-records.hpp"
 
-#include "VTOApp.h"
+#include "main/VTOApp.h"
 
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vto-obs.h>

@@ -1,11 +1,11 @@
 // The statistics figures: their texts and states, the rendering drop notices
 // with injected counters, and the free disk space measured on every tick.
 
-#include "VTOBasic.h"
-#include "VTOBasicStatusBar.h"
-#include "VTOBasicStatusPanel.h"
-#include "VTOMainView.h"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOBasicStatusPanel.h"
+#include "main/VTOMainView.h"
 
 #include <harness/test-env.h>
 #include <host-api/toast.h>

@@ -4,10 +4,10 @@
 
 #include "main/status-bar-raw-output.hpp"
 
-#include "VTOBasic.h"
-#include "VTOBasicStatusPanel.h"
-#include "VTOMainView.h"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicStatusPanel.h"
+#include "main/VTOMainView.h"
 #include "window-basic-main-outputs.hpp"
 
 #include <harness/engine.h>

@@ -1,14 +1,14 @@
 // The status bar: its CPU tick and the machine's share, the GPU figures, the
 // button frames, the drop-state dot and the timers it relays to.
 
-#include "VTOBasic.h"
-#include "VTOBasicStatusBar.h"
-#include "VTOBasicStatusBarButtonFrame.h"
-#include "VTOBasicStatusData.h"
-#include "VTOMainView.h"
 #include "VTOPerformance/VTOPerformance.h"
-#include "VTOPreviewTitle.h"
 #include "frontend-api/RUZOriravAPI.h"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOBasicStatusBarButtonFrame.h"
+#include "main/VTOBasicStatusData.h"
+#include "main/VTOMainView.h"
+#include "main/VTOPreviewTitle.h"
 
 #include <harness/test-env.h>
 #include <host-api/frontend-events.h>

@@ -1,11 +1,11 @@
 // The live and record timer boxes, the live label's views and the studio
 // title's scene names.
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
-#include "VTOPreviewTitle.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
+#include "main/VTOPreviewTitle.h"
 
 #include <harness/test-env.h>
 #include <host-api/frontend-events.h>

@@ -5,10 +5,10 @@
 #include "journal-records.hpp"
 #include "main/status-bar-raw-output.hpp"
 
-#include "VTOBasic.h"
-#include "VTOBasicStatusBar.h"
-#include "VTOBasicStatusPanel.h"
-#include "VTOMainView.h"
+#include "main/VTOBasic.h"
+#include "main/VTOBasicStatusBar.h"
+#include "main/VTOBasicStatusPanel.h"
+#include "main/VTOMainView.h"
 #include "window-basic-main-outputs.hpp"
 
 #include <harness/engine.h>

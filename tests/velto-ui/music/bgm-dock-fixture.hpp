@@ -5,9 +5,9 @@
 #include "collection-fixture.hpp"
 #include "plugin-modules.h"
 
-#include "VTOBasic.h"
-#include "VTOPropertiesView.h"
 #include "frontend-api/RUZOriravAPI.h"
+#include "main/VTOBasic.h"
+#include "main/VTOPropertiesView.h"
 #include "music/VTOBackgroundMusicView.h"
 #include "music/VTOBgmDragView.h"
 #include "music/VTOBgmMedia.h"

@@ -6,13 +6,13 @@
 
 #include "journal-records.hpp"
 
-#include "VTOInfoCollector.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/rtmp/VTOPlatformRtmp.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
-#include "frontend-event-state.hpp"
 #include "locale.hpp"
+#include "main/VTOInfoCollector.h"
+#include "main/frontend-event-state.hpp"
 
 #include <harness/test-env.h>
 

@@ -6,7 +6,7 @@
 
 #include "journal-records.hpp"
 
-#include "VTOInfoCollector.h"
+#include "main/VTOInfoCollector.h"
 
 #include <harness/test-env.h>
 

@@ -4,7 +4,7 @@
 #include "outputs-fixture.hpp"
 
 #include "journal-records.hpp"
-#include "output-failure-reports.hpp"
+#include "main/output-failure-reports.hpp"
 
 #include <harness/test-env.h>
 

@@ -3,8 +3,8 @@
 // answer as a test tells them, and a relay between the two, with the
 // engine started (no video) so that the canvases can be switched.
 
-#include "VTOBasic.h"
-#include "VTOOutputHandler.h"
+#include "main/VTOBasic.h"
+#include "main/VTOOutputHandler.h"
 
 #include <gtest/gtest.h>
 

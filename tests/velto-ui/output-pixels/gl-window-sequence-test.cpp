@@ -8,9 +8,9 @@
 
 #include "studio-pixels-fixture.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "scene-templates/VTOSceneTemplateContainer.h"
 #include "window-basic-preview.hpp"
 

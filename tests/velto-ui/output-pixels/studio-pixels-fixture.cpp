@@ -1,12 +1,12 @@
 #include "studio-pixels-fixture.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
-#include "VTOOutputHandler.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "main/VTOAddSourceItem.h"
 #include "main/VTOAddSourceView.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
+#include "main/VTOOutputHandler.h"
 #include "window-basic-main-outputs.hpp"
 
 #include <harness/test-env.h>

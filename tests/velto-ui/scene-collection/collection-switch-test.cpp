@@ -8,8 +8,8 @@
 
 #include "mainwin-test-plugin.hpp"
 
-#include "VTOBasic.h"
 #include "config-paths.hpp"
+#include "main/VTOBasic.h"
 #include "obs-app.hpp"
 #include "scene-collection/VTOSceneCollectionListView.h"
 #include "scene-collection/VTOSceneCollectionManagement.h"

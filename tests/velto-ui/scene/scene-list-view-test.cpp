@@ -9,7 +9,7 @@
 #include "scene/VTOSceneDisplay.h"
 #include "scene/VTOScrollAreaContent.h"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>

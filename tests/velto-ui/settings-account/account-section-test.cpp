@@ -5,12 +5,12 @@
 #include "account-test-support.hpp"
 #include "journal-records.hpp"
 
-#include "VTOChangePasswordView.h"
-#include "VTOComplexHeaderIcon.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
-#include "VTOSettingGeneralView.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "frontend-api/VTOGpopData.h"
+#include "main/VTOChangePasswordView.h"
+#include "main/VTOComplexHeaderIcon.h"
+#include "main/VTOSettingGeneralView.h"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <host-api/host-api.h>

@@ -1,8 +1,8 @@
 #include "account-test-support.hpp"
 
-#include "VTOSettingGeneralView.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"
+#include "main/VTOSettingGeneralView.h"
 
 #include <host-api/host-api.h>
 #include <host-api/user-thumbnail.h>

@@ -4,8 +4,8 @@
 
 #include "account-test-support.hpp"
 
-#include "VTOChangePasswordView.h"
-#include "VTOSettingGeneralView.h"
+#include "main/VTOChangePasswordView.h"
+#include "main/VTOSettingGeneralView.h"
 
 #include <harness/http-server.h>
 #include <harness/test-env.h>

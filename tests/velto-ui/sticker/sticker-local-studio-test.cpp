@@ -6,7 +6,6 @@
 // once it is taken away; a damaged package fetched again gets the usual
 // toast and leaves the sticker in the scene as it was.
 
-#include "VTOBasic.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "collection-fixture.hpp"
 #include "common/VTOToastMsgFrame.h"
@@ -14,6 +13,7 @@
 #include "giphy/VTOGiphyStickerView.h"
 #include "giphy/giphy-test-support.hpp"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
 #include "plugin-modules.h"
 #include "sticker/CategoryVeltoSticker.h"
 #include "sticker/VTOStickerDataHandler.h"

@@ -3,9 +3,9 @@
 // becomes a looping source of the current scene, and the canvas draws it,
 // its see-through band letting the scene show through.
 
-#include "VTOBasic.h"
 #include "collection-fixture.hpp"
 #include "giphy/giphy-test-support.hpp"
+#include "main/VTOBasic.h"
 #include "plugin-modules.h"
 #include "sticker-test-support.hpp"
 #include "sticker/CategoryVeltoSticker.h"

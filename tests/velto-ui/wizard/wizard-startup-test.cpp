@@ -7,10 +7,10 @@
 
 #include "GuideTips/GuideRegisterManager.h"
 #include "GuideTips/ResolutionTips/ResolutionTipFrame.h"
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "outside-node.hpp"
 #include "velto-login/VTOLoginMainView.h"
 #include "widzardView/VTOLaunchWizardView.h"

@@ -3,13 +3,13 @@
 
 #include "ResolutionGuidePage.h"
 
-#include "VTOBasic.h"
 #include "VTOPlatformApi/VTOServerStreamHandler.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "window-basic-main-outputs.hpp"
 
 #include <host-api/host-api.h>

@@ -6,14 +6,14 @@
 #include "B2BResolutionGuideItem.h"
 #include "ResolutionGuideItem.h"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <host-api/analog.h>

@@ -8,10 +8,10 @@
 #include "VTOLiveInfoTorvuTV.h"
 #include "torvutv-common.h"
 
-#include "VTOBasic.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "main/VTOBasic.h"
 
 #include <host-api/gpop-connection.h>
 #include <host-api/live-controls.h>

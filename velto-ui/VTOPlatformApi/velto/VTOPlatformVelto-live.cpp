@@ -8,10 +8,10 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 
-#include "VTOBasic.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/action-log.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "main/VTOOutputHandler.h"
 
 #include <host-api/frontend-events.h>

@@ -2,9 +2,9 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 
-#include "analytics-report.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
+#include "main/analytics-report.hpp"
 
 #include <host-api/frontend-events.h>
 #include <host-api/gpop-connection.h>

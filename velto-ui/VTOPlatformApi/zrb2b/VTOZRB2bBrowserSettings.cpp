@@ -3,11 +3,11 @@
 
 #include "VTOZRB2bBroSettingsItem.h"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "focus-list.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 #include "velto-login/VTOLoginDataHandler.h"
 #include "window-dock-browser.hpp"
 

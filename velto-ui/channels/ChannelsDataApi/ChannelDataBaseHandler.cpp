@@ -1,6 +1,6 @@
 #include "ChannelDataBaseHandler.h"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 
 #include "ChannelCommonFunctions.h"
 #include "ChannelExpiry.h"

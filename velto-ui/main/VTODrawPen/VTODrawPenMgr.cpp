@@ -1,8 +1,8 @@
 #include "VTODrawPenMgr.h"
 
-#include "VTOBasic.h"
 #include "VTODrawPenCore.h"
 #include "VTODrawPenWin.h"
+#include "main/VTOBasic.h"
 
 #include <libobs-vto/scene-canvas.h>
 

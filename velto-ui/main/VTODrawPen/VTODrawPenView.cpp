@@ -1,9 +1,9 @@
 #include "VTODrawPenView.h"
 
-#include "VTOBasic.h"
 #include "VTODrawPenMgr.h"
-#include "VTOMainView.h"
 #include "locale.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 
 #include <host-api/analog.h>
 #include <libjournal/journal.h>

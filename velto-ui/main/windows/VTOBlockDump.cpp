@@ -1,9 +1,9 @@
 #include "VTOBlockDump.h"
 
-#include "VTOApp.h"
 #include "frontend-api/VTOGpopData.h"
-#include "launcher-arguments.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOApp.h"
+#include "main/launcher-arguments.hpp"
 
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>

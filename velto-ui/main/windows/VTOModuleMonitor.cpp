@@ -1,8 +1,8 @@
 #include "VTOModuleMonitor.h"
 
 #include "dll-load-blocking.hpp"
-#include "launcher-arguments.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/launcher-arguments.hpp"
 
 #include <libbasekit/basekit.h>
 

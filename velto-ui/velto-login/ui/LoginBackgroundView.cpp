@@ -2,7 +2,7 @@
 
 #include "VTOSelectLoginPlatformView.h"
 #include "login-web-pages.hpp"
-#include "source-type-table.hpp"
+#include "main/source-type-table.hpp"
 
 #include "log/log-wrappers.hpp"
 

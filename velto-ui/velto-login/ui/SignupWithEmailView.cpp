@@ -8,7 +8,7 @@
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main-window-services.hpp"
+#include "main/main-window-services.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <libbasekit/basekit.h>

@@ -1,7 +1,7 @@
 #include "VTOTermsOfAgreeView.h"
 
 #include "login-web-pages.hpp"
-#include "source-type-table.hpp"
+#include "main/source-type-table.hpp"
 
 #include "common/VTOWebPageOpener.h"
 #include "log/log-wrappers.hpp"

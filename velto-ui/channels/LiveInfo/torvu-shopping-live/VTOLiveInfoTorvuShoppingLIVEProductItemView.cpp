@@ -6,7 +6,7 @@
 #include "VTOTorvuShoppingLIVEProductImageView.h"
 #include "VTOTorvuShoppingLIVEProductItemView.h"
 #include "VTOTorvuShoppingLIVEViewsData.h"
-#include "object-validity.hpp"
+#include "main/object-validity.hpp"
 
 #include <libjournal/journal.h>
 #include <libwidgetkit/VTOStyle.h>

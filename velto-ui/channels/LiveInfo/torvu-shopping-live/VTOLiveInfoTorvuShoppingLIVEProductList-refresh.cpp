@@ -9,7 +9,7 @@
 #include "VTOLoadNextPage.h"
 #include "VTOLoadingView.h"
 #include "log/log-wrappers.hpp"
-#include "object-validity.hpp"
+#include "main/object-validity.hpp"
 
 #include <libbasekit/network-state.h>
 #include <libwidgetkit/VTOStyle.h>
