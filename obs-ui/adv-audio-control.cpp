@@ -7,6 +7,7 @@
 #include "qt-wrappers.hpp"
 #include "window-basic-main.hpp"
 
+#include "app-access.hpp"
 #include "frontend-api/RUZOriravAPI.h"
 
 #include <libbasekit/basekit.h>
@@ -31,12 +32,6 @@ namespace {
 constexpr uint32_t k_force_mono_flag = 2;
 constexpr int k_monitoring_changed_event = 3;
 std::atomic<int> g_monitoring_override{-1};
-
-OBSBasic *main_window()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GetMainWindow() : nullptr;
-}
 
 QString named_text(const char *key, obs_source_t *source)
 {

@@ -1,5 +1,6 @@
 #include "media-controls.hpp"
 
+#include "app-access.hpp"
 #include "obs-app.hpp"
 #include "ui_MediaControls.h"
 
@@ -16,12 +17,6 @@
 #include <cstring>
 
 namespace {
-
-config_t *global_config()
-{
-	OBSApp *app = App();
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 bool media_id_is(obs_source_t *source, const char *id)
 {

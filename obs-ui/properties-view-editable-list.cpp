@@ -26,7 +26,7 @@
 
 namespace {
 
-QWidget *main_window()
+QWidget *dialog_parent()
 {
 	return App() ? App()->MainWindowWidget() : nullptr;
 }
@@ -74,7 +74,7 @@ void EditableItemDialog::BrowseForFile()
 	QString folder = QFileInfo(edit->text()).absolutePath();
 	if (edit->text().isEmpty() || folder.isEmpty())
 		folder = defaultPath;
-	const QString path = open_file_dialog(main_window(), lookup_text("Browse"), folder, filter);
+	const QString path = open_file_dialog(dialog_parent(), lookup_text("Browse"), folder, filter);
 	if (!path.isEmpty())
 		edit->setText(path);
 }
@@ -185,7 +185,7 @@ void WidgetInfo::EditListAddFiles()
 	const std::shared_ptr<WidgetInfo> self = shared_from_this();
 	const PropertiesHandlerScope scope(viewGuard.data());
 	const QStringList files =
-		open_files_dialog(main_window(), titled("Basic.PropertiesWindow.AddEditableListFiles", property),
+		open_files_dialog(dialog_parent(), titled("Basic.PropertiesWindow.AddEditableListFiles", property),
 				  QString::fromUtf8(obs_property_editable_list_default_path(property)),
 				  QString::fromUtf8(obs_property_editable_list_filter(property)));
 	if (files.isEmpty() || !InForm())
@@ -202,7 +202,7 @@ void WidgetInfo::EditListAddDir()
 	const std::shared_ptr<WidgetInfo> self = shared_from_this();
 	const PropertiesHandlerScope scope(viewGuard.data());
 	const QString folder =
-		select_directory_dialog(main_window(), titled("Basic.PropertiesWindow.AddEditableListDir", property),
+		select_directory_dialog(dialog_parent(), titled("Basic.PropertiesWindow.AddEditableListDir", property),
 					QString::fromUtf8(obs_property_editable_list_default_path(property)));
 	if (folder.isEmpty() || !InForm())
 		return;
@@ -239,9 +239,9 @@ void WidgetInfo::EditListEdit()
 	if (kind == OBS_EDITABLE_LIST_TYPE_FILES) {
 		const QString current = item->text();
 		if (QFileInfo(current).isDir())
-			text = select_directory_dialog(main_window(), lookup_text("Browse"), current);
+			text = select_directory_dialog(dialog_parent(), lookup_text("Browse"), current);
 		else
-			text = open_file_dialog(main_window(), lookup_text("Browse"), current,
+			text = open_file_dialog(dialog_parent(), lookup_text("Browse"), current,
 						QString::fromUtf8(filter));
 	} else {
 		EditableItemDialog dialog(list->window(), item->text(), kind != OBS_EDITABLE_LIST_TYPE_STRINGS,

@@ -2,6 +2,7 @@
 // empty one, taking groups apart, expanding and collapsing a group's rows,
 // and the undo entries of grouping, which wait for the new group's name.
 
+#include "engine-helpers.hpp"
 #include "source-tree-item.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
@@ -29,11 +30,6 @@ void set_private_bool(obs_sceneitem_t *item, const char *name, bool value)
 {
 	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
 	obs_data_set_bool(settings, name, value);
-}
-
-QString source_name(obs_source_t *source)
-{
-	return QString::fromUtf8(obs_source_get_name(source));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "source-tree-item.hpp"
 
+#include "engine-helpers.hpp"
 #include "locale.hpp"
 #include "message-boxes.hpp"
 #include "qt-wrappers.hpp"
@@ -28,12 +29,12 @@
 #include <QStyle>
 #include <QStyleOption>
 
-namespace {
-
 OBSSceneItem twin_of(obs_sceneitem_t *item)
 {
 	return VTOSceneitemMapManager::instance()->getMappedSceneItem(item);
 }
+
+namespace {
 
 // A widget not yet polished reads its properties when it first is: a row
 // being built is styled once, not once more for every property it sets.
@@ -43,12 +44,6 @@ void repolish(QWidget *widget)
 		return;
 	widget->style()->unpolish(widget);
 	widget->style()->polish(widget);
-}
-
-QString private_string(obs_sceneitem_t *item, const char *name)
-{
-	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
-	return QString::fromUtf8(obs_data_get_string(settings, name));
 }
 
 void set_hovered(OBSBasicPreview *preview, std::vector<OBSSceneItem> items)

@@ -19,6 +19,9 @@ class QPushButton;
 class QSpacerItem;
 class SourceTree;
 
+// The item's partner on the other canvas in dual output, null without one.
+OBSSceneItem twin_of(obs_sceneitem_t *item);
+
 class SourceTreeItem : public QWidget {
 	Q_OBJECT
 

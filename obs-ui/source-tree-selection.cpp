@@ -21,11 +21,6 @@
 
 namespace {
 
-OBSSceneItem twin_of(obs_sceneitem_t *item)
-{
-	return VTOSceneitemMapManager::instance()->getMappedSceneItem(item);
-}
-
 std::vector<OBSSceneItem> group_members(obs_sceneitem_t *group)
 {
 	std::vector<OBSSceneItem> members;

@@ -1,5 +1,6 @@
 #include "volume-control.hpp"
 
+#include "app-access.hpp"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "obs-app.hpp"
@@ -27,18 +28,6 @@ constexpr int k_slider_max = 4096;
 constexpr int k_log_delay_ms = 300;
 constexpr int k_host_event_monitoring_changed_elsewhere = 3;
 constexpr int k_host_event_monitoring_switched = 4;
-
-OBSBasic *main_window()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GetMainWindow() : nullptr;
-}
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 // An untranslated key has no %1 to fill.
 QString named_text(const char *key, const QString &name)

@@ -1,5 +1,6 @@
 #include "volume-meter.hpp"
 
+#include "app-access.hpp"
 #include "obs-app.hpp"
 
 #include <libbasekit/basekit.h>
@@ -19,12 +20,6 @@ namespace {
 constexpr float k_cleared_level = -3.4e38f;
 
 VolumeMeter::Clock g_clock = os_gettime_ns;
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 int speaker_channels()
 {

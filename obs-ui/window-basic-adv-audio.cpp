@@ -1,6 +1,8 @@
 #include "window-basic-adv-audio.hpp"
 
 #include "adv-audio-control.hpp"
+#include "app-access.hpp"
+#include "engine-helpers.hpp"
 #include "locale.hpp"
 #include "obs-app.hpp"
 #include "shortcut-filter.hpp"
@@ -20,17 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-bool has_audio(obs_source_t *source)
-{
-	return source && (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO) != 0;
-}
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 // Holds the source until the window's thread has seen it.
 void post(void *data, calldata_t *params, void (OBSBasicAdvAudio::*slot)(OBSSource))

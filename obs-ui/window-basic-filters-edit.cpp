@@ -1,6 +1,7 @@
 // Editing a source's filters in the filters window, and the undo records of
 // those edits. Every operation acts on libobs; the lists follow its signals.
 
+#include "app-access.hpp"
 #include "window-basic-filters.hpp"
 
 #include "common/VTONameDialog.h"
@@ -33,14 +34,6 @@ namespace {
 
 constexpr const char *k_module = "main/filters";
 constexpr int k_name_limit = 100;
-
-// Undo steps and the properties view's callbacks outlive any one window:
-// they reach the main window through the application.
-OBSBasic *main_window()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GetMainWindow() : nullptr;
-}
 
 QString with_name(const char *key, const char *name)
 {

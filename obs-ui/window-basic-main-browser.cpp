@@ -1,3 +1,4 @@
+#include "app-access.hpp"
 #include "panel-cookies.hpp"
 
 #include "locale.hpp"
@@ -31,12 +32,6 @@ std::unique_ptr<VTOQCef> &owned_panel()
 {
 	static std::unique_ptr<VTOQCef> panel;
 	return panel;
-}
-
-config_t *global_config()
-{
-	OBSApp *app = App();
-	return app ? app->GlobalConfig() : nullptr;
 }
 
 // Frees a libobs heap string.

@@ -2,6 +2,7 @@
 // browser docks, their Docks menu entries, the lock, the side corners, the
 // reset, and the small View toggles that sit beside them.
 
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "locale.hpp"
@@ -41,12 +42,6 @@ constexpr QDockWidget::DockWidgetFeatures k_main_features =
 	QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
 
 constexpr uint64_t k_youtube_refresh_gap_ns = 4999999999ULL;
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 QDockWidget::DockWidgetFeatures extra_features(bool locked)
 {

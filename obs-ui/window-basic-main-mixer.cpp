@@ -2,6 +2,7 @@
 // libobs activates and deactivates sources, in the order kept per scene,
 // with the strip and mixer-area menus.
 
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "audio-mixer/VTOAudioControl.h"
@@ -28,12 +29,6 @@
 namespace {
 
 constexpr const char *k_menu_module = "main/main-menu";
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 bool vertical_mixer()
 {

@@ -1,5 +1,6 @@
 #include "window-basic-main-outputs.hpp"
 
+#include "engine-helpers.hpp"
 #include "locale.hpp"
 #include "multitrack-video-output.hpp"
 #include "output-file-names.hpp"
@@ -105,15 +106,6 @@ std::string output_instance_name(const char *base, uint64_t verticalIndex)
 	if (verticalIndex != 0)
 		name += "_" + std::to_string(verticalIndex);
 	return name;
-}
-
-static bool encoder_available(const char *id)
-{
-	const char *type = nullptr;
-	for (size_t i = 0; obs_enum_encoder_types(i, &type); i++)
-		if (type && std::strcmp(type, id) == 0)
-			return true;
-	return false;
 }
 
 const char *simple_encoder_name_to_id(const char *name)

@@ -1,3 +1,4 @@
+#include "engine-helpers.hpp"
 #include "profile-defaults.hpp"
 #include "window-basic-main.hpp"
 
@@ -152,16 +153,6 @@ void register_video_audio_defaults(config_t *c)
 	config_set_default_string(c, "Audio", "ChannelSetup", "Stereo");
 	config_set_default_double(c, "Audio", "MeterDecayRate", 23.53);
 	config_set_default_uint(c, "Audio", "PeakMeterType", 0);
-}
-
-bool encoder_available(const char *id)
-{
-	const char *type = nullptr;
-	for (size_t i = 0; obs_enum_encoder_types(i, &type); ++i) {
-		if (equal(type, id))
-			return true;
-	}
-	return false;
 }
 
 } // namespace

@@ -130,7 +130,7 @@ void save_audio_device(const char *key, int channel, obs_data_t *data, std::vect
 	obs_data_set_obj(data, key, saved);
 }
 
-const char *source_name(obs_source_t *source)
+const char *name_or_empty(obs_source_t *source)
 {
 	const char *name = source ? obs_source_get_name(source) : nullptr;
 	return name ? name : "";
@@ -167,8 +167,8 @@ obs_data_t *OBSBasic::GenerateSaveData(obs_data_array_t *sceneOrder, int transit
 	config_t *global = collection_global_config();
 	const char *name = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
 
-	obs_data_set_string(data, "current_scene", source_name(scene));
-	obs_data_set_string(data, "current_program_scene", source_name(program));
+	obs_data_set_string(data, "current_scene", name_or_empty(scene));
+	obs_data_set_string(data, "current_program_scene", name_or_empty(program));
 	obs_data_set_array(data, "scene_order", sceneOrder);
 	obs_data_set_string(data, "name", name ? name : "");
 	obs_data_set_array(data, "sources", sources);
@@ -178,7 +178,7 @@ obs_data_t *OBSBasic::GenerateSaveData(obs_data_array_t *sceneOrder, int transit
 	if (recentSourceColors)
 		obs_data_set_obj(data, "source_recent_color_config", recentSourceColors);
 	OBSSourceAutoRelease transition = obs_get_output_source(0);
-	obs_data_set_string(data, "current_transition", source_name(transition));
+	obs_data_set_string(data, "current_transition", name_or_empty(transition));
 	obs_data_set_int(data, "transition_duration", transitionDuration);
 	mixerOrder.save(data);
 	return data;

@@ -1,6 +1,7 @@
 // Structural edits of the collection: scenes added, duplicated and deleted,
 // items removed and reordered. Each edit records one undo entry.
 
+#include "engine-helpers.hpp"
 #include "window-basic-main.hpp"
 
 #include "common/VTONameDialog.h"
@@ -42,12 +43,6 @@ QString app_locale()
 	if (auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance()))
 		return QString::fromUtf8(app->GetLocale());
 	return vto_velto_get_locale();
-}
-
-QString source_name(obs_source_t *source)
-{
-	const char *name = obs_source_get_name(source);
-	return QString::fromUtf8(name ? name : "");
 }
 
 // The untranslated key has no %1 to fill.

@@ -1,3 +1,4 @@
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "audio-mixer/VTOAudioControl.h"
@@ -123,12 +124,6 @@ private:
 bool setup_unfinished(const std::shared_future<void> &future)
 {
 	return future.valid() && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-}
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Studio mode: the preview edits the current scene while the program display
 // shows what the outputs send.
 
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "locale.hpp"
@@ -22,13 +23,6 @@ namespace {
 
 constexpr const char *k_module = "main/scene";
 constexpr const char *k_rule = "------------------------------------------------";
-
-// Tests run the window without the studio's application object.
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 bool global_bool(const char *name)
 {

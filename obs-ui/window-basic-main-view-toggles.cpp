@@ -1,6 +1,7 @@
 // The View menu toggles of the main window that the form connects by name,
 // and the hotkey slots that drive them.
 
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "obs-app.hpp"
@@ -13,16 +14,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-
-namespace {
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
-
-} // namespace
 
 void OBSBasic::on_toggleContextBar_toggled(bool visible)
 {

@@ -1,5 +1,6 @@
 #include "window-basic-main.hpp"
 
+#include "app-access.hpp"
 #include "basic-controls.hpp"
 #include "launch-switches.hpp"
 #include "locale.hpp"
@@ -44,12 +45,6 @@ namespace {
 constexpr const char *k_module = "main/main-frame";
 constexpr const char *k_product_name = "VeltoCast";
 constexpr int k_cpu_usage_interval_ms = 2000;
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 bool global_bool(const char *name, bool fallback)
 {

@@ -1,4 +1,5 @@
 #include "window-basic-preview.hpp"
+#include "app-access.hpp"
 #include "window-basic-preview-layout.hpp"
 #include "window-basic-preview-walk.hpp"
 
@@ -33,12 +34,6 @@ QPointer<OBSBasicPreview> &current_preview()
 {
 	static QPointer<OBSBasicPreview> preview;
 	return preview;
-}
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
 }
 
 bool config_bool(const char *key, bool fallback)

@@ -39,12 +39,10 @@ constexpr const char *k_module = "main/property";
 
 config_t *g_test_config = nullptr;
 
-config_t *global_config()
+// A test's own configuration stands in for the application's.
+config_t *properties_config()
 {
-	if (g_test_config)
-		return g_test_config;
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
+	return g_test_config ? g_test_config : global_config();
 }
 
 // Dialogs whose draw callbacks are on their display. A callback that finds
@@ -100,7 +98,7 @@ void OBSBasicProperties::SetGlobalConfigForTests(config_t *config)
 
 config_t *OBSBasicProperties::DialogGlobalConfig()
 {
-	return global_config();
+	return properties_config();
 }
 
 int OBSBasicProperties::DrawCallsAfterRemoval()
@@ -121,7 +119,7 @@ OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_)
 {
 	BuildForm();
 
-	config_t *config = global_config();
+	config_t *config = properties_config();
 	const int cx = config ? int(config_get_int(config, "PropertiesWindow", "cx")) : 0;
 	const int cy = config ? int(config_get_int(config, "PropertiesWindow", "cy")) : 0;
 	const uint32_t type = obs_source_get_type(source);
@@ -617,7 +615,7 @@ void OBSBasicProperties::reject()
 
 void OBSBasicProperties::SaveSizeAndStopDrawing()
 {
-	if (config_t *config = global_config()) {
+	if (config_t *config = properties_config()) {
 		config_set_int(config, "PropertiesWindow", "cx", width());
 		config_set_int(config, "PropertiesWindow", "cy", height());
 	}

@@ -45,11 +45,6 @@ namespace {
 constexpr const char *k_module = "PlatformService";
 constexpr const char *k_prefix = "prepare status: ";
 
-QByteArray display_of(const VTOPlatformBase *platform)
-{
-	return platform_display_name(platform->getServiceType()).toUtf8();
-}
-
 void dispatch_host_event(int event)
 {
 	VTOBasic::withInstance([event](VTOBasic &window) {
@@ -174,7 +169,7 @@ void VTOPlatformApi::onMaxLiveTimeNotice(VTOPlatformBase *platform, int maxMinut
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "mqtt max live time status: notifyLiveLeftMinutes channel name is %s , maxLiveTime is %d , "
 		 "leftMinutes is %d",
-		 display_of(platform).constData(), maxMinutes, leftMinutes);
+		 platform_display_utf8(platform).constData(), maxMinutes, leftMinutes);
 	emit maxLiveTimeNotice(platform, maxMinutes, leftMinutes);
 	const QString display = translatePlatformName(platform->getChannelName());
 	if (isGeneral) {
@@ -227,7 +222,7 @@ void VTOPlatformApi::notifyZrb2bLiveLeftMinutes(const QJsonObject &notice)
 			 limit, left);
 		return;
 	}
-	const QByteArray service = display_of(platform);
+	const QByteArray service = platform_display_utf8(platform);
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "mqtt max live time status: notifyLiveLeftMinutes channel name is %s , maxLiveTime is %d , "
 		 "leftMinutes is %d",
@@ -345,8 +340,8 @@ void VTOPlatformApi::onPrepareLive()
 		liveChannelUuids.push_back(platform->getChannelUUID());
 		log_info(false, k_module, __FILE__, __LINE__,
 			 "%s Actived Platform channel uuid is %s , channel type name is %s , channel name is %s",
-			 k_prefix, platform->getChannelUUID().toUtf8().constData(), display_of(platform).constData(),
-			 platform->getChannelName().toUtf8().constData());
+			 k_prefix, platform->getChannelUUID().toUtf8().constData(),
+			 platform_display_utf8(platform).constData(), platform->getChannelName().toUtf8().constData());
 	}
 	if (relayLive && active.size() == 1) {
 		log_info(false, k_module, __FILE__, __LINE__, "%s single platform direct push streaming", k_prefix);
@@ -534,7 +529,8 @@ void VTOPlatformApi::prepareLiveCallback(bool value)
 		platform->onAllPrepareLive(value);
 		log_info(false, k_module, __FILE__, __LINE__,
 			 "%s %s getApiPrepared() value is %d , channelLiveSeq is %d", k_prefix,
-			 display_of(platform).constData(), platform->getApiPrepared(), platform->simulcastSeq);
+			 platform_display_utf8(platform).constData(), platform->getApiPrepared(),
+			 platform->simulcastSeq);
 	}
 	if (!value) {
 		// What the back end refused, told once per message.
@@ -720,7 +716,7 @@ void VTOPlatformApi::onAlLiveStarted(bool value)
 			platform->stopMaxLiveTimer();
 		else
 			log_info(false, k_module, __FILE__, __LINE__, "%s start living.",
-				 display_of(platform).constData());
+				 platform_display_utf8(platform).constData());
 	}
 	if (value) {
 		setLiveStatus(Living);

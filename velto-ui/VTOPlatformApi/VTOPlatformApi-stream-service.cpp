@@ -22,7 +22,7 @@ namespace {
 constexpr const char *k_module = "PlatformService";
 constexpr const char *k_flow = "LiveStatus";
 
-OBSBasic *main_window()
+OBSBasic *studio_or_main_window()
 {
 	if (VTOBasic *basic = VTOBasic::instance())
 		return basic;
@@ -100,7 +100,7 @@ void VTOPlatformApi::saveStreamSettings(std::string name, std::string url, const
 		return;
 
 	const std::string received = name;
-	OBSBasic *main = main_window();
+	OBSBasic *main = studio_or_main_window();
 	OBSDataAutoRelease saved = load_service_data(main);
 	if (saved) {
 		if (!vto_is_dual_output_on() && !name.empty() && name != "Velto") {
@@ -161,7 +161,7 @@ void VTOPlatformApi::applyStreamService(const char *type, obs_data_t *settings, 
 {
 	OBSDataAutoRelease owned = settings;
 	log_remember_service_secrets(settings);
-	OBSBasic *main = main_window();
+	OBSBasic *main = studio_or_main_window();
 	OBSDataAutoRelease hotkeys = main ? obs_hotkeys_save_service(main->GetService()) : nullptr;
 	OBSServiceAutoRelease service = obs_service_create(type, "default_service", settings, hotkeys);
 	if (!service) {

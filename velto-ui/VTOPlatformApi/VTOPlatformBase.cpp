@@ -20,6 +20,11 @@
 
 using namespace channel_data;
 
+QByteArray platform_display_utf8(const VTOPlatformBase *platform)
+{
+	return platform_display_name(platform->getServiceType()).toUtf8();
+}
+
 namespace {
 
 constexpr const char *k_module = "PlatformService";
@@ -51,11 +56,6 @@ constexpr PlatformNames k_names[] = {
 const PlatformNames *names_of(int type)
 {
 	return type >= 0 && type < int(std::size(k_names)) ? &k_names[type] : nullptr;
-}
-
-QByteArray display_of(const VTOPlatformBase *platform)
-{
-	return platform_display_name(platform->getServiceType()).toUtf8();
 }
 
 // The platform after `platform` in `list`, null when it is last or absent.
@@ -279,7 +279,7 @@ void VTOPlatformBase::prepareLiveCallback(bool value)
 	apiPrepared = value ? 1 : 2;
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "%s  %s call VTOPlatformBase prepareLiveCallback method, channel name is %s , apiPrepared value is %d",
-		 k_prefix, "LiveInfo", display_of(this).constData(), apiPrepared);
+		 k_prefix, "LiveInfo", platform_display_utf8(this).constData(), apiPrepared);
 	if (!value) {
 		api->prepareLiveCallback(false);
 		return;
@@ -370,7 +370,7 @@ int VTOPlatformBase::minuteLengthMs()
 
 void VTOPlatformBase::setupMaxLiveTimer(int maxLiveMinutes, QStringList noticeMinutes)
 {
-	const QByteArray name = display_of(this);
+	const QByteArray name = platform_display_utf8(this);
 	if (maxLiveMinutes < 0) {
 		log_info(false, k_module, __FILE__, __LINE__,
 			 "mqtt max live time status: not need max live timer, minutes is %d , channel name is %s",
@@ -399,7 +399,7 @@ void VTOPlatformBase::startMaxLiveTimer(int intervalMs)
 {
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "mqtt max live time status: start max live timer, interval is %d , channel name is %s", intervalMs,
-		 display_of(this).constData());
+		 platform_display_utf8(this).constData());
 	delete maxLiveTimer;
 	maxLiveTimer = new QTimer;
 	maxLiveTimer->setSingleShot(true);
@@ -415,7 +415,8 @@ void VTOPlatformBase::stopMaxLiveTimer()
 	if (!maxLiveTimer)
 		return;
 	log_info(false, k_module, __FILE__, __LINE__,
-		 "mqtt max live time status: stop max live timer, channel name is %s ", display_of(this).constData());
+		 "mqtt max live time status: stop max live timer, channel name is %s ",
+		 platform_display_utf8(this).constData());
 	maxLiveTimer->stop();
 	maxLiveTimer->deleteLater();
 	maxLiveTimer = nullptr;
@@ -424,7 +425,7 @@ void VTOPlatformBase::stopMaxLiveTimer()
 
 void VTOPlatformBase::reachMaxLivingTime()
 {
-	const QByteArray name = display_of(this);
+	const QByteArray name = platform_display_utf8(this);
 	VTOPlatformApi *api = VTOPlatformApi::instance();
 	// A point above 0 is a notice; the limit itself comes at the full time,
 	// after the last point has been told as well.

@@ -154,6 +154,8 @@ using VTOPlatformList = std::list<VTOPlatformBase *>;
 // Names by service type: the display name of logs, the name the stream
 // set-up takes, the back end's code. Empty beyond the table.
 QString platform_display_name(int serviceType);
+// The platform's display name in UTF-8, for logs and the host's events.
+QByteArray platform_display_utf8(const VTOPlatformBase *platform);
 QString platform_settings_name(int serviceType);
 QString platform_code(int serviceType);
 bool isRehearsalSupportedType(int serviceType);

@@ -1,4 +1,5 @@
 #include "VTOAudioControl.h"
+#include "engine-helpers.hpp"
 
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr const char *k_previous = "previous_muted";
 constexpr int k_mute_all_event = 9;
-
-bool has_audio(obs_source_t *source)
-{
-	return source && (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO) != 0;
-}
 
 bool is_device(obs_source_t *source)
 {

@@ -1,4 +1,5 @@
 #include "VTOMixerOrderHelper.h"
+#include "engine-helpers.hpp"
 
 #include "log/log-wrappers.hpp"
 #include "volume-control.hpp"
@@ -23,11 +24,6 @@ std::string uuid_of(obs_source_t *source)
 {
 	const char *uuid = obs_source_get_uuid(source);
 	return uuid ? uuid : "";
-}
-
-bool has_audio(obs_source_t *source)
-{
-	return (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO) != 0;
 }
 
 bool is_global(obs_source_t *source)

@@ -1,4 +1,5 @@
 #include "VTOSideBarDialogView.h"
+#include "app-access.hpp"
 
 #include "main/VTOMainView.h"
 #include "obs-app.hpp"
@@ -15,12 +16,6 @@
 #include <QShowEvent>
 
 namespace {
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 VTOMainView *main_frame()
 {

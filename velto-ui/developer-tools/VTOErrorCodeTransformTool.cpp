@@ -1,5 +1,6 @@
 #include "VTOErrorCodeTransformTool.h"
 
+#include "app-access.hpp"
 #include "obs-app.hpp"
 
 #include <host-api/host-api.h>
@@ -22,11 +23,6 @@ namespace {
 
 constexpr const char *k_section = "ErrorCodeTransform";
 constexpr int k_default_output_wait_ms = 30000;
-
-config_t *global_config()
-{
-	return App() ? App()->GlobalConfig() : nullptr;
-}
 
 QString setting(const char *key)
 {

@@ -88,6 +88,11 @@
 #include <set>
 #include <string>
 
+VTOBasic *vto::frontend_api::studio_window(OBSBasic *window)
+{
+	return qobject_cast<VTOBasic *>(window);
+}
+
 namespace {
 
 constexpr const char *k_module = "main/host-api";
@@ -101,12 +106,7 @@ bool on_main_thread()
 
 using vto::frontend_api::answerOnMainThread;
 using vto::frontend_api::runOnMainThread;
-
-// Only ever touched on the main thread, where the window is destroyed.
-VTOBasic *studio_window(OBSBasic *window)
-{
-	return qobject_cast<VTOBasic *>(window);
-}
+using vto::frontend_api::studio_window;
 
 VTOMainView *main_frame(OBSBasic *window)
 {

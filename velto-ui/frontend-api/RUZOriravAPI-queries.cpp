@@ -37,10 +37,7 @@ namespace {
 
 constexpr const char *k_module = "main/host-api";
 
-VTOBasic *studio_window(OBSBasic *window)
-{
-	return qobject_cast<VTOBasic *>(window);
-}
+using vto::frontend_api::studio_window;
 
 struct LiveSeqs {
 	int first = 0;

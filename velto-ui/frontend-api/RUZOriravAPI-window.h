@@ -15,7 +15,13 @@
 
 #include <functional>
 
+class VTOBasic;
+
 namespace vto::frontend_api {
+
+// The studio's own window behind the table's window; null for a bare base
+// window (tests) or none. Main thread only, where the window is destroyed.
+VTOBasic *studio_window(OBSBasic *window);
 
 // One warning per operation and stall: a stalled main thread would
 // otherwise fill the log with a line a call. An answer ends the stall.

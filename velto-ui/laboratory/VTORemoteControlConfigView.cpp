@@ -1,6 +1,7 @@
 #include "VTORemoteControlConfigView.h"
 #include "VTORemoteControlActions.h"
 #include "VTORemoteControlHistoryView.h"
+#include "app-access.hpp"
 #include "ui_VTORemoteControlConfigView.h"
 
 #include "main/VTOApp.h"
@@ -42,12 +43,6 @@ namespace {
 constexpr int k_remote_control_side_bar_id = 12;
 constexpr const char *k_config_section = "RemoteControl";
 constexpr const char *k_config_host = "Host";
-
-config_t *global_config()
-{
-	OBSApp *app = App();
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 // libobs' global signals, once the engine runs.
 signal_handler_t *remote_control_view_signals()

@@ -5,6 +5,7 @@
 #include "sticker/VTOFileDownloader.h"
 
 #include "VTOMainView.h"
+#include "app-access.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 #include "locale.hpp"
@@ -23,12 +24,6 @@
 namespace {
 
 constexpr const char *k_module = "main/main-frame";
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 } // namespace
 

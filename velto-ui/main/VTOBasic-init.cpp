@@ -8,6 +8,7 @@
 
 #include "scene-collection/VTOSceneCollectionView.h"
 
+#include "app-access.hpp"
 #include "scene-list-view.hpp"
 
 #include "VTOBasicStatusPanel.h"
@@ -55,13 +56,6 @@ constexpr const char *k_update_module = "main/update";
 constexpr const char *k_notice_module = "main/notice";
 constexpr const char *k_scene_module = "main/scene";
 constexpr int k_scene_collection_time_interval_ms = 10000;
-
-config_t *global_config()
-{
-	// Not every process that makes a main window has the application object.
-	auto *app = qobject_cast<OBSApp *>(qApp);
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 // libobs' OpenGL renderer lists no adapters: the one in use is named by the
 // renderer string of its context. Inside the graphics context.

@@ -1,4 +1,5 @@
 #include "VTOLivingMsgView.h"
+#include "app-access.hpp"
 
 #include "VTOBasic.h"
 #include "VTOMainView.h"
@@ -29,12 +30,6 @@ std::atomic<int> refresh_interval_ms{1000};
 QString translated(const char *key)
 {
 	return QString::fromUtf8(vto_translate(key));
-}
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "VTOMainViewForm.h"
 #include "VTOToastButton.h"
 #include "VTOToastMsgPopup.h"
+#include "app-access.hpp"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOAboutView.h"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -55,12 +56,6 @@ constexpr int k_toast_margin = 10;
 constexpr int k_host_event_toast_count = 15;
 constexpr int k_update_available = 1;
 constexpr int k_update_latest = 2;
-
-config_t *global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 void dispatch_toast_count(int count)
 {

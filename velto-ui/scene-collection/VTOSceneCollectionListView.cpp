@@ -1,4 +1,5 @@
 #include "VTOSceneCollectionListView.h"
+#include "app-access.hpp"
 
 #include "VTOSceneCollectionItem.h"
 #include "obs-app.hpp"
@@ -32,12 +33,6 @@ public:
 	}
 	void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override {}
 };
-
-OBSBasic *main_window()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GetMainWindow() : nullptr;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // reference scenes' bindings.
 
 #include "VTOSceneitemMapManager.h"
+#include "engine-helpers.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
 
@@ -10,28 +11,6 @@
 #include <unordered_set>
 
 namespace {
-
-QString private_string(obs_sceneitem_t *item, const char *key)
-{
-	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
-	return QString::fromUtf8(obs_data_get_string(settings, key));
-}
-
-void set_private_string(obs_sceneitem_t *item, const char *key, const QString &value)
-{
-	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
-	obs_data_set_string(settings, key, value.toUtf8().constData());
-}
-
-QString item_uuid(obs_sceneitem_t *item)
-{
-	return private_string(item, "uuid");
-}
-
-QString source_name(obs_source_t *source)
-{
-	return source ? QString::fromUtf8(obs_source_get_name(source)) : QString();
-}
 
 std::vector<OBSSceneItem> living_vertical_items(obs_scene_t *scene)
 {

@@ -1,4 +1,5 @@
 #include "VTOSceneitemMapManager.h"
+#include "engine-helpers.hpp"
 
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
@@ -16,30 +17,6 @@
 namespace {
 
 constexpr const char *k_module = "VTOSceneitemMapManager";
-
-QString private_string(obs_sceneitem_t *item, const char *key)
-{
-	if (!item)
-		return {};
-	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
-	return QString::fromUtf8(obs_data_get_string(settings, key));
-}
-
-void set_private_string(obs_sceneitem_t *item, const char *key, const QString &value)
-{
-	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
-	obs_data_set_string(settings, key, value.toUtf8().constData());
-}
-
-QString item_uuid(obs_sceneitem_t *item)
-{
-	return private_string(item, "uuid");
-}
-
-QString source_name(obs_source_t *source)
-{
-	return source ? QString::fromUtf8(obs_source_get_name(source)) : QString();
-}
 
 bool is_living(obs_sceneitem_t *item)
 {

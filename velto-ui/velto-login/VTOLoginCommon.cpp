@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QJsonObject>
 #include <QLabel>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -159,6 +160,17 @@ void writeUpdateMessageInfo(const QVariantMap &values)
 bool isSignInReply(const vto::http::Reply &reply)
 {
 	return login_replies::readSignIn(reply.statusCode(), reply.data()).record.has_value();
+}
+
+void own_cookies_only(QNetworkRequest &request)
+{
+	request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+	request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+}
+
+bool status_is_200(const vto::http::Reply &reply)
+{
+	return reply.statusCode() == 200;
 }
 
 void rememberOAuthSecrets(const QUrl &redirect)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class QNetworkRequest;
 class QUrl;
 class QWidget;
 namespace vto::http {
@@ -51,6 +52,11 @@ void writeUpdateMessageInfo(const QVariantMap &values);
 // "token". Anything else (a page, an empty body, an object without the
 // token) is a failed sign-in, however it was answered.
 bool isSignInReply(const vto::http::Reply &reply);
+
+// The cookie jar neither adds to the request nor keeps what it is answered
+// with: the request sends only the cookies it sets itself.
+void own_cookies_only(QNetworkRequest &request);
+bool status_is_200(const vto::http::Reply &reply);
 
 // The OAuth values a redirect carries in its query or fragment (code,
 // state, tokens) are masked literally in every later record, whatever form

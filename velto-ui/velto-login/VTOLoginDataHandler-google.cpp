@@ -27,17 +27,6 @@ constexpr const char *k_module = "launcher/login";
 constexpr const char *k_google = "Google";
 // The back end asks the new user to accept the terms first.
 
-void own_cookies_only(QNetworkRequest &request)
-{
-	request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-	request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-}
-
-bool status_is_200(const vto::http::Reply &reply)
-{
-	return reply.statusCode() == 200;
-}
-
 // The exchange's answer gives an access token, or the sign-in fails there.
 bool has_access_token(const vto::http::Reply &reply)
 {

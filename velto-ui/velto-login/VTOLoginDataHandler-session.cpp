@@ -48,17 +48,6 @@ const QString k_user_cache = QStringLiteral("VeltoCast/user/cache");
 
 // The session's cookies are the stored ones alone: the library's cookie jar
 // would add those of earlier replies to the same host, and keep new ones.
-void own_cookies_only(QNetworkRequest &request)
-{
-	request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-	request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-}
-
-bool status_is_200(const vto::http::Reply &reply)
-{
-	return reply.statusCode() == 200;
-}
-
 // Waits in loop for a request bounded by timeoutMs.
 void wait_for(QEventLoop &loop, int timeoutMs)
 {

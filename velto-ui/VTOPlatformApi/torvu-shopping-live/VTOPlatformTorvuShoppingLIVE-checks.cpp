@@ -109,7 +109,7 @@ QString translated(const char *key)
 	return QCoreApplication::translate("VTOPlatformTorvuShoppingLIVE", key);
 }
 
-QWidget *main_window()
+QWidget *alert_parent()
 {
 	return VTOBasic::instance();
 }
@@ -121,7 +121,7 @@ QString prefer_resolution_text()
 
 void show_error_alert(const QString &text)
 {
-	vto_alert_error_message(main_window(), translated("Alert.Title"), text, QDialogButtonBox::Ok,
+	vto_alert_error_message(alert_parent(), translated("Alert.Title"), text, QDialogButtonBox::Ok,
 				QDialogButtonBox::Ok);
 }
 
@@ -315,12 +315,12 @@ bool VTOPlatformTorvuShoppingLIVE::showRecommendResolutionAlert(const QString &t
 		{QDialogButtonBox::Ok, translated("torvushopping.recommend.resolution.text")},
 		{QDialogButtonBox::No, translated("Cancel")}};
 	const auto pressed =
-		VTOAlertView::critical(main_window(), translated("Alert.Title"), text, buttons, QDialogButtonBox::Ok);
+		VTOAlertView::critical(alert_parent(), translated("Alert.Title"), text, buttons, QDialogButtonBox::Ok);
 	if (pressed != QDialogButtonBox::Ok)
 		return false;
 	if (ResolutionGuidePage::setPlatformPreferResolution(QLatin1String(k_platform_name)))
 		return true;
-	ResolutionGuidePage::showResolutionGuide(main_window(), {}, &ResolutionGuidePage::confirmApplyResolution);
+	ResolutionGuidePage::showResolutionGuide(alert_parent(), {}, &ResolutionGuidePage::confirmApplyResolution);
 	return false;
 }
 
