@@ -5,6 +5,7 @@
 
 #include <host-api/host-api.h>
 #include <libassetkit/assetkit.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QDebug>
 #include <QDir>
@@ -37,12 +38,7 @@ void store_setting(const char *key, const QString &value)
 		config_set_string(config, k_section, key, value.toUtf8().constData());
 }
 
-template<class Widget> Widget *named(QWidget *parent, const char *name)
-{
-	auto *widget = new Widget(parent);
-	widget->setObjectName(QLatin1String(name));
-	return widget;
-}
+using vto::ui::named;
 
 } // namespace
 

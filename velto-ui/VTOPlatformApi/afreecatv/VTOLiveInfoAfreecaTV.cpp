@@ -12,6 +12,7 @@
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOLineEdit.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -21,6 +22,8 @@
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+using vto::ui::named;
 
 namespace {
 
@@ -56,13 +59,6 @@ struct VTOLiveInfoAfreecaTV::Form {
 	QHBoxLayout *horizontalLayout_4 = nullptr;
 	QPushButton *cancelButton = nullptr;
 	QPushButton *okButton = nullptr;
-
-	template<class Widget> static Widget *named(QWidget *parent, const char *name)
-	{
-		auto *widget = new Widget(parent);
-		widget->setObjectName(QLatin1String(name));
-		return widget;
-	}
 
 	void setupUi(QWidget *content)
 	{

@@ -4,6 +4,7 @@
 #include "vertical-scroll-area.hpp"
 
 #include <libwidgetkit/VTOLineEdit.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -16,12 +17,7 @@
 
 namespace {
 
-template<typename T> T *named(QWidget *parent, const char *name)
-{
-	auto *w = new T(parent);
-	w->setObjectName(QString::fromLatin1(name));
-	return w;
-}
+using vto::ui::named;
 
 template<typename L> L *layoutOf(QWidget *owner, const char *name, int l = 0, int t = 0, int r = 0, int b = 0)
 {

@@ -12,6 +12,7 @@
 #include <libjournal/journal.h>
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QFormLayout>
 #include <QFrame>
@@ -26,6 +27,8 @@
 
 #include <QVBoxLayout>
 #include <algorithm>
+
+using vto::ui::named;
 
 namespace {
 
@@ -65,13 +68,6 @@ struct VTOLiveInfoTorvuTV::Form {
 	QPushButton *cancelButton = nullptr;
 	QPushButton *rehearsalButton = nullptr;
 	QPushButton *okButton = nullptr;
-
-	template<class Widget> static Widget *named(QWidget *parent, const char *name)
-	{
-		auto *widget = new Widget(parent);
-		widget->setObjectName(QLatin1String(name));
-		return widget;
-	}
 
 	void setupUi(QWidget *content)
 	{

@@ -19,6 +19,7 @@
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOTitleBar.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QCloseEvent>
 #include <QColor>
@@ -34,6 +35,8 @@
 #include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
+
+using vto::ui::named;
 
 namespace {
 
@@ -66,13 +69,6 @@ struct VTOLiveInfoTwitch::Form {
 	QPushButton *labelTooltip = nullptr;
 	QPushButton *pushButtonCancel = nullptr;
 	QPushButton *pushButtonOk = nullptr;
-
-	template<class Widget> static Widget *named(QWidget *parent, const char *name)
-	{
-		auto *widget = new Widget(parent);
-		widget->setObjectName(QLatin1String(name));
-		return widget;
-	}
 
 	// A box layout with its name, spacing and margins (a negative margin
 	// keeps the style's default on that side).

@@ -15,6 +15,7 @@
 #include <libwidgetkit/VTOLineEdit.h>
 #include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOTextEdit.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QComboBox>
 #include <QFile>
@@ -31,6 +32,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+using vto::ui::named;
 
 namespace {
 
@@ -137,13 +140,6 @@ struct VTOLiveInfoYoutube::Form {
 		layout->setSpacing(spacing);
 		layout->setContentsMargins(margins);
 		return layout;
-	}
-
-	template<class Widget> static Widget *named(QWidget *parent, const char *name)
-	{
-		auto *widget = new Widget(parent);
-		widget->setObjectName(QLatin1String(name));
-		return widget;
 	}
 
 	void setupUi(QWidget *content)

@@ -16,6 +16,7 @@
 #include <libbasekit/network-state.h>
 #include <libjournal/journal.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -36,12 +37,7 @@ bool networkUp()
 	return vto::NetworkState::instance()->isAvailable();
 }
 
-template<typename T> T *named(QWidget *parent, const char *name)
-{
-	auto *w = new T(parent);
-	w->setObjectName(QString::fromLatin1(name));
-	return w;
-}
+using vto::ui::named;
 
 QVBoxLayout *pageLayout(QWidget *page, const char *name)
 {
