@@ -418,18 +418,6 @@ ImportResult ClassicImporter::Translate(const std::string &path, std::string &na
 	return ImportResult::Success;
 }
 
-ImportResult ClassicImporter::Convert(const std::string &path, std::string &name, nlohmann::json &result)
-{
-	nlohmann::json doc;
-	const ImportResult translated = Translate(path, name, doc);
-	if (translated != ImportResult::Success)
-		return translated;
-	if (!FinishImportedCollection(doc, path))
-		return ImportResult::ConversionFailed;
-	result = std::move(doc);
-	return ImportResult::Success;
-}
-
 std::vector<std::string> ClassicImporter::FindCollectionFiles()
 {
 	return importer_files::ListFiles(importer_files::ConfigFolder("OBS/sceneCollection/"), ".xconfig", true);

@@ -53,6 +53,18 @@ std::string ReadCollectionName(const std::string &path, const std::string &progr
 	return importer ? importer->CollectionName(path) : "Null";
 }
 
+ImportResult Importer::Convert(const std::string &path, std::string &name, nlohmann::json &result)
+{
+	nlohmann::json doc;
+	const ImportResult translated = Translate(path, name, doc);
+	if (translated != ImportResult::Success)
+		return translated;
+	if (!FinishImportedCollection(doc, path))
+		return ImportResult::ConversionFailed;
+	result = std::move(doc);
+	return ImportResult::Success;
+}
+
 ImportResult ImportCollection(const std::string &path, std::string &name, nlohmann::json &result)
 {
 	if (!os_file_exists(path.c_str()))

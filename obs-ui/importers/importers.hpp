@@ -22,8 +22,11 @@ public:
 	virtual ~Importer() = default;
 	// "Null" stands for no program throughout.
 	virtual std::string ProgramId() { return "Null"; }
+	// Translate, then the finishing steps every imported collection shares.
 	// A non-empty name becomes the document's "name".
-	virtual ImportResult Convert(const std::string &path, std::string &name, nlohmann::json &result) = 0;
+	virtual ImportResult Convert(const std::string &path, std::string &name, nlohmann::json &result);
+	// Convert without the shared finishing steps: the program's own document.
+	virtual ImportResult Translate(const std::string &path, std::string &name, nlohmann::json &result) = 0;
 	virtual bool Accepts(const std::string &path) = 0;
 	virtual std::string CollectionName(const std::string &path) = 0;
 	virtual std::vector<std::string> FindCollectionFiles() { return {}; }
@@ -32,43 +35,39 @@ public:
 class StudioImporter : public Importer {
 public:
 	std::string ProgramId() override { return "RUZOrirav"; }
+	// Names the collection after finishing, which keeps the file's own name.
 	ImportResult Convert(const std::string &path, std::string &name, nlohmann::json &result) override;
 	bool Accepts(const std::string &path) override;
 	std::string CollectionName(const std::string &path) override;
 	std::vector<std::string> FindCollectionFiles() override;
+	ImportResult Translate(const std::string &path, std::string &name, nlohmann::json &result) override;
 };
 
 class ClassicImporter : public Importer {
 public:
 	std::string ProgramId() override { return "OBSClassic"; }
-	ImportResult Convert(const std::string &path, std::string &name, nlohmann::json &result) override;
 	bool Accepts(const std::string &path) override;
 	std::string CollectionName(const std::string &path) override;
 	std::vector<std::string> FindCollectionFiles() override;
-	// Convert without the shared finishing steps: the program's own document.
-	ImportResult Translate(const std::string &path, std::string &name, nlohmann::json &result);
+	ImportResult Translate(const std::string &path, std::string &name, nlohmann::json &result) override;
 };
 
 class SLImporter : public Importer {
 public:
 	std::string ProgramId() override { return "Streamlabs"; }
-	ImportResult Convert(const std::string &path, std::string &name, nlohmann::json &result) override;
 	bool Accepts(const std::string &path) override;
 	std::string CollectionName(const std::string &path) override;
 	std::vector<std::string> FindCollectionFiles() override;
-	// Convert without the shared finishing steps: the program's own document.
-	ImportResult Translate(const std::string &path, std::string &name, nlohmann::json &result);
+	ImportResult Translate(const std::string &path, std::string &name, nlohmann::json &result) override;
 };
 
 class XSplitImporter : public Importer {
 public:
 	std::string ProgramId() override { return "XSplitBroadcaster"; }
-	ImportResult Convert(const std::string &path, std::string &name, nlohmann::json &result) override;
 	bool Accepts(const std::string &path) override;
 	std::string CollectionName(const std::string &path) override;
 	std::vector<std::string> FindCollectionFiles() override;
-	// Convert without the shared finishing steps: the program's own document.
-	ImportResult Translate(const std::string &path, std::string &name, nlohmann::json &result);
+	ImportResult Translate(const std::string &path, std::string &name, nlohmann::json &result) override;
 };
 
 // Drops every registered importer and registers the four anew.

@@ -236,18 +236,6 @@ ImportResult SLImporter::Translate(const std::string &path, std::string &name, n
 	return ImportResult::Success;
 }
 
-ImportResult SLImporter::Convert(const std::string &path, std::string &name, nlohmann::json &result)
-{
-	nlohmann::json doc;
-	const ImportResult translated = Translate(path, name, doc);
-	if (translated != ImportResult::Success)
-		return translated;
-	if (!FinishImportedCollection(doc, path))
-		return ImportResult::ConversionFailed;
-	result = std::move(doc);
-	return ImportResult::Success;
-}
-
 std::vector<std::string> SLImporter::FindCollectionFiles()
 {
 	return importer_files::ListFiles(importer_files::ConfigFolder("slobs-client/SceneCollections/"), ".json", false,

@@ -26,7 +26,7 @@ std::string StudioImporter::CollectionName(const std::string &path)
 										  : std::string();
 }
 
-ImportResult StudioImporter::Convert(const std::string &path, std::string &name, nlohmann::json &result)
+ImportResult StudioImporter::Translate(const std::string &path, std::string &, nlohmann::json &result)
 {
 	if (!os_file_exists(path.c_str()))
 		return ImportResult::FileNotFound;
@@ -36,11 +36,16 @@ ImportResult StudioImporter::Convert(const std::string &path, std::string &name,
 	nlohmann::json doc = importer_files::ReadJson(path);
 	if (!studio_document(doc))
 		return ImportResult::ConversionFailed;
-	if (!FinishImportedCollection(doc, path))
-		return ImportResult::ConversionFailed;
-	doc["name"] = name.empty() ? std::string("RUZ Orirav Import") : name;
 	result = std::move(doc);
 	return ImportResult::Success;
+}
+
+ImportResult StudioImporter::Convert(const std::string &path, std::string &name, nlohmann::json &result)
+{
+	const ImportResult converted = Importer::Convert(path, name, result);
+	if (converted == ImportResult::Success)
+		result["name"] = name.empty() ? std::string("RUZ Orirav Import") : name;
+	return converted;
 }
 
 std::vector<std::string> StudioImporter::FindCollectionFiles()

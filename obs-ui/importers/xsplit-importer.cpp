@@ -343,18 +343,6 @@ ImportResult XSplitImporter::Translate(const std::string &path, std::string &nam
 	return ImportResult::Success;
 }
 
-ImportResult XSplitImporter::Convert(const std::string &path, std::string &name, nlohmann::json &result)
-{
-	nlohmann::json doc;
-	const ImportResult translated = Translate(path, name, doc);
-	if (translated != ImportResult::Success)
-		return translated;
-	if (!FinishImportedCollection(doc, path))
-		return ImportResult::ConversionFailed;
-	result = std::move(doc);
-	return ImportResult::Success;
-}
-
 std::vector<std::string> XSplitImporter::FindCollectionFiles()
 {
 	char folder[512] = {};
