@@ -1,6 +1,7 @@
 #include "VTOBasic.h"
 #include "VTODrawPen/VTODrawPenMgr.h"
 #include "scene-collection/VTOSceneitemMapManager.h"
+#include "studio-widget.hpp"
 
 #include "audio-mixer/VTOAudioControl.h"
 
@@ -189,6 +190,11 @@ VTOBasic::~VTOBasic()
 VTOBasic *VTOBasic::instance()
 {
 	return g_instance.load();
+}
+
+QWidget *studio_widget()
+{
+	return VTOBasic::instance();
 }
 
 void VTOBasic::withInstance(const std::function<void(VTOBasic &)> &fn)

@@ -12,7 +12,7 @@
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-widget.hpp"
 
 #include <host-api/host-api.h>
 #include <host-api/net-url-values.h>
@@ -156,7 +156,7 @@ void VTOPlatformAfreecaTV::onPrepareLive(bool value)
 	log_info(false, k_module, __FILE__, __LINE__, "prepare status: onPrepareLive show liveinfo");
 	const QString uuid = getChannelUUID();
 	QPointer<VTOPlatformAfreecaTV> self(this);
-	const int result = execLiveInfoAfreecaTV(uuid, syncChannelInfo(), VTOBasic::instance());
+	const int result = execLiveInfoAfreecaTV(uuid, syncChannelInfo(), studio_widget());
 	if (!self)
 		return;
 	// A channel removed while its dialog ran has left the platform core's

@@ -14,7 +14,7 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOApp.h"
-#include "main/VTOBasic.h"
+#include "main/studio-widget.hpp"
 
 #include <host-api/device-id.h>
 #include <host-api/gpop-connection.h>
@@ -196,7 +196,7 @@ void VTOPlatformTorvuShoppingLIVE::onPrepareLive(bool value)
 	log_info(false, k_liveinfo_module, __FILE__, __LINE__, "%s %s show liveinfo value(%s)",
 		 k_shopping_prepare_prefix, "VTOPlatformTorvuShoppingLIVE::onPrepareLive", "true");
 	const QPointer<VTOPlatformTorvuShoppingLIVE> self(this);
-	const bool accepted = showLiveInfoDialog(this, VTOBasic::instance()) == 1;
+	const bool accepted = showLiveInfoDialog(this, studio_widget()) == 1;
 	if (!self)
 		return;
 	log_info(false, k_liveinfo_module, __FILE__, __LINE__, "%s %s liveinfo closed value(%s)",

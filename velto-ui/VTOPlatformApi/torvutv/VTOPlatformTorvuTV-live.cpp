@@ -11,7 +11,7 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "main/VTOBasic.h"
+#include "main/studio-widget.hpp"
 
 #include <host-api/gpop-connection.h>
 #include <host-api/live-controls.h>
@@ -180,7 +180,7 @@ void VTOPlatformTorvuTV::onPrepareLive(bool value)
 	log_info(false, k_service_module, __FILE__, __LINE__, "%s %s show liveinfo value(%s)", k_prepare_prefix,
 		 "VTOPlatformTorvuTV::onPrepareLive", "true");
 	const QPointer<VTOPlatformTorvuTV> self(this);
-	const bool accepted = VTOLiveInfoTorvuTV::exec(this, VTOBasic::instance()) == 1;
+	const bool accepted = VTOLiveInfoTorvuTV::exec(this, studio_widget()) == 1;
 	if (!self)
 		return;
 	log_info(false, k_service_module, __FILE__, __LINE__, "%s %s liveinfo closed value(%s)", k_prepare_prefix,

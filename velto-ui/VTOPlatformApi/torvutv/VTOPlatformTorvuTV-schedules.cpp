@@ -10,7 +10,6 @@
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOScheLiveNotice.h"
 #include "common/VTOClock.h"
-#include "main/VTOBasic.h"
 #include "obs-app.hpp"
 
 #include <host-api/gpop-connection.h>
@@ -220,7 +219,7 @@ void VTOPlatformTorvuTV::onShowScheLiveNotice()
 			     scheLiveNoticeShown = true;
 			     const QString timeText = formatTimeWithUtcOffset(nearest->startDate / 1000);
 			     auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-			     QWidget *parent = app ? app->GetMainWindow() : nullptr;
+			     QWidget *parent = app ? app->MainWindowWidget() : nullptr;
 			     VTOScheLiveNotice notice(this, nearest->title, timeText, parent);
 			     notice.exec();
 		     }),
