@@ -1,4 +1,5 @@
 #include "VTONoticeView.h"
+#include "page-dialog-parts.hpp"
 
 #include "common/VTOWebPageOpener.h"
 #include "log/log-wrappers.hpp"
@@ -65,19 +66,8 @@ struct VTONoticeView::Form {
 		verticalLayout->addLayout(titleLayout);
 		verticalLayout->addItem(gap(20, 30));
 
-		auto *middleLayout = new QHBoxLayout();
-		middleLayout->setObjectName(QStringLiteral("horizontalLayout_4"));
-		middleLayout->addItem(gap(25, 20));
-		middleWidget = new QFrame(form);
-		middleWidget->setObjectName(QStringLiteral("middleWidget"));
-		middleWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-		horizontalMiddleLayout = new QHBoxLayout(middleWidget);
-		horizontalMiddleLayout->setObjectName(QStringLiteral("horizontalMiddleLayout"));
-		horizontalMiddleLayout->setSpacing(0);
-		horizontalMiddleLayout->setContentsMargins(0, 0, 0, 0);
-		middleLayout->addWidget(middleWidget);
-		middleLayout->addItem(gap(25, 20));
-		verticalLayout->addLayout(middleLayout, 1);
+		middleWidget = add_page_frame(form, verticalLayout, "horizontalLayout_4", "horizontalMiddleLayout",
+					      horizontalMiddleLayout);
 		verticalLayout->addItem(gap(20, 30));
 
 		auto *lineLayout = new QHBoxLayout();

@@ -1,4 +1,5 @@
 #include "VTOUpdateView.h"
+#include "page-dialog-parts.hpp"
 
 #include "common/VTOWebPageOpener.h"
 #include "log/log-wrappers.hpp"
@@ -79,19 +80,8 @@ struct VTOUpdateView::Form {
 		verticalLayout->addLayout(topLayout);
 		verticalLayout->addItem(update_view_gap(20, 30, false));
 
-		auto *middleLayout = new QHBoxLayout();
-		middleLayout->setObjectName(QStringLiteral("horizontalLayout"));
-		middleLayout->addItem(update_view_gap(25, 20, true));
-		middleWidget = new QFrame(form);
-		middleWidget->setObjectName(QStringLiteral("middleWidget"));
-		middleWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-		verticalLayout_2 = new QVBoxLayout(middleWidget);
-		verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-		verticalLayout_2->setSpacing(0);
-		verticalLayout_2->setContentsMargins(0, 0, 0, 0);
-		middleLayout->addWidget(middleWidget);
-		middleLayout->addItem(update_view_gap(25, 20, true));
-		verticalLayout->addLayout(middleLayout, 1);
+		middleWidget =
+			add_page_frame(form, verticalLayout, "horizontalLayout", "verticalLayout_2", verticalLayout_2);
 		verticalLayout->addItem(update_view_gap(20, 30, false));
 
 		auto *lineLayout = new QHBoxLayout();

@@ -3,6 +3,7 @@
 #include "VTOImageListView.h"
 #include "VTOMotionFileManager.h"
 #include "VTOMotionImageListView.h"
+#include "motion-list-rows.hpp"
 
 #include "locale.hpp"
 #include "main/VTOBasic.h"
@@ -86,15 +87,8 @@ VTOMyMotionListView::VTOMyMotionListView(QWidget *parent) : QFrame(parent)
 	gapE_ = myListGap(10, 40);
 	emptyLayout_->addItem(gapD_);
 	emptyLayout_->addItem(gapE_);
-	previewBtnWidget_ = new QWidget(top);
-	previewBtnWidget_->setObjectName(QStringLiteral("previewBtnWidget"));
-	auto *previewRow = new QHBoxLayout(previewBtnWidget_);
-	previewRow->setSpacing(0);
-	previewRow->setContentsMargins(0, 30, 0, 30);
-	auto *preview = new QPushButton(lookup_text("Filters"), previewBtnWidget_);
-	preview->setObjectName(QStringLiteral("previewBtn"));
-	previewRow->addWidget(preview);
-	previewRow->addStretch();
+	QPushButton *preview = nullptr;
+	previewBtnWidget_ = motion_filters_row(top, 30, preview);
 	emptyLayout_->addWidget(previewBtnWidget_);
 	emptyWidget_->setWidget(top);
 	layout->addWidget(emptyWidget_);

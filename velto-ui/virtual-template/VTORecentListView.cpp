@@ -2,6 +2,7 @@
 
 #include "VTOImageListView.h"
 #include "VTOMotionFileManager.h"
+#include "motion-list-rows.hpp"
 
 #include "locale.hpp"
 
@@ -50,15 +51,8 @@ VTORecentListView::VTORecentListView(QWidget *parent) : QFrame(parent)
 	emptyLayout_->addStretch();
 	gapBottom_ = new QSpacerItem(10, 35, QSizePolicy::Minimum, QSizePolicy::Fixed);
 	emptyLayout_->addItem(gapBottom_);
-	previewBtnWidget_ = new QWidget(top);
-	previewBtnWidget_->setObjectName(QStringLiteral("previewBtnWidget"));
-	auto *previewRow = new QHBoxLayout(previewBtnWidget_);
-	previewRow->setSpacing(0);
-	previewRow->setContentsMargins(0, 30, 0, 30);
-	auto *preview = new QPushButton(lookup_text("Filters"), previewBtnWidget_);
-	preview->setObjectName(QStringLiteral("previewBtn"));
-	previewRow->addWidget(preview);
-	previewRow->addStretch();
+	QPushButton *preview = nullptr;
+	previewBtnWidget_ = motion_filters_row(top, 30, preview);
 	emptyLayout_->addWidget(previewBtnWidget_);
 	emptyWidget_->setWidget(top);
 	layout->addWidget(emptyWidget_);

@@ -3,6 +3,7 @@
 #include "CategoryVirtualTemplate.h"
 #include "VTOImageListView.h"
 #include "VTOMotionFileManager.h"
+#include "motion-list-rows.hpp"
 
 #include "common/VTOLoadingEvent.h"
 #include "common/VTOResourceFailureText.h"
@@ -89,16 +90,9 @@ VTOVeltoListView::VTOVeltoListView(const QString &groupId, QWidget *parent) : QF
 	retryLayout_->addItem(new QSpacerItem(0, 15, QSizePolicy::Minimum, QSizePolicy::Fixed));
 	topLayout->addWidget(retryWidget_);
 
-	previewBtnWidget_ = new QWidget(top);
-	previewBtnWidget_->setObjectName(QStringLiteral("previewBtnWidget"));
-	auto *previewRow = new QHBoxLayout(previewBtnWidget_);
-	previewRow->setObjectName(QStringLiteral("horizontalLayout_2"));
-	previewRow->setSpacing(0);
-	previewRow->setContentsMargins(0, 15, 0, 30);
-	auto *preview = new QPushButton(lookup_text("Filters"), previewBtnWidget_);
-	preview->setObjectName(QStringLiteral("previewBtn"));
-	previewRow->addWidget(preview);
-	previewRow->addStretch();
+	QPushButton *preview = nullptr;
+	previewBtnWidget_ = motion_filters_row(top, 15, preview);
+	previewBtnWidget_->layout()->setObjectName(QStringLiteral("horizontalLayout_2"));
 	topLayout->addWidget(previewBtnWidget_);
 	emptyWidget_->setWidget(top);
 	layout->addWidget(emptyWidget_);

@@ -2,6 +2,7 @@
 
 #include "ResolutionGuideItem.h"
 #include "ResolutionGuidePage.h"
+#include "resolution-guide-row.hpp"
 
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/ComplexHeaderIcon.h"
@@ -59,22 +60,7 @@ B2BResolutionGuideItem::B2BResolutionGuideItem(QWidget *parent) : QFrame(parent)
 	iconLayout->addWidget(ui->PlatformIcon, 0, Qt::AlignLeft);
 	row->addWidget(ui->IconFrame, 0, Qt::AlignTop);
 
-	ui->MiddleFrame = new QFrame(this);
-	ui->MiddleFrame->setObjectName(QStringLiteral("MiddleFrame"));
-	auto *middle = new QVBoxLayout(ui->MiddleFrame);
-	middle->setObjectName(QStringLiteral("verticalLayout"));
-	middle->setSpacing(0);
-	middle->setContentsMargins(0, 0, 0, 0);
-	ui->templateName = new VTOElideLabel(ui->MiddleFrame);
-	ui->templateName->setObjectName(QStringLiteral("templateName"));
-	ui->templateName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-	ui->templateName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-	middle->addWidget(ui->templateName);
-	ui->ResolutionApplyBtn = new QPushButton(ui->MiddleFrame);
-	ui->ResolutionApplyBtn->setObjectName(QStringLiteral("ResolutionApplyBtn"));
-	ui->ResolutionApplyBtn->setFlat(true);
-	middle->addWidget(ui->ResolutionApplyBtn);
-	middle->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+	ui->MiddleFrame = resolution_guide_middle(this, "templateName", ui->templateName, ui->ResolutionApplyBtn);
 	row->addWidget(ui->MiddleFrame, 0, Qt::AlignTop);
 
 	ui->output_FPS = new QLabel(this);

@@ -1,4 +1,5 @@
 #include "ResolutionGuideItem.h"
+#include "resolution-guide-row.hpp"
 
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/ComplexHeaderIcon.h"
@@ -114,22 +115,7 @@ ResolutionGuideItem::ResolutionGuideItem(QWidget *parent) : QFrame(parent), ui(s
 	iconLayout->addWidget(ui->PlatformName, 1, Qt::AlignLeft | Qt::AlignVCenter);
 	ui->horizontalLayout_2->addWidget(ui->IconFrame, 0, Qt::AlignTop);
 
-	ui->MiddleFrame = new QFrame(this);
-	ui->MiddleFrame->setObjectName(QStringLiteral("MiddleFrame"));
-	auto *middle = new QVBoxLayout(ui->MiddleFrame);
-	middle->setObjectName(QStringLiteral("verticalLayout"));
-	middle->setSpacing(0);
-	middle->setContentsMargins(0, 0, 0, 0);
-	ui->ResolutionLabel = new QLabel(ui->MiddleFrame);
-	ui->ResolutionLabel->setObjectName(QStringLiteral("ResolutionLabel"));
-	ui->ResolutionLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-	ui->ResolutionLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-	middle->addWidget(ui->ResolutionLabel);
-	ui->ResolutionApplyBtn = new QPushButton(ui->MiddleFrame);
-	ui->ResolutionApplyBtn->setObjectName(QStringLiteral("ResolutionApplyBtn"));
-	ui->ResolutionApplyBtn->setFlat(true);
-	middle->addWidget(ui->ResolutionApplyBtn);
-	middle->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+	ui->MiddleFrame = resolution_guide_middle(this, "ResolutionLabel", ui->ResolutionLabel, ui->ResolutionApplyBtn);
 	ui->horizontalLayout_2->addWidget(ui->MiddleFrame, 0, Qt::AlignTop);
 
 	ui->DescriptionLabel = new QFrame(this);

@@ -91,22 +91,8 @@ struct VTOTorvuShoppingNotice::Form {
 		verticalLayout->addLayout(pageLayout);
 		verticalLayout->addItem(expandingHeight());
 
-		lineView = lineLabel(form, "lineView");
-		verticalLayout->addWidget(lineView);
-		verticalLayout->addItem(fixedHeight(19));
-
-		auto *buttonLayout = new QHBoxLayout();
-		buttonLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
-		buttonLayout->setSpacing(10);
-		buttonLayout->addItem(expandingWidth());
-		closeButton = new QPushButton(form);
-		closeButton->setObjectName(QStringLiteral("closeButton"));
-		closeButton->setFlat(true);
-		closeButton->setFixedSize(175, 40);
-		closeButton->setText(notice_text("Confirm"));
-		buttonLayout->addWidget(closeButton);
-		buttonLayout->addItem(expandingWidth());
-		verticalLayout->addLayout(buttonLayout);
+		closeButton = footButton(form, "closeButton", notice_text("Confirm"));
+		lineView = addFoot(form, verticalLayout, {closeButton});
 		verticalLayout->addItem(fixedHeight(20));
 	}
 };

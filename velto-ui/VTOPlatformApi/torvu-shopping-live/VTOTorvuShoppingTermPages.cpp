@@ -4,7 +4,9 @@
 
 #include <QBoxLayout>
 #include <QColor>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpacerItem>
 
 namespace shopping_terms {
@@ -49,6 +51,32 @@ QLabel *lineLabel(QWidget *parent, const char *name)
 	label->setObjectName(QLatin1String(name));
 	label->setFixedHeight(1);
 	return label;
+}
+
+QPushButton *footButton(QWidget *form, const char *name, const QString &text)
+{
+	auto *button = new QPushButton(form);
+	button->setObjectName(QLatin1String(name));
+	button->setFlat(true);
+	button->setFixedSize(175, 40);
+	button->setText(text);
+	return button;
+}
+
+QLabel *addFoot(QWidget *form, QVBoxLayout *layout, std::initializer_list<QPushButton *> buttons)
+{
+	QLabel *line = lineLabel(form, "lineView");
+	layout->addWidget(line);
+	layout->addItem(fixedHeight(19));
+	auto *row = new QHBoxLayout();
+	row->setObjectName(QStringLiteral("horizontalLayout_2"));
+	row->setSpacing(10);
+	row->addItem(expandingWidth());
+	for (QPushButton *button : buttons)
+		row->addWidget(button);
+	row->addItem(expandingWidth());
+	layout->addLayout(row);
+	return line;
 }
 
 QWidget *addPage(QWidget *holder, QBoxLayout *layout, const QString &url)

@@ -5,9 +5,13 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QBoxLayout;
 class QLabel;
+class QPushButton;
 class QSpacerItem;
+class QVBoxLayout;
 class QWidget;
 
 namespace shopping_terms {
@@ -18,6 +22,11 @@ QSpacerItem *expandingWidth();
 QSpacerItem *expandingHeight();
 // A one-pixel line label without text.
 QLabel *lineLabel(QWidget *parent, const char *name);
+// A flat 175x40 button of the dialogs' foot.
+QPushButton *footButton(QWidget *form, const char *name, const QString &text);
+// The dialogs' foot at the end of layout: the line "lineView", a 19 px gap,
+// then the buttons centred in a row. Returns the line.
+QLabel *addFoot(QWidget *form, QVBoxLayout *layout, std::initializer_list<QPushButton *> buttons);
 // The page's widget, a child of holder added to layout; null when the page
 // cannot be made.
 QWidget *addPage(QWidget *holder, QBoxLayout *layout, const QString &url);

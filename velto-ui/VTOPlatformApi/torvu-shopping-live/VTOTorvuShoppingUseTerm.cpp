@@ -134,29 +134,10 @@ struct VTOTorvuShoppingUseTerm::Form {
 			pageRow(form, "horizontalLayout_5", "cefPolicyView", "verticalLayout_3", verticalLayout_3);
 		verticalLayout->addItem(expandingHeight());
 
-		lineView = lineLabel(form, "lineView");
-		verticalLayout->addWidget(lineView);
-		verticalLayout->addItem(fixedHeight(19));
-
-		auto *buttonLayout = new QHBoxLayout();
-		buttonLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
-		buttonLayout->setSpacing(10);
-		buttonLayout->addItem(expandingWidth());
-		closeButton = new QPushButton(form);
-		closeButton->setObjectName(QStringLiteral("closeButton"));
-		closeButton->setFlat(true);
-		closeButton->setFixedSize(175, 40);
-		closeButton->setText(use_term_text("Cancel"));
-		buttonLayout->addWidget(closeButton);
-		confirmButton = new QPushButton(form);
-		confirmButton->setObjectName(QStringLiteral("confirmButton"));
-		confirmButton->setFlat(true);
+		closeButton = footButton(form, "closeButton", use_term_text("Cancel"));
+		confirmButton = footButton(form, "confirmButton", use_term_text("torvushopping.use.term.agree.title"));
 		confirmButton->setAutoDefault(false);
-		confirmButton->setFixedSize(175, 40);
-		confirmButton->setText(use_term_text("torvushopping.use.term.agree.title"));
-		buttonLayout->addWidget(confirmButton);
-		buttonLayout->addItem(expandingWidth());
-		verticalLayout->addLayout(buttonLayout);
+		lineView = addFoot(form, verticalLayout, {closeButton, confirmButton});
 	}
 };
 
