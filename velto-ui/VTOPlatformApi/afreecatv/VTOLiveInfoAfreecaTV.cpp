@@ -5,6 +5,7 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoDualWidget.h"
 #include "VTOPlatformApi/common/VTOTextCut.h"
+#include "VTOPlatformApi/common/live-info-form.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 
@@ -62,11 +63,7 @@ struct VTOLiveInfoAfreecaTV::Form {
 
 	void setupUi(QWidget *content)
 	{
-		form = named<QWidget>(content, "afreecatvForm");
-		auto *outer = new QVBoxLayout(form);
-		outer->setObjectName(QStringLiteral("verticalLayout"));
-		outer->setSpacing(0);
-		outer->setContentsMargins(0, 0, 0, 0);
+		QVBoxLayout *outer = live_info_form(content, "afreecatvForm", form);
 
 		auto *titleWidget = named<QWidget>(form, "titleWidget");
 		horizontalLayout = new QHBoxLayout(titleWidget);

@@ -5,6 +5,7 @@
 #include "VTOPlatformApi/common/VTOLiveInfoDualWidget.h"
 #include "VTOPlatformApi/common/VTOSelectImageButton.h"
 #include "VTOPlatformApi/common/VTOTextCut.h"
+#include "VTOPlatformApi/common/live-info-form.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
 
@@ -71,11 +72,7 @@ struct VTOLiveInfoTorvuTV::Form {
 
 	void setupUi(QWidget *content)
 	{
-		form = named<QWidget>(content, "torvutvForm");
-		auto *outer = new QVBoxLayout(form);
-		outer->setObjectName(QStringLiteral("verticalLayout"));
-		outer->setSpacing(0);
-		outer->setContentsMargins(0, 0, 0, 0);
+		QVBoxLayout *outer = live_info_form(content, "torvutvForm", form);
 
 		nvtTitleWidget = named<QWidget>(form, "nvtTitleWidget");
 		nvtTitleWidget->setFixedHeight(195);
