@@ -9,7 +9,6 @@
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "scene/VTOSceneDataManager.h"
 #include "source-tree-model.hpp"
@@ -469,8 +468,7 @@ void OBSBasic::UpdateEditMenu()
 
 void OBSBasic::OpenInteraction(OBSSource source)
 {
-	if (VTOBasic *studio = VTOBasic::instance())
-		studio->showSourceInteraction(source);
+	showSourceInteraction(source);
 }
 
 void OBSBasic::on_actionInteract_triggered()

@@ -8,7 +8,6 @@
 
 #include "log/log-wrappers.hpp"
 #include "log/source-content-action.hpp"
-#include "main/VTOBasic.h"
 #include "scene-collection/VTOSceneitemMapManager.h"
 
 #include <libobs-vto/collection-io.h>
@@ -265,8 +264,7 @@ void OBSBasic::AddDroppedSource(const char *data, DropKind kind)
 
 	obs_scene_add(scene, source);
 
-	if (VTOBasic *studio = VTOBasic::instance())
-		studio->OnSourceCreated(type);
+	OnSourceCreated(type);
 	OBSDataAutoRelease none = obs_data_create();
 	build_source_content_action(source.Get(), none.Get(), settings.Get(), true);
 }

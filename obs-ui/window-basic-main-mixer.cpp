@@ -9,7 +9,6 @@
 #include "common/VTONameDialog.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "message-boxes.hpp"
 #include "mixer-content.hpp"
 #include "obs-app.hpp"
@@ -209,8 +208,7 @@ void OBSBasic::ToggleMixerLayout()
 	config_set_bool(global, "BasicWindow", "VerticalVolControl", vertical);
 	config_save_safe(global, "tmp", nullptr);
 	ApplyMixerLayout(vertical);
-	if (auto *velto = qobject_cast<VTOBasic *>(this))
-		velto->updateMixerLayoutActionText();
+	updateMixerLayoutActionText();
 }
 
 void OBSBasic::UpdateVolumeControlsDecayRate()

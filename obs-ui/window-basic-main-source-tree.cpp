@@ -11,7 +11,6 @@
 
 #include "log/action-log.hpp"
 #include "main/VTOAddSourceView.h"
-#include "main/VTOBasic.h"
 
 #include <host-api/analog.h>
 #include <libbasekit/basekit.h>
@@ -40,14 +39,12 @@ void OBSBasic::AddSource(const char *id)
 {
 	if (!id || !*id)
 		return;
-	VTOBasic *studio = VTOBasic::instance();
-	if (studio && studio->showStickerPickerForSourceId(id))
+	if (showStickerPickerForSourceId(id))
 		return;
 
 	OBSSource created;
 	if (OBSBasicSourceSelect::Run(this, id, &created) == QDialog::Accepted) {
-		if (studio)
-			studio->OnSourceCreated(id);
+		OnSourceCreated(id);
 		vto_send_analog(ANALOG_SOURCE, {{QStringLiteral("sourceType"), source_icon_type_name(id)},
 						{QStringLiteral("item"), QString()},
 						{QStringLiteral("detail"), QString()}});

@@ -242,6 +242,13 @@ public:
 	virtual bool IsDrawPenMode() const { return false; }
 	// After every successful video reset: the status bar's encoding text.
 	virtual void showEncodingInStatusBar() {}
+	// What the studio's own window adds to the base's steps; the base alone
+	// does nothing more.
+	virtual void updateMixerLayoutActionText() {}
+	virtual void showSourceInteraction(OBSSource &) {}
+	virtual void OnSourceCreated(const char *) {}
+	// True when the studio opened a picker of its own for the type instead.
+	virtual bool showStickerPickerForSourceId(const char *) { return false; }
 
 public:
 	// The About window's supporter list: the text once fetched, and the one

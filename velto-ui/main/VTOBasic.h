@@ -109,10 +109,10 @@ public:
 	void logUserAddSource(const char *id);
 	// The two sticker types open their pickers instead of the source select
 	// dialog: true for them, false for every other id.
-	bool showStickerPickerForSourceId(const char *id);
+	bool showStickerPickerForSourceId(const char *id) override;
 	// The source's interaction (none: the current item's source, stored into
 	// the argument); every other browser source's is hidden.
-	void showSourceInteraction(OBSSource &source);
+	void showSourceInteraction(OBSSource &source) override;
 	// Null hides every browser source's interaction and forgets the item.
 	void hideOtherInteractions(obs_source_t *source);
 	// False when another item's interaction is shown; this one's is hidden.
@@ -130,7 +130,7 @@ public:
 	static void monitorIfDefault(obs_source_t *source);
 	// What every newly added source gets: the dual-output pairing later,
 	// the "User add source" record now. Null does nothing.
-	void OnSourceCreated(const char *id);
+	void OnSourceCreated(const char *id) override;
 	void refreshDualOutputVisIcons();
 
 	// ---- Stickers (VTOBasic-stickers.cpp) ----
@@ -600,7 +600,7 @@ public slots:
 
 public:
 	// Names the arrangement the mixer layout action switches to.
-	void updateMixerLayoutActionText();
+	void updateMixerLayoutActionText() override;
 
 	// ---- Laboratory (VTOBasic-menu.cpp) ----
 	// Shows the one laboratory dialog, made on first use.
