@@ -5,10 +5,10 @@
 
 #include "studio-pixels-fixture.hpp"
 
-#include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/Chat/ChatSourceButton.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
 
 #include <harness/test-env.h>
 #include <host-api/window-config.h>
