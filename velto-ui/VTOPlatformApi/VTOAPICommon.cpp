@@ -16,7 +16,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFormLayout>
-#include <QHostAddress>
 #include <QLabel>
 #include <QLocale>
 #include <QMutex>
@@ -199,23 +198,6 @@ QString getMd5ImagePath(const QString &url)
 {
 	const QByteArray md5 = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex();
 	return getTmpCacheDir() + QLatin1Char('/') + QString::fromLatin1(md5);
-}
-
-// ---- Where secrets may go -------------------------------------------------------------------
-
-bool isSafeUrlForSecrets(const QUrl &url)
-{
-	if (!url.isValid() || url.host().isEmpty())
-		return false;
-	const QString scheme = url.scheme().toLower();
-	if (scheme == QLatin1String("https"))
-		return true;
-	if (scheme != QLatin1String("http"))
-		return false;
-	if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-		return true;
-	const QHostAddress address(url.host());
-	return !address.isNull() && address.isLoopback();
 }
 
 // ---- Log masking ----------------------------------------------------------------------------

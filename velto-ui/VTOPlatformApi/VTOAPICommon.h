@@ -58,9 +58,6 @@ public:
 QString getMd5ImagePath(const QString &url);
 // text with every occurrence of each of texts (in list order) masked.
 QString maskValuesInText(const QString &text, const QStringList &texts);
-// Whether a secret (a password, a token, a login cookie) may travel to url:
-// https, or plain http to this machine only (the local back end of tests).
-bool isSafeUrlForSecrets(const QUrl &url);
 
 int getCurrentSecsSinceEpoch();
 // More than 180 seconds of the token are left.

@@ -7,6 +7,7 @@
 #include "velto/VTOPlatformVelto.h"
 
 #include <host-api/settings.h>
+#include <libbasekit/url-safety.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/ChannelDefines.h>
 
@@ -155,7 +156,7 @@ bool VTOPlatformBase::isTokenWithheldFromBackend() const
 	// Without a back end nothing is sent at all.
 	const QString backend = vto::settings::backendBaseUrl();
 	return tokenNeedsSafeBackend() && !getChannelToken().isEmpty() && !backend.isEmpty() &&
-	       !isSafeUrlForSecrets(QUrl(backend));
+	       !vto_is_safe_for_secrets(QUrl(backend));
 }
 
 QJsonObject VTOPlatformBase::getWebChatSendParams() const

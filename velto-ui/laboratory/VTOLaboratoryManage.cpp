@@ -10,6 +10,7 @@
 #include <host-api/settings.h>
 #include <host-api/source-names.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/url-safety.h>
 #include <libobs-vto/vto-obs.h>
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/DefaultSources.h>
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -31,14 +31,6 @@ namespace {
 
 constexpr const char *k_lab_module = "LaboratoryModule";
 const QString k_lab_folder = QStringLiteral("VeltoCast/laboratory/");
-
-bool is_loopback_host(const QString &host)
-{
-	if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-		return true;
-	const QHostAddress address(host);
-	return !address.isNull() && address.isLoopback();
-}
 
 QString host_and_port(const QUrl &url)
 {
@@ -466,7 +458,7 @@ bool VTOLaboratoryManage::isLabHostUrl(const QUrl &url)
 		return false;
 	if (url.scheme() == QLatin1String("https"))
 		return true;
-	return url.scheme() == QLatin1String("http") && is_loopback_host(url.host());
+	return url.scheme() == QLatin1String("http") && vto_is_loopback_host(url.host());
 }
 
 QString VTOLaboratoryManage::fileSha256(const QString &path)

@@ -22,12 +22,12 @@
 #include <host-api/language-match.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/url-safety.h>
 #include <libjournal/journal.h>
 #include <libwidgetkit/VTOViews.h>
 
 #include <QAbstractButton>
 #include <QCursor>
-#include <QHostAddress>
 #include <QMenu>
 #include <QPushButton>
 #include <QUrl>
@@ -43,8 +43,7 @@ void open_site_page(const QString &pathAndQuery, bool secure = false)
 	// Some pages are asked for over https whatever scheme the setting names;
 	// the local back end on this machine serves them over plain http.
 	const QString host = site.host();
-	const bool local =
-		host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+	const bool local = vto_is_loopback_host(host);
 	if (secure && site.isValid() && !host.isEmpty() && !local)
 		site.setScheme(QStringLiteral("https"));
 	const QString base = site.isValid() ? site.toString(QUrl::FullyEncoded) : QString();

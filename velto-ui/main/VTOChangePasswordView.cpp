@@ -12,6 +12,7 @@
 #include <host-api/host-api.h>
 #include <host-api/net-url-values.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/url-safety.h>
 #include <libjournal/journal.h>
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/VTOStyle.h>
@@ -115,7 +116,7 @@ void VTOChangePasswordView::onOkButtonClicked()
 void VTOChangePasswordView::sendRequest()
 {
 	const QUrl url(VTONetUrlValues::VTO_CHANGE_PASSWORD_ACT().arg(vto_get_gpop_connection().apiBase));
-	if (!isSafeUrlForSecrets(url)) {
+	if (!vto_is_safe_for_secrets(url)) {
 		log_error(false, k_password_module, __FILE__, __LINE__,
 			  "change password not sent: its address is neither https nor on this machine");
 		// Shown as a failed request, so the user sees why nothing happened.

@@ -13,13 +13,13 @@
 #include <host-api/net-url-values.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/url-safety.h>
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/VTOAlertView.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
@@ -35,14 +35,6 @@ constexpr const char *k_update_module = "AppUpdate";
 const char *yes_no(bool value)
 {
 	return value ? "true" : "false";
-}
-
-bool is_loopback_host(const QString &host)
-{
-	if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-		return true;
-	const QHostAddress address(host);
-	return !address.isNull() && address.isLoopback();
 }
 
 // Installers come only from the one host the settings name ("host" or
@@ -227,7 +219,7 @@ bool VTOLoginDataHandler::isSafeInstallerUrl(const QString &url, QString *why)
 	else if (!is_update_host(parsed))
 		problem = QStringLiteral("host \"%1\" is not the configured update host").arg(parsed.host());
 	else if (parsed.scheme() != QLatin1String("https") &&
-		 !(parsed.scheme() == QLatin1String("http") && is_loopback_host(parsed.host())))
+		 !(parsed.scheme() == QLatin1String("http") && vto_is_loopback_host(parsed.host())))
 		problem =
 			QStringLiteral("scheme \"%1\" on host \"%2\" is not https").arg(parsed.scheme(), parsed.host());
 	else if (getFileNameFromUrl(url).isEmpty())

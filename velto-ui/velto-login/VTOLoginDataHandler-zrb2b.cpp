@@ -15,6 +15,7 @@
 #include <host-api/net-url-values.h>
 #include <libassetkit/downloader.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/url-safety.h>
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/VTOImages.h>
 
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QPixmap>
@@ -68,14 +68,6 @@ void zrb2b_post(VTOLoginDataHandler *handler, std::function<void()> fn)
 		if (vto_check_qobject_id(app, appId) && vto_check_qobject_id(handler, handlerId))
 			fn();
 	});
-}
-
-bool zrb2b_loopback(const QString &host)
-{
-	if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-		return true;
-	const QHostAddress address(host);
-	return !address.isNull() && address.isLoopback();
 }
 
 // The fixed order of the six images and the configuration field of each.
@@ -232,8 +224,7 @@ bool VTOLoginDataHandler::getZORPAccessToken(const QString &callbackUrl)
 	rememberOAuthSecrets(target);
 	const QUrl expected(redirect, QUrl::StrictMode);
 	const QString scheme = target.scheme().toLower();
-	const bool secure =
-		scheme == QLatin1String("https") || (scheme == QLatin1String("http") && zrb2b_loopback(target.host()));
+	const bool secure = vto_is_safe_for_secrets(target);
 	const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
 	if (redirect.isEmpty() || !callbackUrl.startsWith(redirect) || !target.isValid() || target.host().isEmpty() ||
 	    !secure || expected.scheme().toLower() != scheme ||

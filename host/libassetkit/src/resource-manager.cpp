@@ -3,6 +3,7 @@
 
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
+#include <libbasekit/url-safety.h>
 #include <libjournal/journal.h>
 #include <libwebfetch/webfetch.h>
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
@@ -1021,17 +1021,10 @@ bool isItemVerified(const QString &categoryId, const UniqueId &uniqueId)
 	return QFileInfo(verified_marker(categoryId, uniqueId)).isFile();
 }
 
+// Resources are taken as the secrets are: a catalogue names what runs here.
 bool isAllowedUrl(const QUrl &url)
 {
-	if (!url.isValid())
-		return false;
-	const QString scheme = url.scheme().toLower();
-	if (scheme == QLatin1String("https"))
-		return !url.host().isEmpty();
-	if (scheme != QLatin1String("http"))
-		return false;
-	const QString host = url.host().toLower();
-	return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+	return vto_is_safe_for_secrets(url);
 }
 
 void downloadFile(const QString &url, const QString &keyPrefix, QObject *receiver,

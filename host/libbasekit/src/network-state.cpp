@@ -1,7 +1,7 @@
 #include "libbasekit/network-state.h"
+#include "libbasekit/url-safety.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QNetworkInformation>
 
 namespace vto {
@@ -44,13 +44,7 @@ NetworkState::NetworkState()
 
 bool NetworkState::isThisMachine(const QUrl &url)
 {
-	const QString host = url.host();
-	if (host.isEmpty())
-		return false;
-	if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-		return true;
-	const QHostAddress address(host);
-	return !address.isNull() && address.isLoopback();
+	return vto_is_loopback_host(url.host());
 }
 
 void NetworkState::reportAvailability(bool now)

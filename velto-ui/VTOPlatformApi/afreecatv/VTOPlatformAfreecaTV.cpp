@@ -17,6 +17,7 @@
 #include <host-api/host-api.h>
 #include <host-api/net-url-values.h>
 #include <host-api/settings.h>
+#include <libbasekit/url-safety.h>
 #include <libjournal/journal.h>
 #include <libwidgetkit/ChannelDefines.h>
 
@@ -239,7 +240,7 @@ QJsonObject VTOPlatformAfreecaTV::getWebChatSendParams() const
 {
 	QJsonObject params;
 	const QString cookie = getChannelCookie();
-	if (isSafeUrlForSecrets(QUrl(vto::settings::backendBaseUrl()))) {
+	if (vto_is_safe_for_secrets(QUrl(vto::settings::backendBaseUrl()))) {
 		vto_log_add_secret(cookie.toStdString());
 		params.insert("cookie", cookie);
 	}
@@ -252,7 +253,7 @@ QJsonObject VTOPlatformAfreecaTV::getLiveStartParams() const
 	QJsonObject params{{"channelId", record.value(g_subChannelId).toString()},
 			   {"simulcastChannel", record.value(g_nickName).toString()}};
 	const QString cookie = getChannelCookie();
-	if (isSafeUrlForSecrets(QUrl(vto::settings::backendBaseUrl()))) {
+	if (vto_is_safe_for_secrets(QUrl(vto::settings::backendBaseUrl()))) {
 		vto_log_add_secret(cookie.toStdString());
 		params.insert("cookie", cookie);
 	} else if (!cookie.isEmpty()) {

@@ -15,6 +15,7 @@
 #include <host-api/settings.h>
 #include <libbasekit/basekit-files.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/url-safety.h>
 #include <libwebfetch/reply.h>
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/ChannelDefines.h>
@@ -292,7 +293,7 @@ void VTOAPIFacebook::getLongLiveUserAccessToken(const VTOPlatformFacebook *platf
 		});
 	printRequestStartLog(api, request.originalUrl().toString());
 	const auto onFail = [callback](const RetData &data) { callback(data, QString()); };
-	if (!isSafeUrlForSecrets(request.originalUrl())) {
+	if (!vto_is_safe_for_secrets(request.originalUrl())) {
 		log_error(false, k_fb_module, __FILE__, __LINE__,
 			  "VTOAPIFacebook %s not sent, the Graph address is neither https nor this machine",
 			  getApiName(api));

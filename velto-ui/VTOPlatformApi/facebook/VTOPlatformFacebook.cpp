@@ -11,6 +11,7 @@
 #include <host-api/settings.h>
 #include <host-api/toast.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/url-safety.h>
 #include <libjournal/journal.h>
 #include <libwidgetkit/ChannelDefines.h>
 
@@ -579,7 +580,7 @@ QJsonObject VTOPlatformFacebook::getLiveStartParams() const
 	}
 	if (hasToken) {
 		// The token lets the back end act on the user's or page's behalf: never over plain http.
-		if (isSafeUrlForSecrets(QUrl(vto::settings::backendBaseUrl()))) {
+		if (vto_is_safe_for_secrets(QUrl(vto::settings::backendBaseUrl()))) {
 			vto_log_add_secret(token.toStdString());
 			params.insert("accessToken", token);
 		} else {

@@ -15,6 +15,7 @@
 
 #include <host-api/net-url-values.h>
 #include <host-api/toast.h>
+#include <libbasekit/url-safety.h>
 #include <libwebfetch/reply.h>
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/ChannelDefines.h>
@@ -65,7 +66,7 @@ QString VTOPlatformGavo::maskedUrlText(const QUrl &url, bool maskLastSegment)
 void VTOPlatformGavo::sendRequest(vto::http::Request &request, bool basicAuth)
 {
 	const QUrl url = request.url();
-	if (!isSafeUrlForSecrets(url)) {
+	if (!vto_is_safe_for_secrets(url)) {
 		// The address carries the login code or a token.
 		log_error(false, gvp_k_module, __FILE__, __LINE__, "gavo request refused: not https (%s)",
 			  maskedUrlText(url, true).toUtf8().constData());

@@ -10,10 +10,10 @@
 
 #include <host-api/host-api.h>
 #include <host-api/net-url-values.h>
+#include <libbasekit/url-safety.h>
 #include <libwebfetch/reply.h>
 #include <libwebfetch/webfetch.h>
 
-#include <QHostAddress>
 #include <QJsonObject>
 #include <QXmlStreamReader>
 
@@ -22,25 +22,6 @@ using Request = vto::http::Request;
 using Reply = vto::http::Reply;
 
 namespace {
-
-bool is_loopback_upload_host(const QString &host)
-{
-	if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-		return true;
-	const QHostAddress address(host);
-	return !address.isNull() && address.isLoopback();
-}
-
-// The address comes from the service's reply and gets the user's picture
-// and the session key: only https leaves the machine.
-bool is_secure_upload_url(const QUrl &url)
-{
-	if (!url.isValid() || url.host().isEmpty())
-		return false;
-	const QString scheme = url.scheme().toLower();
-	return scheme == QLatin1String("https") ||
-	       (scheme == QLatin1String("http") && is_loopback_upload_host(url.host()));
-}
 
 // The text of the root's first direct child element named "url".
 QString uploaded_path(const QByteArray &body)
@@ -110,7 +91,9 @@ void VTOTorvuShoppingLIVEAPI::uploadLocalImage(const Platform *platform, const Q
 	log_info(false, k_log_module, __FILE__, __LINE__,
 		 "Torvu Shopping LIVE upload image, uploadUrl: %s,deliveryUrl = %s", maskedText.constData(),
 		 deliveryUrl.toUtf8().constData());
-	if (!is_secure_upload_url(address)) {
+	// The address comes from the service's reply and gets the user's picture
+	// and the session key: only https leaves the machine.
+	if (!vto_is_safe_for_secrets(address)) {
 		const QByteArray scheme = address.scheme().toUtf8();
 		log_error(false, k_log_module, __FILE__, __LINE__,
 			  "Torvu Shopping LIVE upload image refused: the uploader is no https address (scheme \"%s\")",

@@ -18,6 +18,7 @@
 
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
+#include <libbasekit/url-safety.h>
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <obs-frontend-api.h>
@@ -315,7 +316,7 @@ QJsonObject VTOPlatformYoutube::getLiveStartParams() const
 {
 	QJsonObject params = VTOPlatformBase::getLiveStartParams();
 	params.insert(QStringLiteral("isRehearsal"), m_isRehearsal.load());
-	if (isSafeUrlForSecrets(QUrl(vto::settings::backendBaseUrl()))) {
+	if (vto_is_safe_for_secrets(QUrl(vto::settings::backendBaseUrl()))) {
 		params.insert(QStringLiteral("refreshToken"), getChannelRefreshToken());
 	} else if (!m_refreshTokenWithheldLogged.exchange(true)) {
 		log_warn(false, k_module, __FILE__, __LINE__,

@@ -17,6 +17,7 @@
 #include <host-api/net-url-values.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/url-safety.h>
 #include <libjournal/journal.h>
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ QVariantMap zibbo_first_record()
 
 bool zibbo_secrets_may_go()
 {
-	return isSafeUrlForSecrets(QUrl(vto::settings::backendBaseUrl()));
+	return vto_is_safe_for_secrets(QUrl(vto::settings::backendBaseUrl()));
 }
 
 } // namespace

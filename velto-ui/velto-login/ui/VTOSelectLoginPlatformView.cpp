@@ -21,6 +21,7 @@
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
+#include <libbasekit/url-safety.h>
 #include <libjournal/journal.h>
 #include <libwebfetch/webfetch.h>
 #include <libwebview/browser.h>
@@ -34,7 +35,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHostAddress>
 #include <QLabel>
 #include <QMetaEnum>
 #include <QPushButton>
@@ -76,14 +76,6 @@ QByteArray local_page(const QString &fileName)
 	QString filled = page;
 	filled.replace(QLatin1String("$(lang)"), localeLanguage());
 	return filled.toUtf8();
-}
-
-bool is_loopback_host(const QString &host)
-{
-	if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-		return true;
-	const QHostAddress address(host);
-	return !address.isNull() && address.isLoopback();
 }
 
 void ui_step(const QString &control)
@@ -326,7 +318,8 @@ bool VTOSelectLoginPlatformView::isLoginCallbackUrl(const QString &url, const QS
 	if (!expected.isValid() || expected.host().isEmpty() || !seen.isValid())
 		return false;
 	const QString scheme = expected.scheme().toLower();
-	if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && is_loopback_host(expected.host())))
+	if (scheme != QLatin1String("https") &&
+	    !(scheme == QLatin1String("http") && vto_is_loopback_host(expected.host())))
 		return false;
 	return seen.scheme().toLower() == scheme && seen.host().compare(expected.host(), Qt::CaseInsensitive) == 0 &&
 	       seen.port(scheme == QLatin1String("https") ? 443 : 80) ==
