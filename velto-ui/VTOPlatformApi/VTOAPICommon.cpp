@@ -101,18 +101,6 @@ int wall_clock_secs(const QString &text, bool zulu, int zoneOffsetSecs)
 
 // ---- Downloads ------------------------------------------------------------------------------
 
-void VTOAPICommon::requestAfterTokenRefresh(int refreshType, const std::function<bool()> &refresh,
-					    const std::function<void()> &request, const RequestFailure &onFailure)
-{
-	if (refreshType != NotRefresh && !(refresh && refresh())) {
-		if (onFailure)
-			onFailure(0, QByteArray(), 0);
-		return;
-	}
-	if (request)
-		request();
-}
-
 int VTOAPICommon::downloadTimeoutMs()
 {
 	return vto::settings::downloadTimeoutMs();

@@ -27,12 +27,6 @@ public:
 	enum RefreshType : int { NotRefresh = 0, ValidRefresh = 1, ForceRefresh = 2 };
 
 	using DownloadCallback = std::function<void(bool ok, const QString &path)>;
-	using RequestFailure = std::function<void(int statusCode, const QByteArray &body, int networkError)>;
-
-	// Runs request once the token refresh (when refreshType asks for one)
-	// answered true; a failed refresh calls onFailure(0, {}, 0) instead.
-	static void requestAfterTokenRefresh(int refreshType, const std::function<bool()> &refresh,
-					     const std::function<void()> &request, const RequestFailure &onFailure);
 
 	// The callback runs later on the main thread, or at once (false, "") for
 	// an empty url. Without saveFilePath the file goes to the image cache.

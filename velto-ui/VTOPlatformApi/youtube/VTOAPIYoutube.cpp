@@ -3,6 +3,7 @@
 #include "youtube-replies.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
@@ -55,31 +56,19 @@ QString yt_uuid_of(const VTOPlatformBase *platform)
 	return platform ? platform->getChannelUUID() : QString();
 }
 
-// The request frame: receiver guard, callbacks on the main thread, the
-// failure logged under its name. Credentials are added by the callers.
+// The shared frame with YouTube's own failure log. Credentials are added by the callers.
 void yt_frame(Request &request, const QObject *receiver, const VTOAPIYoutube::SucceedCallback &onSucceed,
 	      const VTOAPIYoutube::FailedCallback &onFailed, const QString &requestName, bool setJsonContentType)
 {
 	if (setJsonContentType)
 		request.contentType(k_yt_json_type);
-	request.timeout(vto::settings::requestTimeoutMs());
-	// Without a receiver nothing bounds the callbacks but the application.
-	const bool guarded = receiver != nullptr;
-	const vto::QObjectPtr<QObject> guard(const_cast<QObject *>(receiver));
-	if (guarded)
-		request.receiver(const_cast<QObject *>(receiver));
-	request.workInMainThread();
-	request.okResult([onSucceed, guarded, guard](const Reply &reply) {
-		if (!onSucceed || vto_get_app_exiting() || (guarded && !guard))
-			return;
-		onSucceed(reply.data());
-	});
-	request.failResult([onFailed, guarded, guard, requestName](const Reply &reply) {
-		VTOAPIYoutube::parseErrorReply(requestName, reply);
-		if (!onFailed || vto_get_app_exiting() || (guarded && !guard))
-			return;
-		onFailed(reply.statusCode(), reply.data(), reply.error());
-	});
+	vto::service::Call call;
+	call.name = requestName;
+	call.receiver = receiver;
+	call.ok = onSucceed;
+	call.fail = onFailed;
+	call.log = &VTOAPIYoutube::parseErrorReply;
+	vto::service::frame(request, call);
 }
 
 // The platform's bearer and the optional API key.
@@ -247,54 +236,46 @@ void VTOAPIYoutube::refreshYoutubeTokenBeforeRequest(VTOPlatformBase *platform, 
 						     const StartStep &startStep, const QObject *receiver,
 						     const SucceedCallback &onSucceed, const FailedCallback &onFailed)
 {
-	if (vto_get_app_exiting())
-		return;
 	const QString uuid = yt_uuid_of(platform);
-	if (refreshType == VTOAPICommon::NotRefresh ||
-	    (refreshType == VTOAPICommon::ValidRefresh && isTokenValid(uuid))) {
-		if (startStep)
-			startStep();
-		else if (onSucceed)
-			onSucceed(QByteArray());
-		return;
-	}
-
-	log_info(false, k_module, __FILE__, __LINE__, "refreshYoutubeTokenBeforeRequest start");
-	const QString refreshToken =
-		VTOChannelDataAPI::instance()->getChannelInfo(uuid).value(channel_data::g_refreshToken).toString();
 	const vto::QObjectPtr<VTOPlatformBase> platformGuard(platform);
-	auto tokenSucceed = [uuid, platformGuard, startStep, onSucceed, onFailed](const QByteArray &body) {
-		log_info(false, k_module, __FILE__, __LINE__, "refreshYoutubeTokenBeforeRequest succeed");
-		const QJsonDocument document = QJsonDocument::fromJson(body);
-		if (!document.isObject()) {
-			log_error(false, k_module, __FILE__, __LINE__,
-				  "refreshYoutubeTokenBeforeRequest failed, doc is not object");
-			if (onFailed)
-				onFailed(k_yt_token_reply_not_object, body, QNetworkReply::InternalServerError);
-			return;
-		}
-		saveTokenToChannel(uuid, document.object(), platformGuard.get());
-		if (startStep)
-			startStep();
-		else if (onSucceed)
-			onSucceed(body);
+	const auto refresh = [uuid, platformGuard, receiver](const vto::service::OkCallback &refreshed,
+							     const vto::service::FailCallback &failed) {
+		log_info(false, k_module, __FILE__, __LINE__, "refreshYoutubeTokenBeforeRequest start");
+		const QString refreshToken = VTOChannelDataAPI::instance()
+						     ->getChannelInfo(uuid)
+						     .value(channel_data::g_refreshToken)
+						     .toString();
+		auto tokenSucceed = [uuid, platformGuard, refreshed, failed](const QByteArray &body) {
+			log_info(false, k_module, __FILE__, __LINE__, "refreshYoutubeTokenBeforeRequest succeed");
+			const QJsonDocument document = QJsonDocument::fromJson(body);
+			if (!document.isObject()) {
+				log_error(false, k_module, __FILE__, __LINE__,
+					  "refreshYoutubeTokenBeforeRequest failed, doc is not object");
+				if (failed)
+					failed(k_yt_token_reply_not_object, body, QNetworkReply::InternalServerError);
+				return;
+			}
+			saveTokenToChannel(uuid, document.object(), platformGuard.get());
+			refreshed(body);
+		};
+		auto tokenFailed = [failed](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
+			log_error(false, k_module, __FILE__, __LINE__, "refreshYoutubeTokenBeforeRequest failed");
+			if (failed)
+				failed(statusCode, body, error);
+		};
+		// Neither the old bearer nor "key": the form alone identifies the client.
+		Request request(Request::ExcludeDefaultHeaders);
+		yt_frame(request, receiver, tokenSucceed, tokenFailed, VTOYoutubeRequest::tokenRefresh, false);
+		request.contentType(k_yt_form_type)
+			.method(Request::Post)
+			.url(QUrl(vto::settings::youtubeTokenUrl()))
+			.urlParams({{QStringLiteral("part"), QStringLiteral("snippet,status")}})
+			.body(yt_token_form(refreshToken))
+			.withLog();
+		vto::service::send(request);
 	};
-	auto tokenFailed = [onFailed](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
-		log_error(false, k_module, __FILE__, __LINE__, "refreshYoutubeTokenBeforeRequest failed");
-		if (onFailed)
-			onFailed(statusCode, body, error);
-	};
-
-	// Neither the old bearer nor "key": the form alone identifies the client.
-	Request request(Request::ExcludeDefaultHeaders);
-	yt_frame(request, receiver, tokenSucceed, tokenFailed, VTOYoutubeRequest::tokenRefresh, false);
-	request.contentType(k_yt_form_type)
-		.method(Request::Post)
-		.url(QUrl(vto::settings::youtubeTokenUrl()))
-		.urlParams({{QStringLiteral("part"), QStringLiteral("snippet,status")}})
-		.body(yt_token_form(refreshToken))
-		.withLog();
-	vto::http::request(request);
+	vto::service::sendAfterRefresh(
+		refreshType, [uuid] { return isTokenValid(uuid); }, refresh, startStep, onSucceed, onFailed);
 }
 
 void VTOAPIYoutube::saveTokenToChannel(const QString &channelUuid, const QJsonObject &reply, VTOPlatformBase *platform)
@@ -388,7 +369,7 @@ void VTOAPIYoutube::requestScheduleList(VTOPlatformYoutube *platform, const QObj
 					     {"broadcastStatus", "upcoming"},
 					     {"maxResults", "51"}})
 				 .withLog();
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -406,7 +387,7 @@ void VTOAPIYoutube::requestCurrentSelectData(VTOPlatformYoutube *platform, const
 				 .url(yt_api_url("/liveBroadcasts"))
 				 .urlParams({{"part", "contentDetails,snippet,status"}, {"id", id}});
 			 VTOAPICommon::maskingUrlKeys(request, {id});
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -425,7 +406,7 @@ void VTOAPIYoutube::requestLiveBroadcastStatus(VTOPlatformYoutube *platform, con
 			 // The request's own line too: a poll's id is no more public than the others'.
 			 VTOAPICommon::maskingUrlKeys(request, {id});
 			 VTOAPICommon::maskingAfterUrlKeys(request, {id});
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -451,7 +432,7 @@ void VTOAPIYoutube::requestLiveBroadcastsInsert(VTOPlatformYoutube *platform, co
 				 .urlParams({{"part", "snippet,status,contentDetails"}})
 				 .body(body);
 			 VTOAPICommon::maskingUrlKeys(request, {id});
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -470,7 +451,7 @@ void VTOAPIYoutube::requestLiveBroadcastsUpdate(VTOPlatformYoutube *platform, co
 				 .urlParams({{"part", "contentDetails,status"}})
 				 .body(body)
 				 .withLog();
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -494,7 +475,7 @@ void VTOAPIYoutube::requestLiveBroadcastsBindOrUnbind(VTOPlatformYoutube *platfo
 			 }
 			 request.method(Request::Post).url(yt_api_url("/liveBroadcasts/bind")).urlParams(params);
 			 VTOAPICommon::maskingUrlKeys(request, masked);
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -513,7 +494,7 @@ void VTOAPIYoutube::requestTestLive(VTOPlatformYoutube *platform, const QObject 
 					     {"id", id},
 					     {"part", "status,snippet,contentDetails"}});
 			 VTOAPICommon::maskingUrlKeys(request, {id});
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -547,7 +528,7 @@ void VTOAPIYoutube::requestStopLive(VTOPlatformYoutube *platform, const QObject 
 		.urlParams({{"broadcastStatus", "complete"}, {"id", id}, {"part", "status"}})
 		.allowAbort(false);
 	VTOAPICommon::maskingUrlKeys(request, {id});
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 // ---- Streams --------------------------------------------------------------------------------
@@ -569,7 +550,7 @@ void VTOAPIYoutube::requestLiveStream(VTOPlatformYoutube *platform, const QList<
 			 // A stream's id names its ingest: no more public than its key.
 			 VTOAPICommon::maskingUrlKeys(request, masked);
 			 VTOAPICommon::maskingAfterUrlKeys(request, masked);
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -591,7 +572,7 @@ void VTOAPIYoutube::requestLiveStreamsInsert(VTOPlatformYoutube *platform, const
 				 .urlParams({{"part", "snippet,cdn,contentDetails,status"}})
 				 .body(body);
 			 VTOAPICommon::maskingUrlKeys(request, {id});
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -606,7 +587,7 @@ void VTOAPIYoutube::requestDeleteStream(VTOPlatformYoutube *platform, const QObj
 				 yt_request(live, receiver, onSucceed, onFailed, VTOYoutubeRequest::liveStreamsDelete);
 			 request.method(Request::Delete).url(yt_api_url("/liveStreams")).urlParams({{"id", streamId}});
 			 VTOAPICommon::maskingUrlKeys(request, {streamId});
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -632,7 +613,7 @@ void VTOAPIYoutube::requestCategoryID(VTOPlatformYoutube *platform, const QObjec
 				 .url(yt_api_url("/videos"))
 				 .urlParams({{"id", ids.join(QLatin1Char(','))}, {"part", "snippet,status"}});
 			 VTOAPICommon::maskingUrlKeys(request, ids);
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -651,7 +632,7 @@ void VTOAPIYoutube::requestUpdateVideoData(VTOPlatformYoutube *platform, const Q
 				 .urlParams({{"part", "snippet,status"}})
 				 .body(body)
 				 .withLog();
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -669,7 +650,7 @@ void VTOAPIYoutube::requestVideoStatus(VTOPlatformYoutube *platform, const QObje
 				 .urlParams({{"part", "statistics, liveStreamingDetails"}, {"id", id}});
 			 VTOAPICommon::maskingUrlKeys(request, {id});
 			 VTOAPICommon::maskingAfterUrlKeys(request, {id});
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -688,7 +669,7 @@ void VTOAPIYoutube::requestCategoryList(VTOPlatformYoutube *platform, const QObj
 					     {"regionCode", "US"},
 					     {"part", "snippet"}})
 				 .withLog();
-			 vto::http::request(request);
+			 vto::service::send(request);
 		 });
 }
 
@@ -721,5 +702,5 @@ void VTOAPIYoutube::uploadImage(VTOPlatformYoutube *platform, const QObject *rec
 		.url(QUrl(vto::settings::youtubeGoogleApiHost() + QStringLiteral("/upload/youtube/v3/thumbnails/set")))
 		.multipartFile(QStringLiteral("name"), QFileInfo(imagePath).fileName(), picture);
 	VTOAPICommon::maskingUrlKeys(request, {videoId});
-	vto::http::request(request);
+	vto::service::send(request);
 }

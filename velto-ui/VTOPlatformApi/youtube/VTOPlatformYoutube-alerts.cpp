@@ -4,6 +4,7 @@
 #include "VTOPlatformYoutube.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
@@ -54,10 +55,7 @@ void VTOPlatformYoutube::showNetworkAlert(int statusCode, const QByteArray &body
 {
 	if (!isAlertAllowed())
 		return;
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = statusCode;
-	net.networkError = networkError;
-	net.body = body;
+	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, networkError);
 	const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->showAlert(
 		net, getChannelName(), customErrName, createAlertExtraData(requestName), alertParent());
 	dealAlertResult(result, requestName, reason);

@@ -12,6 +12,7 @@
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOServerStreamHandler.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "common/VTOClock.h"
@@ -212,10 +213,7 @@ void VTOPlatformYoutube::dealLiveStreamStatusSucceed(const QByteArray &body, boo
 
 void VTOPlatformYoutube::dealLiveStreamStatusFailed(int statusCode, const QByteArray &body, int networkError)
 {
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = statusCode;
-	net.networkError = networkError;
-	net.body = body;
+	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, networkError);
 	VTOErrorHandler *handler = VTOErrorHandler::instance();
 	VTOErrorHandler::RetData result =
 		handler->getAlertString(net, getChannelName(), VTOErrCustomKey_LoadLiveInfoFailed,
@@ -343,10 +341,7 @@ void VTOPlatformYoutube::requestStartTest()
 
 void VTOPlatformYoutube::dealStartTestFailed(int statusCode, const QByteArray &body, int networkError)
 {
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = statusCode;
-	net.networkError = networkError;
-	net.body = body;
+	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, networkError);
 	const VTOErrorHandler::ExtraData extra = createAlertExtraData(VTOYoutubeRequest::transitionTesting);
 	VTOErrorHandler *handler = VTOErrorHandler::instance();
 	VTOErrorHandler::RetData result =

@@ -9,6 +9,7 @@
 #include "youtube-replies.h"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "log/log-wrappers.hpp"
 
@@ -243,10 +244,7 @@ void VTOPlatformYoutube::requestScheduleListByGuidePage(const Callback &callback
 				return;
 			std::lock_guard lock(self->m_scheduleMutex);
 			self->m_guideScheduleList.clear();
-			VTOErrorHandler::NetworkData net;
-			net.statusCode = statusCode;
-			net.networkError = error;
-			net.body = body;
+			const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, error);
 			const QString channelName = self->getChannelName();
 			const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
 				net, channelName, VTOErrCustomKey_LoadLiveInfoFailed,

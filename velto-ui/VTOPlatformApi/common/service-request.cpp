@@ -1,0 +1,151 @@
+#include "service-request.hpp"
+
+#include "VTOPlatformApi/VTOAPICommon.h"
+#include "log/log-wrappers.hpp"
+
+#include <host-api/gpop-connection.h>
+#include <host-api/net-url-values.h>
+#include <host-api/settings.h>
+#include <libbasekit/basekit.h>
+#include <libwebfetch/webfetch.h>
+
+#include <QCoreApplication>
+#include <QUrl>
+
+namespace vto::service {
+
+namespace {
+
+constexpr const char *k_module = "PlatformService";
+
+void default_failure_log(const QString &name, const vto::http::Reply &reply)
+{
+	if (name.isEmpty())
+		return;
+	log_error(false, k_module, __FILE__, __LINE__, "%s failed. statusCode:%d networkError:%d",
+		  name.toUtf8().constData(), reply.statusCode(), int(reply.error()));
+}
+
+} // namespace
+
+void frame(vto::http::Request &request, const Call &call)
+{
+	request.timeout(call.timeoutMs > 0 ? call.timeoutMs : vto::settings::requestTimeoutMs());
+	// libwebfetch drops the answers of a receiver that is gone; the owner is
+	// checked here, on the thread the answer reaches.
+	if (call.receiver && !call.mainThread)
+		request.receiver(const_cast<QObject *>(call.receiver));
+	request.workInMainThread();
+	const bool hasOwner = call.owner != nullptr;
+	const vto::QObjectPtr<QObject> owner(const_cast<QObject *>(call.owner));
+	const bool hasBound = call.mainThread && call.receiver;
+	const vto::QObjectPtr<QObject> bound(const_cast<QObject *>(call.receiver));
+	const auto deliverable = [hasOwner, owner, hasBound, bound] {
+		return !vto_get_app_exiting() && (!hasOwner || owner) && (!hasBound || bound);
+	};
+	request.okResult([ok = call.ok, okReply = call.okReply, deliverable](const vto::http::Reply &reply) {
+		if ((!ok && !okReply) || !deliverable())
+			return;
+		if (okReply)
+			okReply(reply);
+		else
+			ok(reply.data());
+	});
+	request.failResult(
+		[fail = call.fail, log = call.log, name = call.name, deliverable](const vto::http::Reply &reply) {
+			if (log)
+				log(name, reply);
+			else
+				default_failure_log(name, reply);
+			if (fail && deliverable())
+				fail(reply.statusCode(), reply.data(), reply.error());
+		});
+}
+
+void send(vto::http::Request request, const Call &call)
+{
+	frame(request, call);
+	vto::http::request(request);
+}
+
+void send(const vto::http::Request &framed)
+{
+	vto::http::request(framed);
+}
+
+void failWithoutSending(const Call &call, QNetworkReply::NetworkError error)
+{
+	if (!call.fail)
+		return;
+	QObject *context =
+		call.receiver && !call.mainThread ? const_cast<QObject *>(call.receiver) : QCoreApplication::instance();
+	if (!context)
+		return;
+	const bool hasOwner = call.owner != nullptr;
+	const vto::QObjectPtr<QObject> owner(const_cast<QObject *>(call.owner));
+	const bool hasBound = call.mainThread && call.receiver;
+	const vto::QObjectPtr<QObject> bound(const_cast<QObject *>(call.receiver));
+	// The context ends the queued call with it; the others are checked when it runs.
+	QMetaObject::invokeMethod(
+		context,
+		[fail = call.fail, hasOwner, owner, hasBound, bound, error] {
+			if (!vto_get_app_exiting() && (!hasOwner || owner) && (!hasBound || bound))
+				fail(0, QByteArray(), error);
+		},
+		Qt::QueuedConnection);
+}
+
+void sendAfterRefresh(int refreshType, const std::function<bool()> &tokenValid, const TokenRefresh &refresh,
+		      const std::function<void()> &sendCall, const OkCallback &ok, const FailCallback &fail)
+{
+	if (vto_get_app_exiting())
+		return;
+	const auto proceed = [sendCall, ok](const QByteArray &body) {
+		if (sendCall)
+			sendCall();
+		else if (ok)
+			ok(body);
+	};
+	if (refreshType == VTOAPICommon::NotRefresh ||
+	    (refreshType == VTOAPICommon::ValidRefresh && tokenValid && tokenValid())) {
+		proceed(QByteArray());
+		return;
+	}
+	if (!refresh) {
+		if (fail)
+			fail(0, QByteArray(), QNetworkReply::AuthenticationRequiredError);
+		return;
+	}
+	refresh(proceed, fail);
+}
+
+QString backendApiBase()
+{
+	// A base set without the place marker is taken as it stands.
+	const QString base = VTONetUrlValues::VELTO_API_BASE_ACT();
+	return base.contains(QLatin1String("%1")) ? base.arg(vto_get_gpop_connection().apiBase) : base;
+}
+
+QString pathSegment(const QString &id)
+{
+	return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+VTOErrorHandler::NetworkData networkData(int statusCode, const QByteArray &body, int networkError)
+{
+	VTOErrorHandler::NetworkData net;
+	net.statusCode = statusCode;
+	net.networkError = networkError;
+	net.body = body;
+	return net;
+}
+
+VTOErrorHandler::RetData failureRecord(int statusCode, const QByteArray &body, int networkError,
+				       const QString &platformName, const VTOErrorHandler::ExtraData &extra,
+				       const QString &customErrName)
+{
+	return VTOErrorHandler::instance()->getAlertString(networkData(statusCode, body, networkError), platformName,
+							   customErrName, extra);
+}
+
+} // namespace vto::service
