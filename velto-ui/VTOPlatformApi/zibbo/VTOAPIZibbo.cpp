@@ -3,18 +3,17 @@
 #include "VTOPlatformZibbo.h"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
 
-#include <host-api/gpop-connection.h>
 #include <host-api/net-url-values.h>
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 #include <libwebfetch/reply.h>
 #include <libwebfetch/webfetch.h>
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -28,37 +27,6 @@ constexpr const char *k_zibbo_json_content_type = "application/json;charset=UTF-
 
 using Request = vto::http::Request;
 using Reply = vto::http::Reply;
-
-// What a reply may still be delivered to: the caller's receiver and the
-// platform, each told from a later object at its address.
-struct ZibboReceivers {
-	ZibboReceivers(const QObject *receiver, const VTOPlatformZibbo *platform)
-		: hasReceiver(receiver != nullptr), receiver(const_cast<QObject *>(receiver)),
-		  hasPlatform(platform != nullptr),
-		  platform(static_cast<QObject *>(const_cast<VTOPlatformZibbo *>(platform)))
-	{
-	}
-	bool alive() const { return (!hasReceiver || receiver) && (!hasPlatform || platform); }
-	bool hasReceiver;
-	vto::QObjectPtr<QObject> receiver;
-	bool hasPlatform;
-	vto::QObjectPtr<QObject> platform;
-};
-
-// Runs job on the main thread while the application and both receivers
-// live, unless the application began to exit in between.
-void zibbo_post(const ZibboReceivers &receivers, std::function<void()> job)
-{
-	QCoreApplication *app = QCoreApplication::instance();
-	const vto::QObjectPtr<QObject> appRef(app);
-	if (!appRef || !receivers.alive())
-		return;
-	vto_async_invoke(app, [appRef, receivers, job = std::move(job)] {
-		if (!appRef || !receivers.alive() || vto_get_app_exiting())
-			return;
-		job();
-	});
-}
 
 // A header value that would end its line is not sent.
 bool zibbo_header_safe(const QString &value)
@@ -86,21 +54,16 @@ QString zibbo_committed_live_id(const VTOPlatformZibbo *platform)
 	return platform ? platform->getLiveInfo().liveId : QString();
 }
 
-// An id is one path segment: a "/", "?" or "#" in it cannot reach another address.
-QString zibbo_segment(const QString &id)
-{
-	return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-
 QUrl zibbo_url(const char *path)
 {
-	return QUrl(VTOAPIZibbo::apiBase() + QLatin1String(path));
+	return QUrl(vto::service::backendApiBase() + QLatin1String(path));
 }
 
 // The id fills the path's "%1" only: a "%" in the base stays as it is.
 QUrl zibbo_url(const char *pathPattern, const QString &id)
 {
-	return QUrl(VTOAPIZibbo::apiBase() + QString::fromLatin1(pathPattern).arg(zibbo_segment(id)));
+	return QUrl(vto::service::backendApiBase() +
+		    QString::fromLatin1(pathPattern).arg(vto::service::pathSegment(id)));
 }
 
 // The request with its frame: signed address, method, frame settings.
@@ -130,13 +93,6 @@ namespace VTOAPIZibbo {
 QString requestName(const char *label)
 {
 	return QStringLiteral("ZIBBO ") + QLatin1String(label);
-}
-
-QString apiBase()
-{
-	// A base set without the place marker is taken as it stands.
-	const QString base = VTONetUrlValues::VELTO_API_BASE_ACT();
-	return base.contains(QLatin1String("%1")) ? base.arg(vto_get_gpop_connection().apiBase) : base;
 }
 
 void addCommonHeaders(Request &request, const VTOPlatformZibbo *platform)
@@ -173,25 +129,18 @@ void configDefaultRequest(Request &request, const VTOPlatformZibbo *platform, co
 	addCommonHeaders(request, platform);
 	if (setJsonContentType)
 		request.contentType(QString::fromLatin1(k_zibbo_json_content_type));
-	request.timeout(VELTO_NET_REQUEST_TIMEOUT());
-	if (receiver)
-		request.receiver(const_cast<QObject *>(receiver));
-	const ZibboReceivers receivers(receiver, platform);
-	request.okResult([ok, receivers](const Reply &reply) {
-		if (!ok || vto_get_app_exiting())
-			return;
-		const QByteArray body = reply.data();
-		zibbo_post(receivers, [ok, body] { ok(body); });
-	});
-	request.failResult([fail, receivers, requestName](const Reply &reply) {
-		const int status = reply.statusCode();
-		const QByteArray body = reply.data();
-		const QNetworkReply::NetworkError error = reply.error();
-		logRequestFailed(requestName, status, body);
-		if (!fail || vto_get_app_exiting())
-			return;
-		zibbo_post(receivers, [fail, status, body, error] { fail(status, body, error); });
-	});
+	vto::service::Call call;
+	call.name = QString::fromUtf8(requestName);
+	call.receiver = receiver;
+	call.mainThread = true;
+	call.owner = platform;
+	call.ok = ok;
+	call.fail = fail;
+	call.log = [](const QString &name, const Reply &reply) {
+		logRequestFailed(name.toUtf8(), reply.statusCode(), reply.data());
+	};
+	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
+	vto::service::frame(request, call);
 }
 
 void requestChannelList(const QObject *receiver, const VTOPlatformZibbo *platform, const OkCallback &ok,
@@ -204,7 +153,7 @@ void requestChannelList(const QObject *receiver, const VTOPlatformZibbo *platfor
 	request.method(Request::Get);
 	zibbo_sign(request, zibbo_url("/partner/torvu/service/zibbo/channel/list"));
 	request.withLog(QString());
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void requestChannelOrLiveInfo(const QObject *receiver, bool isChannel, const VTOPlatformZibbo *platform,
@@ -221,7 +170,7 @@ void requestChannelOrLiveInfo(const QObject *receiver, bool isChannel, const VTO
 		zibbo_sign(request,
 			   zibbo_url("/partner/torvu/service/zibbo/live/%1", zibbo_committed_live_id(platform)));
 	request.withLog(QString());
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void requestCreateLive(const QObject *receiver, const VTOZibboLiveinfoData &data, const VTOPlatformZibbo *platform,
@@ -235,7 +184,7 @@ void requestCreateLive(const QObject *receiver, const VTOZibboLiveinfoData &data
 	zibbo_sign(request, zibbo_url("/partner/torvu/service/zibbo/%1/live", zibbo_channel_id(platform)));
 	VTOAPICommon::maskingUrlKeys(request, {});
 	request.body(zibbo_live_body(data));
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void requestUpdateLiveInfo(const QObject *receiver, const VTOZibboLiveinfoData &data, const VTOPlatformZibbo *platform,
@@ -248,7 +197,7 @@ void requestUpdateLiveInfo(const QObject *receiver, const VTOZibboLiveinfoData &
 	zibbo_sign(request, zibbo_url("/partner/torvu/service/zibbo/live/%1", data.liveId));
 	VTOAPICommon::maskingUrlKeys(request, {});
 	request.body(zibbo_live_body(data));
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void requestSearchCategory(const QObject *receiver, const QString &keyword, const VTOPlatformZibbo *platform,
@@ -262,7 +211,7 @@ void requestSearchCategory(const QObject *receiver, const QString &keyword, cons
 	zibbo_sign(request, zibbo_url("/partner/torvu/service/zibbo/search/categories"));
 	request.urlParams({{QStringLiteral("keyword"), keyword}});
 	request.withLog(QString());
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void uploadImage(const QObject *receiver, const VTOZibboLiveinfoData &data, const QString &imagePath,
@@ -276,7 +225,7 @@ void uploadImage(const QObject *receiver, const VTOZibboLiveinfoData &data, cons
 	zibbo_sign(request, zibbo_url("/partner/torvu/service/zibbo/live/%1/thumbnail", data.liveId));
 	request.timeout(VELTO_NET_DOWNLOAD_TIMEOUT());
 	request.form(QStringLiteral("thumbnailFile"), imagePath, true);
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void deleteImage(const QObject *receiver, const VTOZibboLiveinfoData &data, const VTOPlatformZibbo *platform,
@@ -288,7 +237,7 @@ void deleteImage(const QObject *receiver, const VTOZibboLiveinfoData &data, cons
 	Request request = zibbo_request(receiver, platform, ok, fail, k_label_delete_image, false);
 	request.method(Request::Delete);
 	zibbo_sign(request, zibbo_url("/partner/torvu/service/zibbo/live/%1/thumbnail", data.liveId));
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void logRequestFailed(const QByteArray &requestName, int statusCode, const QByteArray &body)

@@ -37,9 +37,6 @@ inline constexpr const char k_label_search[] = "Get /partner/torvu/service/zibbo
 inline constexpr const char k_label_upload_image[] = "Post /partner/torvu/service/zibbo/live/{id}/thumbnail";
 inline constexpr const char k_label_delete_image[] = "Delete /partner/torvu/service/zibbo/live/{id}/thumbnail";
 
-// The base every path is appended to: the back end's API base address.
-QString apiBase();
-
 void requestChannelList(const QObject *receiver, const VTOPlatformZibbo *platform, const OkCallback &ok,
 			const FailCallback &fail);
 // isChannel: the platform's channel; else its committed live.

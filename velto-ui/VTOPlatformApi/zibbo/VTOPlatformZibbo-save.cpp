@@ -9,6 +9,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
 
@@ -44,15 +45,6 @@ bool zibbo_string_of(const QByteArray &body, const QString &key, QString &text, 
 	return true;
 }
 
-VTOErrorHandler::NetworkData zibbo_net(int statusCode, const QByteArray &body, QNetworkReply::NetworkError error)
-{
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = statusCode;
-	net.networkError = int(error);
-	net.body = body;
-	return net;
-}
-
 } // namespace
 
 // ---- Alerts ------------------------------------------------------------------------------
@@ -68,9 +60,9 @@ VTOErrorHandler::ExtraData VTOPlatformZibbo::alertExtra(const QString &requestNa
 void VTOPlatformZibbo::showRequestAlert(const QString &requestName, const char *customErrName, int statusCode,
 					const QByteArray &body, QNetworkReply::NetworkError error)
 {
-	const VTOErrorHandler::RetData result =
-		VTOErrorHandler::instance()->showAlert(zibbo_net(statusCode, body, error), getChannelName(),
-						       QString::fromLatin1(customErrName), alertExtra(requestName));
+	const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->showAlert(
+		vto::service::networkData(statusCode, body, error), getChannelName(),
+		QString::fromLatin1(customErrName), alertExtra(requestName));
 	afterAlert(result, requestName, QString());
 }
 
@@ -289,7 +281,7 @@ void VTOPlatformZibbo::requestSearchCategory(const QWidget *receiver, const QStr
 		},
 		[this, name, query](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
 			const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
-				zibbo_net(statusCode, body, error), getChannelName(),
+				vto::service::networkData(statusCode, body, error), getChannelName(),
 				QString::fromLatin1(VTOErrCustomKey_UpdateLiveInfoFailed), alertExtra(name));
 			const QString message = result.errorCode == VTOErrorHandler::k_code_network_failure
 							? result.alertMsg

@@ -8,6 +8,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
@@ -298,12 +299,8 @@ void VTOPlatformZibbo::requestChannelInfo(const QVariantMap &srcInfo, const Reco
 			VTOErrorHandler::ExtraData extra =
 				alertExtra(VTOAPIZibbo::requestName(VTOAPIZibbo::k_label_channel_list));
 			extra.phase = QString::fromLatin1(VTOErrPhaseLogin);
-			VTOErrorHandler::NetworkData net;
-			net.statusCode = statusCode;
-			net.networkError = int(error);
-			net.body = body;
 			const VTOErrorHandler::RetData result =
-				VTOErrorHandler::instance()->getAlertString(net, getChannelName(), QString(), extra);
+				vto::service::failureRecord(statusCode, body, error, getChannelName(), extra);
 			QVariantMap record = srcInfo;
 			record[zibbo_data::g_channelSreLoginFailed] =
 				QStringLiteral("Get Channel List Failed, result:%1").arg(result.errorCode);
