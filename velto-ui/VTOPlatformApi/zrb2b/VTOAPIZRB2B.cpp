@@ -3,11 +3,11 @@
 #include "VTOPlatformZRB2B.h"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
 
-#include <host-api/gpop-connection.h>
 #include <host-api/net-url-values.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
@@ -29,32 +29,10 @@ constexpr const char *k_json_content_type = "application/json;charset=UTF-8";
 using Request = vto::http::Request;
 using Reply = vto::http::Reply;
 
-// Runs job on the main thread while the application and the receiver live.
-void zrb2b_post(const QObject *receiver, std::function<void()> job)
-{
-	QCoreApplication *app = QCoreApplication::instance();
-	const vto::QObjectPtr<QObject> appRef(app);
-	const bool hasReceiver = receiver != nullptr;
-	const vto::QObjectPtr<QObject> receiverRef(const_cast<QObject *>(receiver));
-	if (!appRef)
-		return;
-	vto_async_invoke(app, [appRef, hasReceiver, receiverRef, job = std::move(job)] {
-		if (!appRef || (hasReceiver && !receiverRef) || vto_get_app_exiting())
-			return;
-		job();
-	});
-}
-
-// An id is one path segment: a "/", "?" or "#" in it cannot reach another address.
-QString zrb2b_segment(const QString &id)
-{
-	return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-
 QString zrb2b_service_path()
 {
-	return VTOAPIZRB2B::apiBase() + QStringLiteral("/partner/zorp/service/") +
-	       zrb2b_segment(VTOLoginUserInfo::instance()->getZORPServiceId());
+	return vto::service::backendApiBase() + QStringLiteral("/partner/zorp/service/") +
+	       vto::service::pathSegment(VTOLoginUserInfo::instance()->getZORPServiceId());
 }
 
 Request zrb2b_request(const QObject *receiver, const VTOPlatformZRB2B *platform, const VTOAPIZRB2B::OkCallback &ok,
@@ -73,7 +51,7 @@ void zrb2b_send(const char *startLine, const QObject *receiver, const VTOPlatfor
 {
 	log_info(false, k_module, __FILE__, __LINE__, "%s", startLine);
 	VTOAPIZRB2B::refreshTokenBeforeRequest(
-		platform, refreshType, [build] { vto::http::request(build()); }, receiver, {}, fail);
+		platform, refreshType, [build] { vto::service::send(build()); }, receiver, {}, fail);
 }
 
 } // namespace
@@ -101,13 +79,6 @@ VTOZRB2BLiveinfoData::VTOZRB2BLiveinfoData(const QString &channelUUID) : scope(Q
 
 namespace VTOAPIZRB2B {
 
-QString apiBase()
-{
-	// A base set without the place marker is taken as it stands.
-	const QString base = VTONetUrlValues::VELTO_API_BASE_ACT();
-	return base.contains(QLatin1String("%1")) ? base.arg(vto_get_gpop_connection().apiBase) : base;
-}
-
 QString authBase()
 {
 	return QStringLiteral("%1/%2").arg(vto::settings::apiGatewayBaseUrl(),
@@ -129,24 +100,17 @@ void configDefaultRequest(Request &request, const QObject *receiver, const VTOPl
 		request.rawHeader("X-velto-access-token", token.toUtf8());
 	}
 	request.contentType(QString::fromLatin1(k_json_content_type));
-	request.timeout(VELTO_NET_REQUEST_TIMEOUT());
-	if (receiver)
-		request.receiver(const_cast<QObject *>(receiver));
-	request.okResult([ok, receiver](const Reply &reply) {
-		if (!ok || vto_get_app_exiting())
-			return;
-		const QByteArray body = reply.data();
-		zrb2b_post(receiver, [ok, body] { ok(body); });
-	});
-	request.failResult([fail, receiver, logName](const Reply &reply) {
-		const int status = reply.statusCode();
-		const QByteArray body = reply.data();
-		const QNetworkReply::NetworkError error = reply.error();
-		logRequestFailed(logName, status, body);
-		if (!fail || vto_get_app_exiting())
-			return;
-		zrb2b_post(receiver, [fail, status, body, error] { fail(status, body, error); });
-	});
+	vto::service::Call call;
+	call.name = QString::fromUtf8(logName);
+	call.receiver = receiver;
+	call.mainThread = true;
+	call.ok = ok;
+	call.fail = fail;
+	call.log = [](const QString &name, const Reply &reply) {
+		logRequestFailed(name.toUtf8(), reply.statusCode(), reply.data());
+	};
+	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
+	vto::service::frame(request, call);
 }
 
 void logRequestFailed(const QByteArray &logName, int statusCode, const QByteArray &body)
@@ -165,46 +129,39 @@ void logRequestFailed(const QByteArray &logName, int statusCode, const QByteArra
 void refreshTokenBeforeRequest(const VTOPlatformZRB2B *platform, int refreshType, const RequestFunction &request,
 			       const QObject *receiver, const OkCallback &ok, const FailCallback &fail)
 {
-	if (vto_get_app_exiting())
-		return;
-	VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
-	if (refreshType == NotRefresh ||
-	    (refreshType == ValidRefresh && isTokenStillValid(int(user->getZORPExpiresIn())))) {
-		if (request)
-			request();
-		else if (ok)
-			ok(QByteArray());
-		return;
-	}
-	log_info(false, k_module, __FILE__, __LINE__, "refreshTokenBeforeRequest start");
-	const auto onRefreshed = [request, ok, fail](const QByteArray &body) {
-		zrb2b_replies::RefreshedToken token;
-		if (!zrb2b_replies::readRefreshedToken(body, getCurrentSecsSinceEpoch(), token)) {
-			log_error(false, k_module, __FILE__, __LINE__,
-				  "refreshTokenBeforeRequest failed, doc is not object");
-			if (fail)
-				fail(1999, body, QNetworkReply::NetworkError(401));
-			return;
-		}
-		log_info(false, k_module, __FILE__, __LINE__, "refreshTokenBeforeRequest succeed");
-		vto_log_add_secret(token.accessToken.toStdString());
-		vto_log_add_secret(token.refreshToken.toStdString());
-		VTOLoginUserInfo::instance()->setZRB2BTokenInfo(token.accessToken, token.refreshToken, token.expiresAt);
-		if (request)
-			request();
-		else if (ok)
-			ok(body);
+	const auto refresh = [platform, receiver](const OkCallback &refreshed, const FailCallback &failed) {
+		log_info(false, k_module, __FILE__, __LINE__, "refreshTokenBeforeRequest start");
+		const auto onRefreshed = [refreshed, failed](const QByteArray &body) {
+			zrb2b_replies::RefreshedToken token;
+			if (!zrb2b_replies::readRefreshedToken(body, getCurrentSecsSinceEpoch(), token)) {
+				log_error(false, k_module, __FILE__, __LINE__,
+					  "refreshTokenBeforeRequest failed, doc is not object");
+				if (failed)
+					failed(1999, body, QNetworkReply::NetworkError(401));
+				return;
+			}
+			log_info(false, k_module, __FILE__, __LINE__, "refreshTokenBeforeRequest succeed");
+			vto_log_add_secret(token.accessToken.toStdString());
+			vto_log_add_secret(token.refreshToken.toStdString());
+			VTOLoginUserInfo::instance()->setZRB2BTokenInfo(token.accessToken, token.refreshToken,
+									token.expiresAt);
+			refreshed(body);
+		};
+		VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
+		Request refreshRequest(Request::ExcludeDefaultHeaders);
+		configDefaultRequest(refreshRequest, receiver, platform, onRefreshed, failed,
+				     QByteArrayLiteral("refreshTokenBeforeRequest"), false);
+		refreshRequest.method(Request::Post);
+		refreshRequest.hmacUrl(QUrl(authBase() + QStringLiteral("/oauth/zorp/refresh")),
+				       VTONetUrlValues::VTO_PC_HMAC_KEY_ACT());
+		refreshRequest.urlParams({{QStringLiteral("serviceId"), user->getZORPServiceId()}});
+		refreshRequest.withLog(QString());
+		refreshRequest.body(QJsonObject{{"refreshToken", user->getZORPRefreshToken()}});
+		vto::service::send(refreshRequest);
 	};
-	Request refreshRequest(Request::ExcludeDefaultHeaders);
-	configDefaultRequest(refreshRequest, receiver, platform, onRefreshed, fail,
-			     QByteArrayLiteral("refreshTokenBeforeRequest"), false);
-	refreshRequest.method(Request::Post);
-	refreshRequest.hmacUrl(QUrl(authBase() + QStringLiteral("/oauth/zorp/refresh")),
-			       VTONetUrlValues::VTO_PC_HMAC_KEY_ACT());
-	refreshRequest.urlParams({{QStringLiteral("serviceId"), user->getZORPServiceId()}});
-	refreshRequest.withLog(QString());
-	refreshRequest.body(QJsonObject{{"refreshToken", user->getZORPRefreshToken()}});
-	vto::http::request(refreshRequest);
+	vto::service::sendAfterRefresh(
+		refreshType, [] { return isTokenStillValid(int(VTOLoginUserInfo::instance()->getZORPExpiresIn())); },
+		refresh, request, ok, fail);
 }
 
 void requestChannelList(const QObject *receiver, const VTOPlatformZRB2B *platform, const OkCallback &ok,
@@ -224,9 +181,9 @@ void requestScheduleList(const QObject *receiver, const QString &channelId, cons
 	zrb2b_send("requestScheduleList start", receiver, platform, refreshType, fail, [=] {
 		Request request = zrb2b_request(receiver, platform, ok, fail, "requestScheduleList", Request::Get,
 						QUrl(zrb2b_service_path() + QLatin1Char('/') +
-						     zrb2b_segment(channelId) + QStringLiteral("/lives")));
+						     vto::service::pathSegment(channelId) + QStringLiteral("/lives")));
 		request.urlParams({{QStringLiteral("status"), QStringLiteral("RESERVED")}});
-		VTOAPICommon::maskingUrlKeys(request, {zrb2b_segment(channelId)});
+		VTOAPICommon::maskingUrlKeys(request, {vto::service::pathSegment(channelId)});
 		return request;
 	});
 }
@@ -238,8 +195,8 @@ void requestCreateLive(const QObject *receiver, const VTOZRB2BLiveinfoData &data
 		const QString channelId = platform ? platform->getSubChannelId() : QString();
 		Request request = zrb2b_request(receiver, platform, ok, fail, "requestCreateLive", Request::Post,
 						QUrl(zrb2b_service_path() + QLatin1Char('/') +
-						     zrb2b_segment(channelId) + QStringLiteral("/live")));
-		VTOAPICommon::maskingUrlKeys(request, {zrb2b_segment(channelId)});
+						     vto::service::pathSegment(channelId) + QStringLiteral("/live")));
+		VTOAPICommon::maskingUrlKeys(request, {vto::service::pathSegment(channelId)});
 		// The service starts it at once; a time a little ahead is what it accepts.
 		request.body(QJsonObject{{"title", data.title},
 					 {"description", data.description},
@@ -255,8 +212,8 @@ void requestUpdateLive(const QObject *receiver, const VTOZRB2BLiveinfoData &data
 	zrb2b_send("requestUpdateLive start", receiver, platform, refreshType, fail, [=] {
 		Request request = zrb2b_request(
 			receiver, platform, ok, fail, "requestUpdateLive", Request::Put,
-			QUrl(zrb2b_service_path() + QStringLiteral("/live/") + zrb2b_segment(data.liveId)));
-		VTOAPICommon::maskingUrlKeys(request, {zrb2b_segment(data.liveId)});
+			QUrl(zrb2b_service_path() + QStringLiteral("/live/") + vto::service::pathSegment(data.liveId)));
+		VTOAPICommon::maskingUrlKeys(request, {vto::service::pathSegment(data.liveId)});
 		request.body(QJsonObject{{"title", data.title},
 					 {"description", data.description},
 					 {"scope", data.scope},
@@ -269,8 +226,9 @@ void requestGetLiveInfo(const QObject *receiver, const QString &liveId, const VT
 			const OkCallback &ok, const FailCallback &fail, int refreshType)
 {
 	zrb2b_send("requestGetLiveInfo start", receiver, platform, refreshType, fail, [=] {
-		return zrb2b_request(receiver, platform, ok, fail, "requestGetLiveInfo", Request::Get,
-				     QUrl(zrb2b_service_path() + QStringLiteral("/live/") + zrb2b_segment(liveId)));
+		return zrb2b_request(
+			receiver, platform, ok, fail, "requestGetLiveInfo", Request::Get,
+			QUrl(zrb2b_service_path() + QStringLiteral("/live/") + vto::service::pathSegment(liveId)));
 	});
 }
 

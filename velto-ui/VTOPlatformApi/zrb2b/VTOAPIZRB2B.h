@@ -30,8 +30,7 @@ using FailCallback = std::function<void(int statusCode, const QByteArray &body, 
 // Values of a call's refresh policy: 0 never, 1 within 180 s of expiry, else always.
 enum RefreshType : int { NotRefresh = 0, ValidRefresh = 1, ForceRefresh = 2 };
 
-// The studio's API base and the gateway's authentication base.
-QString apiBase();
+// The gateway's authentication base.
 QString authBase();
 
 void requestChannelList(const QObject *receiver, const VTOPlatformZRB2B *platform, const OkCallback &ok,

@@ -6,6 +6,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/common/VTOJsonReaders.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "log/log-wrappers.hpp"
 
@@ -39,7 +40,8 @@ void VTOPlatformZRB2B::requestChannelInfo(const QVariantMap &srcInfo, const Reco
 			VTOErrorHandler::ExtraData extra = getErrorExtraData(QStringLiteral("requestChannelInfo"));
 			extra.phase = QString::fromLatin1(VTOErrPhaseDashBoard);
 			const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
-				zrb2b_network_data(statusCode, body, error), getFixPlatformName(), QString(), extra);
+				vto::service::networkData(statusCode, body, error), getFixPlatformName(), QString(),
+				extra);
 			QVariantMap record = srcInfo;
 			record[zrb2b_data::g_channelSreLoginFailed] =
 				QStringLiteral("Get Channel List Failed, result:%1").arg(result.errorCode);
@@ -183,7 +185,7 @@ void VTOPlatformZRB2B::requestScheduleListByGuidePage(const FinishedCallback &ca
 			QMutexLocker locker(&self->guideListMutex);
 			self->guideScheduleDatas.clear();
 			const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
-				zrb2b_network_data(statusCode, body, error), self->getFixPlatformName(),
+				vto::service::networkData(statusCode, body, error), self->getFixPlatformName(),
 				QString::fromLatin1(VTOErrCustomKey_LoadLiveInfoFailed),
 				self->getErrorExtraData(QStringLiteral("requestScheduleListByGuidePage")));
 			self->scheduleSelection = createErrorMap(self->getChannelName(), result);

@@ -4,6 +4,7 @@
 #include "VTOPlatformZRB2B.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
 
@@ -122,7 +123,7 @@ void VTOPlatformZRB2B::requestCreateLive(const QObject *receiver, const VTOZRB2B
 				callback(ok);
 		},
 		[this, name, callback](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
-			showNetworkAlert(zrb2b_network_data(statusCode, body, error),
+			showNetworkAlert(vto::service::networkData(statusCode, body, error),
 					 VTOErrCustomKey_StartLiveFailed_Single, name, QString());
 			if (callback)
 				callback(false);
@@ -144,7 +145,7 @@ void VTOPlatformZRB2B::updateLiveinfo(const QObject *receiver, const VTOZRB2BLiv
 				callback(ok);
 		},
 		[this, name, callback](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
-			showNetworkAlert(zrb2b_network_data(statusCode, body, error),
+			showNetworkAlert(vto::service::networkData(statusCode, body, error),
 					 VTOErrCustomKey_UpdateLiveInfoFailed, name, QString());
 			if (callback)
 				callback(false);
@@ -165,7 +166,7 @@ void VTOPlatformZRB2B::requestCurrentSelectData(const FinishedCallback &callback
 				callback(ok);
 		},
 		[this, name, callback](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
-			showNetworkAlert(zrb2b_network_data(statusCode, body, error),
+			showNetworkAlert(vto::service::networkData(statusCode, body, error),
 					 VTOErrCustomKey_LoadLiveInfoFailed, name, QString());
 			if (callback)
 				callback(false);

@@ -115,14 +115,3 @@ private:
 	void onChannelRemoved(const QVariantMap &info);
 	void onLiveEndedSignal(bool apiPrepared, bool apiStarted);
 };
-
-// What the error handler is told of a failed request.
-inline VTOErrorHandler::NetworkData zrb2b_network_data(int statusCode, const QByteArray &body,
-						       QNetworkReply::NetworkError error)
-{
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = statusCode;
-	net.networkError = int(error);
-	net.body = body;
-	return net;
-}
