@@ -8,6 +8,7 @@
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
@@ -101,19 +102,14 @@ struct TwitchPlatformGuards {
 	{
 	}
 
-	// Runs fn on the main thread while the application, the alert parent
-	// and the platform all still exist; else drops it.
-	void post(std::function<void(VTOPlatformTwitch *)> fn) const
+	// Runs fn while the alert parent and the platform both still exist
+	// (the frame has brought the answer to the main thread); else drops it.
+	void run(const std::function<void(VTOPlatformTwitch *)> &fn) const
 	{
-		QCoreApplication *app = QCoreApplication::instance();
-		if (!app || !hadParent)
+		if (!hadParent || vto_get_app_exiting() || !parent)
 			return;
-		vto_async_call(app, [guards = *this, fn = std::move(fn)] {
-			if (vto_get_app_exiting() || !guards.parent)
-				return;
-			if (VTOPlatformTwitch *live = guards.platform.get())
-				fn(live);
-		});
+		if (VTOPlatformTwitch *live = platform.get())
+			fn(live);
 	}
 };
 
@@ -173,32 +169,47 @@ void VTOPlatformTwitch::getChannelInfo(const std::function<void(bool)> &callback
 		.jsonContentType()
 		.rawHeaders(getHeader())
 		.id(QString::fromLatin1(k_twp_service))
-		.timeout(VELTO_NET_REQUEST_TIMEOUT())
-		.withLog(logUrl)
-		.receiver(store)
-		.okResult([uuid, guards, callback](const vto::http::Reply &reply) {
-			const QString game = twitch_replies::gameName(reply.data());
-			VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
-			QVariantMap record = store->getChannelInfo(uuid);
-			if (!record.isEmpty()) {
-				record.insert(g_catogry, game);
-				record.insert(g_displayLine2, game);
-				store->setChannelInfo(record, true, false);
-			}
-			guards.post([callback](VTOPlatformTwitch *) {
-				if (callback)
-					callback(true);
-			});
-		})
-		.failResult([guards, callback](const vto::http::Reply &reply) {
-			log_error(false, k_twp_channel_module, __FILE__, __LINE__, "channel error status code %d",
-				  reply.statusCode());
-			guards.post([callback](VTOPlatformTwitch *) {
-				if (callback)
-					callback(false);
-			});
-		});
-	vto::http::request(request);
+		.withLog(logUrl);
+	// The store keeps the game on its own thread even when the platform went
+	// meanwhile; the caller hears of it on the main thread.
+	vto::service::Call call;
+	call.receiver = store;
+	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
+	call.ok = [uuid, guards, callback](const QByteArray &body) {
+		const QString game = twitch_replies::gameName(body);
+		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+		QVariantMap record = store->getChannelInfo(uuid);
+		if (!record.isEmpty()) {
+			record.insert(g_catogry, game);
+			record.insert(g_displayLine2, game);
+			store->setChannelInfo(record, true, false);
+		}
+		QMetaObject::invokeMethod(
+			QCoreApplication::instance(),
+			[guards, callback] {
+				guards.run([callback](VTOPlatformTwitch *) {
+					if (callback)
+						callback(true);
+				});
+			},
+			Qt::QueuedConnection);
+	};
+	call.fail = [guards, callback](int, const QByteArray &, QNetworkReply::NetworkError) {
+		QMetaObject::invokeMethod(
+			QCoreApplication::instance(),
+			[guards, callback] {
+				guards.run([callback](VTOPlatformTwitch *) {
+					if (callback)
+						callback(false);
+				});
+			},
+			Qt::QueuedConnection);
+	};
+	call.log = [](const QString &, const vto::http::Reply &reply) {
+		log_error(false, k_twp_channel_module, __FILE__, __LINE__, "channel error status code %d",
+			  reply.statusCode());
+	};
+	vto::service::send(request, call);
 }
 
 void VTOPlatformTwitch::requestStreamKey(bool showFailure, const std::function<void(bool)> &callback)
@@ -214,43 +225,40 @@ void VTOPlatformTwitch::requestStreamKey(bool showFailure, const std::function<v
 		.jsonContentType()
 		.rawHeaders(getHeader())
 		.id(QString::fromLatin1(k_twp_service))
-		.timeout(VELTO_NET_REQUEST_TIMEOUT())
-		.withLog(logUrl)
-		.receiver(this)
-		.okResult([guards, callback](const vto::http::Reply &reply) {
-			const int status = reply.statusCode();
-			const QByteArray body = reply.data();
-			guards.post([status, body, callback](VTOPlatformTwitch *live) {
-				live->dealStreamKeySucceed(status, body, callback);
-			});
-		})
-		.failResult([guards, showFailure, callback](const vto::http::Reply &reply) {
-			const int status = reply.statusCode();
-			const int error = int(reply.error());
-			log_ex(false, VTO_LOG_ERROR, k_twp_module, __FILE__, __LINE__,
-			       {{"channel start error", "twitch"}},
-			       "request streamKey api error, code = %d error = %d.", status, error);
-			VTOErrorHandler::NetworkData net;
-			net.statusCode = status;
-			net.networkError = error;
-			net.body = reply.data();
-			const VTOErrorHandler::RetData data = VTOErrorHandler::instance()->getAlertString(
-				net, QString::fromLatin1(k_twp_service), QString(), twp_extra_data(k_twp_key_path));
-			if (!showFailure) {
-				// Nobody is to see an alert, but the caller still hears the outcome.
-				guards.post([callback](VTOPlatformTwitch *) {
-					if (callback)
-						callback(false);
-				});
-				return;
-			}
-			guards.post([data, callback](VTOPlatformTwitch *live) {
-				live->handleStreamKeyError(data);
+		.withLog(logUrl);
+	vto::service::Call call;
+	call.receiver = this;
+	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
+	call.okReply = [guards, callback](const vto::http::Reply &reply) {
+		const int status = reply.statusCode();
+		const QByteArray body = reply.data();
+		guards.run([status, body, callback](VTOPlatformTwitch *live) {
+			live->dealStreamKeySucceed(status, body, callback);
+		});
+	};
+	call.fail = [guards, showFailure, callback](int status, const QByteArray &body,
+						    QNetworkReply::NetworkError error) {
+		const VTOErrorHandler::RetData data = vto::service::failureRecord(
+			status, body, error, QString::fromLatin1(k_twp_service), twp_extra_data(k_twp_key_path));
+		if (!showFailure) {
+			// Nobody is to see an alert, but the caller still hears the outcome.
+			guards.run([callback](VTOPlatformTwitch *) {
 				if (callback)
 					callback(false);
 			});
+			return;
+		}
+		guards.run([data, callback](VTOPlatformTwitch *live) {
+			live->handleStreamKeyError(data);
+			if (callback)
+				callback(false);
 		});
-	vto::http::request(request);
+	};
+	call.log = [](const QString &, const vto::http::Reply &reply) {
+		log_ex(false, VTO_LOG_ERROR, k_twp_module, __FILE__, __LINE__, {{"channel start error", "twitch"}},
+		       "request streamKey api error, code = %d error = %d.", reply.statusCode(), int(reply.error()));
+	};
+	vto::service::send(request, call);
 }
 
 void VTOPlatformTwitch::dealStreamKeySucceed(int statusCode, const QByteArray &body,
@@ -264,12 +272,9 @@ void VTOPlatformTwitch::dealStreamKeySucceed(int statusCode, const QByteArray &b
 						 .toUtf8();
 		log_ex(false, VTO_LOG_ERROR, k_twp_module, __FILE__, __LINE__, {{"channel start error", "twitch"}},
 		       "request streamKey api error, code = %d error = %s.", statusCode, shown.constData());
-		VTOErrorHandler::NetworkData net;
-		net.statusCode = statusCode;
-		net.body = body;
-		VTOErrorHandler::instance()->showAlert(net, QString::fromLatin1(k_twp_service),
-						       QStringLiteral("FailedToStartLive"),
-						       twp_extra_data(k_twp_key_path), getAlertParent());
+		VTOErrorHandler::instance()->showAlert(
+			vto::service::networkData(statusCode, body, 0), QString::fromLatin1(k_twp_service),
+			QStringLiteral("FailedToStartLive"), twp_extra_data(k_twp_key_path), getAlertParent());
 		if (callback)
 			callback(false);
 		return;
