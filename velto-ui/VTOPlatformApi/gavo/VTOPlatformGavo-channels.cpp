@@ -5,6 +5,7 @@
 
 #include "gavo-replies.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
@@ -140,10 +141,8 @@ void VTOPlatformGavo::failChannelStep(const RecordsCallback &callback, const vto
 				      const char *description)
 {
 	m_workRecord[g_channelSreLoginFailed] = QString::fromLatin1(description);
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = reply.statusCode();
-	net.networkError = int(reply.error());
-	net.body = reply.data();
+	const VTOErrorHandler::NetworkData net =
+		vto::service::networkData(reply.statusCode(), reply.data(), reply.error());
 	VTOErrorHandler::ExtraData extra;
 	extra.phase = QString::fromLatin1(VTOErrPhaseLogin);
 	extra.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);

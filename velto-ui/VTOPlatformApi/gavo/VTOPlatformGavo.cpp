@@ -6,6 +6,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/ChannelHandlerFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
@@ -214,10 +215,8 @@ void VTOPlatformGavo::requestLiveStreamKey(const ResultCallback &callback)
 
 VTOErrorHandler::RetData VTOPlatformGavo::startLiveError(const vto::http::Reply &reply) const
 {
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = reply.statusCode();
-	net.networkError = int(reply.error());
-	net.body = reply.data();
+	const VTOErrorHandler::NetworkData net =
+		vto::service::networkData(reply.statusCode(), reply.data(), reply.error());
 	VTOErrorHandler::ExtraData extra;
 	extra.phase = QString::fromLatin1(VTOErrPhaseChannel);
 	extra.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
