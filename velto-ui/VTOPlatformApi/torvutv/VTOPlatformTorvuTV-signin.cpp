@@ -9,6 +9,7 @@
 #include "torvutv-common.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 
 #include <host-api/net-url-values.h>
 #include <libbasekit/basekit.h>
@@ -199,10 +200,8 @@ void VTOPlatformTorvuTV::getAuth2(const QString &url, const char *logName, const
 			VTOErrorHandler::ExtraData extra;
 			extra.extraValues.insert(QStringLiteral("type"), QStringLiteral("auth"));
 			extra.urlPath = QStringLiteral("TorvuTV auth");
-			VTOErrorHandler::NetworkData net;
-			net.statusCode = reply.statusCode();
-			net.networkError = int(reply.error());
-			net.body = reply.data();
+			const VTOErrorHandler::NetworkData net =
+				vto::service::networkData(reply.statusCode(), reply.data(), reply.error());
 			const VTOErrorHandler::RetData record =
 				VTOErrorHandler::instance()->getAlertString(net, platformName(), QString(), extra);
 			const bool ok = reply.isSuccess() && record.errorCode == k_tv_code_nothing;

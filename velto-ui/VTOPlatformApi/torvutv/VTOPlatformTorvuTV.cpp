@@ -9,6 +9,7 @@
 #include "torvutv-common.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 
@@ -184,10 +185,7 @@ void VTOPlatformTorvuTV::handleRequestFailed(const QByteArray &body, const QStri
 	VTOErrorHandler::ExtraData extra;
 	extra.platforms = QStringList{platform_display_name(5)};
 	extra.urlPath = urlPath;
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = statusCode;
-	net.networkError = int(error);
-	net.body = body;
+	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, error);
 	VTOErrorHandler *handler = VTOErrorHandler::instance();
 	const VTOErrorHandler::RetData record = handler->getAlertString(net, platformName(), errorName, extra);
 
