@@ -4,6 +4,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEAPI.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "log/log-wrappers.hpp"
@@ -232,10 +233,7 @@ VTOErrorHandler::RetData VTOAPIFacebook::makeFailRetData(VTOAPI api, int statusC
 	VTOErrorHandler::ExtraData extra;
 	extra.urlPath = QString::fromLatin1(getApiName(api));
 	extra.extraValues.insert(QStringLiteral("requestType"), requestType);
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = statusCode;
-	net.networkError = int(networkError);
-	net.body = body;
+	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, networkError);
 	return fb_failure(VTOErrorHandler::instance()->getAlertString(
 		net, k_fb_platform, QString::fromLatin1(VTOErrCustomKey_UpdateLiveInfoFailedNoService), extra));
 }
