@@ -8,6 +8,7 @@
 #include "VTOPlatformTorvuShoppingLIVE-common.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "config-paths.hpp"
 #include "locale.hpp"
@@ -140,10 +141,7 @@ void VTOPlatformTorvuShoppingLIVE::applyUserInfoResult(const QString &platformNa
 				 VTOTorvuShoppingLIVEAPI::urlTypeLogName(VTOTorvuShoppingLIVEAPI::VTORefreshToken));
 	extra.platforms = QStringList{lookup_text("Channels.torvu_shopping_live")};
 	extra.urlPath = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_REFRESH_TOKEN_ACT();
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = statusCode;
-	net.networkError = networkError;
-	net.body = body;
+	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, networkError);
 	const VTOErrorHandler::RetData error =
 		VTOErrorHandler::instance()->getAlertString(net, QLatin1String(k_platform_name), QString(), extra);
 	const bool expired = error.errorType == VTOErrorHandler::k_error_type_expired_login;

@@ -3,6 +3,7 @@
 #include "VTOPlatformTorvuShoppingLIVE.h"
 #include "VTOTorvuShoppingLIVEAPI-common.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/gpop-connection.h>
@@ -382,10 +383,7 @@ void VTOTorvuShoppingLIVEAPI::processRequestFailCallback(Platform *platform, int
 	VTOErrorHandler::ExtraData extra;
 	extra.extraValues.insert(QStringLiteral("logContent"), urlTypeEnumName(urlType));
 	extra.urlPath = path;
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = statusCode;
-	net.networkError = int(error);
-	net.body = body;
+	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, error);
 	const VTOErrorHandler::RetData result =
 		VTOErrorHandler::instance()->getAlertString(net, QString::fromLatin1(k_service_name), QString(), extra);
 
