@@ -5,6 +5,7 @@
 
 #include "VTOPlatformApi.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
@@ -405,10 +406,8 @@ void VTOPlatformApi::onBroadcastEndRequest(VTOPlatformBase *platform, DualOutput
 	const QString fixName = platform ? platform->getFixPlatformName() : QString();
 	extra.extraValues.insert(QStringLiteral("platform"), fixName);
 	extra.platforms = QStringList{display};
-	VTOErrorHandler::NetworkData net;
-	net.body = QJsonDocument(reason).toJson(QJsonDocument::Indented);
-	const VTOErrorHandler::RetData found =
-		VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("mqtt"), QString(), extra);
+	const VTOErrorHandler::RetData found = vto::service::failureRecord(
+		0, QJsonDocument(reason).toJson(QJsonDocument::Indented), 0, QStringLiteral("mqtt"), extra);
 	// Only a text the tables hold for the server's reason is its alert, not
 	// the general "request failed" every lookup falls back to.
 	const QString alertText = found.isExactMatch ? found.alertMsg : QString();
