@@ -21,6 +21,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,6 +166,17 @@ public:
 	// logged without it. Only 200 succeeds.
 	void resetPasswordEmailRequest(const QString &email, QObject *receiver, EmailOkCallback ok,
 				       EmailFailCallback fail);
+	using PasswordChangeOk = std::function<void()>;
+	using PasswordChangeFail =
+		std::function<void(int statusCode, int networkError, const QByteArray &body, const QString &urlPath)>;
+	// PUTs the signed-in user's old and new password to the back end, signed,
+	// with the session cookie alone; the body is never logged. Only 200 with
+	// a JSON answer succeeds. One callback runs later on the main thread
+	// while receiver exists. An address neither https nor on this machine is
+	// not sent (fail with ProtocolUnknownError). Returns the request to abort.
+	std::optional<vto::http::Request> changePasswordRequest(const QString &oldPassword, const QString &newPassword,
+								QObject *receiver, PasswordChangeOk ok,
+								PasswordChangeFail fail);
 	// The reset reply's cookies become the session cookie only while nobody
 	// is signed in: a signed-in user's session is not replaced by the
 	// anonymous one the reset page hands out. True when stored.
