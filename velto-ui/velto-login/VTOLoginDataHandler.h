@@ -166,6 +166,11 @@ public:
 	// logged without it. Only 200 succeeds.
 	void resetPasswordEmailRequest(const QString &email, QObject *receiver, EmailOkCallback ok,
 				       EmailFailCallback fail);
+	// Whether the back end offers the sign-in whose gateway address is
+	// requestUrl: its own answer to the signed GET (a redirect to the
+	// platform counts; it is not followed, no cookie kept). Waits for it in
+	// a nested event loop.
+	bool snsLoginOffered(const QString &requestUrl);
 	using PasswordChangeOk = std::function<void()>;
 	using PasswordChangeFail =
 		std::function<void(int statusCode, int networkError, const QByteArray &body, const QString &urlPath)>;

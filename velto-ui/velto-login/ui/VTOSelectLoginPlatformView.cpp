@@ -413,7 +413,7 @@ bool VTOSelectLoginPlatformView::loginWithAccount(int type, const QWidget *paren
 		showSignInUnavailable(m_currentPlatform.isEmpty() ? name : m_currentPlatform);
 		return false;
 	}
-	if (!cloud && !snsLoginOffered(requestUrl)) {
+	if (!cloud && !VTOLoginDataHandler::instance()->snsLoginOffered(requestUrl)) {
 		showSignInUnavailable(m_currentPlatform.isEmpty() ? name : m_currentPlatform);
 		return false;
 	}
@@ -474,38 +474,6 @@ bool VTOSelectLoginPlatformView::loginWithAccount(int type, const QWidget *paren
 	}
 	VTOLoginDataHandler::instance()->setLoginName(m_currentPlatform);
 	return VTOLoginDataHandler::instance()->getVeltoUserInfoFromRemote(keptCookies, keptUrl, method);
-}
-
-bool VTOSelectLoginPlatformView::snsLoginOffered(const QString &requestUrl)
-{
-	int status = 0;
-	bool finished = false;
-	QEventLoop loop;
-	vto::http::Request request;
-	request.method(vto::http::Request::Get)
-		.hmacUrl(QUrl(requestUrl), gatewayHmacKey())
-		// Only the gateway's own answer counts: its redirect to the platform
-		// is the sign-in, and no cookie of it is kept.
-		.additional([](QNetworkRequest &r) {
-			r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-			r.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-			r.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-		})
-		.workInMainThread()
-		.receiver(&loop)
-		.timeout(veltoNetRequestTimeout())
-		.result([&status, &finished, &loop](const vto::http::Reply &reply) {
-			status = reply.statusCode();
-			finished = true;
-			loop.quit();
-		});
-	vto::http::request(request);
-	if (!finished)
-		loop.exec();
-	const bool offered = status > 0 && status < 400;
-	if (!offered)
-		log_warn(false, k_module, __FILE__, __LINE__, "the back end offers no such sign-in, status %d", status);
-	return offered;
 }
 
 void VTOSelectLoginPlatformView::showSignInUnavailable(const QString &platform)

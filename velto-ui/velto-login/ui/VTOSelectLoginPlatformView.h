@@ -114,9 +114,6 @@ private:
 	void finishGoogleLogin(const QString &address, const QString &code, const QString &message,
 			       const QByteArray &verifier, const GoogleCallback &callback);
 	bool networkAvailable(bool backendOnly = false);
-	// Whether the gateway answers the sign-in's start page (a redirect or a
-	// page, not an error).
-	bool snsLoginOffered(const QString &requestUrl);
 	// In the login window: this platform's sign-in cannot be used here.
 	void showSignInUnavailable(const QString &platform);
 
