@@ -1,6 +1,7 @@
-// The sources list of a 500-item scene: a full rebuild and one neighbour
-// swap, against the same 500 names put into a plain QListWidget in the same
-// run, on the X server named by DISPLAY:
+// The sources list of a 500-item scene: a full rebuild of the scene shown,
+// a switch to another 500-item scene (every row new) and one neighbour swap,
+// against the same 500 names put into a plain QListWidget in the same run, on
+// the X server named by DISPLAY:
 //   obsui-source-tree-benchmark [rounds]
 
 #include "engine-x11-connection.hpp"
@@ -57,15 +58,17 @@ int main(int argc, char **argv)
 	if (!obs_startup("en-US", config.path().toUtf8().constData(), nullptr))
 		return 1;
 
-	std::vector<double> rebuild, swap, plainFill, plainSwap;
+	std::vector<double> rebuild, switchTo, swap, plainFill, plainSwap;
 	{
 		OBSSceneAutoRelease scene = obs_scene_create("bench");
+		OBSSceneAutoRelease other = obs_scene_create("bench 2");
 		QStringList names;
 		std::vector<OBSSceneItem> items;
 		for (int i = 0; i < kItems; ++i) {
 			names << QStringLiteral("source %1").arg(i);
 			OBSSceneAutoRelease inner = obs_scene_create_private(names.back().toUtf8().constData());
 			items.emplace_back(obs_scene_add(scene, obs_scene_get_source(inner)));
+			obs_scene_add(other, obs_scene_get_source(inner));
 		}
 		SourceTree tree;
 		tree.resize(300, 600);
@@ -80,6 +83,13 @@ int main(int argc, char **argv)
 			tree.RefreshItems();
 			QApplication::processEvents();
 			rebuild.push_back(ms_since(start));
+
+			start = Clock::now();
+			tree.SetScene(other);
+			QApplication::processEvents();
+			switchTo.push_back(ms_since(start));
+			tree.SetScene(scene);
+			QApplication::processEvents();
 
 			obs_sceneitem_set_order(items[kItems / 2], OBS_ORDER_MOVE_UP);
 			start = Clock::now();
@@ -100,9 +110,11 @@ int main(int argc, char **argv)
 			plainSwap.push_back(ms_since(start));
 		}
 	}
-	const double r = median(rebuild), s = median(swap), pf = median(plainFill), ps = median(plainSwap);
+	const double r = median(rebuild), sw = median(switchTo), s = median(swap), pf = median(plainFill),
+		     ps = median(plainSwap);
 	std::printf("items %d, rounds %d (medians)\n", kItems, rounds);
 	std::printf("full rebuild  %8.2f ms   plain fill %8.3f ms   ratio %7.1f\n", r, pf, r / pf);
+	std::printf("scene switch  %8.2f ms   plain fill %8.3f ms   ratio %7.1f\n", sw, pf, sw / pf);
 	std::printf("neighbour swap %7.3f ms   plain swap %8.3f ms   ratio %7.1f\n", s, ps, s / ps);
 	std::fflush(stdout);
 	// Released sources are destroyed on libobs' own thread: shutting down
