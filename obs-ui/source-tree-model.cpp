@@ -10,6 +10,7 @@
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
 
+#include <QHash>
 #include <QItemSelectionModel>
 
 namespace {
@@ -57,9 +58,10 @@ void SourceTreeModel::OnFrontendEvent(obs_frontend_event event, void *data)
 	switch (event) {
 	case OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED:
 		// The window has mostly shown the scene here just before: the
-		// same rows again would only be built and styled twice.
+		// same rows again would only be built and styled twice. Rows that
+		// do not match what the window showed are not trusted at all.
 		if (!model->ShowsCurrentScene())
-			model->SceneChanged();
+			model->SceneChanged(false);
 		break;
 	case OBS_FRONTEND_EVENT_EXIT:
 		model->Clear();
@@ -161,10 +163,14 @@ bool SourceTreeModel::ShowsCurrentScene() const
 	return true;
 }
 
-void SourceTreeModel::SceneChanged()
+void SourceTreeModel::SceneChanged(bool keepRows)
 {
 	OBSSceneAutoRelease scene = ownerView->CurrentSceneRef();
 	ownerView->GroupNamingRebuilt(scene);
+	const bool sameScene = scene && obs_weak_source_references_source(shownScene, obs_scene_get_source(scene));
+	QHash<obs_sceneitem_t *, SourceTreeItem *> kept;
+	if (keepRows && sameScene)
+		kept = ownerView->TakeRowWidgets();
 	OBSWeakSourceAutoRelease shown = scene ? obs_source_get_weak_source(obs_scene_get_source(scene)) : nullptr;
 	shownScene = shown.Get();
 
@@ -174,7 +180,7 @@ void SourceTreeModel::SceneChanged()
 	endResetModel();
 
 	RecheckHasGroups(false);
-	ownerView->RebuildRowWidgets();
+	ownerView->RebuildRowWidgets(std::move(kept));
 
 	const bool dual = vto_is_dual_output_on();
 	for (int i = 0; i < items.size(); ++i) {

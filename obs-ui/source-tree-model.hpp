@@ -32,7 +32,9 @@ public:
 	void MoveItemRow(int from, int to);
 	void RemoveItemRows(int first, int last);
 
-	void SceneChanged();
+	// keepRows: the rows of items still listed in the same scene stay, so
+	// that a change of one item makes one row.
+	void SceneChanged(bool keepRows = true);
 	// Whether the rows are those SceneChanged would build now: the current
 	// scene's items, in order, each with its row.
 	bool ShowsCurrentScene() const;

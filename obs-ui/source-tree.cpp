@@ -40,6 +40,14 @@ QSize SourceTreeDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
 	return {option.widget ? option.widget->minimumWidth() : 0, row->height()};
 }
 
+void SourceTreeDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+	auto *view = qobject_cast<SourceTree *>(parent());
+	if (view && view->keptThroughReset.contains(editor))
+		return;
+	QStyledItemDelegate::destroyEditor(editor, index);
+}
+
 void SourceTreeProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
 					 const QWidget *widget) const
 {
@@ -181,17 +189,18 @@ bool SourceTree::OnlyTopLevelSourcesSelected() const
 void SourceTree::SetSourceIconsVisible(bool visible)
 {
 	sourceIconsVisible = visible;
-	stm->SceneChanged();
+	stm->SceneChanged(false);
 }
 
 void SourceTree::RefreshIcons()
 {
-	stm->SceneChanged();
+	stm->SceneChanged(false);
 }
 
 void SourceTree::CreateRowWidget(const QModelIndex &index, obs_sceneitem_t *item)
 {
 	auto *row = new SourceTreeItem(this, OBSSceneItem(item));
+	++rowsMade;
 	// The delegate sizes the row from the widget, which is never shown alone.
 	row->setFixedHeight(vto_calc_size(row, QSize(0, 40)).height());
 	connect(row, &SourceTreeItem::SelectItemChanged, this, &SourceTree::OnSelectItemChanged, Qt::QueuedConnection);
@@ -200,11 +209,37 @@ void SourceTree::CreateRowWidget(const QModelIndex &index, obs_sceneitem_t *item
 	setIndexWidget(index, row);
 }
 
-void SourceTree::RebuildRowWidgets()
+QHash<obs_sceneitem_t *, SourceTreeItem *> SourceTree::TakeRowWidgets()
 {
+	QHash<obs_sceneitem_t *, SourceTreeItem *> taken;
+	for (int i = 0; i < stm->items.size(); ++i) {
+		SourceTreeItem *row = RowWidget(i);
+		obs_sceneitem_t *item = stm->items[i];
+		// A rename open in a row ends with the rebuild, as it always has.
+		if (!row || row->IsRenaming() || row->GetSceneItem().Get() != item || taken.contains(item))
+			continue;
+		taken.insert(item, row);
+		keptThroughReset.insert(row);
+	}
+	return taken;
+}
+
+void SourceTree::RebuildRowWidgets(QHash<obs_sceneitem_t *, SourceTreeItem *> kept)
+{
+	keptThroughReset.clear();
 	stm->RecheckHasGroups(false);
-	for (int i = 0; i < stm->items.size(); ++i)
-		CreateRowWidget(stm->index(i, 0), stm->items[i]);
+	for (int i = 0; i < stm->items.size(); ++i) {
+		if (SourceTreeItem *row = kept.take(stm->items[i])) {
+			setIndexWidget(stm->index(i, 0), row);
+			row->RefreshRowKind(false);
+		} else {
+			CreateRowWidget(stm->index(i, 0), stm->items[i]);
+		}
+	}
+	for (SourceTreeItem *row : std::as_const(kept)) {
+		row->hide();
+		row->deleteLater();
+	}
 }
 
 void SourceTree::RefreshRowWidgets(bool force)

@@ -4,12 +4,14 @@
 
 #include <obs.hpp>
 
+#include <QHash>
 #include <QList>
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 class OBSBasic;
@@ -38,6 +40,8 @@ class SourceTreeDelegate : public QStyledItemDelegate {
 public:
 	using QStyledItemDelegate::QStyledItemDelegate;
 	QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+	// A row kept through a model reset is not the view's to delete.
+	void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
 };
 
 // The rows draw the drop position themselves.
@@ -53,6 +57,7 @@ public:
 class SourceTree : public QListView {
 	Q_OBJECT
 
+	friend class SourceTreeDelegate;
 	friend class SourceTreeItem;
 	friend class SourceTreeModel;
 
@@ -83,8 +88,14 @@ public:
 	void SetSourceIconsVisible(bool visible);
 	void RefreshIcons();
 
-	void RebuildRowWidgets();
+	// Rows kept by item through the model reset that follows, to be given
+	// back by the rebuild.
+	QHash<obs_sceneitem_t *, SourceTreeItem *> TakeRowWidgets();
+	// Kept rows go back to their items' new places, others are made.
+	void RebuildRowWidgets(QHash<obs_sceneitem_t *, SourceTreeItem *> kept = {});
 	void CreateRowWidget(const QModelIndex &index, obs_sceneitem_t *item);
+	// Rows made since the list was: what a change cost in rows.
+	int RowsMade() const { return rowsMade; }
 	void RefreshRowWidgets(bool force);
 
 	void SelectItem(obs_sceneitem_t *item, bool select);
@@ -221,4 +232,6 @@ protected:
 private:
 	SourceTreeModel *stm;
 	OBSWeakSource fallbackScene;
+	int rowsMade = 0;
+	QSet<const QWidget *> keptThroughReset;
 };

@@ -36,6 +36,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,74 @@ TEST_F(SourceTreeTest, AddInsertsOnTopOnceAndAGroupRebuilds)
 	tree.Add(group);
 	EXPECT_EQ(resets.count(), 1);
 	EXPECT_TRUE(tree.GetStm()->HasGroups());
+}
+
+// Each change to a shown scene makes rows only for the items it brings;
+// every other row is the widget it was.
+TEST_F(SourceTreeTest, AChangeOfOneItemMakesTheRowsOfWhatItBringsOnly)
+{
+	obs_sceneitem_t *a = add("A");
+	obs_sceneitem_t *b = add("B");
+	obs_sceneitem_t *c = add("C");
+	SourceTree tree;
+	tree.SetScene(scene);
+	ASSERT_EQ(tree.RowsMade(), 3);
+	const QPointer<SourceTreeItem> rowOfA = tree.RowWidget(2);
+	ASSERT_FALSE(rowOfA.isNull());
+	obs_sceneitem_t *group = nullptr;
+
+	struct Step {
+		const char *what;
+		std::function<void()> change;
+		int rowsMade;
+	};
+	const std::vector<Step> steps = {
+		{"an item added", [&] { tree.Add(add("D")); }, 1},
+		{"a group added",
+		 [&] {
+			 group = obs_scene_add_group2(scene, "G", false);
+			 tree.Add(group);
+		 },
+		 1},
+		{"the scene refreshed", [&] { tree.RefreshItems(); }, 0},
+		{"an item hidden", [&] { obs_sceneitem_set_visible(a, false); }, 0},
+		{"an item moved up",
+		 [&] {
+			 obs_sceneitem_set_order(a, OBS_ORDER_MOVE_UP);
+			 tree.ReorderItems();
+		 },
+		 0},
+		// libobs moves the item itself: its row stays and is indented.
+		{"an item moved into the group",
+		 [&] {
+			 obs_sceneitem_group_add_item(group, c);
+			 tree.RefreshItems();
+		 },
+		 0},
+		{"an item removed", [&] { obs_sceneitem_remove(b); }, 0},
+	};
+	for (const Step &step : steps) {
+		const int before = tree.RowsMade();
+		step.change();
+		QCoreApplication::processEvents();
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		EXPECT_EQ(tree.RowsMade() - before, step.rowsMade) << step.what;
+		const QList<OBSSceneItem> listed = SourceTreeModel::ListScene(scene);
+		ASSERT_EQ(names(tree.ItemList()), names(listed)) << step.what;
+		for (int i = 0; i < tree.Count(); ++i) {
+			ASSERT_NE(tree.RowWidget(i), nullptr) << step.what;
+			EXPECT_EQ(tree.RowWidget(i)->GetSceneItem().Get(), listed[i].Get()) << step.what;
+		}
+		EXPECT_FALSE(rowOfA.isNull()) << step.what << ": A's row is kept";
+	}
+	EXPECT_EQ(names(tree.ItemList()), (Names{"G", "C", "D", "A"}));
+	EXPECT_EQ(tree.RowWidget(1)->Kind(), SourceTreeItem::KindSubItem) << "C's kept row is indented";
+	EXPECT_FALSE(tree.RowWidget(3)->VisibleBox()->isChecked()) << "a kept row follows its item";
+
+	tree.SetSourceIconsVisible(false);
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	EXPECT_TRUE(rowOfA.isNull()) << "rows without icons are all new";
+	EXPECT_EQ(tree.RowWidget(3)->IconLabel(), nullptr);
 }
 
 TEST_F(SourceTreeTest, RemovingAnExpandedGroupTakesItsChildRows)
