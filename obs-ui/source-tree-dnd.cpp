@@ -433,8 +433,8 @@ void SourceTree::ClearDropHighlight()
 {
 	if (dropHighlightWidget) {
 		for (int i = 0; i < stm->items.size(); ++i) {
-			if (RowWidget(i) == dropHighlightWidget) {
-				RowWidget(i)->ShowDropLine(0);
+			if (MadeRowWidget(i) == dropHighlightWidget) {
+				MadeRowWidget(i)->ShowDropLine(0);
 				break;
 			}
 		}

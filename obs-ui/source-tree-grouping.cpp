@@ -71,7 +71,7 @@ void SourceTreeModel::AddGroup()
 	beginInsertRows(QModelIndex(), 0, 0);
 	items.prepend(OBSSceneItem(group));
 	endInsertRows();
-	ownerView->CreateRowWidget(index(0, 0), group);
+	ownerView->RowWidget(0);
 	RecheckHasGroups(true);
 
 	QMetaObject::invokeMethod(ownerView, "Edit", Qt::QueuedConnection, Q_ARG(int, 0));

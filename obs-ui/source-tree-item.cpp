@@ -52,8 +52,6 @@ void set_hovered(OBSBasicPreview *preview, std::vector<OBSSceneItem> items)
 		preview->SetHoveredItems(std::move(items));
 }
 
-// A scene item's private signal connections hold the row as data: the row
-// outlives them because it drops them in its destructor.
 } // namespace
 
 // Made on the viewport, the row is styled once, under the list's sheet, and
@@ -187,7 +185,6 @@ SourceTreeItem::SourceTreeItem(SourceTree *tree_, OBSSceneItem item)
 
 SourceTreeItem::~SourceTreeItem()
 {
-	DisconnectSceneSignals();
 	delete editor;
 }
 
@@ -205,8 +202,6 @@ void SourceTreeItem::RefreshRowKind(bool force)
 	}
 	if (!force && newKind == kind)
 		return;
-
-	ConnectSceneSignals();
 
 	if (leadSpacer) {
 		rowLayout->removeItem(leadSpacer);
@@ -239,121 +234,8 @@ void SourceTreeItem::RefreshRowKind(bool force)
 	}
 }
 
-void SourceTreeItem::ConnectSceneSignals()
-{
-	if (!sceneitem)
-		return;
-	DisconnectSceneSignals();
-	obs_source_t *sceneSource = obs_scene_get_source(obs_sceneitem_get_scene(sceneitem));
-	signal_handler_t *handler = obs_source_get_signal_handler(sceneSource);
-	sceneSignals.emplace_back(handler, "remove", &SourceTreeItem::OnItemRemoved, this);
-	sceneSignals.emplace_back(handler, "item_remove", &SourceTreeItem::OnItemRemoved, this);
-	sceneSignals.emplace_back(handler, "item_visible", &SourceTreeItem::OnItemVisible, this);
-	sceneSignals.emplace_back(handler, "item_locked", &SourceTreeItem::OnItemLocked, this);
-	sceneSignals.emplace_back(handler, "item_select", &SourceTreeItem::OnItemSelect, this);
-	sceneSignals.emplace_back(handler, "item_deselect", &SourceTreeItem::OnItemDeselect, this);
-	if (obs_sceneitem_is_group(sceneitem))
-		sceneSignals.emplace_back(obs_source_get_signal_handler(obs_sceneitem_get_source(sceneitem)), "reorder",
-					  &SourceTreeItem::OnGroupReorder, this);
-}
-
-void SourceTreeItem::DisconnectSceneSignals()
-{
-	// Each disconnect waits for a handler under way, so none runs afterwards.
-	for (OBSSignal &connection : sceneSignals)
-		connection.Disconnect();
-	sceneSignals.clear();
-}
-
-void SourceTreeItem::OnItemRemoved(void *data, calldata_t *params)
-{
-	auto *row = static_cast<SourceTreeItem *>(data);
-	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(params, "item"));
-	if (!item) {
-		QMetaObject::invokeMethod(row, "Clear", Qt::QueuedConnection);
-		return;
-	}
-	if (item != row->sceneitem.Get())
-		return;
-	// The signal's scene is not looked at again: when a grouping is undone,
-	// a group's inner scene can be freed while its items are still
-	// reported. The list names the scene it shows.
-	OBSSceneItem held = item;
-	SourceTree *tree = row->tree;
-	QMetaObject::invokeMethod(
-		tree,
-		[tree, held] {
-			OBSSceneAutoRelease shown = tree->CurrentSceneRef();
-			tree->Remove(held, OBSScene(shown.Get()));
-		},
-		Qt::QueuedConnection);
-	row->nameLabel->DisconnectSourceSignals();
-	QMetaObject::invokeMethod(row, "Clear", Qt::QueuedConnection);
-}
-
-void SourceTreeItem::OnItemVisible(void *data, calldata_t *params)
-{
-	auto *row = static_cast<SourceTreeItem *>(data);
-	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(params, "item"));
-	const bool visible = calldata_bool(params, "visible");
-	if (item == row->sceneitem.Get()) {
-		QMetaObject::invokeMethod(row, "HorVisibilityChanged", Qt::QueuedConnection, Q_ARG(bool, visible));
-	} else if (item && vto_is_vertical_sceneitem(item)) {
-		// The signal may come with the scene locked (a twin is added and
-		// hidden under the lock): finding the twin takes the engine's source
-		// list, the reverse of the graphics thread's order, and deadlocked.
-		// The row looks on its own thread.
-		OBSSceneItem held = item;
-		QMetaObject::invokeMethod(
-			row,
-			[row, held, visible] {
-				OBSSceneItem twin = row->sceneitem ? twin_of(row->sceneitem) : OBSSceneItem();
-				if (twin && twin.Get() == held.Get())
-					row->VerVisibilityChanged(visible);
-			},
-			Qt::QueuedConnection);
-	}
-}
-
-void SourceTreeItem::OnItemLocked(void *data, calldata_t *params)
-{
-	auto *row = static_cast<SourceTreeItem *>(data);
-	if (calldata_ptr(params, "item") == row->sceneitem.Get())
-		QMetaObject::invokeMethod(row, "LockedChanged", Qt::QueuedConnection,
-					  Q_ARG(bool, calldata_bool(params, "locked")));
-}
-
-void SourceTreeItem::OnItemSelect(void *data, calldata_t *params)
-{
-	auto *row = static_cast<SourceTreeItem *>(data);
-	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(params, "item"));
-	if (item == row->sceneitem.Get())
-		QMetaObject::invokeMethod(row, "Select", Qt::QueuedConnection);
-	if (item && vto_is_vertical_sceneitem(item))
-		QMetaObject::invokeMethod(row, "verItemSelect", Qt::QueuedConnection,
-					  Q_ARG(OBSSceneItem, OBSSceneItem(item)), Q_ARG(bool, true));
-}
-
-void SourceTreeItem::OnItemDeselect(void *data, calldata_t *params)
-{
-	auto *row = static_cast<SourceTreeItem *>(data);
-	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(params, "item"));
-	if (item == row->sceneitem.Get())
-		QMetaObject::invokeMethod(row, "Deselect", Qt::QueuedConnection);
-	if (item && vto_is_vertical_sceneitem(item))
-		QMetaObject::invokeMethod(row, "verItemSelect", Qt::QueuedConnection,
-					  Q_ARG(OBSSceneItem, OBSSceneItem(item)), Q_ARG(bool, false));
-}
-
-void SourceTreeItem::OnGroupReorder(void *data, calldata_t *)
-{
-	auto *row = static_cast<SourceTreeItem *>(data);
-	QMetaObject::invokeMethod(row->tree, "ReorderItems", Qt::QueuedConnection);
-}
-
 void SourceTreeItem::Clear()
 {
-	DisconnectSceneSignals();
 	sceneitem = nullptr;
 }
 
@@ -471,14 +353,14 @@ void SourceTreeItem::UpdateNameColor(bool selected_, bool visible)
 	repolish(nameLabel);
 }
 
-bool SourceTreeItem::ResolveSelected(bool select) const
+bool SourceTreeItem::ResolveSelectedFor(obs_sceneitem_t *item, bool select)
 {
-	if (!vto_is_dual_output_on() || !sceneitem)
+	if (!vto_is_dual_output_on() || !item)
 		return select;
-	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(sceneitem);
+	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
 	if (obs_data_get_bool(settings, "groupSelectedWithDualOutput"))
 		return true;
-	OBSSceneItem twin = twin_of(sceneitem);
+	OBSSceneItem twin = twin_of(item);
 	return select || (twin && obs_sceneitem_selected(twin));
 }
 

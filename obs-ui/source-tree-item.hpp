@@ -1,6 +1,6 @@
 #pragma once
-// The row widget of one scene item in the sources list. It follows the
-// libobs signals of its item's scene; its handlers only post to the UI thread.
+// The row widget of one scene item in the sources list. The list's model
+// hears its item's scene and tells the row, on the UI thread.
 
 #include <obs.hpp>
 
@@ -37,7 +37,10 @@ public:
 	OBSSceneItem GetSceneItem() const { return sceneitem; }
 	bool IsRenaming() const { return editor != nullptr; }
 	void RefreshRowKind(bool force);
-	bool ResolveSelected(bool selected) const;
+	bool ResolveSelected(bool selected) const { return ResolveSelectedFor(sceneitem, selected); }
+	// With dual output a row shows selected when its twin is, or when it is
+	// a group flagged as selected.
+	static bool ResolveSelectedFor(obs_sceneitem_t *item, bool selected);
 	void MarkSelected(bool selected, OBSSceneItem item, bool notify);
 	void SetGroupSelectedWithDualOutput(bool select);
 	bool IsPressed() const { return pressed; }
@@ -85,8 +88,6 @@ protected:
 	void resizeEvent(QResizeEvent *event) override;
 
 private:
-	void ConnectSceneSignals();
-	void DisconnectSceneSignals();
 	void AdjustSpacers();
 	void ExitEditModeInternal(bool save);
 	void SetIconType(const QString &type);
@@ -97,12 +98,6 @@ private:
 	void DeleteClicked();
 	void DeferMainWindowRefresh();
 
-	static void OnItemRemoved(void *data, calldata_t *params);
-	static void OnItemVisible(void *data, calldata_t *params);
-	static void OnItemLocked(void *data, calldata_t *params);
-	static void OnItemSelect(void *data, calldata_t *params);
-	static void OnItemDeselect(void *data, calldata_t *params);
-	static void OnGroupReorder(void *data, calldata_t *params);
 	void MakeDeleteButton();
 
 	int kind = KindUnset;
@@ -127,7 +122,6 @@ private:
 	QSpacerItem *verGap = nullptr;
 	SourceTree *tree;
 	OBSSceneItem sceneitem;
-	std::vector<OBSSignal> sceneSignals;
 	bool selected = false;
 	bool scrollBarShown = false;
 	bool buttonsHidden = true;

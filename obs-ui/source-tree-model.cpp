@@ -1,5 +1,6 @@
 #include "source-tree-model.hpp"
 
+#include "source-label.hpp"
 #include "source-tree-item.hpp"
 #include "source-tree.hpp"
 #include "window-basic-main.hpp"
@@ -44,12 +45,241 @@ SourceTreeModel::SourceTreeModel(SourceTree *view) : QAbstractListModel(view), o
 	(void)registered_types;
 	obs_frontend_add_event_callback(&SourceTreeModel::OnFrontendEvent, this);
 	eventCallbackOn = true;
+	connect(this, &QAbstractItemModel::rowsInserted, this, &SourceTreeModel::ListenToScenes);
+	connect(this, &QAbstractItemModel::rowsRemoved, this, &SourceTreeModel::ListenToScenes);
+	connect(this, &QAbstractItemModel::modelReset, this, &SourceTreeModel::ListenToScenes);
 }
 
 SourceTreeModel::~SourceTreeModel()
 {
 	if (eventCallbackOn)
 		obs_frontend_remove_event_callback(&SourceTreeModel::OnFrontendEvent, this);
+	// Each disconnect waits for a handler under way, so none runs afterwards.
+	itemSignals.clear();
+	reorderSignals.clear();
+}
+
+void SourceTreeModel::ListenToScenes()
+{
+	std::set<obs_source_t *> scenes;
+	std::unordered_set<const void *> listed;
+	for (const OBSSceneItem &item : items) {
+		listed.insert(item.Get());
+		// An item already taken from its scene has none.
+		if (obs_scene_t *holder = obs_sceneitem_get_scene(item))
+			scenes.insert(obs_scene_get_source(holder));
+	}
+	{
+		std::lock_guard lock(listedLock);
+		listedItems = std::move(listed);
+	}
+	std::map<obs_source_t *, Listening> heard;
+	for (obs_source_t *scene : scenes) {
+		if (auto known = itemSignals.find(scene);
+		    known != itemSignals.end() && obs_weak_source_references_source(known->second.scene, scene)) {
+			heard.insert(itemSignals.extract(known));
+			continue;
+		}
+		Listening &listening = heard[scene];
+		OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(scene);
+		listening.scene = weak.Get();
+		signal_handler_t *handler = obs_source_get_signal_handler(scene);
+		listening.connections.emplace_back(handler, "remove", &SourceTreeModel::OnItemRemoved, this);
+		listening.connections.emplace_back(handler, "item_remove", &SourceTreeModel::OnItemRemoved, this);
+		listening.connections.emplace_back(handler, "item_visible", &SourceTreeModel::OnItemVisible, this);
+		listening.connections.emplace_back(handler, "item_locked", &SourceTreeModel::OnItemLocked, this);
+		listening.connections.emplace_back(handler, "item_select", &SourceTreeModel::OnItemSelect, this);
+		listening.connections.emplace_back(handler, "item_deselect", &SourceTreeModel::OnItemDeselect, this);
+	}
+	itemSignals.swap(heard);
+	heard.clear();
+
+	std::map<obs_source_t *, Listening> groups;
+	for (const OBSSceneItem &item : items) {
+		if (!obs_sceneitem_is_group(item))
+			continue;
+		obs_source_t *group = obs_sceneitem_get_source(item);
+		if (groups.count(group))
+			continue;
+		if (auto known = reorderSignals.find(group);
+		    known != reorderSignals.end() && obs_weak_source_references_source(known->second.scene, group)) {
+			groups.insert(reorderSignals.extract(known));
+			continue;
+		}
+		Listening &listening = groups[group];
+		OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(group);
+		listening.scene = weak.Get();
+		listening.connections.emplace_back(obs_source_get_signal_handler(group), "reorder",
+						   &SourceTreeModel::OnGroupReorder, this);
+	}
+	reorderSignals.swap(groups);
+}
+
+bool SourceTreeModel::WasListed(const void *item) const
+{
+	std::lock_guard lock(listedLock);
+	return listedItems.count(item) > 0;
+}
+
+SourceTreeItem *SourceTreeModel::MadeRowOf(obs_sceneitem_t *item) const
+{
+	for (int i = 0; i < items.size(); ++i)
+		if (items[i].Get() == item)
+			if (SourceTreeItem *row = ownerView->MadeRowWidget(i); row && row->GetSceneItem().Get() == item)
+				return row;
+	return nullptr;
+}
+
+void SourceTreeModel::RefreshMainWindowLater()
+{
+	SourceTree *view = ownerView;
+	vto_async_call(this, [view] {
+		if (OBSBasic *main = view->MainWindow()) {
+			main->UpdateContextBarDeferred(false);
+			main->RefreshEditMenu();
+		}
+	});
+}
+
+void SourceTreeModel::OnItemRemoved(void *data, calldata_t *params)
+{
+	auto *model = static_cast<SourceTreeModel *>(data);
+	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(params, "item"));
+	if (!item) {
+		const void *scene = calldata_ptr(params, "source");
+		QMetaObject::invokeMethod(
+			model, [model, scene] { model->SceneRemoved(scene); }, Qt::QueuedConnection);
+		return;
+	}
+	if (!model->WasListed(item))
+		return;
+	// The signal's scene is not looked at again: when a grouping is undone,
+	// a group's inner scene can be freed while its items are still
+	// reported. The list names the scene it shows.
+	OBSSceneItem held = item;
+	QMetaObject::invokeMethod(
+		model, [model, held] { model->ItemRemoved(held); }, Qt::QueuedConnection);
+}
+
+void SourceTreeModel::ItemRemoved(const OBSSceneItem &item)
+{
+	if (SourceTreeItem *row = MadeRowOf(item)) {
+		row->NameLabel()->DisconnectSourceSignals();
+		row->Clear();
+	}
+	OBSSceneAutoRelease shown = ownerView->CurrentSceneRef();
+	ownerView->Remove(item, OBSScene(shown.Get()));
+}
+
+void SourceTreeModel::SceneRemoved(const void *scene)
+{
+	for (int i = 0; i < items.size(); ++i) {
+		if (obs_scene_get_source(obs_sceneitem_get_scene(items[i])) != scene)
+			continue;
+		if (SourceTreeItem *row = ownerView->MadeRowWidget(i))
+			row->Clear();
+	}
+}
+
+void SourceTreeModel::OnItemVisible(void *data, calldata_t *params)
+{
+	auto *model = static_cast<SourceTreeModel *>(data);
+	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(params, "item"));
+	const bool visible = calldata_bool(params, "visible");
+	// The signal may come with the scene locked (a twin is added and hidden
+	// under the lock): finding the twin takes the engine's source list, the
+	// reverse of the graphics thread's order, and deadlocked. The list looks
+	// on its own thread.
+	if (item && (model->WasListed(item) || vto_is_vertical_sceneitem(item))) {
+		OBSSceneItem held = item;
+		QMetaObject::invokeMethod(
+			model, [model, held, visible] { model->ItemVisible(held, visible); }, Qt::QueuedConnection);
+	}
+}
+
+void SourceTreeModel::ItemVisible(const OBSSceneItem &item, bool visible)
+{
+	bool told = false;
+	for (int i = 0; i < items.size(); ++i) {
+		SourceTreeItem *row = ownerView->MadeRowWidget(i);
+		obs_sceneitem_t *own = row ? row->GetSceneItem().Get() : nullptr;
+		if (items[i].Get() == item.Get() && !told) {
+			told = true;
+			if (row && own == item.Get())
+				row->HorVisibilityChanged(visible);
+			else
+				ownerView->OnVisibleItemChanged(item, visible);
+		} else if (own && vto_is_vertical_sceneitem(item)) {
+			OBSSceneItem twin = VTOSceneitemMapManager::instance()->getMappedSceneItem(own);
+			if (twin && twin.Get() == item.Get())
+				row->VerVisibilityChanged(visible);
+		}
+	}
+}
+
+void SourceTreeModel::OnItemLocked(void *data, calldata_t *params)
+{
+	auto *model = static_cast<SourceTreeModel *>(data);
+	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(params, "item"));
+	if (!item || !model->WasListed(item))
+		return;
+	OBSSceneItem held = item;
+	const bool locked = calldata_bool(params, "locked");
+	QMetaObject::invokeMethod(
+		model, [model, held, locked] { model->ItemLocked(held, locked); }, Qt::QueuedConnection);
+}
+
+void SourceTreeModel::ItemLocked(const OBSSceneItem &item, bool locked)
+{
+	if (SourceTreeItem *row = MadeRowOf(item))
+		row->LockedChanged(locked);
+	else if (Contains(item))
+		if (OBSBasic *main = ownerView->MainWindow())
+			main->RefreshEditMenu();
+}
+
+void SourceTreeModel::OnItemSelect(void *data, calldata_t *params)
+{
+	auto *model = static_cast<SourceTreeModel *>(data);
+	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(params, "item"));
+	if (item && (model->WasListed(item) || vto_is_vertical_sceneitem(item))) {
+		OBSSceneItem held = item;
+		QMetaObject::invokeMethod(
+			model, [model, held] { model->ItemSelected(held, true); }, Qt::QueuedConnection);
+	}
+}
+
+void SourceTreeModel::OnItemDeselect(void *data, calldata_t *params)
+{
+	auto *model = static_cast<SourceTreeModel *>(data);
+	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(params, "item"));
+	if (item && (model->WasListed(item) || vto_is_vertical_sceneitem(item))) {
+		OBSSceneItem held = item;
+		QMetaObject::invokeMethod(
+			model, [model, held] { model->ItemSelected(held, false); }, Qt::QueuedConnection);
+	}
+}
+
+void SourceTreeModel::ItemSelected(const OBSSceneItem &item, bool select)
+{
+	if (Contains(item)) {
+		ownerView->SelectItem(item, select);
+		RefreshMainWindowLater();
+	}
+	if (!vto_is_vertical_sceneitem(item))
+		return;
+	ownerView->SelectItem(item, select);
+	OBSSceneItem hor = VTOSceneitemMapManager::instance()->getHorizontalSceneItem(item);
+	if (SourceTreeItem *row = hor ? MadeRowOf(hor) : nullptr)
+		row->MarkSelected(select || obs_sceneitem_selected(row->GetSceneItem()), item, true);
+	RefreshMainWindowLater();
+}
+
+void SourceTreeModel::OnGroupReorder(void *data, calldata_t *)
+{
+	auto *model = static_cast<SourceTreeModel *>(data);
+	QMetaObject::invokeMethod(
+		model, [model] { model->ownerView->ReorderItems(); }, Qt::QueuedConnection);
 }
 
 void SourceTreeModel::OnFrontendEvent(obs_frontend_event event, void *data)
@@ -156,8 +386,8 @@ bool SourceTreeModel::ShowsCurrentScene() const
 	for (int i = 0; i < items.size(); ++i) {
 		if (listed[i].Get() != items[i].Get())
 			return false;
-		auto *row = qobject_cast<SourceTreeItem *>(ownerView->indexWidget(index(i, 0)));
-		if (!row || row->GetSceneItem().Get() != items[i].Get())
+		SourceTreeItem *row = ownerView->MadeRowWidget(i);
+		if (row && row->GetSceneItem().Get() != items[i].Get())
 			return false;
 	}
 	return true;
@@ -186,13 +416,11 @@ void SourceTreeModel::SceneChanged(bool keepRows)
 	for (int i = 0; i < items.size(); ++i) {
 		obs_sceneitem_t *item = items[i];
 		bool select = obs_sceneitem_selected(item);
-		auto *row = qobject_cast<SourceTreeItem *>(ownerView->indexWidget(index(i, 0)));
-		if (dual && row)
-			select = row->ResolveSelected(select);
+		SourceTreeItem *row = ownerView->MadeRowWidget(i);
+		if (dual)
+			select = SourceTreeItem::ResolveSelectedFor(item, select);
 		if (dual && obs_sceneitem_is_group(item)) {
-			std::pair<bool, bool> state{false, true};
-			vto_sceneitem_group_enum_items_all(item, collect_selected, &state);
-			select = private_bool(item, "groupSelectedWithDualOutput") && state.first && state.second;
+			select = DualGroupSelected(item);
 			if (row)
 				row->MarkSelected(select || obs_sceneitem_selected(item), OBSSceneItem(item), true);
 		}
@@ -203,6 +431,13 @@ void SourceTreeModel::SceneChanged(bool keepRows)
 										: QItemSelectionModel::Deselect);
 		});
 	}
+}
+
+bool SourceTreeModel::DualGroupSelected(obs_sceneitem_t *group)
+{
+	std::pair<bool, bool> state{false, true};
+	vto_sceneitem_group_enum_items_all(group, collect_selected, &state);
+	return private_bool(group, "groupSelectedWithDualOutput") && state.first && state.second;
 }
 
 void SourceTreeModel::ReorderItems()
@@ -265,10 +500,11 @@ void SourceTreeModel::Add(obs_sceneitem_t *item)
 	}
 	if (Contains(item))
 		return;
+	// Its row is made when it comes into view or is asked for: a collection
+	// loaded item by item makes only the rows it shows.
 	beginInsertRows(QModelIndex(), 0, 0);
 	items.prepend(OBSSceneItem(item));
 	endInsertRows();
-	ownerView->CreateRowWidget(index(0, 0), item);
 }
 
 void SourceTreeModel::Remove(obs_sceneitem_t *item)

@@ -8,9 +8,14 @@
 #include <QAbstractListModel>
 #include <QList>
 
+#include <map>
+#include <mutex>
+#include <set>
 #include <unordered_set>
+#include <vector>
 
 class SourceTree;
+class SourceTreeItem;
 
 class SourceTreeModel : public QAbstractListModel {
 	Q_OBJECT
@@ -59,6 +64,10 @@ public:
 	// The listing rule over a scene: what its rows would be, top first.
 	static QList<OBSSceneItem> ListScene(obs_scene_t *scene);
 
+	// With dual output a group row is marked when flagged and all its
+	// children are selected.
+	static bool DualGroupSelected(obs_sceneitem_t *group);
+
 	bool HasGroups() const { return hasGroups; }
 	const QList<OBSSceneItem> &Items() const { return items; }
 
@@ -69,6 +78,36 @@ signals:
 	void itemReorder();
 
 private:
+	// ---- libobs signals of the scenes the rows lie in ----
+	// One set of connections a scene, not six for every row; a row made
+	// later reads its item's state then.
+	void ListenToScenes();
+	bool WasListed(const void *item) const;
+	SourceTreeItem *MadeRowOf(obs_sceneitem_t *item) const;
+	void RefreshMainWindowLater();
+	void ItemRemoved(const OBSSceneItem &item);
+	void SceneRemoved(const void *scene);
+	void ItemVisible(const OBSSceneItem &item, bool visible);
+	void ItemLocked(const OBSSceneItem &item, bool locked);
+	void ItemSelected(const OBSSceneItem &item, bool select);
+	static void OnItemRemoved(void *data, calldata_t *params);
+	static void OnItemVisible(void *data, calldata_t *params);
+	static void OnItemLocked(void *data, calldata_t *params);
+	static void OnItemSelect(void *data, calldata_t *params);
+	static void OnItemDeselect(void *data, calldata_t *params);
+	static void OnGroupReorder(void *data, calldata_t *params);
+	struct Listening {
+		// The connections hold the handler, not the scene: a key's address
+		// may be a new scene's once the old one is gone.
+		OBSWeakSource scene;
+		std::vector<OBSSignal> connections;
+	};
+	std::map<obs_source_t *, Listening> itemSignals;
+	std::map<obs_source_t *, Listening> reorderSignals;
+	// What the handlers, on libobs' threads, may ask about the rows.
+	mutable std::mutex listedLock;
+	std::unordered_set<const void *> listedItems;
+
 	static bool CollectItem(obs_scene_t *scene, obs_sceneitem_t *item, void *param);
 	int RowOf(obs_sceneitem_t *item) const;
 	void ForgetDeadReports() const { reportedDeadItems.clear(); }

@@ -59,7 +59,7 @@ QItemSelectionModel::SelectionFlag flag_for(bool select)
 SourceTreeItem *SourceTree::FirstRowWidgetOf(obs_sceneitem_t *item) const
 {
 	for (int i = 0; i < stm->items.size(); ++i)
-		if (SourceTreeItem *row = RowWidget(i); row && row->GetSceneItem().Get() == item)
+		if (SourceTreeItem *row = MadeRowWidget(i); row && row->GetSceneItem().Get() == item)
 			return row;
 	return nullptr;
 }
@@ -77,7 +77,7 @@ bool SourceTree::InPressedGroup(obs_sceneitem_t *item) const
 		return false;
 	obs_source_t *groupSource = obs_scene_get_source(holder);
 	for (int i = 0; i < stm->items.size(); ++i) {
-		SourceTreeItem *row = RowWidget(i);
+		SourceTreeItem *row = MadeRowWidget(i);
 		if (row && row->IsPressed() && obs_sceneitem_get_source(stm->items[i]) == groupSource)
 			return true;
 	}
@@ -171,12 +171,13 @@ void SourceTree::SelectItem(obs_sceneitem_t *item, bool select)
 void SourceTree::SelectGroupItem(obs_sceneitem_t *group, bool select, bool force)
 {
 	for (int i = 0; group && i < stm->items.size(); ++i) {
-		SourceTreeItem *row = RowWidget(i);
-		if (!row || row->GetSceneItem().Get() != group)
+		if (stm->items[i].Get() != group)
 			continue;
 		OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(group);
 		obs_data_set_bool(settings, "groupSelectedWithDualOutput", select);
-		row->MarkSelected(select, OBSSceneItem(group), true);
+		SourceTreeItem *row = MadeRowWidget(i);
+		if (row && row->GetSceneItem().Get() == group)
+			row->MarkSelected(select, OBSSceneItem(group), true);
 		const QModelIndex index = stm->index(i, 0);
 		if (force || selectionModel()->isSelected(index) != select) {
 			skipNextSelectionChange = !force;
@@ -204,7 +205,7 @@ void SourceTree::SetRowSelected(int row, bool select)
 void SourceTree::ResetItemWidgets()
 {
 	for (int i = 0; i < stm->items.size(); ++i)
-		if (SourceTreeItem *row = RowWidget(i))
+		if (SourceTreeItem *row = MadeRowWidget(i))
 			row->SetPressed(false);
 	leftButtonHeld = false;
 	pressSinceReset = false;
@@ -226,7 +227,7 @@ void SourceTree::mousePressEvent(QMouseEvent *event)
 	const int pressedRow = pressedIndex.isValid() ? pressedIndex.row() : -1;
 	// A press releases every other group, Ctrl or not.
 	for (int i = 0; i < stm->items.size(); ++i) {
-		SourceTreeItem *row = RowWidget(i);
+		SourceTreeItem *row = i == pressedRow ? RowWidget(i) : MadeRowWidget(i);
 		if (i == pressedRow) {
 			pressSinceReset = true;
 			if (row)

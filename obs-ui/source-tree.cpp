@@ -14,10 +14,13 @@
 #include <libwidgetkit/VTOStyle.h>
 
 #include <QCheckBox>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextOption>
+
+#include <algorithm>
 
 void QSourceScrollBar::showEvent(QShowEvent *event)
 {
@@ -34,10 +37,10 @@ void QSourceScrollBar::hideEvent(QHideEvent *event)
 QSize SourceTreeDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
 	auto *view = qobject_cast<SourceTree *>(parent());
-	QWidget *row = view ? view->indexWidget(index) : nullptr;
-	if (!row)
+	if (!view)
 		return {0, 0};
-	return {option.widget ? option.widget->minimumWidth() : 0, row->height()};
+	QWidget *row = view->indexWidget(index);
+	return {option.widget ? option.widget->minimumWidth() : 0, row ? row->height() : view->RowHeight()};
 }
 
 void SourceTreeDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
@@ -77,6 +80,7 @@ SourceTree::SourceTree(QWidget *parent) : QListView(parent), stm(new SourceTreeM
 
 	sourceScrollBar = new QSourceScrollBar(this);
 	setVerticalScrollBar(sourceScrollBar);
+	connect(sourceScrollBar, &QScrollBar::valueChanged, this, &SourceTree::MakeRowsInView);
 	setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 	setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 	setMouseTracking(true);
@@ -138,9 +142,61 @@ obs_scene_t *SourceTree::scene() const
 	return current.Get();
 }
 
-SourceTreeItem *SourceTree::RowWidget(int row) const
+SourceTreeItem *SourceTree::MadeRowWidget(int row) const
 {
 	return qobject_cast<SourceTreeItem *>(indexWidget(stm->index(row, 0)));
+}
+
+SourceTreeItem *SourceTree::RowWidget(int row) const
+{
+	if (SourceTreeItem *made = MadeRowWidget(row))
+		return made;
+	if (row < 0 || row >= stm->items.size())
+		return nullptr;
+	const_cast<SourceTree *>(this)->MakeRow(row);
+	return MadeRowWidget(row);
+}
+
+int SourceTree::RowHeight() const
+{
+	return vto_calc_size(this, QSize(0, 40)).height();
+}
+
+void SourceTree::MakeRow(int row)
+{
+	obs_sceneitem_t *item = stm->items[row];
+	CreateRowWidget(stm->index(row, 0), item);
+	// A group row made after the rebuild takes the mark the rebuild gives.
+	SourceTreeItem *made = MadeRowWidget(row);
+	if (made && vto_is_dual_output_on() && obs_sceneitem_is_group(item))
+		made->MarkSelected(stm->DualGroupSelected(item) || obs_sceneitem_selected(item), OBSSceneItem(item),
+				   true);
+}
+
+void SourceTree::MakeRowsInView()
+{
+	const int count = static_cast<int>(stm->items.size());
+	const int height = std::max(1, RowHeight());
+	if (count == 0)
+		return;
+	// Rows of one height, scrolled by pixel.
+	const int first = std::clamp(verticalScrollBar()->value() / height, 0, count - 1);
+	const int last = std::min(count - 1, first + viewport()->height() / height + 1);
+	for (int i = first; i <= last; ++i)
+		if (!MadeRowWidget(i))
+			MakeRow(i);
+}
+
+void SourceTree::updateGeometries()
+{
+	QListView::updateGeometries();
+	MakeRowsInView();
+}
+
+void SourceTree::resizeEvent(QResizeEvent *event)
+{
+	QListView::resizeEvent(event);
+	MakeRowsInView();
 }
 
 void SourceTree::Add(obs_sceneitem_t *item)
@@ -213,7 +269,7 @@ QHash<obs_sceneitem_t *, SourceTreeItem *> SourceTree::TakeRowWidgets()
 {
 	QHash<obs_sceneitem_t *, SourceTreeItem *> taken;
 	for (int i = 0; i < stm->items.size(); ++i) {
-		SourceTreeItem *row = RowWidget(i);
+		SourceTreeItem *row = MadeRowWidget(i);
 		obs_sceneitem_t *item = stm->items[i];
 		// A rename open in a row ends with the rebuild, as it always has.
 		if (!row || row->IsRenaming() || row->GetSceneItem().Get() != item || taken.contains(item))
@@ -232,24 +288,24 @@ void SourceTree::RebuildRowWidgets(QHash<obs_sceneitem_t *, SourceTreeItem *> ke
 		if (SourceTreeItem *row = kept.take(stm->items[i])) {
 			setIndexWidget(stm->index(i, 0), row);
 			row->RefreshRowKind(false);
-		} else {
-			CreateRowWidget(stm->index(i, 0), stm->items[i]);
+		} else if (MadeRowWidget(i)) {
+			// Called without a reset: the row the view holds is replaced.
+			MakeRow(i);
 		}
 	}
 	for (SourceTreeItem *row : std::as_const(kept)) {
 		row->hide();
 		row->deleteLater();
 	}
+	MakeRowsInView();
 }
 
 void SourceTree::RefreshRowWidgets(bool force)
 {
-	for (int i = 0; i < stm->items.size(); ++i) {
-		if (SourceTreeItem *row = RowWidget(i))
+	for (int i = 0; i < stm->items.size(); ++i)
+		if (SourceTreeItem *row = MadeRowWidget(i))
 			row->RefreshRowKind(force);
-		else
-			CreateRowWidget(stm->index(i, 0), stm->items[i]);
-	}
+	MakeRowsInView();
 }
 
 void SourceTree::ReorderItems()
@@ -317,20 +373,23 @@ void SourceTree::updateVisIconVisibleWhenDualoutput()
 
 void SourceTree::updateVisibleIcon(int index, OBSSceneItem horItem, OBSSceneItem verItem)
 {
-	SourceTreeItem *row = RowWidget(index);
-	if (!row)
+	if (index < 0 || index >= stm->items.size())
 		return;
 	const bool h = obs_sceneitem_visible(horItem);
-	const bool v = verItem && vto_sceneitem_visible(verItem);
-	row->horVisibleBox->setChecked(h);
-	row->verVisibleBox->setChecked(v);
+	bool v = verItem && vto_sceneitem_visible(verItem);
 	bool state = h;
 	if (vto_is_dual_output_on()) {
 		state = h || v;
 	} else if (!h && verItem) {
 		vto_sceneitem_set_visible(verItem, false);
-		row->verVisibleBox->setChecked(false);
+		v = false;
 	}
+	// A row not made yet reads the same when it is.
+	SourceTreeItem *row = MadeRowWidget(index);
+	if (!row)
+		return;
+	row->horVisibleBox->setChecked(h);
+	row->verVisibleBox->setChecked(v);
 	row->visibleBox->setChecked(state);
 	row->UpdateIcon(state);
 	row->UpdateNameColor(row->selected, state);

@@ -76,7 +76,12 @@ public:
 	static OBSBasic *AnyMainWindow();
 
 	SourceTreeModel *GetStm() const { return stm; }
+	// A row's widget, made now if it was not yet.
 	SourceTreeItem *RowWidget(int row) const;
+	// Only a widget already made: rows are made when they come into view or
+	// are asked for, and read their item's state then.
+	SourceTreeItem *MadeRowWidget(int row) const;
+	int RowHeight() const;
 
 	// A new item of the current scene; known items are not added twice.
 	void Add(obs_sceneitem_t *item);
@@ -94,6 +99,7 @@ public:
 	// Kept rows go back to their items' new places, others are made.
 	void RebuildRowWidgets(QHash<obs_sceneitem_t *, SourceTreeItem *> kept = {});
 	void CreateRowWidget(const QModelIndex &index, obs_sceneitem_t *item);
+	void MakeRowsInView();
 	// Rows made since the list was: what a change cost in rows.
 	int RowsMade() const { return rowsMade; }
 	void RefreshRowWidgets(bool force);
@@ -108,10 +114,13 @@ public:
 	void SelectGroupItem(obs_sceneitem_t *group, bool select, bool force);
 
 protected:
+	void updateGeometries() override;
+	void resizeEvent(QResizeEvent *event) override;
 	void keyPressEvent(QKeyEvent *event) override;
 	void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+	void MakeRow(int row);
 	void PressFollowUp(const QPersistentModelIndex &pressed);
 	void RefreshRowMark(obs_sceneitem_t *item, bool select);
 	SourceTreeItem *FirstRowWidgetOf(obs_sceneitem_t *item) const;

@@ -248,10 +248,12 @@ QWidget *OBSBasic::GetItemWidgetFromSceneItem(obs_sceneitem_t *sceneItem)
 	const int64_t id = obs_sceneitem_get_id(sceneItem);
 	obs_scene_t *scene = obs_sceneitem_get_scene(sceneItem);
 	for (int row = 0; row < tree->Count(); ++row) {
-		SourceTreeItem *widget = tree->RowWidget(row);
 		// Ids count per scene: a group's items share them with the top level.
-		if (widget && obs_sceneitem_get_id(widget->GetSceneItem()) == id &&
-		    obs_sceneitem_get_scene(widget->GetSceneItem()) == scene)
+		const OBSSceneItem listed = tree->GetStm()->ItemAt(row);
+		if (obs_sceneitem_get_id(listed) != id || obs_sceneitem_get_scene(listed) != scene)
+			continue;
+		SourceTreeItem *widget = tree->RowWidget(row);
+		if (widget && widget->GetSceneItem().Get() == listed.Get())
 			return widget;
 	}
 	return nullptr;

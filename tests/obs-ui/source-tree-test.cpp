@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -232,9 +233,11 @@ TEST_F(SourceTreeTest, AChangeOfOneItemMakesTheRowsOfWhatItBringsOnly)
 	obs_sceneitem_t *b = add("B");
 	obs_sceneitem_t *c = add("C");
 	SourceTree tree;
+	tree.resize(300, 600);
+	tree.show();
 	tree.SetScene(scene);
 	ASSERT_EQ(tree.RowsMade(), 3);
-	const QPointer<SourceTreeItem> rowOfA = tree.RowWidget(2);
+	const QPointer<SourceTreeItem> rowOfA = tree.MadeRowWidget(2);
 	ASSERT_FALSE(rowOfA.isNull());
 	obs_sceneitem_t *group = nullptr;
 
@@ -277,8 +280,8 @@ TEST_F(SourceTreeTest, AChangeOfOneItemMakesTheRowsOfWhatItBringsOnly)
 		const QList<OBSSceneItem> listed = SourceTreeModel::ListScene(scene);
 		ASSERT_EQ(names(tree.ItemList()), names(listed)) << step.what;
 		for (int i = 0; i < tree.Count(); ++i) {
-			ASSERT_NE(tree.RowWidget(i), nullptr) << step.what;
-			EXPECT_EQ(tree.RowWidget(i)->GetSceneItem().Get(), listed[i].Get()) << step.what;
+			ASSERT_NE(tree.MadeRowWidget(i), nullptr) << step.what << ": every row in view is made";
+			EXPECT_EQ(tree.MadeRowWidget(i)->GetSceneItem().Get(), listed[i].Get()) << step.what;
 		}
 		EXPECT_FALSE(rowOfA.isNull()) << step.what << ": A's row is kept";
 	}
@@ -290,6 +293,70 @@ TEST_F(SourceTreeTest, AChangeOfOneItemMakesTheRowsOfWhatItBringsOnly)
 	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 	EXPECT_TRUE(rowOfA.isNull()) << "rows without icons are all new";
 	EXPECT_EQ(tree.RowWidget(3)->IconLabel(), nullptr);
+}
+
+// A long list makes the rows Qt shows; the others follow their items
+// unmade, through the model, and show their item's state when scrolled to.
+TEST_F(SourceTreeTest, ALongListMakesTheRowsInViewAndTheRestWhenReached)
+{
+	constexpr int kItems = 120;
+	std::vector<obs_sceneitem_t *> added; // bottom first: the last rows
+	for (int i = 0; i < kItems; ++i)
+		added.push_back(add(("s" + std::to_string(i)).c_str()));
+	obs_sceneitem_set_visible(added[0], false);
+	SourceTree tree;
+	tree.resize(300, 400);
+	tree.show();
+	tree.SetScene(scene);
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+	QCoreApplication::processEvents();
+
+	auto shownRows = [&] {
+		std::vector<int> rows;
+		for (int i = 0; i < tree.Count(); ++i)
+			if (tree.visualRect(tree.GetStm()->index(i, 0)).intersects(tree.viewport()->rect()))
+				rows.push_back(i);
+		return rows;
+	};
+	auto expectShownRowsMade = [&](const char *when) {
+		const std::vector<int> rows = shownRows();
+		ASSERT_FALSE(rows.empty()) << when;
+		for (int i : rows) {
+			ASSERT_NE(tree.MadeRowWidget(i), nullptr) << when << ": row " << i;
+			EXPECT_EQ(tree.MadeRowWidget(i)->GetSceneItem().Get(), tree.ItemList()[i].Get()) << when;
+		}
+	};
+	expectShownRowsMade("shown");
+	EXPECT_LT(tree.RowsMade(), kItems / 4) << "rows out of view are not made";
+	EXPECT_EQ(tree.MadeRowWidget(kItems - 1), nullptr);
+
+	// Changes to items whose rows are not made yet.
+	obs_sceneitem_set_visible(added[1], false);
+	obs_sceneitem_set_locked(added[2], true);
+	obs_sceneitem_select(added[3], true);
+	obs_sceneitem_remove(added[4]);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return tree.Count() == kItems - 1; }, 2s)) << "the removal is heard";
+	const Names listed = names(tree.ItemList());
+	const int selectedRow = int(std::find(listed.begin(), listed.end(), "s3") - listed.begin());
+	ASSERT_LT(selectedRow, tree.Count());
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return tree.selectionModel()->isSelected(tree.GetStm()->index(selectedRow, 0)); }, 2s))
+		<< "the selection follows libobs without a row";
+
+	tree.scrollToBottom();
+	QCoreApplication::processEvents();
+	expectShownRowsMade("scrolled to the bottom");
+	EXPECT_LT(tree.RowsMade(), kItems / 2);
+	const int last = tree.Count() - 1;
+	ASSERT_EQ(name(tree.ItemList()[last]), "s0");
+	EXPECT_FALSE(tree.MadeRowWidget(last)->VisibleBox()->isChecked()) << "hidden before the row was made";
+	EXPECT_FALSE(tree.MadeRowWidget(last - 1)->VisibleBox()->isChecked()) << "hidden while unmade";
+	EXPECT_TRUE(tree.MadeRowWidget(last - 2)->LockBox()->isChecked()) << "locked while unmade";
+	EXPECT_TRUE(tree.MadeRowWidget(last - 3)->IsSelected()) << "selected while unmade";
+
+	SourceTreeItem *asked = tree.RowWidget(kItems / 2);
+	ASSERT_NE(asked, nullptr) << "a row asked for is made";
+	EXPECT_EQ(asked->GetSceneItem().Get(), tree.ItemList()[kItems / 2].Get());
 }
 
 TEST_F(SourceTreeTest, RemovingAnExpandedGroupTakesItsChildRows)
