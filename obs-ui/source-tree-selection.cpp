@@ -131,14 +131,16 @@ void SourceTree::SelectItem(obs_sceneitem_t *item, bool select)
 			if (OBSSceneItem twin = twin_of(stm->items[i]); twin && twin.Get() == item)
 				row = i;
 	}
-	SourceTreeItem *widget = row < 0 ? nullptr : RowWidget(row);
-	if (!widget)
+	if (row < 0)
 		return;
-	const bool pressed = widget->IsPressed();
+	// A row not made yet is not pressed, and reads its mark when it is made.
+	SourceTreeItem *widget = MadeRowWidget(row);
+	const bool pressed = widget && widget->IsPressed();
 	const OBSSceneItem horizontal = stm->items[row];
 
 	if (selectingVerticalTwin) {
-		widget->MarkSelected(select || obs_sceneitem_selected(horizontal), OBSSceneItem(item), true);
+		if (widget)
+			widget->MarkSelected(select || obs_sceneitem_selected(horizontal), OBSSceneItem(item), true);
 		if (pressed)
 			obs_sceneitem_select(horizontal, select);
 	} else {
@@ -148,8 +150,8 @@ void SourceTree::SelectItem(obs_sceneitem_t *item, bool select)
 				obs_sceneitem_select(twin, select);
 	}
 
-	const bool state =
-		widget->ResolveSelected(obs_sceneitem_selected(selectingVerticalTwin ? horizontal.Get() : item));
+	const bool state = SourceTreeItem::ResolveSelectedFor(
+		horizontal, obs_sceneitem_selected(selectingVerticalTwin ? horizontal.Get() : item));
 
 	if (!obs_sceneitem_selected(item)) {
 		obs_scene_t *holder = obs_sceneitem_get_scene(item);

@@ -1,6 +1,7 @@
 #pragma once
 // The source list of the sources dock: a view of SourceTreeModel whose rows
-// are drawn by SourceTreeItem widgets. Main thread only.
+// are drawn by SourceTreeItem widgets, made when they come into view or are
+// asked for. Main thread only.
 
 #include <obs.hpp>
 
