@@ -51,10 +51,17 @@ struct AfreecaAnswer {
 	int status = 200;
 	QByteArray body;
 	QByteArray contentType = "application/json; charset=UTF-8";
+	QByteArray location;
+	QList<QByteArray> cookies; // each a Set-Cookie
 
 	QHttpServerResponse response() const
 	{
-		return QHttpServerResponse(contentType, body, QHttpServerResponse::StatusCode(status));
+		QHttpServerResponse reply(contentType, body, QHttpServerResponse::StatusCode(status));
+		if (!location.isEmpty())
+			reply.addHeader("Location", location);
+		for (const QByteArray &cookie : cookies)
+			reply.addHeader("Set-Cookie", cookie);
+		return reply;
 	}
 };
 
@@ -85,6 +92,18 @@ QJsonObject afreeca_category(const QString &no, const QString &name, const QJson
 	return {{"cate_name", name}, {"cate_no", no}, {"ucc_cate", "00000000"}, {"display", "1"}, {"child", children}};
 }
 
+// A "Cookie" header as its pairs: a browser sends them in its own order.
+QMap<QString, QString> afreeca_cookie_pairs(const QString &header)
+{
+	QMap<QString, QString> pairs;
+	for (const QString &pair : header.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+		const qsizetype equals = pair.indexOf(QLatin1Char('='));
+		if (equals > 0)
+			pairs.insert(pair.left(equals).trimmed(), pair.mid(equals + 1).trimmed());
+	}
+	return pairs;
+}
+
 } // namespace
 
 struct FakeAfreecaTV::Impl {
@@ -103,6 +122,8 @@ struct FakeAfreecaTV::Impl {
 	};
 	QMap<QString, QList<AfreecaFault>> faults;
 	QList<AfreecaSeenRequest> seen;
+	QString signInUser;
+	AfreecaSignIn signIn = AfreecaSignIn::Waits;
 
 	QString base() const { return server.baseUrl(); }
 	QString loginPage() const { return base() + k_afreeca_login_path; }
@@ -135,10 +156,13 @@ struct FakeAfreecaTV::Impl {
 			seenRequest.form = decodeForm(seenRequest.body);
 
 		std::lock_guard lock(mutex);
-		const QString cookie = QString::fromUtf8(seenRequest.headers.value("cookie"));
+		const QMap<QString, QString> cookie =
+			afreeca_cookie_pairs(QString::fromUtf8(seenRequest.headers.value("cookie")));
 		for (const AfreecaChannel &channel : std::as_const(channels))
-			if (!cookie.isEmpty() && channel.cookie == cookie)
+			if (!cookie.isEmpty() && afreeca_cookie_pairs(channel.cookie) == cookie)
 				seenRequest.userId = channel.userId;
+		if (seenRequest.route == afreeca_route::login)
+			return loginPage(seenRequest).response();
 		const AfreecaAnswer answer = dispatch(seenRequest);
 		seenRequest.status = answer.status;
 		seen << seenRequest;
@@ -158,8 +182,8 @@ struct FakeAfreecaTV::Impl {
 		}
 		if (request.route == afreeca_route::categories)
 			return categoryScript(request.path);
-		if (request.route == QLatin1String("login"))
-			return afreeca_html("<html><body><form id=\"login\"></form></body></html>");
+		if (request.route == QLatin1String("home"))
+			return afreeca_html("<html><body><h1>AfreecaTV (local fake)</h1></body></html>");
 		if (request.route == QLatin1String("avatar"))
 			return {200, afreeca_avatar_png(), "image/png"};
 		if (request.userId.isEmpty())
@@ -187,6 +211,49 @@ struct FakeAfreecaTV::Impl {
 				{{"station", QJsonObject{{"user_id", it->userId}, {"user_nick", it->nickname}}}});
 		}
 		return {404, QByteArray()};
+	}
+
+	// The login page, and its form's answer: the channel's cookies, then
+	// back where the studio asked. Journaled with the answer's status.
+	AfreecaAnswer loginPage(AfreecaSeenRequest &request)
+	{
+		AfreecaAnswer answer;
+		if (request.method == QLatin1String("GET")) {
+			const QString back = request.query.queryItemValue("request_uri", QUrl::FullyDecoded);
+			QString page = QStringLiteral(
+				"<!doctype html><html><head><meta charset=utf-8><title>AfreecaTV login (local "
+				"fake)</title></head><body><h1>AfreecaTV (local fake)</h1>"
+				"<form id=login method=post action=\"%1\"><input name=szUserID value=\"%2\">"
+				"<input name=szPassword type=password value=secret>"
+				"<input type=hidden name=request_uri value=\"%3\"><button id=go>Log "
+				"in</button></form>");
+			page = page.arg(QString::fromLatin1(k_afreeca_login_path), signInUser.toHtmlEscaped(),
+					back.toHtmlEscaped());
+			if (signIn != AfreecaSignIn::Waits)
+				page += "<script>window.addEventListener('load',()=>setTimeout(()=>"
+					"document.getElementById('go').click(),200));</script>";
+			answer = afreeca_html((page + "</body></html>").toUtf8());
+		} else {
+			QUrl back(request.form.value("request_uri"));
+			QUrlQuery backQuery(back);
+			const QMap<QString, QString> cookies =
+				signIn == AfreecaSignIn::SignedOut
+					? QMap<QString, QString>()
+					: afreeca_cookie_pairs(channels.value(request.form.value("szUserID")).cookie);
+			if (signIn == AfreecaSignIn::ForgedState) {
+				const QString state = backQuery.queryItemValue("state");
+				backQuery.removeAllQueryItems("state");
+				backQuery.addQueryItem("state", "forged" + state);
+				back.setQuery(backQuery);
+			}
+			answer = {302, QByteArray(), "text/html"};
+			answer.location = back.toString(QUrl::FullyEncoded).toUtf8();
+			for (auto it = cookies.cbegin(); it != cookies.cend(); ++it)
+				answer.cookies << (it.key() + "=" + it.value() + "; Path=/").toUtf8();
+		}
+		request.status = answer.status;
+		seen << request;
+		return answer;
 	}
 
 	AfreecaAnswer signedOutAnswer(const QString &route) const
@@ -274,7 +341,8 @@ bool FakeAfreecaTV::start()
 	d->routeAll(afreeca_route::dashboard, k_afreeca_dashboard_path);
 	d->routeAll(afreeca_route::mainPage, k_afreeca_main_path);
 	d->routeAll(afreeca_route::userInfo, k_afreeca_user_info_path);
-	d->routeAll(QStringLiteral("login"), k_afreeca_login_path);
+	d->routeAll(afreeca_route::login, k_afreeca_login_path);
+	d->routeAll(QStringLiteral("home"), QStringLiteral("/home"));
 	return d->server.start();
 }
 
@@ -349,6 +417,13 @@ void FakeAfreecaTV::setSignedOutAnswer(const QString &route, AfreecaSignedOut an
 	d->signedOut.insert(route, answer);
 }
 
+void FakeAfreecaTV::setSignIn(const QString &userId, AfreecaSignIn behaviour)
+{
+	std::lock_guard lock(d->mutex);
+	d->signInUser = userId;
+	d->signIn = behaviour;
+}
+
 void FakeAfreecaTV::fail(const QString &route, const AfreecaFault &fault)
 {
 	std::lock_guard lock(d->mutex);
@@ -384,6 +459,7 @@ QByteArray FakeAfreecaTV::settingsText() const
 		{k_afreecatv_share_living_url, base + "/play/%1"},
 		{k_afreecatv_share_before_live_url, base + "/bj/%1"},
 		{k_afreecatv_login_page_url, loginPageUrl()},
+		{k_afreecatv_login_done_url, base + "/home"},
 	};
 	// Every key is "afreecatv/<name>": one group.
 	QByteArray text = "[afreecatv]\n";

@@ -19,6 +19,8 @@
 //   GET  /api/get_private_info.php                   the user information
 //   GET  /api/<user id>/station                      the nickname
 //   GET  /afreeca/login.php                          the login page
+//   POST /afreeca/login.php                          its form: the login cookies
+//                                                    set, back to "request_uri"
 //   GET  /avatar/<user id>.png                       the profile picture
 
 #include <QByteArray>
@@ -40,6 +42,7 @@ inline const QString update = QStringLiteral("update");
 inline const QString mainPage = QStringLiteral("mainPage");
 inline const QString userInfo = QStringLiteral("userInfo");
 inline const QString nickname = QStringLiteral("nickname");
+inline const QString login = QStringLiteral("login");
 } // namespace afreeca_route
 
 struct AfreecaChannel {
@@ -74,6 +77,14 @@ struct AfreecaFault {
 enum class AfreecaSignedOut {
 	LoginRedirect, // 200, "<script>location.href='<login page>...';</script>"
 	Unauthorized,  // 401 with an empty body
+};
+
+// What the login page does once shown, as a user would.
+enum class AfreecaSignIn {
+	SignsIn,     // the form is sent for the channel: its cookies set, back to "request_uri"
+	SignedOut,   // back to "request_uri" with no login cookie (the user gave up)
+	ForgedState, // signs in, but returns with another "state" than the one sent
+	Waits,       // nothing is sent
 };
 
 struct AfreecaSeenRequest {
@@ -117,6 +128,8 @@ public:
 	// them the update answers 1 again. A result other than 1 stores nothing.
 	void scriptUpdateResults(const QList<int> &results);
 	void setSignedOutAnswer(const QString &route, AfreecaSignedOut answer);
+	// What the login page does, for the channel of that user id.
+	void setSignIn(const QString &userId, AfreecaSignIn behaviour);
 	// Faults of a route apply in the order given, before anything else.
 	void fail(const QString &route, const AfreecaFault &fault);
 

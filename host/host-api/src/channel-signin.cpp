@@ -1,6 +1,8 @@
 #include "host-api/channel-signin.h"
 #include "host-api/channel-signin-loopback.h"
 
+#include "channel-signin-web.h"
+
 #include "host-api/host-api.h"
 #include "host-api/live-controls.h"
 #include "host-api/login-view.h"
@@ -36,6 +38,8 @@ enum class Grant {
 	Implicit,
 	// An authorization code, exchanged at the token address.
 	Code,
+	// No OAuth: the service's own login page, its cookies kept.
+	WebLogin,
 };
 
 // Which field of the token (or validation) answer becomes which record value.
@@ -81,6 +85,8 @@ const std::vector<Dialect> &dialects()
 		// Signed in by their plug-ins, from the same settings.
 		{"Facebook", "facebook", Grant::Implicit, false, "https://www.facebook.com", "", "", "", "", {}, true},
 		{"GAVO", "gavo", Grant::Code, false, "", "", "", "", "", {}, true},
+		// Signed in on their login pages (channel-signin-web.cpp).
+		{"afreecaTV", "afreecatv", Grant::WebLogin, false, "", "", "", "", "", {}},
 	};
 	return table;
 }
@@ -257,6 +263,8 @@ bool isConfigured(const QString &service)
 	const Dialect *d = dialect_of(service);
 	if (!d)
 		return false;
+	if (d->grant == Grant::WebLogin)
+		return web::isConfigured(service);
 	if (setting(*d, "client_id").isEmpty() || setting(*d, "authorize_url", d->authorizeUrl).isEmpty())
 		return false;
 	return d->byPlugin || !setting(*d, "redirect_url", d->redirectUrl).isEmpty();
@@ -271,6 +279,10 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 	auto attempt = std::make_shared<Attempt>();
 	attempt->callback = callback;
 	const Dialect *found = dialect_of(service);
+	if (found && found->grant == Grant::WebLogin) {
+		web::run(callback, service, parent);
+		return;
+	}
 	if (!found || found->byPlugin || !isConfigured(service)) {
 		const QByteArray name = service.toUtf8();
 		vto_warn(false, k_module, __FILE__, __LINE__, 1,

@@ -96,6 +96,7 @@ const QMap<QString, QString> &defaults()
 		{k_afreecatv_share_living_url, QStringLiteral("https://play.afreecatv.com/%1")},
 		{k_afreecatv_share_before_live_url, QStringLiteral("https://bj.afreecatv.com/%1")},
 		{k_afreecatv_login_page_url, QStringLiteral("https://login.afreecatv.com/afreeca/login.php")},
+		{k_afreecatv_login_done_url, QStringLiteral("https://www.afreecatv.com/")},
 		{k_facebook_graph_base_url, QStringLiteral("https://graph.facebook.com/v18.0/")},
 		// The share window's sharer pages.
 		{"share/facebook_web_host", QStringLiteral("www.facebook.com")},

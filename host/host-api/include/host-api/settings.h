@@ -374,6 +374,9 @@ inline constexpr const char *k_afreecatv_update_url = "afreecatv/update_url";
 inline constexpr const char *k_afreecatv_share_living_url = "afreecatv/share_living_url";
 inline constexpr const char *k_afreecatv_share_before_live_url = "afreecatv/share_before_live_url";
 inline constexpr const char *k_afreecatv_login_page_url = "afreecatv/login_page_url";
+// Where the login page sends the browser once signed in: reaching it ends
+// the channel sign-in.
+inline constexpr const char *k_afreecatv_login_done_url = "afreecatv/login_done_url";
 
 // ---- Facebook Graph API: the client's own values ----
 // The Graph API's base URL with its version path ("/v18.0/" kept, ending in

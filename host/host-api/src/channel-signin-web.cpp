@@ -1,0 +1,250 @@
+#include "channel-signin-web.h"
+
+#include "host-api/host-api.h"
+#include "host-api/live-controls.h"
+#include "host-api/login-view.h"
+#include "host-api/settings.h"
+
+#include <libjournal/journal.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrlQuery>
+
+#include <memory>
+#include <vector>
+
+namespace vto::signin::web {
+
+namespace {
+
+constexpr const char *k_module = "host-api/signin";
+
+struct Field {
+	const char *answer;
+	const char *record;
+};
+
+struct WebLogin {
+	const char *service;
+	// The name the user reads.
+	const char *display;
+	const char *loginPageKey;
+	const char *doneKey;
+	// The login page's parameter naming the page to return to.
+	const char *returnParam;
+	const char *extraQuery;
+	// Set by the service only once signed in.
+	const char *ticketCookie;
+	// Answers the account with the cookies; its fields become record values.
+	const char *accountKey;
+	std::vector<Field> fields;
+};
+
+const std::vector<WebLogin> &logins()
+{
+	static const std::vector<WebLogin> table = {
+		{"afreecaTV",
+		 "AfreecaTV",
+		 vto::settings::k_afreecatv_login_page_url,
+		 vto::settings::k_afreecatv_login_done_url,
+		 "request_uri",
+		 "szFrom=full",
+		 "PdboxTicket",
+		 vto::settings::k_afreecatv_channel_info_url,
+		 {{"user_id", "subChannelId"},
+		  {"nickname", "nickName"},
+		  {"nickname", "userName"},
+		  {"profile_image", "userProfileImg"}}},
+	};
+	return table;
+}
+
+const WebLogin *login_of(const QString &service)
+{
+	for (const WebLogin &login : logins())
+		if (service == QLatin1String(login.service))
+			return &login;
+	return nullptr;
+}
+
+QString text(const char *key)
+{
+	return QString::fromUtf8(vto_translate(key));
+}
+
+void tell_user(QWidget *parent, const QString &message)
+{
+	vto_alert_error_message(parent, text("Alert.Title"), message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+}
+
+QNetworkAccessManager *network()
+{
+	static QPointer<QNetworkAccessManager> manager;
+	if (!manager)
+		manager = new QNetworkAccessManager(QCoreApplication::instance());
+	return manager;
+}
+
+void answer_later(const VTOLoginInfo::LoginCallback &callback, bool ok, const QHash<QString, QVariant> &record)
+{
+	QMetaObject::invokeMethod(
+		QCoreApplication::instance(),
+		[callback, ok, record] {
+			if (callback)
+				callback(ok, record);
+		},
+		Qt::QueuedConnection);
+}
+
+// The cookies as a "Cookie" header, the way the channel's requests send them.
+QString cookie_header(const QMap<QString, QString> &cookies)
+{
+	QStringList pairs;
+	for (auto it = cookies.cbegin(); it != cookies.cend(); ++it)
+		pairs << it.key() + QLatin1Char('=') + it.value();
+	return pairs.join(QStringLiteral("; "));
+}
+
+// The account the cookies sign in: the sign-in counts only once the
+// service answers it, so a half-made login adds no channel.
+void ask_account(const WebLogin &login, const VTOLoginInfo::LoginCallback &callback, const QString &cookie,
+		 QWidget *parent)
+{
+	QNetworkRequest request{QUrl(vto::settings::value(QLatin1String(login.accountKey)))};
+	request.setTransferTimeout(15000);
+	request.setRawHeader("Cookie", cookie.toUtf8());
+	QNetworkReply *reply = network()->get(request);
+	const QPointer<QWidget> parentRef(parent);
+	QObject::connect(reply, &QNetworkReply::finished, reply, [&login, callback, reply, cookie, parentRef] {
+		reply->deleteLater();
+		const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+		const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+		const QString display = QString::fromUtf8(login.display);
+		QHash<QString, QVariant> record;
+		if (reply->error() == QNetworkReply::NoError && status == 200) {
+			for (const Field &field : login.fields) {
+				const QJsonValue value = answer.value(QLatin1String(field.answer));
+				if (value.isString() && !value.toString().isEmpty())
+					record.insert(QLatin1String(field.record), value.toString());
+				else if (value.isDouble())
+					record.insert(QLatin1String(field.record), value.toVariant().toString());
+			}
+		}
+		if (!record.contains(QLatin1String(login.fields.front().record))) {
+			vto_warn(false, k_module, __FILE__, __LINE__, 3,
+				 "%s sign-in: the account address answered %d without an account (%s)", login.service,
+				 status, reply->errorString().toUtf8().constData());
+			QString why;
+			if (status == 200)
+				why = text("Channels.SignIn.NoToken").arg(display);
+			else if (status > 0)
+				why = text("Channels.SignIn.TokenFailed").arg(display).arg(status);
+			else
+				why = text("Channels.SignIn.Unreachable").arg(display);
+			tell_user(parentRef.data(), why);
+			answer_later(callback, false, {});
+			return;
+		}
+		record.insert(QStringLiteral("cookie"), cookie);
+		record.insert(QStringLiteral("createTime"), QDateTime::currentDateTime());
+		record.insert(QStringLiteral("channel_name"), QString::fromUtf8(login.service));
+		vto_info(false, k_module, __FILE__, __LINE__, 2, "%s sign-in: signed in", login.service);
+		answer_later(callback, true, record);
+	});
+}
+
+} // namespace
+
+bool isWebLogin(const QString &service)
+{
+	return login_of(service) != nullptr;
+}
+
+bool isConfigured(const QString &service)
+{
+	const WebLogin *login = login_of(service);
+	return login && !vto::settings::value(QLatin1String(login->loginPageKey)).trimmed().isEmpty() &&
+	       !vto::settings::value(QLatin1String(login->doneKey)).trimmed().isEmpty() &&
+	       !vto::settings::value(QLatin1String(login->accountKey)).trimmed().isEmpty();
+}
+
+void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QWidget *parent)
+{
+	const WebLogin *found = login_of(service);
+	if (!found || !isConfigured(service)) {
+		vto_warn(false, k_module, __FILE__, __LINE__, 1, "sign-in asked for \"%s\", which has no login page",
+			 service.toUtf8().constData());
+		tell_user(parent, text("Channels.SignIn.NeedsRegistration").arg(found ? found->display : service));
+		answer_later(callback, false, {});
+		return;
+	}
+	const WebLogin &login = *found;
+	const QString display = QString::fromUtf8(login.display);
+	// The page it returns to carries this sign-in's state: a return of an
+	// earlier or a foreign sign-in ends nothing.
+	const QString state = vto_oauth_random_state();
+	QUrl done(vto::settings::value(QLatin1String(login.doneKey)).trimmed());
+	QUrlQuery doneQuery(done);
+	doneQuery.addQueryItem(QStringLiteral("state"), state);
+	done.setQuery(doneQuery);
+	QUrl url(vto::settings::value(QLatin1String(login.loginPageKey)).trimmed());
+	QUrlQuery query(url);
+	for (const auto &[key, value] : QUrlQuery(QString::fromUtf8(login.extraQuery)).queryItems())
+		query.addQueryItem(key, value);
+	query.addQueryItem(QLatin1String(login.returnParam),
+			   QString::fromLatin1(QUrl::toPercentEncoding(done.toString(QUrl::FullyEncoded))));
+	url.setQuery(query);
+	vto_info(false, k_module, __FILE__, __LINE__, 2, "%s sign-in: opening the login page", login.service);
+
+	struct Seen {
+		QString cookie;
+		bool forged = false;
+		bool returned = false;
+	};
+	auto seen = std::make_shared<Seen>();
+	const vto_result_checker check = [&login, done, state, seen](QHash<QString, QVariant> &, const QString &address,
+								     const QMap<QString, QString> &cookies) {
+		const QUrl at(address);
+		if (!vto_is_oauth_redirect(at, done))
+			return VTOResultCheckingContinue;
+		if (QUrlQuery(at).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != state) {
+			vto_info(false, k_module, __FILE__, __LINE__, 2,
+				 "%s sign-in: refused a return without this sign-in's state", login.service);
+			seen->forged = true;
+			return VTOResultCheckingReject;
+		}
+		seen->returned = true;
+		if (cookies.value(QLatin1String(login.ticketCookie)).isEmpty())
+			return VTOResultCheckingReject;
+		seen->cookie = cookie_header(cookies);
+		return VTOResultCheckingAccept;
+	};
+	// A session left in the store would sign in without asking.
+	del_pannel_cookies(service);
+	QHash<QString, QVariant> unused;
+	if (!vto_browser_view(unused, url, {}, service, check, parent, true)) {
+		if (seen->forged) {
+			tell_user(parent, text("Channels.SignIn.WrongState").arg(display));
+		} else if (seen->returned) {
+			vto_info(false, k_module, __FILE__, __LINE__, 2, "%s sign-in: returned signed out",
+				 login.service);
+			tell_user(parent, text("Channels.SignIn.NoToken").arg(display));
+		} else {
+			vto_info(false, k_module, __FILE__, __LINE__, 2, "%s sign-in: the sign-in window was closed",
+				 login.service);
+		}
+		answer_later(callback, false, {});
+		return;
+	}
+	ask_account(login, callback, seen->cookie, parent);
+}
+
+} // namespace vto::signin::web
