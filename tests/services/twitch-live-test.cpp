@@ -519,6 +519,61 @@ TEST_F(TwitchLiveTest, AddingTwitchSignsInOnTwitchsPageAndTheNewChannelCarriesTh
 	EXPECT_TRUE(found.empty()) << found.front();
 }
 
+// Right after the sign-in added it, the new channel goes live: the editor
+// page of that account, its key from Helix, the stream at the ingest.
+TEST_F(TwitchLiveTest, AChannelJustAddedBySignInGoesLiveOnItsAccountsKey)
+{
+	twitch.setSignIn(k_channel.login, TwitchSignIn::Authorize);
+	ASSERT_TRUE(addTwitchChannel()) << why();
+	QString uuid;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			const QList<QVariantMap> channels = twitchChannels();
+			if (channels.size() != 1 || channels.first().value(g_userIconCachePath).toString().isEmpty())
+				return false;
+			uuid = channels.first().value(g_channelUUID).toString();
+			return true;
+		},
+		20s))
+		<< why();
+	store->setChannelUserStatus(uuid, Enabled, true);
+	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
+	api->onActive(uuid);
+	ASSERT_TRUE(api->getPlatformTwitch());
+	pressOkOnceThePageShows();
+	// A dialog left open by a failed start holds the live's loop: closed by
+	// the bound, the case fails instead of hanging.
+	QTimer bound;
+	bound.setSingleShot(true);
+	QObject::connect(&bound, &QTimer::timeout, [] {
+		for (QWidget *widget : QApplication::topLevelWidgets())
+			if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+				dialog->reject();
+	});
+	bound.start(50000);
+
+	ASSERT_TRUE(driver->goLive(60s)) << why();
+	ASSERT_TRUE(bound.isActive()) << why();
+	bound.stop();
+	EXPECT_EQ(page.loads(k_channel.login), 1);
+	const QList<TwitchRequest> keys = twitch.requestsTo("GET /helix/streams/key");
+	ASSERT_EQ(keys.size(), 1) << why();
+	EXPECT_EQ(keys.first().param("broadcaster_id"), k_channel.broadcasterId);
+	EXPECT_EQ(keys.first().headers.value("authorization"), "Bearer " + k_channel.accessToken.toUtf8());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(k_channel.streamKey); }, 20s))
+		<< ingest->published().join(",").toStdString() << why();
+	const QString recording = ingest->server().recordingPath(k_channel.streamKey, "live");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
+		<< QFileInfo(recording).size();
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4, 5, 6, 7, 8, 0}));
+	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
+	ASSERT_TRUE(probe) << recording.toStdString();
+	ASSERT_TRUE(probe->firstOf("video"));
+	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+}
+
 // A refusal, an answer of another sign-in and a failing token address each
 // leave no channel, and the user reads why.
 TEST_F(TwitchLiveTest, ARefusedOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)

@@ -79,7 +79,11 @@ const std::vector<Dialect> &dialects()
 		 "channel:read:stream_key channel:manage:broadcast user:read:email",
 		 "force_verify=true",
 		 "OAuth",
-		 {{"expires_in", "expires_in"}, {"user_id", "broadcastID"}, {"login", "userName"}},
+		 // The platform asks Helix with "broadcast_id", the store's refresh with "broadcastID".
+		 {{"expires_in", "expires_in"},
+		  {"user_id", "broadcastID"},
+		  {"user_id", "broadcast_id"},
+		  {"login", "userName"}},
 		 false,
 		 "http://localhost"},
 		// Signed in by their plug-ins, from the same settings.
