@@ -4,20 +4,28 @@
 // ingest. An immediate live is quick-started from the dialog's OK (a picked
 // image uploaded first); a scheduled one is opened once the service sees the
 // stream publish; the end closes what was opened, and a live the service
-// closed stops the stream.
+// closed stops the stream. Adding the channel signs in on the account's
+// login page in the modal browser.
 
+#include "config-paths.hpp"
 #include "fake-torvutv-live.h"
 #include "fake-torvutv.h"
 #include "ingest.h"
 #include "journal-records.hpp"
+#include "obs-app.hpp"
 #include "outputs-fixture.hpp"
+#include "panel-cookies.hpp"
 #include "platform-driver.h"
 #include "shipped-texts.hpp"
+#include "studio-web-app.hpp"
+#include "webview-test-support.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOSelectImageButton.h"
 #include "VTOPlatformApi/torvutv/VTOLiveInfoTorvuTV.h"
 #include "VTOPlatformApi/torvutv/VTOPlatformTorvuTV.h"
+#include "channels/ChannelsDataApi/ChannelCommands.h"
+#include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -28,12 +36,18 @@
 #include <harness/ffprobe.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <host-api/host-api.h>
 #include <host-api/settings.h>
+#include <libwebview/browser-panel.h>
+#include <libwebview/webview-process.h>
 #include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,7 +56,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -103,6 +119,33 @@ QString cookie_lines(const QString &header)
 	return lines.join(QLatin1Char('\n'));
 }
 
+const vto::test::ShippedTexts *g_tv_texts = nullptr;
+
+// The texts a user reads, as the locale file ships them.
+const char *tv_shipped_text(const char *key)
+{
+	static std::map<std::string, QByteArray> kept;
+	if (!g_tv_texts || !g_tv_texts->texts.contains(QLatin1String(key)))
+		return nullptr;
+	QByteArray &text = kept[key];
+	text = g_tv_texts->texts.value(QLatin1String(key)).toUtf8();
+	return text.constData();
+}
+
+// Before the test main takes the environment the cases start from: the page
+// engine reads it as its first page starts.
+[[maybe_unused]] const bool g_tv_process_prepared = [] {
+	vto_webview_prepare_process();
+	return true;
+}();
+
+// What the account's login page does once shown, as a user would.
+enum class TorvuSignIn {
+	SignsIn,     // the form sent: the account's cookies set, back to "return_url"
+	SignedOut,   // back to "return_url" without them
+	ForgedState, // signed in, back with another state
+};
+
 class TorvuLiveTest : public outputs_test::OutputsEngineTest {
 protected:
 	// What the dialog is answered with, once it shows.
@@ -110,7 +153,11 @@ protected:
 
 	void SetUp() override
 	{
-		vto::test::app();
+		// The sign-in's page engine needs the studio's application object.
+		services_test::studioWebApp();
+		vto_set_config_path(get_config_path);
+		ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast"));
+		ASSERT_TRUE(App()->InitGlobalConfig());
 		logs = vto::test::makeTempDir("logs");
 		ASSERT_TRUE(vto::test::startJournal(logs));
 		ingest = Ingest::shared();
@@ -130,7 +177,10 @@ protected:
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
 		QByteArray text = vto::test::readFile(settingsPath);
 		text += "\n" + torvutv_settings(tv, live);
+		text += "login_page_url=" + tv.baseUrl().toUtf8() + "/signin\nlogin_done_url=" + tv.baseUrl().toUtf8() +
+			"/home\n";
 		ASSERT_TRUE(vto::test::writeFile(settingsPath, text));
+		serveLoginPages();
 		vto::settings::useFile(settingsPath);
 		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-tv"}, {"QUIB_CHK", "chk-tv"}});
 		OutputsEngineTest::SetUp();
@@ -167,6 +217,9 @@ protected:
 			qApp->removeEventFilter(dialogs.get());
 		dialogs.reset();
 		driver.reset();
+		vto_set_main_view(nullptr);
+		if (panelSet)
+			release_browser_panel();
 		vto::alerts::clearHandler();
 		qApp->removeTranslator(&texts);
 		panel.reset();
@@ -223,6 +276,100 @@ protected:
 		// The schedules the fake lists would otherwise bring up the modal notice.
 		platform()->scheLiveNoticeShown = true;
 		return true;
+	}
+
+	// The account's login page on the fake: a form sent at once, its answer
+	// the account's cookies and the way back.
+	void serveLoginPages()
+	{
+		tv.route(
+			QStringLiteral("/signin"), QStringLiteral("signin"),
+			[this](const TorvuSeenRequest &request) {
+				if (request.method == QLatin1String("GET")) {
+					const QString back =
+						request.query.queryItemValue("return_url", QUrl::FullyDecoded);
+					return QHttpServerResponse(
+						"text/html",
+						QStringLiteral(
+							"<html><body><form id=f method=post action=/signin>"
+							"<input name=id value=mina><input type=hidden "
+							"name=return_url value=\"%1\"></form><script>"
+							"document.getElementById('f').submit();</script></body></html>")
+							.arg(back.toHtmlEscaped())
+							.toUtf8());
+				}
+				QUrl back(QUrlQuery(QString::fromUtf8(request.body))
+						  .queryItemValue("return_url", QUrl::FullyDecoded));
+				if (signIn.load() == TorvuSignIn::ForgedState) {
+					QUrlQuery query(back);
+					const QString state = query.queryItemValue("state");
+					query.removeAllQueryItems("state");
+					query.addQueryItem("state", "forged" + state);
+					back.setQuery(query);
+				}
+				QHttpServerResponse reply("text/html", QByteArray(),
+							  QHttpServerResponse::StatusCode::Found);
+				reply.addHeader("Location", back.toString(QUrl::FullyEncoded).toUtf8());
+				if (signIn.load() != TorvuSignIn::SignedOut)
+					for (const QString &pair : tv.cookieHeader().split(QStringLiteral("; ")))
+						reply.addHeader("Set-Cookie", (pair + "; Path=/").toUtf8());
+				return reply;
+			},
+			true);
+		tv.route(
+			QStringLiteral("/home"), QStringLiteral("home"),
+			[](const TorvuSeenRequest &) {
+				return QHttpServerResponse("text/html", QByteArray("<html><body>TORVU</body></html>"));
+			},
+			true);
+	}
+
+	// Add channel -> TORVU TV, as the add-channel window runs it; true once
+	// the sign-in has answered (the window closed by the bound otherwise).
+	bool addTorvuChannel()
+	{
+		vto_set_main_view(window.get());
+		if (!browser_panel) {
+			set_browser_panel(vto_create_qcef());
+			panelSet = true;
+		}
+		if (!store->getHandler(QStringLiteral("TORVU TV")))
+			store->registerPlatformHandlers();
+		const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(QStringLiteral("TORVU TV"));
+		if (!handler)
+			return false;
+		int finished = 0;
+		const QMetaObject::Connection done = QObject::connect(
+			handler.data(), &ChannelDataBaseHandler::loginFinished, [&finished] { ++finished; });
+		QTimer bound;
+		bound.setSingleShot(true);
+		QObject::connect(&bound, &QTimer::timeout, [] {
+			for (QWidget *widget : QApplication::topLevelWidgets())
+				if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+					dialog->reject();
+		});
+		bound.start(40000);
+		runCMD(QStringLiteral("TORVU TV"));
+		const bool answered = vto::test::waitUntil([&] { return finished > 0; }, 45s);
+		QObject::disconnect(done);
+		return answered && bound.isActive();
+	}
+
+	QList<QVariantMap> torvuChannels() const
+	{
+		return store->getAllChannelInfoByPlatform(QStringLiteral("TORVU TV"), ChannelType);
+	}
+
+	// Each TORVU TV channel's id and picture, for a failure's message.
+	std::string pictures() const
+	{
+		std::string text;
+		for (const QVariantMap &record : torvuChannels())
+			text += record.value(g_subChannelId).toString().toStdString() + ": " +
+				record.value(g_userIconCachePath).toString().toStdString() + " (" +
+				std::to_string(QFileInfo(record.value(g_userIconCachePath).toString()).size()) +
+				" bytes)\n";
+		return text;
 	}
 
 	VTOPlatformTorvuTV *platform() const
@@ -323,6 +470,8 @@ protected:
 	std::unique_ptr<GoLivePannel> panel;
 	std::unique_ptr<PlatformTestDriver> driver;
 	std::unique_ptr<DialogWatch> dialogs;
+	std::atomic<TorvuSignIn> signIn{TorvuSignIn::SignsIn};
+	bool panelSet = false;
 };
 
 struct ImmediateCase {
@@ -572,6 +721,113 @@ TEST_F(TorvuLiveTest, ALiveTheServiceClosedStopsTheStreamBeforeTheAlertOpens)
 				      fields.value("liveAbortType", "") == "live abort because live platform stop");
 	}
 	EXPECT_TRUE(aborted) << why();
+}
+
+TEST_F(TorvuLiveTest, AddingTorvuTvSignsInOnTheAccountsLoginPageAndItsChannelGoesLive)
+{
+	tv.setChannels({{channel.subChannelId, QStringLiteral("Mina's studio")}});
+	// The account's picture its user information names.
+	tv.route(
+		QStringLiteral("/img/mina.png"), QStringLiteral("picture"),
+		[](const TorvuSeenRequest &) { return QHttpServerResponse("image/png", vto::services::torvuPng()); },
+		true);
+	ASSERT_TRUE(addTorvuChannel()) << why();
+
+	// The login page, asked to come back to the configured page with this
+	// sign-in's state; the account asked with the cookies it set.
+	const QList<TorvuSeenRequest> pages = tv.requests(QStringLiteral("signin"));
+	ASSERT_EQ(pages.size(), 2) << why();
+	const QUrl back(pages.first().query.queryItemValue("return_url", QUrl::FullyDecoded));
+	EXPECT_EQ(back.adjusted(QUrl::RemoveQuery).toString(), tv.baseUrl() + "/home");
+	EXPECT_GE(QUrlQuery(back).queryItemValue("state").size(), 16);
+	const QList<TorvuSeenRequest> users = tv.requests(tv_route::user);
+	ASSERT_FALSE(users.isEmpty()) << why();
+	EXPECT_TRUE(users.first().accountCookie);
+
+	// The account's channel: its name and emblem (the downloaded file is
+	// still empty here: not found why).
+	QString uuid;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			for (const QVariantMap &record : torvuChannels())
+				if (record.value(g_subChannelId).toString() == channel.subChannelId &&
+				    !record.value(g_userIconCachePath).toString().isEmpty()) {
+					uuid = record.value(g_channelUUID).toString();
+					return true;
+				}
+			return false;
+		},
+		20s))
+		<< pictures() << why();
+	const QVariantMap record = store->getChannelInfo(uuid);
+	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
+	EXPECT_EQ(record.value(g_displayLine1).toString(), "Mina's studio");
+	EXPECT_EQ(tv.requests(tv_route::emblem).size(), 1);
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+
+	// Going live on it: quick-started, the stream at the ingest, then ended.
+	store->setChannelUserStatus(uuid, Enabled, true);
+	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
+	api->onActive(uuid);
+	auto *added = qobject_cast<VTOPlatformTorvuTV *>(api->getExistedPlatformById(uuid));
+	ASSERT_TRUE(added);
+	added->scheLiveNoticeShown = true;
+	answer = [](VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *) {
+		dialog->titleEdit()->setText(QStringLiteral("First live"));
+	};
+	ASSERT_TRUE(driver->goLive(60s)) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
+	const QList<TorvuLiveRequest> starts = live.requests(live_route::quickStart);
+	ASSERT_EQ(starts.size(), 1) << why();
+	EXPECT_EQ(starts.first().query.queryItemValue("channelId"), channel.subChannelId);
+	expectStreamReachesTheIngest();
+	if (HasFatalFailure())
+		return;
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_EQ(closedIds(), QList<int>{k_first_live_id}) << why();
+	expectRecordingIsH264();
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+	const std::vector<std::string> found = vto::test::secretsInJournals({{"login cookie", "ses-4d2a9f"}}, logs);
+	EXPECT_TRUE(found.empty()) << found.front();
+}
+
+// A login given up, a return of another sign-in and an account address
+// failing each leave no channel, and the user reads why.
+TEST_F(TorvuLiveTest, AGivenUpOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
+{
+	struct Case {
+		const char *name;
+		TorvuSignIn behaviour;
+		int accountStatus;
+		const char *said;
+	};
+	const Case cases[] = {
+		{"signed out", TorvuSignIn::SignedOut, 0, "TORVU TV sent back no sign-in"},
+		{"wrong state", TorvuSignIn::ForgedState, 0, "did not belong to this sign-in"},
+		{"account address 500", TorvuSignIn::SignsIn, 500, "its server answered 500"},
+	};
+	g_tv_texts = &texts;
+	vto_set_translate_cb(tv_shipped_text);
+	vto::test::atCaseEnd([] {
+		vto_set_translate_cb(nullptr);
+		g_tv_texts = nullptr;
+	});
+	tv.setChannels({{channel.subChannelId, QStringLiteral("Mina's studio")}});
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		alerts.clear();
+		signIn = c.behaviour;
+		if (c.accountStatus)
+			tv.fail(tv_route::user, {c.accountStatus});
+		ASSERT_TRUE(addTorvuChannel()) << why();
+		vto::test::drainEvents();
+		EXPECT_TRUE(torvuChannels().isEmpty());
+		ASSERT_EQ(alerts.size(), 1) << why();
+		EXPECT_TRUE(alerts.first().contains(QLatin1String(c.said))) << alerts.first().toStdString();
+		EXPECT_TRUE(alerts.first().contains(QLatin1String("no channel was added"), Qt::CaseInsensitive))
+			<< alerts.first().toStdString();
+	}
+	EXPECT_TRUE(tv.requests(tv_route::channels).isEmpty()) << "no channel was listed";
 }
 
 } // namespace

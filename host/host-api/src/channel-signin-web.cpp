@@ -43,9 +43,12 @@ struct WebLogin {
 	const char *extraQuery;
 	// Set by the service only once signed in.
 	const char *ticketCookie;
-	// Answers the account with the cookies; its fields become record values.
+	// Answers the account with the cookies; its fields become record values,
+	// the first of them required.
 	const char *accountKey;
 	std::vector<Field> fields;
+	// How the platform keeps the cookies in the record's "cookie".
+	const char *cookieSeparator;
 };
 
 const std::vector<WebLogin> &logins()
@@ -62,7 +65,19 @@ const std::vector<WebLogin> &logins()
 		 {{"user_id", "subChannelId"},
 		  {"nickname", "nickName"},
 		  {"nickname", "userName"},
-		  {"profile_image", "userProfileImg"}}},
+		  {"profile_image", "userProfileImg"}},
+		 "; "},
+		// The maker's account: its channels are listed from these cookies.
+		{"TORVU TV",
+		 "TORVU TV",
+		 vto::settings::k_torvutv_login_page_url,
+		 vto::settings::k_torvutv_login_done_url,
+		 "return_url",
+		 "",
+		 "KVID_SES",
+		 vto::settings::k_torvutv_user_info_url,
+		 {{"nick_name", "nickName"}, {"nick_name", "userName"}, {"image_url", "userProfileImg"}},
+		 "\n"},
 	};
 	return table;
 }
@@ -104,23 +119,23 @@ void answer_later(const VTOLoginInfo::LoginCallback &callback, bool ok, const QH
 		Qt::QueuedConnection);
 }
 
-// The cookies as a "Cookie" header, the way the channel's requests send them.
-QString cookie_header(const QMap<QString, QString> &cookies)
+QString cookie_text(const QMap<QString, QString> &cookies, const char *separator)
 {
 	QStringList pairs;
 	for (auto it = cookies.cbegin(); it != cookies.cend(); ++it)
 		pairs << it.key() + QLatin1Char('=') + it.value();
-	return pairs.join(QStringLiteral("; "));
+	return pairs.join(QString::fromLatin1(separator));
 }
 
 // The account the cookies sign in: the sign-in counts only once the
 // service answers it, so a half-made login adds no channel.
-void ask_account(const WebLogin &login, const VTOLoginInfo::LoginCallback &callback, const QString &cookie,
-		 QWidget *parent)
+void ask_account(const WebLogin &login, const VTOLoginInfo::LoginCallback &callback,
+		 const QMap<QString, QString> &cookies, QWidget *parent)
 {
 	QNetworkRequest request{QUrl(vto::settings::value(QLatin1String(login.accountKey)))};
 	request.setTransferTimeout(15000);
-	request.setRawHeader("Cookie", cookie.toUtf8());
+	request.setRawHeader("Cookie", cookie_text(cookies, "; ").toUtf8());
+	const QString cookie = cookie_text(cookies, login.cookieSeparator);
 	QNetworkReply *reply = network()->get(request);
 	const QPointer<QWidget> parentRef(parent);
 	QObject::connect(reply, &QNetworkReply::finished, reply, [&login, callback, reply, cookie, parentRef] {
@@ -205,7 +220,7 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 	vto_info(false, k_module, __FILE__, __LINE__, 2, "%s sign-in: opening the login page", login.service);
 
 	struct Seen {
-		QString cookie;
+		QMap<QString, QString> cookies;
 		bool forged = false;
 		bool returned = false;
 	};
@@ -224,7 +239,7 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 		seen->returned = true;
 		if (cookies.value(QLatin1String(login.ticketCookie)).isEmpty())
 			return VTOResultCheckingReject;
-		seen->cookie = cookie_header(cookies);
+		seen->cookies = cookies;
 		return VTOResultCheckingAccept;
 	};
 	// A session left in the store would sign in without asking.
@@ -244,7 +259,7 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 		answer_later(callback, false, {});
 		return;
 	}
-	ask_account(login, callback, seen->cookie, parent);
+	ask_account(login, callback, seen->cookies, parent);
 }
 
 } // namespace vto::signin::web

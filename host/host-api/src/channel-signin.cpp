@@ -91,6 +91,7 @@ const std::vector<Dialect> &dialects()
 		{"GAVO", "gavo", Grant::Code, false, "", "", "", "", "", {}, true},
 		// Signed in on their login pages (channel-signin-web.cpp).
 		{"afreecaTV", "afreecatv", Grant::WebLogin, false, "", "", "", "", "", {}},
+		{"TORVU TV", "torvutv", Grant::WebLogin, false, "", "", "", "", "", {}},
 	};
 	return table;
 }

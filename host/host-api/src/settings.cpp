@@ -123,6 +123,8 @@ const QMap<QString, QString> &defaults()
 		{k_torvutv_channel_list_url, QString()},
 		{k_torvutv_user_info_url, QString()},
 		{k_torvutv_default_head_image_url, QString()},
+		{k_torvutv_login_page_url, QString()},
+		{k_torvutv_login_done_url, QString()},
 		{k_torvutv_lives_url, QStringLiteral("%1/partner/torvu/service/torvutv/channels/%2/lives")},
 		{k_torvutv_comment_options_url, QString()},
 		{k_torvutv_upload_image_url, QString()},

@@ -107,6 +107,10 @@ inline constexpr const char *k_torvutv_token_url = "torvutv/token_url";
 inline constexpr const char *k_torvutv_channel_list_url = "torvutv/channel_list_url";
 inline constexpr const char *k_torvutv_user_info_url = "torvutv/user_info_url";
 inline constexpr const char *k_torvutv_default_head_image_url = "torvutv/default_head_image_url";
+// The account's login page a channel is added through, and the page it
+// returns to once signed in (none built in).
+inline constexpr const char *k_torvutv_login_page_url = "torvutv/login_page_url";
+inline constexpr const char *k_torvutv_login_done_url = "torvutv/login_done_url";
 // The live calls through the studio's API: %1 the API base, %2 the
 // sub-channel id (lives, stream info, quick start) or the live id (open,
 // close, modify, status). The comment options take the live id as %1, the
