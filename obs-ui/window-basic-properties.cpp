@@ -252,7 +252,9 @@ void OBSBasicProperties::BuildForm()
 	propertiesLayout->setContentsMargins(10, 0, 0, 0);
 	windowSplitter->addWidget(previewFrame);
 	windowSplitter->addWidget(propertiesFrame);
-	verticalLayout->addWidget(windowSplitter);
+	// The button box grows too (its spacer expands): without a stretch of
+	// its own the splitter lost half the window to the space under the buttons.
+	verticalLayout->addWidget(windowSplitter, 1);
 
 	auto *bottomLine = new QWidget(form);
 	bottomLine->setObjectName(QStringLiteral("bottomLineWidget"));

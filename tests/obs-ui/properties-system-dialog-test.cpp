@@ -12,6 +12,7 @@
 #include "qt-display.hpp"
 
 #include <harness/test-env.h>
+#include <harness/window-check.h>
 #include <host-api/alert-sink.h>
 #include <host-api/cam-deck.h>
 #include <libassetkit/assetkit.h>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 
 #include <memory>
 #include <thread>
@@ -376,6 +378,56 @@ TEST_F(SystemDialogTest, ALensSourcesSnapshotFollowsTheSettingsItsLoadedProperti
 		EXPECT_EQ(questions, lens ? 0 : 1);
 		OBSDataAutoRelease after = obs_source_get_settings(source);
 		EXPECT_EQ(std::string(obs_data_get_string(after, "device_name")), lens ? "Lens 2" : "");
+		dialog.reset();
+		source = nullptr;
+	}
+}
+
+// The preview on top takes what the rows leave, the rows keep the design's
+// share, and the buttons stand at the bottom with no more than the design's
+// 40 pixels under them, at the opening size and taller or shorter ones.
+TEST_F(SystemDialogTest, PreviewRowsAndButtonsStackDownTheWindowAtEverySize)
+{
+	struct Case {
+		const char *id;
+		bool preview;
+	};
+	for (const Case &c : {Case{"color_source", true}, Case{"image_source", true}, Case{"text_ft2_source_v2", true},
+			      Case{"vto_props_test_source", false}}) {
+		SCOPED_TRACE(c.id);
+		open(c.id);
+		QWidget *content = dialog->content();
+		ASSERT_NE(content, nullptr);
+		auto *splitter = content->findChild<QSplitter *>("propertyWindowSplitter");
+		ASSERT_NE(splitter, nullptr);
+		QWidget *buttons = dialog->ButtonBox();
+		auto bottomGap = [&] {
+			return content->height() - (buttons->mapTo(content, QPoint(0, buttons->height())).y());
+		};
+		auto previewHeight = [&] { return splitter->widget(0)->height(); };
+		EXPECT_EQ(dialog->Preview()->isVisibleTo(dialog.get()), c.preview);
+		EXPECT_LE(bottomGap(), 41);
+		EXPECT_GE(buttons->mapTo(content, QPoint(0, 0)).y(), splitter->geometry().bottom());
+		EXPECT_GE(previewHeight(), 211);
+		const int rows = splitter->widget(1)->height();
+		EXPECT_GE(rows, 364 - 2);
+		// The fixture loads no texts: every text is its key.
+		vto::test::WindowCheckOptions options;
+		options.keys = false;
+		EXPECT_EQ(vto::test::checkWindow(dialog.get(), options), QStringList());
+
+		for (int grow : {190, -60}) {
+			SCOPED_TRACE(grow);
+			const int before = previewHeight();
+			dialog->resize(dialog->width(), dialog->height() + grow);
+			ASSERT_TRUE(vto::test::waitUntil([&] { return previewHeight() != before; }, 2s));
+			drain();
+			EXPECT_NEAR(previewHeight() - before, grow, 2);
+			EXPECT_NEAR(splitter->widget(1)->height(), rows, 2);
+			EXPECT_LE(bottomGap(), 41);
+			dialog->resize(dialog->width(), dialog->height() - grow);
+			drain();
+		}
 		dialog.reset();
 		source = nullptr;
 	}
