@@ -93,7 +93,8 @@ QString clipped(QWidget *widget, const QRect &shown)
 		return {};
 	}
 	auto *button = qobject_cast<QAbstractButton *>(widget);
-	if (!button || button->text().isEmpty())
+	// A name a sheet paints in no colour is no text for the user.
+	if (!button || button->text().isEmpty() || button->palette().color(QPalette::ButtonText).alpha() == 0)
 		return {};
 	QString text = button->text();
 	text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
