@@ -7,6 +7,7 @@
 #include "debian-rtmp-services.hpp"
 
 #include "../journal-records.hpp"
+#include "../shipped-texts.hpp"
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
@@ -21,15 +22,20 @@
 #include <host-api/settings.h>
 #include <libwidgetkit/VTOComboBox.h>
 #include <libwidgetkit/VTOLineEdit.h>
+#include <libwidgetkit/VTOStyle.h>
+
+#include <harness/window-check.h>
 
 #include <obs.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -748,6 +754,43 @@ TEST_F(RtmpEditorTest, TheResolutionLinkAndTheOutputSideBadge)
 		EXPECT_EQ(badge.text(), "Title");
 		EXPECT_EQ(badge.uuid(), c.uuid);
 	}
+}
+
+// With the shipped English texts and the studio's sheets, as a user sees it.
+class RtmpEditorLookTest : public RtmpEditorTest {
+protected:
+	void SetUp() override
+	{
+		RtmpEditorTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		qApp->installTranslator(&shipped);
+		sheet = qApp->styleSheet();
+		vto_add_global_css({QStringLiteral("VTOApp")});
+	}
+	void TearDown() override
+	{
+		qApp->setStyleSheet(sheet);
+		qApp->removeTranslator(&shipped);
+		RtmpEditorTest::TearDown();
+	}
+	vto::test::ShippedTexts shipped;
+	QString sheet;
+};
+
+TEST_F(RtmpEditorLookTest, TheStreamKeyLabelAndItsHelpLinkShowWholeAndApart)
+{
+	auto view = open(addRecord());
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+	Form form(view.get());
+	ASSERT_TRUE(form.complete());
+	ASSERT_EQ(form.openLink->text(), shipped.texts.value("Channels.Open"));
+	EXPECT_EQ(vto::test::checkWindow(view.get()), QStringList());
+	// The link stays within the label column, left of the key's field.
+	auto *keyField = view->findChild<QWidget *>("StreamKeyComplexEditor");
+	ASSERT_NE(keyField, nullptr);
+	EXPECT_LE(vto::test::shownRect(form.openLink, view.get()).right(),
+		  vto::test::shownRect(keyField, view.get()).left());
 }
 
 // The add command runs the editor modally over the main window; the user's
