@@ -793,6 +793,27 @@ TEST_F(RtmpEditorLookTest, TheStreamKeyLabelAndItsHelpLinkShowWholeAndApart)
 		  vto::test::shownRect(keyField, view.get()).left());
 }
 
+TEST_F(RtmpEditorLookTest, TheStreamUrlListIsDrawnInTheBoxsTextAndTheStudiosRows)
+{
+	auto view = open(addRecord());
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+	Form form(view.get());
+	ASSERT_TRUE(form.complete());
+	form.platform->showPopup();
+	QAbstractItemView *list = form.platform->view();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return list->isVisible(); }, 5s));
+	drain();
+	const QModelIndex first = list->model()->index(1, 0);
+	// The box's own 14-pixel text, rows a finger can hit, on the lists' grey.
+	EXPECT_EQ(QFontInfo(list->font()).pixelSize(), QFontInfo(form.platform->font()).pixelSize());
+	EXPECT_EQ(QFontInfo(form.platform->font()).pixelSize(), 14);
+	EXPECT_GE(list->visualRect(first).height(), 32);
+	const QImage picture = list->viewport()->grab().toImage();
+	const QRect row = list->visualRect(list->model()->index(2, 0));
+	EXPECT_EQ(QColor(picture.pixel(row.right() - 2, row.center().y())), QColor(0x2d, 0x2d, 0x2d));
+	form.platform->hidePopup();
+}
+
 // The add command runs the editor modally over the main window; the user's
 // part is played from inside its loop.
 class RtmpCommandTest : public RtmpEditorTest {

@@ -29,5 +29,6 @@ signals:
 	void popupShown(bool shown);
 
 protected:
+	void changeEvent(QEvent *event) override;
 	void wheelEvent(QWheelEvent *event) override;
 };
