@@ -211,7 +211,7 @@ QStringList checkWindow(QWidget *window, const WindowCheckOptions &options)
 	};
 	std::vector<Shown> controls;
 	for (QWidget *widget : window->findChildren<QWidget *>()) {
-		if (widget->window() != window || !widget->isVisibleTo(window))
+		if (widget->window() != window->window() || !widget->isVisibleTo(window))
 			continue;
 		const QRect rect = shownRect(widget, window);
 		if (rect.isEmpty())

@@ -26,8 +26,9 @@ struct WindowCheckOptions {
 	bool pictures = true;
 };
 
-// Every finding in the window and its visible descendants, each naming the
-// widgets by class, object name and text; empty when none.
+// Every finding in the window (or any widget of one) and its visible
+// descendants, each naming the widgets by class, object name and text; empty
+// when none.
 QStringList checkWindow(QWidget *window, const WindowCheckOptions &options = {});
 
 // The part of widget the window shows, in the window's coordinates: its rect
