@@ -101,7 +101,14 @@ void VTOAddSourceItem::statusChanged(bool isChecked)
 void VTOAddSourceItem::updateItemLayout(bool isNew, bool checked)
 {
 	m_textLayout->setContentsMargins(0, 0, isNew ? m_statusLabel->width() + 5 : 5, 0);
-	const int available = width() - (isNew ? 83 : 49) - (checked ? 5 : 0);
+	// The room the label gets once the sheets and the icon have theirs: a
+	// reckoned room was a few pixels wider, and a name that filled it was cut.
+	m_text->ensurePolished();
+	m_icon->ensurePolished();
+	ensurePolished();
+	m_text->setWordWrap(true);
+	m_layout->activate();
+	const int available = m_text->contentsRect().width() - (checked ? 5 : 0);
 	const QFontMetrics metrics(m_text->font());
 	if (metrics.horizontalAdvance(m_text->text()) > available) {
 		m_text->setWordWrap(true);

@@ -7,9 +7,11 @@
 #include "main/VTOAddSourceView.h"
 
 #include <harness/test-env.h>
+#include <harness/window-check.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOApngLabel.h>
+#include <libwidgetkit/VTOStyle.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <chrono>
 #include <cstdio>
@@ -183,6 +186,39 @@ TEST_F(AddSourceView, ANameTooLongForOneLineWrapsIntoATallerEntry)
 	// Checking it keeps two lines.
 	wordy->click();
 	EXPECT_EQ(wordy->height(), 58);
+}
+
+// With the studio's sheets, as the user sees the entries, chosen or not.
+TEST_F(AddSourceView, EveryEntryShowsItsWholeName)
+{
+	const QString sheet = qApp->styleSheet();
+	vto_add_global_css({QStringLiteral("VTOApp")});
+	{
+		VTOAddSourceView view;
+		// The studio's main window makes the dialog and runs its event loop
+		// (the entries' queued layout) before it shows it.
+		QCoreApplication::processEvents();
+		view.show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+		VTOAddSourceItem *output = entry(view, "pulse_output_capture");
+		ASSERT_NE(output, nullptr) << "Debian's PulseAudio module";
+		QLabel *text = output->findChild<QLabel *>("label_text");
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !text->wordWrap() || output->height() > 40; }, 5s));
+		QCoreApplication::processEvents();
+		vto::test::WindowCheckOptions options;
+		options.keys = false; // no locale loaded: "Basic.Scene"
+		options.pictures = false;
+		QWidget *column = part<QWidget>(view, "content_baseSource");
+		EXPECT_EQ(vto::test::checkWindow(column, options), QStringList());
+		for (const char *id : {"pulse_output_capture", "pulse_input_capture", "v4l2_input"}) {
+			VTOAddSourceItem *item = entry(view, id);
+			ASSERT_NE(item, nullptr) << id;
+			item->click();
+			QCoreApplication::processEvents();
+			EXPECT_EQ(vto::test::checkWindow(column, options), QStringList()) << id;
+		}
+	}
+	qApp->setStyleSheet(sheet);
 }
 
 TEST_F(AddSourceView, TheUiLanguagePicksTheAnimationsAndTheGuidePage)
