@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 
 namespace {
 constexpr int k_one_line_height = 40;
@@ -32,6 +33,7 @@ VTOAddSourceItem::VTOAddSourceItem(const QString &id, const QString &displayName
 	: QPushButton(parent), m_id(id), m_displayName(displayName)
 {
 	const bool isNew = source_type_is_new(id);
+	m_isNew = isNew;
 	setProperty("sourceId", id);
 	setProperty("isNew", isNew);
 	setProperty("lang", vto_get_current_language());
@@ -77,6 +79,9 @@ VTOAddSourceItem::VTOAddSourceItem(const QString &id, const QString &displayName
 	setIcon(false);
 	m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
 	m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
+	// The sheet that sizes the name may reach it after the entry decided on
+	// one line or two (an entry made before it sits in the dialog).
+	m_text->installEventFilter(this);
 	// The frame width is known only once the entry sits in its column.
 	QMetaObject::invokeMethod(
 		this, [this, isNew]() { updateItemLayout(isNew, false); }, Qt::QueuedConnection);
@@ -98,25 +103,37 @@ void VTOAddSourceItem::statusChanged(bool isChecked)
 	vto_flush_style(m_text);
 }
 
+bool VTOAddSourceItem::eventFilter(QObject *watched, QEvent *event)
+{
+	if (watched == m_text && event->type() == QEvent::FontChange && m_laidOut)
+		updateItemLayout(m_isNew, isChecked());
+	return QPushButton::eventFilter(watched, event);
+}
+
+void VTOAddSourceItem::resizeEvent(QResizeEvent *event)
+{
+	QPushButton::resizeEvent(event);
+	if (m_laidOut && event->oldSize().width() != width())
+		updateItemLayout(m_isNew, isChecked());
+}
+
 void VTOAddSourceItem::updateItemLayout(bool isNew, bool checked)
 {
+	m_laidOut = true;
 	m_textLayout->setContentsMargins(0, 0, isNew ? m_statusLabel->width() + 5 : 5, 0);
-	// The room the label gets once the sheets and the icon have theirs: a
-	// reckoned room was a few pixels wider, and a name that filled it was cut.
 	m_text->ensurePolished();
 	m_icon->ensurePolished();
 	ensurePolished();
 	m_text->setWordWrap(true);
 	m_layout->activate();
+	// The label's own line breaking at the width it is given decides, as it
+	// paints: a reckoned room was a few pixels wider than the label's, and a
+	// name that just missed it showed cut on one line.
+	const bool twoLines = m_text->heightForWidth(m_text->width()) > m_text->heightForWidth(QWIDGETSIZE_MAX / 2);
+	m_text->setWordWrap(twoLines);
+	setFixedHeight(twoLines ? k_two_line_height : k_one_line_height);
 	const int available = m_text->contentsRect().width() - (checked ? 5 : 0);
-	const QFontMetrics metrics(m_text->font());
-	if (metrics.horizontalAdvance(m_text->text()) > available) {
-		m_text->setWordWrap(true);
-		setFixedHeight(k_two_line_height);
-	} else {
-		m_text->setWordWrap(false);
-		setFixedHeight(k_one_line_height);
-	}
+	const QFontMetrics metrics = m_text->fontMetrics();
 	const QRect bounds = metrics.boundingRect(QRect(0, 0, std::max(available, 1), k_two_line_height),
 						  Qt::TextWordWrap, m_text->text());
 	m_statusLabel->move(bounds.width() + 49, (height() - m_statusLabel->height()) / 2);

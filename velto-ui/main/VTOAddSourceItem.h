@@ -29,6 +29,10 @@ public:
 public slots:
 	void statusChanged(bool isChecked);
 
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override;
+	void resizeEvent(QResizeEvent *event) override;
+
 private:
 	void updateItemLayout(bool isNew, bool checked);
 	void setIcon(bool selected);
@@ -42,4 +46,6 @@ private:
 	QHBoxLayout *m_textLayout = nullptr;
 	QLabel *m_icon = nullptr;
 	QLabel *m_text = nullptr;
+	bool m_isNew = false;
+	bool m_laidOut = false;
 };

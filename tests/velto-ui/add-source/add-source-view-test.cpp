@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtTest/QTest>
 
 #include <chrono>
@@ -219,6 +221,25 @@ TEST_F(AddSourceView, EveryEntryShowsItsWholeName)
 		}
 	}
 	qApp->setStyleSheet(sheet);
+}
+
+// An entry lays itself out as soon as the event loop runs; the dialog's
+// sheet with the name's 14-pixel text may reach it only later.
+TEST_F(AddSourceView, AnEntryTheSheetReachesLateStillShowsItsWholeName)
+{
+	QWidget holder;
+	auto *item = new VTOAddSourceItem("pulse_output_capture", "Audio Output Capture (PulseAudio)");
+	QCoreApplication::processEvents();
+	vto_set_css(&holder, {QStringLiteral("VTOAddSourceView")});
+	auto *layout = new QVBoxLayout(&holder);
+	layout->addWidget(item);
+	holder.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&holder));
+	QCoreApplication::processEvents();
+	vto::test::WindowCheckOptions options;
+	options.pictures = false;
+	EXPECT_EQ(vto::test::checkWindow(&holder, options), QStringList());
+	EXPECT_EQ(QFontInfo(item->findChild<QLabel *>("label_text")->font()).pixelSize(), 14);
 }
 
 TEST_F(AddSourceView, TheUiLanguagePicksTheAnimationsAndTheGuidePage)
