@@ -7,6 +7,7 @@
 #include <util/base.h>
 #include <util/platform.h>
 
+#include <QApplication>
 #include <QWidget>
 
 #include <atomic>
@@ -101,6 +102,14 @@ void bring_window_to_front(QWidget *window)
 		return;
 	window->raise();
 	window->activateWindow();
+}
+
+void bring_window_and_its_dialog_to_front(QWidget *window)
+{
+	bring_window_to_front(window);
+	QWidget *modal = QApplication::activeModalWidget();
+	if (modal && modal != window && modal->isVisible())
+		bring_window_to_front(modal);
 }
 
 void set_always_on_top(QWidget *window, bool enable)

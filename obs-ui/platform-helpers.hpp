@@ -21,6 +21,9 @@ bool is_build_19041_or_later(uint32_t version, uint32_t build);
 
 bool is_always_on_top(QWidget *window);
 void bring_window_to_front(QWidget *window);
+// Brings the window to the front, then the modal dialog the user has open
+// over it, so the one answer the studio waits for stays on top.
+void bring_window_and_its_dialog_to_front(QWidget *window);
 void set_always_on_top(QWidget *window, bool enable);
 void set_process_priority(const char *name);
 void set_window_accepts_drops(QWidget *window);

@@ -9,4 +9,4 @@ vto_add_test(obsui_platform_helpers_tests
   # Isolated: the notices are said once a process, the first time.
   ISOLATED "Windows.UnsupportedFeaturesAreNoOpsLoggedOnce"
   SOURCES platform-helpers-test.cpp install-tree.cpp install-tree.hpp
-  LIBS veltocast-frontend)
+  LIBS veltocast-frontend Qt6::Test)

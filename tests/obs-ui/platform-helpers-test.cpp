@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <optional>
@@ -144,6 +147,34 @@ TEST(Windows, AlwaysOnTopDoesNotShowAHiddenWindow)
 	EXPECT_FALSE(is_always_on_top(nullptr));
 	set_always_on_top(nullptr, true);
 	bring_window_to_front(nullptr);
+}
+
+TEST(Windows, TheWindowComesToTheFrontBelowItsOpenModalDialog)
+{
+	vto::test::app();
+	QWidget window;
+	window.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+	for (bool modalOpen : {false, true}) {
+		SCOPED_TRACE(modalOpen);
+		QDialog dialog(&window);
+		if (modalOpen) {
+			dialog.setModal(true);
+			dialog.show();
+			ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+		}
+		// Something else took the front meanwhile.
+		QWidget other;
+		other.show();
+		other.activateWindow();
+		ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+		bring_window_and_its_dialog_to_front(&window);
+		QWidget *expected = modalOpen ? static_cast<QWidget *>(&dialog) : &window;
+		EXPECT_TRUE(vto::test::waitUntil([&] { return QApplication::activeWindow() == expected; },
+						 std::chrono::seconds(5)));
+	}
+	bring_window_and_its_dialog_to_front(nullptr);
 }
 
 TEST(Windows, AcceptsDrops)

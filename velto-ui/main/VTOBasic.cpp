@@ -401,7 +401,8 @@ void VTOBasic::singletonWakeup()
 	}
 	log_info(false, k_module, __FILE__, __LINE__, "wakeup main window");
 	SetShowing(true, true);
-	bring_window_to_front(window());
+	// A second start raised the frame over the dialog the user had open.
+	bring_window_and_its_dialog_to_front(window());
 }
 
 void VTOBasic::updateMainViewAlwayTop()
