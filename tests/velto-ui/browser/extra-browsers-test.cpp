@@ -6,11 +6,14 @@
 #include "window-extra-browsers.hpp"
 
 #include <harness/test-env.h>
+#include <harness/window-check.h>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTableView>
+#include <QtTest/QTest>
 
 using namespace std::chrono_literals;
 
@@ -170,6 +173,27 @@ TEST_F(ExtraBrowsersTest, TheCloseButtonAppliesAndOneDialogIsOpenAtATime)
 	EXPECT_EQ(window->browserExtraDockNames[2], "Alarms");
 	EXPECT_EQ(customDock(2)->windowTitle(), "Alarms");
 	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog.isNull(); }, 5s));
+}
+
+// The studio frame's caption buttons draw a picture on a button named
+// "close"; the dialog's own Close is a text button like Apply.
+TEST_F(ExtraBrowsersTest, TheCloseButtonShowsItsTextAndNoCaptionPicture)
+{
+	auto *close = dialog->findChild<QPushButton *>(QStringLiteral("close"));
+	ASSERT_NE(close, nullptr);
+	dialog->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+	QPushButton plain(close->text(), close->parentWidget());
+	plain.setObjectName(QStringLiteral("plainButton"));
+	plain.setFixedSize(close->size());
+	plain.move(close->pos());
+	plain.show();
+	QCoreApplication::processEvents();
+	EXPECT_EQ(close->grab().toImage(), plain.grab().toImage());
+	vto::test::WindowCheckOptions options;
+	options.overlayNames << QStringLiteral("plainButton");
+	options.keys = false; // the fixture loads no texts
+	EXPECT_EQ(vto::test::checkWindow(dialog.data(), options), QStringList());
 }
 
 TEST_F(ExtraBrowsersTest, AllDocksRemovedForgetsTheSeparator)
