@@ -13,6 +13,13 @@
 
 #include <libwidgetkit/VTOCheckBox.h>
 
+#include <harness/window-check.h>
+
+#include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QPushButton>
+#include <QtTest/QTest>
+
 #include <algorithm>
 #include <vector>
 
@@ -104,6 +111,30 @@ TEST_F(SettingsLayoutTest, TrackBoxesStandFivePixelsFromTheirIndicators)
 	}
 	// Only the track boxes: the others keep the style's own spacing.
 	EXPECT_NE(indicator_gap(ui->openStatsOnStartup), 5);
+}
+
+} // namespace core_layout_test
+
+namespace core_layout_test {
+
+// The frame's Reset stands beside OK, Cancel and Apply as one of their kind.
+TEST_F(SettingsLayoutTest, TheResetButtonLooksLikeTheButtonsBesideIt)
+{
+	auto dialog = makeDialog();
+	dialog->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+	auto *reset = dialog->findChild<QPushButton *>("resetButton");
+	ASSERT_NE(reset, nullptr);
+	QPushButton *cancel = dialog->form()->buttonBox->button(QDialogButtonBox::Cancel);
+	ASSERT_NE(cancel, nullptr);
+	EXPECT_EQ(reset->height(), cancel->height());
+	EXPECT_EQ(QFontInfo(reset->font()).pixelSize(), QFontInfo(cancel->font()).pixelSize());
+	EXPECT_EQ(reset->font().bold(), cancel->font().bold());
+	EXPECT_EQ(reset->grab().toImage().pixelColor(4, reset->height() / 2),
+		  cancel->grab().toImage().pixelColor(4, cancel->height() / 2));
+	vto::test::WindowCheckOptions options;
+	options.keys = false; // the fixture loads no texts
+	EXPECT_EQ(vto::test::checkWindow(reset->parentWidget(), options), QStringList());
 }
 
 } // namespace core_layout_test
