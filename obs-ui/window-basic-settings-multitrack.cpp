@@ -144,4 +144,9 @@ void OBSBasicSettings::refreshNetworkOptions()
 				static_cast<QWidget *>(ui->ipFamily), static_cast<QWidget *>(ui->enableNewSocketLoop),
 				static_cast<QWidget *>(ui->enableLowLatencyMode)})
 		widget->setVisible(rtmp);
+	// Debian's libobs 29 RTMP output has no IP family to choose: the row was
+	// an empty box.
+	const bool families = ui->ipFamily->count() > 0;
+	ui->ipFamilyLabel->setVisible(rtmp && families);
+	ui->ipFamily->setVisible(rtmp && families);
 }

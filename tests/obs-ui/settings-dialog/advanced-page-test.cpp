@@ -307,6 +307,27 @@ TEST_F(AdvancedPageDialogTest, ActiveVideoLocksThePipelineAndTheNetwork)
 		EXPECT_TRUE(w->isEnabled()) << advText(w->objectName());
 }
 
+// Debian's libobs 29 RTMP output offers no IP family: its row would be an
+// empty box to choose nothing from. A stored family stays stored.
+TEST_F(AdvancedPageDialogTest, TheIpFamilyRowShowsOnlyWhatTheEngineOffers)
+{
+	obs_properties_t *props = obs_get_output_properties("rtmp_output");
+	obs_property_t *families = props ? obs_properties_get(props, "ip_family") : nullptr;
+	const bool offered = families && obs_property_list_item_count(families) > 0;
+	obs_properties_destroy(props);
+
+	set("Output", "IPFamily", "IPv4");
+	auto dialog = makeAdvancedDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	ASSERT_FALSE(ui->bindToIP->isHidden()) << "an RTMP service shows the network rows";
+	EXPECT_EQ(!ui->ipFamily->isHidden(), offered);
+	EXPECT_EQ(!ui->ipFamilyLabel->isHidden(), offered);
+	if (offered)
+		EXPECT_GT(ui->ipFamily->count(), 0);
+	dialog->saveSettings();
+	EXPECT_STREQ(config_get_string(profile, "Output", "IPFamily"), "IPv4");
+}
+
 TEST_F(AdvancedPageDialogTest, DelayEstimateFollowsBitrateAndSeconds)
 {
 	auto dialog = makeAdvancedDialog();

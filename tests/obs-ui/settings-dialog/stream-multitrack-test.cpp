@@ -72,10 +72,11 @@ TEST_F(StreamMultitrackTest, OfferFollowsTheProtocolTheServiceAndDualOutput)
 		EXPECT_EQ(ui->multitrackVideoGroupBox->isHidden(), !c.offered);
 		EXPECT_TRUE(ui->multitrackVideoNoticeBox->isHidden());
 		EXPECT_EQ(ui->advNetworkDisabled->isHidden(), c.network);
-		for (QWidget *option :
-		     {static_cast<QWidget *>(ui->bindToIP), static_cast<QWidget *>(ui->dynBitrate),
-		      static_cast<QWidget *>(ui->ipFamily), static_cast<QWidget *>(ui->enableLowLatencyMode)})
+		for (QWidget *option : {static_cast<QWidget *>(ui->bindToIP), static_cast<QWidget *>(ui->dynBitrate),
+					static_cast<QWidget *>(ui->enableLowLatencyMode)})
 			EXPECT_EQ(option->isHidden(), !c.network) << option->objectName().toStdString();
+		// The IP family only where the engine offers one.
+		EXPECT_EQ(ui->ipFamily->isHidden(), !(c.network && ui->ipFamily->count() > 0));
 		// Without the developer switch on the command line these never show.
 		EXPECT_TRUE(ui->multitrackVideoStreamDumpEnable->isHidden());
 		EXPECT_TRUE(ui->multitrackVideoConfigOverride->isHidden());
