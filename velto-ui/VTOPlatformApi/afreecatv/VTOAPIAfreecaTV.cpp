@@ -1,7 +1,6 @@
 #include "VTOAPIAfreecaTV.h"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
-#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
@@ -35,6 +34,33 @@ QByteArray afreeca_hidden(const QString &secret)
 	return secret.isEmpty() ? QByteArray("(empty)") : QByteArray("****");
 }
 
+// The receiver as the frame holds it from the request on: a null one bounds
+// nothing, and an object later built at its address is not taken for it.
+struct AfreecaReceiver {
+	explicit AfreecaReceiver(const QObject *receiver)
+		: guarded(receiver != nullptr), ref(const_cast<QObject *>(receiver))
+	{
+	}
+	bool gone() const { return guarded && !ref; }
+	bool guarded;
+	vto::QObjectPtr<QObject> ref;
+};
+
+// Runs job on the main thread while the application and the receiver both
+// live, unless the application began to exit in between.
+void afreeca_queue(const AfreecaReceiver &receiver, std::function<void()> job)
+{
+	QCoreApplication *app = QCoreApplication::instance();
+	const vto::QObjectPtr<QObject> appRef(app);
+	if (!appRef || receiver.gone())
+		return;
+	vto_async_invoke(app, [appRef, receiver, job = std::move(job)] {
+		if (!appRef || receiver.gone() || vto_get_app_exiting())
+			return;
+		job();
+	});
+}
+
 // Without a platform there is no cookie to sign in with: nothing is sent,
 // and the caller hears of it as of a failed request.
 bool afreeca_has_platform(const VTOPlatformAfreecaTV *platform, const char *operation, const QObject *receiver,
@@ -43,11 +69,9 @@ bool afreeca_has_platform(const VTOPlatformAfreecaTV *platform, const char *oper
 	if (platform)
 		return true;
 	log_error(false, k_afreeca_module, __FILE__, __LINE__, "%s without a platform; not sent", operation);
-	vto::service::Call call;
-	call.receiver = receiver;
-	call.mainThread = true;
-	call.fail = onFailed;
-	vto::service::failWithoutSending(call, QNetworkReply::UnknownNetworkError);
+	if (onFailed)
+		afreeca_queue(AfreecaReceiver(receiver),
+			      [onFailed] { onFailed(0, QByteArray(), QNetworkReply::UnknownNetworkError); });
 	return false;
 }
 
@@ -81,15 +105,25 @@ void VTOAPIAfreecaTV::configDefaultRequest(const VTOPlatformAfreecaTV *platform,
 	const bool english = !keepKoreanLanguage && vto_is_match_current_language(QLocale::English);
 	const QString languages = english ? vto_get_current_accept_language() : k_afreeca_korean_languages;
 	request.rawHeader("Accept-Language", languages.toUtf8());
+	request.timeout(VELTO_NET_REQUEST_TIMEOUT());
 	request.id(QStringLiteral("afreecaTV"));
-	// Its callers tell their own failures.
-	vto::service::Call call;
-	call.receiver = receiver;
-	call.mainThread = true;
-	call.ok = onSucceed;
-	call.fail = onFailed;
-	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
-	vto::service::frame(request, call);
+	if (receiver)
+		request.receiver(const_cast<QObject *>(receiver));
+	const AfreecaReceiver guard(receiver);
+	request.okResult([onSucceed, guard](const Reply &reply) {
+		if (!onSucceed || vto_get_app_exiting())
+			return;
+		const QByteArray body = reply.data();
+		afreeca_queue(guard, [onSucceed, body] { onSucceed(body); });
+	});
+	request.failResult([onFailed, guard](const Reply &reply) {
+		if (!onFailed || vto_get_app_exiting())
+			return;
+		const int status = reply.statusCode();
+		const QByteArray body = reply.data();
+		const QNetworkReply::NetworkError error = reply.error();
+		afreeca_queue(guard, [onFailed, status, body, error] { onFailed(status, body, error); });
+	});
 }
 
 void VTOAPIAfreecaTV::requestCategoryList(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
@@ -102,7 +136,7 @@ void VTOAPIAfreecaTV::requestCategoryList(const VTOPlatformAfreecaTV *platform, 
 		vto_is_match_current_language(QLocale::English) ? QStringLiteral("en_US") : QStringLiteral("ko_KR");
 	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
 	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVCategories().arg(locale))).withLog();
-	vto::service::send(request);
+	vto::http::request(request);
 }
 
 void VTOAPIAfreecaTV::requestDashboradData(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
@@ -113,7 +147,7 @@ void VTOAPIAfreecaTV::requestDashboradData(const VTOPlatformAfreecaTV *platform,
 		return;
 	Request request = afreeca_request(platform, receiver, onSucceed, onFailed, true);
 	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVDashboard())).withLog();
-	vto::service::send(request);
+	vto::http::request(request);
 }
 
 void VTOAPIAfreecaTV::requestMainHtml(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
@@ -124,7 +158,7 @@ void VTOAPIAfreecaTV::requestMainHtml(const VTOPlatformAfreecaTV *platform, cons
 		return;
 	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
 	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVMainHtml())).withLog();
-	vto::service::send(request);
+	vto::http::request(request);
 }
 
 void VTOAPIAfreecaTV::requestUsersInfoAndChannel(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
@@ -135,7 +169,7 @@ void VTOAPIAfreecaTV::requestUsersInfoAndChannel(const VTOPlatformAfreecaTV *pla
 		return;
 	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
 	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVChannelInfo())).withLog();
-	vto::service::send(request);
+	vto::http::request(request);
 }
 
 void VTOAPIAfreecaTV::requestUsersNickName(const VTOPlatformAfreecaTV *platform, const QString &userId,
@@ -145,11 +179,12 @@ void VTOAPIAfreecaTV::requestUsersNickName(const VTOPlatformAfreecaTV *platform,
 	log_info(false, k_afreeca_module, __FILE__, __LINE__, "requestUsersNickName start");
 	if (!afreeca_has_platform(platform, "requestUsersNickName", receiver, onFailed))
 		return;
-	const QString encodedId = vto::service::pathSegment(userId);
+	// The id is one path segment: a "/", "?" or "#" in it cannot reach another address.
+	const QString encodedId = QString::fromLatin1(QUrl::toPercentEncoding(userId));
 	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
 	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVUserNick().arg(encodedId)));
 	VTOAPICommon::maskingUrlKeys(request, {encodedId, userId});
-	vto::service::send(request);
+	vto::http::request(request);
 }
 
 void VTOAPIAfreecaTV::updateLiveInfo(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
@@ -174,7 +209,7 @@ void VTOAPIAfreecaTV::updateLiveInfo(const VTOPlatformAfreecaTV *platform, const
 	};
 	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
 	request.method(Request::Post).url(QUrl(g_vtoAfreecaTVUpdate())).form(form).withLog();
-	vto::service::send(request);
+	vto::http::request(request);
 }
 
 QString VTOAPIAfreecaTV::getFirstMatch(const QString &text, const QString &pattern)

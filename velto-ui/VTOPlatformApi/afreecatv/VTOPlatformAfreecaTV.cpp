@@ -10,7 +10,6 @@
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
-#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
 #include "main/studio-widget.hpp"
@@ -64,7 +63,10 @@ VTOErrorHandler::ExtraData aftv_extra(const QString &url,
 QVariantMap aftv_refresh_failure(const QVariantMap &srcInfo, int statusCode, const QByteArray &body,
 				 QNetworkReply::NetworkError error, const QString &url)
 {
-	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, error);
+	VTOErrorHandler::NetworkData net;
+	net.statusCode = statusCode;
+	net.networkError = int(error);
+	net.body = body;
 	const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
 		net, aftv_platform_name(), QString(), aftv_extra(url, QString::fromLatin1(VTOErrPhaseLogin)));
 	QVariantMap record = srcInfo;
@@ -106,7 +108,10 @@ VTOErrorHandler::RetData aftv_show_network_alert(int statusCode, int networkErro
 						 QWidget *parent)
 {
 	VTOErrorHandler *handler = VTOErrorHandler::instance();
-	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, networkError);
+	VTOErrorHandler::NetworkData net;
+	net.statusCode = statusCode;
+	net.networkError = networkError;
+	net.body = body;
 	VTOErrorHandler::RetData matched = handler->getAlertString(net, aftv_platform_name(), QString(), extra);
 	if (!matched.isExactMatch)
 		return handler->showAlert(net, aftv_platform_name(), customErrName, extra, parent);
