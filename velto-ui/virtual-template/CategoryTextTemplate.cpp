@@ -114,7 +114,10 @@ void CategoryTextTemplate::allDownload(vto::rsm::IResourceManager *, bool ok)
 {
 	log_info(false, moduleName(), __FILE__, __LINE__, "allDownload textTemplatePC");
 	TextMotionRemoteDataHandler *handler = TextMotionRemoteDataHandler::instance();
-	vto_async_call(handler, [handler, ok] { handler->downloadPassEnded(ok); });
+	// Taken here, once every item of this pass was heard: read on the UI
+	// thread, it could be a later pass's, or stay for a later pass to tell.
+	const TextMotionRemoteDataHandler::DownloadFailure failure = handler->takeDownloadFailure();
+	vto_async_call(handler, [handler, ok, failure] { handler->downloadPassEnded(ok, failure); });
 }
 
 bool copyTextmotionWeb()

@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -115,7 +116,7 @@ bool TextMotionRemoteDataHandler::initTMData(const std::function<void(bool)> &ca
 	return true;
 }
 
-void TextMotionRemoteDataHandler::downloadPassEnded(bool ok)
+void TextMotionRemoteDataHandler::downloadPassEnded(bool ok, const DownloadFailure &failure)
 {
 	if (vto_get_app_exiting() || !open_properties_window())
 		return;
@@ -126,7 +127,7 @@ void TextMotionRemoteDataHandler::downloadPassEnded(bool ok)
 	}
 	const VTOAlertView::ButtonMap buttons{{QDialogButtonBox::Ok, text_of("Retry")},
 					      {QDialogButtonBox::Cancel, text_of("Resource.DownloadFailed.Quit")}};
-	if (VTOAlertView::warning(nullptr, text_of("Alert.Title"), downloadFailedText(), buttons,
+	if (VTOAlertView::warning(nullptr, text_of("Alert.Title"), downloadFailedText(failure), buttons,
 				  QDialogButtonBox::Ok) == QDialogButtonBox::Ok) {
 		log_info(false, "libassetkit", __FILE__, __LINE__, "textmotion: User select retry download.");
 		vto_async_call(this, [] { vto::rsm::getResourceManager()->download(CategoryTextTemplate::id()); });
@@ -138,43 +139,41 @@ void TextMotionRemoteDataHandler::downloadPassEnded(bool ok)
 
 void TextMotionRemoteDataHandler::noteDownloadFailure(const vto::rsm::DownloadResult &result)
 {
-	Failure kind = Failure::Missing;
+	using Kind = DownloadFailure::Kind;
+	Kind kind = Kind::Missing;
 	if (result.url.isEmpty() || !QUrl(result.url).isValid() || !vto::rsm::isAllowedUrl(QUrl(result.url)))
-		kind = Failure::NoAddress;
+		kind = Kind::NoAddress;
 	else if (result.error == QLatin1String("digest mismatch") || result.error == QLatin1String("unpack failed"))
-		kind = Failure::Damaged;
+		kind = Kind::Damaged;
 	else if (result.statusCode == 0)
-		kind = Failure::NoAnswer;
+		kind = Kind::NoAnswer;
 	std::lock_guard lock(failureMutex);
-	if (failure != Failure::None)
+	if (failure.kind != Kind::None)
 		return;
-	failure = kind;
-	failureHost = host_of(result.url);
+	failure = {kind, host_of(result.url)};
 }
 
-QString TextMotionRemoteDataHandler::downloadFailedText()
+TextMotionRemoteDataHandler::DownloadFailure TextMotionRemoteDataHandler::takeDownloadFailure()
 {
-	Failure kind;
-	QString host;
-	{
-		std::lock_guard lock(failureMutex);
-		kind = failure;
-		host = failureHost;
-		failure = Failure::None;
-		failureHost.clear();
-	}
-	switch (kind) {
-	case Failure::NoAddress:
+	std::lock_guard lock(failureMutex);
+	return std::exchange(failure, DownloadFailure());
+}
+
+QString TextMotionRemoteDataHandler::downloadFailedText(const DownloadFailure &failure)
+{
+	switch (failure.kind) {
+	case DownloadFailure::Kind::NoAddress:
 		return text_of("textmotion.download.failed.no.address");
-	case Failure::NoAnswer:
-		return text_of("textmotion.download.failed.no.answer").arg(host);
-	case Failure::Damaged:
-		return text_of("textmotion.download.failed.damaged").arg(host);
-	case Failure::Missing:
-	case Failure::None:
+	case DownloadFailure::Kind::NoAnswer:
+		return text_of("textmotion.download.failed.no.answer").arg(failure.host);
+	case DownloadFailure::Kind::Damaged:
+		return text_of("textmotion.download.failed.damaged").arg(failure.host);
+	case DownloadFailure::Kind::Missing:
+	case DownloadFailure::Kind::None:
 		break;
 	}
-	return text_of("textmotion.download.failed.missing").arg(host.isEmpty() ? host_of(list_address()) : host);
+	return text_of("textmotion.download.failed.missing")
+		.arg(failure.host.isEmpty() ? host_of(list_address()) : failure.host);
 }
 
 void TextMotionRemoteDataHandler::listFailed()

@@ -31,11 +31,21 @@ public:
 	// new download starts when it is not). Always true.
 	bool initTMData(const std::function<void(bool)> &callback);
 
-	// The end of a download pass, on the UI thread.
-	void downloadPassEnded(bool ok);
+	// The first item of a pass that failed, as the pass's alert names it.
+	struct DownloadFailure {
+		enum class Kind { None, NoAddress, NoAnswer, Missing, Damaged };
+		Kind kind = Kind::None;
+		QString host;
+	};
 	// A download of an item that failed, on any thread: the pass's alert
 	// names the first such cause.
 	void noteDownloadFailure(const vto::rsm::DownloadResult &result);
+	// What was noted since the last call, forgotten here: each pass's end
+	// takes its own on the library's thread, before the next pass can note
+	// anything, so no pass is told of another's failure.
+	DownloadFailure takeDownloadFailure();
+	// The end of a download pass, on the UI thread, with its failure.
+	void downloadPassEnded(bool ok, const DownloadFailure &failure);
 	// The template list could not be read, on the UI thread.
 	void listFailed();
 
@@ -57,11 +67,9 @@ signals:
 
 private:
 	TextMotionRemoteDataHandler();
-	QString downloadFailedText();
+	static QString downloadFailedText(const DownloadFailure &failure);
 
-	enum class Failure { None, NoAddress, NoAnswer, Missing, Damaged };
 	QMap<int, QString> groups;
 	std::mutex failureMutex;
-	Failure failure = Failure::None;
-	QString failureHost;
+	DownloadFailure failure;
 };

@@ -182,6 +182,63 @@ TEST_F(TextMotionTest, APassWithoutAPropertiesWindowShowsNothingAndSignalsNothin
 	EXPECT_TRUE(passes.empty());
 }
 
+// Each pass's alert names its own failure, whatever an earlier pass left:
+// one no window heard, or one whose end was still on its way to the UI
+// thread when the next pass failed. The library's calls are made as it
+// makes them, from a thread of its own, so that their order is the case's.
+TEST_F(TextMotionTest, EachFailedPassIsToldItsOwnCause)
+{
+	const auto failedPass = [](const QString &itemId, const vto::rsm::DownloadResult &result) {
+		std::thread library([&] {
+			vto::rsm::Item item;
+			item.itemId = itemId;
+			CategoryTextTemplate &category = CategoryTextTemplate::instance();
+			category.itemDownloaded(vto::rsm::getResourceManager(), item, false, {result});
+			category.allDownload(vto::rsm::getResourceManager(), false);
+		});
+		library.join();
+	};
+	vto::rsm::DownloadResult noAddress;
+	noAddress.error = "no address";
+	vto::rsm::DownloadResult damaged;
+	damaged.url = server.baseUrl() + "/en/saver.zip";
+	damaged.statusCode = 200;
+	damaged.error = "digest mismatch";
+
+	const struct {
+		const char *name;
+		// The first pass's end reaches the UI thread before the second pass.
+		bool firstEndsAlone;
+		bool windowForFirst;
+		std::vector<QString> told;
+	} cases[] = {
+		{"the earlier pass ended with no window open", true, false, {"textmotion.download.failed.damaged"}},
+		{"the earlier pass's end still on its way",
+		 false,
+		 true,
+		 {"textmotion.download.failed.no.address", "textmotion.download.failed.damaged"}},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		std::vector<QString> told;
+		vto::alerts::setHandler(vto::alerts::Handler([&](const vto::alerts::AlertRequest &request) {
+			// The host the text names is left out: the key tells the cause.
+			told.push_back(request.message.section(' ', 0, 0));
+			return int(QDialogButtonBox::Cancel);
+		}));
+		passes.clear();
+		window = c.windowForFirst;
+		failedPass("TEMPLATE_2100", noAddress);
+		if (c.firstEndsAlone)
+			QCoreApplication::sendPostedEvents(handler);
+		window = true;
+		failedPass("TEMPLATE_2101", damaged);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return passes.size() == c.told.size(); }, 5s));
+		EXPECT_EQ(told, c.told);
+		vto::alerts::clearHandler();
+	}
+}
+
 TEST_F(TextMotionTest, InitAnswersOnTheUiThreadAndFalseStartsADownload)
 {
 	setLanguage("en-US");
