@@ -45,14 +45,17 @@
 #include <libobs-vto/vertical-canvas.h>
 #include <velto-backend/backend.h>
 
+#include <graphics/matrix4.h>
 #include <obs.hpp>
 
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -254,12 +257,15 @@ protected:
 			vto::test::sourcePath("backend/content/library/parts/Velto_Sticker_Reaction.json"), policy));
 	}
 
+	// Sections of the profile a table adds.
+	virtual std::string extraProfile() const { return {}; }
+
 	std::string profileBody() const
 	{
 		// A vertical canvas of the same pixel count, for the case that streams it.
 		const std::string vertical =
 			serveContent ? "BaseCXV=360\nBaseCYV=640\nOutputCXV=360\nOutputCYV=640\n" : "";
-		return "[Video]\n" + vertical +
+		return extraProfile() + "[Video]\n" + vertical +
 		       "BaseCX=640\nBaseCY=360\nOutputCX=640\n"
 		       "OutputCY=360\nFPSType=2\nFPSNum=20\nFPSDen=1\n[SimpleOutput]\nFilePath=" +
 		       recordDir.toStdString() +
@@ -667,6 +673,21 @@ protected:
 		return checkDisplay(preview, QSize(k_cx, k_cy), stroke, 10s).empty();
 	}
 
+	// The settings' page of this title key, chosen in its list. The form's
+	// own texts reach the screen through the program's translator, which the
+	// test's application has not: a row reads as its key here.
+	static bool choosePage(QListWidget *pages, const char *key)
+	{
+		for (int row = 0; row < pages->count(); ++row) {
+			const QString text = pages->item(row)->text();
+			if (text == lookup_text(key) || text == QLatin1String(key)) {
+				pages->setCurrentRow(row);
+				return true;
+			}
+		}
+		return false;
+	}
+
 	bool changeResolution()
 	{
 		QTimer::singleShot(0, studio(), [this] { studio()->showSettingView(QString(), QString()); });
@@ -683,9 +704,8 @@ protected:
 						 : nullptr;
 				  if (!pages || !base || !output)
 					  return false;
-				  for (int row = 0; row < pages->count(); ++row)
-					  if (pages->item(row)->text() == lookup_text("Basic.Settings.Video"))
-						  pages->setCurrentRow(row);
+				  if (!choosePage(pages, "Basic.Settings.Video"))
+					  return false;
 				  base->setCurrentText(QStringLiteral("800x450"));
 				  output->setCurrentText(QStringLiteral("480x270"));
 				  auto *box = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
@@ -1106,6 +1126,274 @@ TEST_F(ChangesTableMore, EveryFrameThatGoesOutAfterEachFurtherChangeShowsTheScen
 	EXPECT_EQ(checkDisplay(studio()->VerticalDisplay(), QSize(k_vcx, k_vcy), verticalMainScene()), "")
 		<< "dual output, live: the vertical preview";
 	stopStream();
+}
+
+// The rest of what a user does while a scene goes out, in a studio of its
+// own: the replay buffer turned on in the settings and saved, a text-motion
+// source added and deleted, a scene template applied.
+class ChangesTableLast : public ChangesTable {
+protected:
+	ChangesTableLast() { serveContent = true; }
+
+	// Settings, Output, the replay buffer's box ticked and OK, as a user
+	// turns it on; done once the outputs have one.
+	bool turnOnReplayBuffer()
+	{
+		QTimer::singleShot(0, studio(), [this] { studio()->showSettingView(QString(), QString()); });
+		std::string state;
+		bool offered = false;
+		QElapsedTimer waited;
+		waited.start();
+		const bool ran = runScript(
+			{{"the replay buffer's box on the output page",
+			  [&] {
+				  QWidget *dialog = visibleWindowNamed("OBSBasicSettings");
+				  auto *pages = dialog ? dialog->findChild<QListWidget *>(QStringLiteral("listWidget"))
+						       : nullptr;
+				  auto *box = dialog ? dialog->findChild<QGroupBox *>(QStringLiteral("simpleReplayBuf"))
+						     : nullptr;
+				  if (!pages || !box)
+					  return false;
+				  if (!choosePage(pages, "Basic.Settings.Output"))
+					  return false;
+				  state = std::string("shown ") + (box->isVisible() ? "yes" : "no") + ", enabled " +
+					  (box->isEnabled() ? "yes" : "no") + ", checked " +
+					  (box->isChecked() ? "yes" : "no") + ", video active " +
+					  (obs_video_active() ? "yes" : "no");
+				  for (QWidget *w = box; w && w != dialog; w = w->parentWidget())
+					  if (w->isHidden())
+						  state += " hidden:" + w->objectName().toStdString() + "(" +
+							   w->metaObject()->className() + ")";
+				  if (auto *mode = dialog->findChild<QComboBox *>(QStringLiteral("outputMode")))
+					  state += " mode " + std::to_string(mode->currentIndex());
+				  // Inside the dialog's own loop the script's bound cannot end it.
+				  if (!box->isVisible() || !box->isEnabled()) {
+					  if (waited.elapsed() < 10000)
+						  return false;
+					  qobject_cast<QDialog *>(dialog)->reject();
+					  return true;
+				  }
+				  offered = true;
+				  if (!box->isChecked())
+					  box->setChecked(true);
+				  auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+				  clickLater(buttons->button(QDialogButtonBox::Ok));
+				  return true;
+			  }},
+			 {"the settings closed", [] { return !visibleWindowNamed("OBSBasicSettings"); }},
+			 {"the outputs' replay buffer",
+			  [&] {
+				  if (!offered)
+					  return true;
+				  BasicOutputHandler *handler = studio()->OutputHandler()->horizontalHandler();
+				  return handler && handler->replayBuffer;
+			  }}},
+			30s);
+		EXPECT_TRUE(ran && offered) << "the replay buffer's box: " << state;
+		return ran && offered;
+	}
+
+	// The key bound to a hotkey, pressed and let go as libobs hears it.
+	static void pressKey(obs_key_t key)
+	{
+		obs_key_combination_t combination = {};
+		combination.key = key;
+		obs_hotkey_inject_event(combination, true);
+		obs_hotkey_inject_event(combination, false);
+	}
+
+	bool startReplayBuffer()
+	{
+		if (studio()->ReplayBufferActive())
+			return true;
+		pressKey(k_startReplayKey);
+		return vto::test::waitUntil([this] { return studio()->ReplayBufferActive(); }, 20s);
+	}
+
+	// The save key once the buffer holds `seconds` of frames; the saved
+	// file, or empty.
+	QString saveReplay(int seconds)
+	{
+		obs_output_t *replay = studio()->OutputHandler()->horizontalHandler()->replayBuffer;
+		const int until = obs_output_get_total_frames(replay) + seconds * framesPerSecond();
+		if (!vto::test::waitUntil([&] { return obs_output_get_total_frames(replay) >= until; }, 30s)) {
+			ADD_FAILURE() << "the replay buffer took " << obs_output_get_total_frames(replay)
+				      << " frames; active " << studio()->ReplayBufferActive() << ", output active "
+				      << obs_output_active(replay) << loggedAbout("replay") << loggedAbout("output");
+			return {};
+		}
+		// The studio takes the file's name once the output says it is written.
+		const std::string before = studio()->LastReplayPath();
+		QString saved;
+		pressKey(k_saveReplayKey);
+		vto::test::waitUntil(
+			[&] {
+				const std::string now = studio()->LastReplayPath();
+				saved = now != before ? QString::fromStdString(now) : QString();
+				return !saved.isEmpty() && QFileInfo(saved).size() > 0;
+			},
+			30s);
+		EXPECT_FALSE(saved.isEmpty()) << "the replay buffer never said it saved";
+		return saved;
+	}
+
+	bool stopReplayBuffer()
+	{
+		studio()->StopReplayBuffer();
+		return vto::test::waitUntil([this] { return !studio()->ReplayBufferActive(); }, 20s);
+	}
+
+	// Sources "+", Text motion, its name and the served templates' page OK'd,
+	// as a user adds one; done once the preview shows it over the scene.
+	bool addTextMotion()
+	{
+		if (!addSourceThroughDialogs(QStringLiteral("velto_text_motion_source"), QStringLiteral("Motion")))
+			return false;
+		OBSSceneAutoRelease scene = studio()->GetCurrentScene();
+		obs_sceneitem_t *item = scene ? obs_scene_find_source(scene, "Motion") : nullptr;
+		if (!item) {
+			ADD_FAILURE() << "no text motion in the scene";
+			return false;
+		}
+		// Where libobs puts it on the canvas, once it has its size.
+		if (!vto::test::waitUntil(
+			    [&] {
+				    matrix4 box;
+				    obs_sceneitem_get_box_transform(item, &box);
+				    motionBox = QRect(int(box.t.x), int(box.t.y), int(box.x.x), int(box.y.y));
+				    return motionBox.width() > 16 && motionBox.height() > 16;
+			    },
+			    15s)) {
+			ADD_FAILURE() << "the text motion never took a size";
+			return false;
+		}
+		// Its page draws something of its own where it lies.
+		auto *preview = studio()->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
+		const QRectF shown = fittedCanvas(preview->size(), QSize(k_cx, k_cy), 10);
+		const QList<Expected> under = mapped(
+			inset(sceneUnder(motionBox.intersected(QRect(0, 0, k_cx, k_cy))), 2), QSize(k_cx, k_cy), shown);
+		const bool drawn = vto::test::waitUntil(
+			[&] {
+				if (VTOMainView *main = frame())
+					main->raise();
+				return !vto::test::mismatch(vto::test::grabOnScreen(preview), under, 16).empty();
+			},
+			30s);
+		EXPECT_TRUE(drawn) << "the preview shows the scene unchanged where the text motion lies";
+		return drawn;
+	}
+
+	// The main scene's colours within `area` of the canvas.
+	static QList<Expected> sceneUnder(const QRect &area)
+	{
+		QList<Expected> parts;
+		const QRect backdrop(0, 0, k_cx, k_cy);
+		for (const QRect &part : QList<QRect>{area.intersected(k_box)})
+			if (!part.isEmpty())
+				parts.append({part, k_blue});
+		// The backdrop's share: the area less the box, in up to four bands.
+		const QRect box = k_box.intersected(area);
+		const QRect inside = area.intersected(backdrop);
+		if (box.isEmpty()) {
+			parts.append({inside, k_backdrop});
+			return parts;
+		}
+		for (const QRect &band :
+		     {QRect(inside.left(), inside.top(), inside.width(), box.top() - inside.top()),
+		      QRect(inside.left(), box.bottom() + 1, inside.width(), inside.bottom() - box.bottom()),
+		      QRect(inside.left(), box.top(), box.left() - inside.left(), box.height()),
+		      QRect(box.right() + 1, box.top(), inside.right() - box.right(), box.height())})
+			if (band.width() > 0 && band.height() > 0)
+				parts.append({band, k_backdrop});
+		return parts;
+	}
+
+	// The main scene where the text motion is not: its box and a margin for
+	// the encoder's smoothing at its edges left out.
+	QList<Expected> mainSceneBesideMotion() const
+	{
+		const QRect keepOut = motionBox.adjusted(-8, -8, 8, 8);
+		QList<Expected> look;
+		for (const Expected &area : mainScene()) {
+			const QRect a = area.area;
+			if (!a.intersects(keepOut)) {
+				look.append(area);
+				continue;
+			}
+			for (const QRect &band :
+			     {QRect(a.left(), a.top(), a.width(), keepOut.top() - a.top()),
+			      QRect(a.left(), keepOut.bottom() + 1, a.width(), a.bottom() - keepOut.bottom()),
+			      QRect(a.left(), a.top(), keepOut.left() - a.left(), a.height()),
+			      QRect(keepOut.right() + 1, a.top(), a.right() - keepOut.right(), a.height())})
+				if (band.width() >= 4 && band.height() >= 4)
+					look.append({band, area.colour});
+		}
+		return look;
+	}
+
+	QRect motionBox;
+
+	static constexpr obs_key_t k_startReplayKey = OBS_KEY_F5;
+	static constexpr obs_key_t k_saveReplayKey = OBS_KEY_F6;
+
+	std::string extraProfile() const override
+	{
+		return "[Hotkeys]\nVTOBasic.StartReplayBuffer={\"bindings\":[{\"key\":\"OBS_KEY_F5\"}]}\n"
+		       "ReplayBuffer={\"ReplayBuffer.Save\":[{\"key\":\"OBS_KEY_F6\"}]}\n";
+	}
+};
+
+TEST_F(ChangesTableLast, EveryFrameThatGoesOutAfterTheLastChangesShowsTheScene)
+{
+	vto::test::RtmpServer rtmp;
+	ASSERT_TRUE(rtmp.start()) << rtmp.errorLog().toStdString();
+	answerAlert = [](const vto::alerts::AlertRequest &request) {
+		return request.buttons & QDialogButtonBox::Yes ? int(QDialogButtonBox::Yes) : 0;
+	};
+	const QSize canvas(k_cx, k_cy);
+	// The saved replay: the buffer's last seconds, every frame the scene.
+	const auto replaySaved = [&](const char *when) {
+		const QString saved = saveReplay(2);
+		EXPECT_EQ(checkFile(saved, canvas, mainScene(), 2 * framesPerSecond()), "")
+			<< "the replay buffer's file, " << when;
+		return !saved.isEmpty();
+	};
+
+	// A live's or recording's end stops the replay buffer, as the studio
+	// does on purpose: each row starts it again, as a user then does.
+	const std::vector<Row> idle = {
+		{"the replay buffer turned on in the settings, started and saved", false,
+		 [&] { return turnOnReplayBuffer() && startReplayBuffer() && replaySaved("idle"); }, mainScene},
+		{"a text motion added through its dialog", false, [&] { return addTextMotion(); },
+		 [&] { return mainSceneBesideMotion(); }},
+		{"the text motion deleted", false, [&] { return removeSource("Motion"); }, mainScene},
+	};
+	const std::vector<Row> live = {
+		{"the replay buffer started and saved, live", true,
+		 [&] { return startReplayBuffer() && replaySaved("live"); }, mainScene},
+		{"a text motion added through its dialog, live", true, [&] { return addTextMotion(); },
+		 [&] { return mainSceneBesideMotion(); }},
+		{"the text motion deleted, live", true, [&] { return removeSource("Motion"); }, mainScene},
+	};
+	const auto run = [&](const std::vector<Row> &rows) {
+		for (const Row &row : rows) {
+			const bool made = row.make();
+			EXPECT_TRUE(made) << "the change could not be made: " << row.change;
+			if (!made)
+				continue;
+			checkRow(row, rtmp);
+			if (HasFatalFailure())
+				return;
+		}
+	};
+	run(idle);
+	ASSERT_FALSE(HasFatalFailure());
+	ASSERT_TRUE(startStream(rtmp, streamKey));
+	run(live);
+	ASSERT_FALSE(HasFatalFailure());
+	stopStream();
+	if (studio()->ReplayBufferActive())
+		EXPECT_TRUE(stopReplayBuffer());
 }
 
 } // namespace
