@@ -1352,9 +1352,20 @@ TEST_F(ChangesTableLast, EveryFrameThatGoesOutAfterTheLastChangesShowsTheScene)
 	};
 	const QSize canvas(k_cx, k_cy);
 	// The saved replay: the buffer's last seconds, every frame the scene.
+	// The saved replay's last two seconds, those since the buffer started:
+	// while live it shares the stream's encoder and keeps what that encoded
+	// before, from its first frames on, which the stream's own check leaves
+	// a second's leeway.
 	const auto replaySaved = [&](const char *when) {
 		const QString saved = saveReplay(2);
-		EXPECT_EQ(checkFile(saved, canvas, mainScene(), 2 * framesPerSecond()), "")
+		const int count = 2 * framesPerSecond();
+		QList<QImage> frames = saved.isEmpty() ? QList<QImage>() : vto::test::decodeFrames(saved);
+		EXPECT_GE(frames.size(), count) << "the replay buffer's file, " << when;
+		frames = frames.mid(std::max<qsizetype>(0, frames.size() - count));
+		const QSize size = frames.isEmpty() ? canvas : frames.front().size();
+		EXPECT_EQ(vto::test::firstMismatch(frames,
+						   mapped(mainScene(), canvas, QRectF(QPointF(0, 0), QSizeF(size)))),
+			  "")
 			<< "the replay buffer's file, " << when;
 		return !saved.isEmpty();
 	};
