@@ -24,6 +24,9 @@
 #include "scene-collection/VTOSceneCollectionItem.h"
 #include "scene-list-view.hpp"
 #include "scene-templates/VTOSceneTemplateContainer.h"
+#include "scene-templates/VTOSceneTemplateMainScene.h"
+#include "scene-templates/VTOSceneTemplateMainSceneItem.h"
+#include "scene-templates/VTOSceneTemplateWidgets.h"
 #include "scene/VTOSceneDisplay.h"
 #include "scene/VTOSceneItemView.h"
 #include "source-tree.hpp"
@@ -50,6 +53,7 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -1134,6 +1138,18 @@ TEST_F(ChangesTableMore, EveryFrameThatGoesOutAfterEachFurtherChangeShowsTheScen
 class ChangesTableLast : public ChangesTable {
 protected:
 	ChangesTableLast() { serveContent = true; }
+	void TearDown() override
+	{
+		// As the studio's quit does before the engine ends: the applied
+		// template's FreeType texts destroyed after their module's unload
+		// crashed the case's end in FT_Done_Face.
+		if (VTOBasic *window = studio(); window && obs_initialized()) {
+			if (window->ReplayBufferActive())
+				stopReplayBuffer();
+			window->ClearSceneData();
+		}
+		ChangesTable::TearDown();
+	}
 
 	// Settings, Output, the replay buffer's box ticked and OK, as a user
 	// turns it on; done once the outputs have one.
@@ -1333,6 +1349,81 @@ protected:
 
 	QRect motionBox;
 
+	// The side bar's Scene templates, the served template of this title
+	// installed from its tile's strip, the window closed; done once its first
+	// scene is the one on the canvas. What it must look like is the engine's
+	// own render of that scene, read in its still parts.
+	bool applyTemplate(const QString &title)
+	{
+		if (!clickSideBar(WindowConfigEnum::SceneTemplateConfig))
+			return false;
+		VTOSceneTemplateContainer *view = nullptr;
+		VTOSceneTemplateMainSceneItem *tile = nullptr;
+		if (!vto::test::waitUntil(
+			    [&] {
+				    view = visibleWindow<VTOSceneTemplateContainer>();
+				    tile = nullptr;
+				    for (VTOSceneTemplateMainSceneItem *each :
+					 view ? view->mainScene()->tiles() : QList<VTOSceneTemplateMainSceneItem *>())
+					    if (each->item().title() == title && each->isVisible())
+						    tile = each;
+				    return tile != nullptr;
+			    },
+			    30s)) {
+			ADD_FAILURE() << "no " << title.toStdString() << " among the served templates";
+			return false;
+		}
+		const QString before =
+			QString::fromUtf8(config_get_string(app->GlobalConfig(), "Basic", "SceneCollection"));
+		// Resting on the tile shows its install strip.
+		QCursor::setPos(tile->mapToGlobal(tile->rect().center()));
+		tile->checkEnter();
+		if (!vto::test::waitUntil([&] { return tile->installView()->isVisibleTo(tile); }, 10s)) {
+			ADD_FAILURE() << "the tile's install strip never showed";
+			return false;
+		}
+		clickLater(tile->installView()->installButton());
+		if (!vto::test::waitUntil(
+			    [&] {
+				    const char *now =
+					    config_get_string(app->GlobalConfig(), "Basic", "SceneCollection");
+				    OBSSceneAutoRelease scene = studio()->GetCurrentScene();
+				    return now && before != now && scene && !studio()->IsSaveDeferred();
+			    },
+			    30s)) {
+			std::string said;
+			for (const vto::alerts::AlertRequest &alert : alerts)
+				said += " \"" + alert.message.toStdString() + "\"";
+			ADD_FAILURE() << "the template's collection never loaded; alerts:" << said;
+			return false;
+		}
+		if (!clickNamed(view, "closeButton") || !vto::test::waitUntil([&] { return !view->isVisible(); }, 5s))
+			return false;
+		if (!waitEngineFrames(10))
+			return false;
+		// A template of the canvas's shape keeps the canvas.
+		EXPECT_EQ(canvasSize(), QSize(k_cx, k_cy));
+		OBSSceneAutoRelease scene = studio()->GetCurrentScene();
+		const QImage render = vto::test::renderSource(obs_scene_get_source(scene), k_cx, k_cy);
+		templateLook.clear();
+		for (const QRect &still : k_templateStills) {
+			const QImage part =
+				render.copy(still).scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+			templateLook.append({still, part.pixelColor(0, 0)});
+		}
+		// The render is of this scene, not of an empty canvas.
+		EXPECT_NE(templateLook.front().colour, k_black) << "the engine drew nothing of the template";
+		return !render.isNull();
+	}
+
+	// Parts of the applied template's first scene that do not move (its
+	// bubbles play over the card's lower half), in canvas pixels: the backdrop
+	// between the plant and the circle, the card's strip under its title, and
+	// the circle at the top left.
+	static inline const QList<QRect> k_templateStills = {QRect(260, 292, 180, 50), QRect(180, 152, 280, 28),
+							     QRect(24, 20, 56, 50)};
+	QList<Expected> templateLook;
+
 	static constexpr obs_key_t k_startReplayKey = OBS_KEY_F5;
 	static constexpr obs_key_t k_saveReplayKey = OBS_KEY_F6;
 
@@ -1351,6 +1442,7 @@ TEST_F(ChangesTableLast, EveryFrameThatGoesOutAfterTheLastChangesShowsTheScene)
 		return request.buttons & QDialogButtonBox::Yes ? int(QDialogButtonBox::Yes) : 0;
 	};
 	const QSize canvas(k_cx, k_cy);
+	const QString k_template = QStringLiteral("Pastel Desk");
 	// The saved replay: the buffer's last seconds, every frame the scene.
 	// The saved replay's last two seconds, those since the buffer started:
 	// while live it shares the stream's encoder and keeps what that encoded
@@ -1386,6 +1478,11 @@ TEST_F(ChangesTableLast, EveryFrameThatGoesOutAfterTheLastChangesShowsTheScene)
 		 [&] { return mainSceneBesideMotion(); }},
 		{"the text motion deleted, live", true, [&] { return removeSource("Motion"); }, mainScene},
 	};
+	// Once the live has ended: a collection of its own.
+	const std::vector<Row> idleAgain = {
+		{"a scene template applied", false, [&] { return applyTemplate(k_template); },
+		 [&] { return templateLook; }},
+	};
 	const auto run = [&](const std::vector<Row> &rows) {
 		for (const Row &row : rows) {
 			const bool made = row.make();
@@ -1405,6 +1502,7 @@ TEST_F(ChangesTableLast, EveryFrameThatGoesOutAfterTheLastChangesShowsTheScene)
 	stopStream();
 	if (studio()->ReplayBufferActive())
 		EXPECT_TRUE(stopReplayBuffer());
+	run(idleAgain);
 }
 
 } // namespace
