@@ -546,7 +546,8 @@ vto_check_update_result_t RUZOriravAPI::vto_check_app_update(bool &isForceUpdate
 		.failResult([&result, &error](const vto::http::Reply &reply) {
 			VTOErrorHandler::ExtraData extra;
 			extra.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
-			const VTOErrorHandler::NetworkData net{reply.statusCode(), int(reply.error()), reply.data()};
+			const VTOErrorHandler::NetworkData net{reply.statusCode(), int(reply.error()), reply.data(),
+							       reply.request().originalUrl()};
 			error = VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("VELTO"), QString(),
 									    extra);
 			VTOErrorHandler::instance()->printLog(error);

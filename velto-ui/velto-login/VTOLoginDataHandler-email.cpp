@@ -108,7 +108,7 @@ bool VTOLoginDataHandler::keepResetSessionCookie(const QVariant &setCookie)
 
 VTOErrorHandler::NetworkData VTOLoginDataHandler::emailNetworkData(const vto::http::Reply &reply)
 {
-	return {reply.statusCode(), int(reply.error()), reply.data()};
+	return {reply.statusCode(), int(reply.error()), reply.data(), reply.request().originalUrl()};
 }
 
 VTOErrorHandler::ExtraData VTOLoginDataHandler::emailExtraData(const vto::http::Reply &reply)

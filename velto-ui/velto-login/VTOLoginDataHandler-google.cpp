@@ -59,7 +59,7 @@ void google_login_failed(const vto::http::Reply &reply, const VTOLoginDataHandle
 	       text.constData());
 	VTOErrorHandler::ExtraData extra;
 	extra.urlPath = reply.url().path(QUrl::FullyDecoded);
-	VTOErrorHandler::instance()->showAlert({reply.statusCode(), int(reply.error()), reply.data()},
+	VTOErrorHandler::instance()->showAlert({reply.statusCode(), int(reply.error()), reply.data(), reply.url()},
 					       QStringLiteral("VELTO"), QStringLiteral("VELTOLoginFailedAgain"), extra,
 					       nullptr);
 	call(callback, false);

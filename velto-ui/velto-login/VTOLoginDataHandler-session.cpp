@@ -97,7 +97,7 @@ QString url_path(const QUrl &url)
 
 VTOErrorHandler::NetworkData network_data(const vto::http::Reply &reply)
 {
-	return {reply.statusCode(), int(reply.error()), reply.data()};
+	return {reply.statusCode(), int(reply.error()), reply.data(), reply.request().originalUrl()};
 }
 
 VTOErrorHandler::ExtraData login_extra(const QUrl &url, const QString &loginName)

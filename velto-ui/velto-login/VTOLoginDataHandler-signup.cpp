@@ -75,8 +75,8 @@ void VTOLoginDataHandler::sendEmailSignup(const QString &email, const QString &n
 			});
 		})
 		.failResult([appId, owner, ownerId, fail](const vto::http::Reply &reply) {
-			const VTOErrorHandler::NetworkData netData{reply.statusCode(), int(reply.error()),
-								   reply.data()};
+			const VTOErrorHandler::NetworkData netData{reply.statusCode(), int(reply.error()), reply.data(),
+								   reply.request().originalUrl()};
 			VTOErrorHandler::ExtraData extraData;
 			extraData.phase = QLatin1String(VTOErrPhaseLogin);
 			extraData.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);

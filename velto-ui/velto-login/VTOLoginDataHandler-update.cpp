@@ -148,7 +148,8 @@ void VTOLoginDataHandler::handleUpdateCheckFailure(const vto::http::Reply &reply
 {
 	VTOErrorHandler::ExtraData extra;
 	extra.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
-	const VTOErrorHandler::NetworkData net{reply.statusCode(), int(reply.error()), reply.data()};
+	const VTOErrorHandler::NetworkData net{reply.statusCode(), int(reply.error()), reply.data(),
+					       reply.request().originalUrl()};
 	const VTOErrorHandler::RetData record =
 		VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("VELTO"), QString(), extra);
 	if (record.backendCode != VTOErrorHandler::k_velto_no_update)

@@ -1,13 +1,16 @@
 #include "host-api/host-api.h"
+#include "host-api/settings.h"
 
 #include "error-texts.h"
 
 #include <libjournal/journal.h>
 
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QNetworkReply>
 
 namespace {
 
@@ -40,6 +43,31 @@ int row_buttons(const QJsonObject &row)
 	return buttons;
 }
 
+// A refused or timed-out request to the configured back end: the network
+// itself is fine, the service at that address is what does not answer.
+bool backend_did_not_answer(const VTOErrorHandler::NetworkData &net)
+{
+	if (net.statusCode != 0 || (net.networkError != QNetworkReply::ConnectionRefusedError &&
+				    net.networkError != QNetworkReply::TimeoutError))
+		return false;
+	const QUrl base(vto::settings::backendBaseUrl());
+	if (!base.isValid() || base.host().isEmpty() || !net.url.isValid())
+		return false;
+	const int defaultPort = base.scheme() == QLatin1String("https") ? 443 : 80;
+	return net.url.scheme() == base.scheme() && net.url.host().compare(base.host(), Qt::CaseInsensitive) == 0 &&
+	       net.url.port(defaultPort) == base.port(defaultPort);
+}
+
+QString backend_silence_text()
+{
+	const QUrl base(vto::settings::backendBaseUrl());
+	const QHostAddress address(base.host());
+	const bool local = base.host() == QLatin1String("localhost") || address.isLoopback();
+	const QString text = translated(local ? QStringLiteral("Alert.Backend.Local.NoAnswer")
+					      : QStringLiteral("Alert.Backend.NoAnswer"));
+	return text.arg(base.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery));
+}
+
 } // namespace
 
 VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net, const QString &platformName,
@@ -63,6 +91,12 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net,
 		data.errorType = k_error_type_expired_login;
 	data.platforms = extra.platforms;
 	data.alertFlag = true;
+	if (customErrName.isEmpty() && backend_did_not_answer(net)) {
+		data.isExactMatch = true;
+		data.alertTitle = translated(QStringLiteral("Alert.Title"));
+		data.alertMsg = backend_silence_text();
+		return data;
+	}
 	const bool answeredOk = net.networkError == 0 && net.statusCode >= 200 && net.statusCode < 300;
 	QJsonObject row = vto::errors::row_before_custom(platformName, code, net.statusCode, data.errorKind == 1,
 							 answeredOk, extra.phase);

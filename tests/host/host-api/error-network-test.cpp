@@ -2,6 +2,7 @@
 // status and login phase, and the record's log line.
 
 #include <host-api/host-api.h>
+#include <host-api/settings.h>
 #include <libjournal/journal.h>
 
 #include <harness/test-env.h>
@@ -159,6 +160,104 @@ TEST(HostApiNetworkErrors, ACustomNameWinsOverTheRow)
 	EXPECT_EQ(data.alertMsg, "velto.login.default.error");
 	EXPECT_EQ(data.backendCode, 11505) << "the code still reaches the record";
 	EXPECT_EQ(data.errorCode, k_none);
+}
+
+// Only a refused or timed-out request to the configured back end's own
+// address blames the back end; any other failure keeps its text.
+TEST(HostApiNetworkErrors, OnlyTheBackEndsOwnAddressNotAnsweringBlamesTheBackEnd)
+{
+	constexpr int k_refused = 1, k_host_not_found = 3, k_timeout = 4, k_unknown_network = 99;
+	const struct {
+		const char *what;
+		const char *base;
+		const char *service;
+		Net net;
+		const char *custom;
+		const char *textKey;
+		int errorCode;
+	} cases[] = {
+		{"refused locally",
+		 "http://127.0.0.1:8123",
+		 "VELTO",
+		 {0, k_refused, "", QUrl("http://127.0.0.1:8123/velto_pc/a")},
+		 "",
+		 "Alert.Backend.Local.NoAnswer",
+		 k_none},
+		{"timed out locally",
+		 "http://localhost:8123/",
+		 "Email",
+		 {0, k_timeout, "", QUrl("http://LOCALHOST:8123/b?k=s")},
+		 "",
+		 "Alert.Backend.Local.NoAnswer",
+		 k_none},
+		{"refused elsewhere",
+		 "https://gw.example",
+		 "VELTO",
+		 {0, k_refused, "", QUrl("https://gw.example:443/a")},
+		 "",
+		 "Alert.Backend.NoAnswer",
+		 k_none},
+		{"another port",
+		 "http://127.0.0.1:8123",
+		 "VELTO",
+		 {0, k_refused, "", QUrl("http://127.0.0.1:8124/a")},
+		 "",
+		 "Alert.Network.Error",
+		 k_none},
+		{"an outside service keeps its row",
+		 "http://127.0.0.1:8123",
+		 "Twitch",
+		 {0, k_refused, "", QUrl("https://api.twitch.tv/helix/users")},
+		 "",
+		 "Alert.Network.Error",
+		 10000},
+		{"no host found is the network",
+		 "http://127.0.0.1:8123",
+		 "VELTO",
+		 {0, k_host_not_found, "", QUrl("http://127.0.0.1:8123/a")},
+		 "",
+		 "Alert.Network.Error",
+		 k_none},
+		{"the system's no network",
+		 "http://127.0.0.1:8123",
+		 "VELTO",
+		 {0, k_unknown_network, "", QUrl("http://127.0.0.1:8123/a")},
+		 "",
+		 "Alert.Network.Error",
+		 k_none},
+		{"an answer is no silence",
+		 "http://127.0.0.1:8123",
+		 "VELTO",
+		 {502, k_refused, "", QUrl("http://127.0.0.1:8123/a")},
+		 "",
+		 "Alert.Request.Failed",
+		 k_none},
+		{"no back end set",
+		 "",
+		 "VELTO",
+		 {0, k_refused, "", QUrl("http://127.0.0.1:8123/a")},
+		 "",
+		 "Alert.Network.Error",
+		 k_none},
+		{"a custom name wins",
+		 "http://127.0.0.1:8123",
+		 "VELTO",
+		 {0, k_refused, "", QUrl("http://127.0.0.1:8123/a")},
+		 "DEFAULT_VELTOLoginFailedAgain",
+		 "velto.login.default.error",
+		 k_none},
+	};
+	const QString path = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	vto::test::atCaseEnd([] { vto::settings::useFile({}); });
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ASSERT_TRUE(vto::test::writeFile(path, QByteArray("[backend]\nbase_url=") + c.base + "\n"));
+		vto::settings::useFile(path);
+		const VTOErrorHandler::RetData data = VTOErrorHandler::instance()->getAlertString(
+			c.net, QString::fromLatin1(c.service), QString::fromLatin1(c.custom), {});
+		EXPECT_EQ(data.alertMsg, QString::fromLatin1(c.textKey)) << "no translations: the key stands";
+		EXPECT_EQ(data.errorCode, c.errorCode);
+	}
 }
 
 // The studio's own services decide the network failure, the expired login,

@@ -305,6 +305,25 @@ TEST_F(SignupPageTest, ARefusedSignUpShowsItsAlertAndTheButtonWorksAgain)
 	EXPECT_EQ(backend.requestsTo(k_signup_page_path).size(), 3);
 }
 
+// A back end of ours that stopped is named with its address: the network is
+// fine, so "check your connection" would send the user the wrong way.
+TEST_F(SignupPageTest, ABackEndThatStoppedIsNamedNotTheNetwork)
+{
+	const vto::test::RefusingPort stopped;
+	ASSERT_NE(stopped.port(), 0);
+	const QString base = QStringLiteral("http://127.0.0.1:%1").arg(stopped.port());
+	useSettings("[backend]\nbase_url=" + base.toUtf8() + "\ngateway_key=" + vto::backend::testGatewayKey() + "\n");
+	makeWindow();
+	answerAlerts(QDialogButtonBox::Ok);
+	type("new@example.com", "Someone", "Velto#2024");
+	QTest::mouseClick(create, Qt::LeftButton);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, 15s));
+	ASSERT_EQ(alerts.size(), 1);
+	EXPECT_EQ(alerts[0].message, lookup_text("Alert.Backend.Local.NoAnswer").arg(base));
+	EXPECT_TRUE(waitUntilUsable());
+	EXPECT_EQ(email->text(), "new@example.com") << "the form is kept";
+}
+
 // Only an answer with the new session's token signs the user in; a 200
 // without it fails as an unknown refusal does, with the same alert.
 TEST_F(SignupPageTest, AnAnswerOf200WithoutTheSessionsTokenIsNoSignUp)

@@ -11,6 +11,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstddef>
 #include <functional>
@@ -111,6 +112,10 @@ public:
 		// QNetworkReply::NetworkError.
 		int networkError = 0;
 		QByteArray body;
+		// Where the request went: a back end of ours that does not answer is
+		// told apart from a network that is down. Never logged (it may carry
+		// secrets in its query).
+		QUrl url;
 	};
 	static constexpr int k_no_error_code = -1;
 	// Codes of the services' rows that callers test.
