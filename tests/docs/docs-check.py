@@ -3,7 +3,8 @@
 
   docs-check.py links SOURCE         every link inside the tree resolves
   docs-check.py commands SOURCE BUILD every command the README shows exists,
-                                     and every settings key it names is read
+                                     and every settings key it or
+                                     docs/feature-notes.md names is read
 """
 import os
 import re
@@ -127,6 +128,36 @@ def product_sources(root):
                     yield os.path.join(base, name)
 
 
+FENCED = re.compile(r"^```.*?^```", re.S | re.M)
+
+
+def note_keys(path):
+    """The (group, key) pairs the feature notes name: a backticked `[group]`
+    rules the backticked keys after it in its sentence, or only up to the
+    closing bracket when it stands in brackets; a value after "default" is
+    no key."""
+    with open(path, encoding="utf-8") as f:
+        text = FENCED.sub("", f.read())
+    pairs = set()
+    for sentence in re.split(r"(?<=[.;:])\s+(?=[A-Z(])|\n\n|\n- ", text):
+        groups = [None]
+        depth = 0
+        for m in re.finditer(r"\(|\)|(default )?`\[([A-Za-z]+)\]`|(default )?`([a-z][a-z0-9_]*)`", sentence):
+            token = m.group(0)
+            if token == "(":
+                depth += 1
+                groups.append(groups[-1])
+            elif token == ")":
+                if depth:
+                    depth -= 1
+                    groups.pop()
+            elif m.group(2):
+                groups[-1] = m.group(2)
+            elif groups[-1] and not m.group(3):
+                pairs.add((groups[-1], m.group(4)))
+    return pairs
+
+
 def check_settings_keys(root):
     with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
         section = SETTINGS_TABLE.search(f.read())
@@ -144,6 +175,10 @@ def check_settings_keys(root):
             pairs.update((group, key) for key in re.findall(r"`([a-z_]+)`", part))
     if not pairs:
         return ["the \"Connecting a service\" table names no settings key"]
+    notes = note_keys(os.path.join(root, "docs", "feature-notes.md"))
+    if not notes:
+        return ["docs/feature-notes.md names no settings key"]
+    pairs |= notes
     files = [open(p, encoding="utf-8", errors="replace").read() for p in product_sources(root)]
     text = "".join(files)
 
@@ -152,7 +187,7 @@ def check_settings_keys(root):
     def read(group, key):
         return f'"{group}/{key}"' in text or any(f'"{group}"' in f and f'"{key}"' in f for f in files)
 
-    return [f"settings key [{g}] {k} is read nowhere in the product" for g, k in sorted(pairs)
+    return [f"settings key [{g}] {k} (README or feature notes) is read nowhere in the product" for g, k in sorted(pairs)
             if not read(g, k)]
 
 
