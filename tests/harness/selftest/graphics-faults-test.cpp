@@ -4,6 +4,10 @@
 
 #include "../src/test-state.h"
 
+#include <harness/engine.h>
+
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 #include <util/base.h>
@@ -51,6 +55,39 @@ TEST(HarnessGraphicsFaults, EglAndGlErrorsAreKeptForTheCheckAndEveryLineReachesT
 	EXPECT_EQ(faults.find("information line"), std::string::npos) << faults;
 	EXPECT_EQ(faults.find("destroyed"), std::string::npos) << faults;
 	EXPECT_EQ(vto::test::detail::takeGraphicsFaults(), "");
+}
+
+std::vector<std::string> *qtHeard = nullptr;
+
+void collectQt(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+	if (qtHeard)
+		qtHeard->push_back(message.toStdString());
+}
+
+// Qt tells of a window it could not compose only in its own warnings.
+TEST(HarnessGraphicsFaults, QtsWarningsOfAWindowItCouldNotDrawAreKeptAndReachTheProgramsHandler)
+{
+	std::vector<std::string> heard;
+	qtHeard = &heard;
+	// As the studio's application object does during a case.
+	qInstallMessageHandler(collectQt);
+	vto::test::watchQtGraphicsWarnings();
+	qWarning("QOpenGLContext::makeCurrent() called with non-opengl surface 0x%x", 0x5620);
+	qWarning("QRhiGles2: Failed to make context current. Expect bad things to happen.");
+	qDebug("non-opengl surface in a debug line");
+	qWarning("QWidget::setLayout: Attempting to set a layout twice");
+	const std::string faults = vto::test::detail::takeGraphicsFaults();
+	// Back to the watch in front of Qt's own output, as the harness left it.
+	qInstallMessageHandler(nullptr);
+	vto::test::watchQtGraphicsWarnings();
+	qtHeard = nullptr;
+
+	EXPECT_EQ(heard.size(), 4u);
+	EXPECT_NE(faults.find("non-opengl surface 0x5620"), std::string::npos) << faults;
+	EXPECT_NE(faults.find("QRhiGles2: Failed to make context current"), std::string::npos) << faults;
+	EXPECT_EQ(faults.find("debug line"), std::string::npos) << faults;
+	EXPECT_EQ(faults.find("layout"), std::string::npos) << faults;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "test-state.h"
 
 #include <QGuiApplication>
+#include <QtGlobal>
 
 #include <obs-nix-platform.h>
 #include <obs.h>
@@ -269,11 +270,36 @@ GraphicsFaults &graphicsFaults()
 
 bool isGraphicsFault(std::string_view text)
 {
+	// Qt's own: it could not draw a window through OpenGL, and left it black.
 	for (std::string_view sign : {"EGL_BAD_", "Failed to make context current", "Failed to reset current context",
-				      "glGetError returned", "(GL) failed"})
+				      "glGetError returned", "(GL) failed", "non-opengl surface"})
 		if (text.find(sign) != std::string_view::npos)
 			return true;
 	return false;
+}
+
+void keepGraphicsFault(std::string text)
+{
+	GraphicsFaults &faults = graphicsFaults();
+	std::lock_guard lock(faults.mutex);
+	if (faults.first.size() < 5)
+		faults.first.push_back(std::move(text));
+	++faults.count;
+}
+
+std::atomic<QtMessageHandler> innerQtHandler{nullptr};
+
+void watchQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+	if (type == QtWarningMsg || type == QtCriticalMsg) {
+		const QByteArray text = message.toUtf8();
+		if (isGraphicsFault(std::string_view(text.constData(), size_t(text.size()))))
+			keepGraphicsFault("Qt: " + text.toStdString());
+	}
+	if (QtMessageHandler inner = innerQtHandler.load())
+		inner(type, context, message);
+	else
+		std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 void watchEngineLog(int level, const char *format, va_list args, void *)
@@ -284,13 +310,8 @@ void watchEngineLog(int level, const char *format, va_list args, void *)
 		va_copy(copy, args);
 		std::vsnprintf(text, sizeof(text), format, copy);
 		va_end(copy);
-		if (isGraphicsFault(text)) {
-			GraphicsFaults &faults = graphicsFaults();
-			std::lock_guard lock(faults.mutex);
-			if (faults.first.size() < 5)
-				faults.first.emplace_back(text);
-			++faults.count;
-		}
+		if (isGraphicsFault(text))
+			keepGraphicsFault(text);
 	}
 	if (const LogHandler *inner = innerLogHandler.load(); inner && inner->handler)
 		inner->handler(level, format, args, inner->param);
@@ -378,6 +399,13 @@ bool engineIsShared()
 	return sharedEngine.load();
 }
 
+void watchQtGraphicsWarnings()
+{
+	const QtMessageHandler previous = qInstallMessageHandler(watchQtMessage);
+	if (previous != watchQtMessage)
+		innerQtHandler = previous;
+}
+
 namespace detail {
 
 unsigned long xServerTime()
@@ -413,6 +441,7 @@ void shareEngine(bool shared)
 void engineCaseBegin()
 {
 	watchEngineLogOnce();
+	watchQtGraphicsWarnings();
 	takeGraphicsFaults();
 	base_get_log_handler(&caseLogHandler, &caseLogParam);
 	caseStart() = takeSnapshot();

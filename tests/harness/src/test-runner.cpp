@@ -982,7 +982,8 @@ public:
 			left.push_back(std::move(item));
 		// Frames drawn after such a line are not what the scene shows.
 		if (const std::string faults = detail::takeGraphicsFaults(); !faults.empty())
-			ADD_FAILURE_AT(info.file(), info.line()) << "the engine logged graphics faults:" << faults;
+			ADD_FAILURE_AT(info.file(), info.line())
+				<< "the engine or Qt logged graphics faults:" << faults;
 		if (vto_alerts_take_held_for_testing) {
 			if (char *held = vto_alerts_take_held_for_testing()) {
 				left.push_back(held);

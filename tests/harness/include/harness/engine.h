@@ -27,4 +27,10 @@ bool resetVideo(uint32_t width, uint32_t height);
 // shutting down under that thread frees what it is still using.
 void shutdownEngine();
 
+// Qt's warnings are watched for graphics faults too, as the engine's log is,
+// from each case's start. A program that installs a Qt message handler of its
+// own during a case (the studio's application object) calls this after it:
+// the watch goes back in front, and every message still reaches that handler.
+void watchQtGraphicsWarnings();
+
 } // namespace vto::test
