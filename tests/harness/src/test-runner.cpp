@@ -1191,6 +1191,7 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 		// one that made it, and a case's own setting of the variable is
 		// undone at its end.
 		QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+		::setenv("QT_QUICK_BACKEND", "software", 1);
 		if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
 			::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
 	}

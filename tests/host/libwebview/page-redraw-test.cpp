@@ -17,6 +17,7 @@
 
 #include <QColor>
 #include <QEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 
 #include <cstdlib>
@@ -129,7 +130,13 @@ TEST_F(PageRedrawTest, APageFollowsItsScriptAfterTheEngineDrewOnTheUiThread)
 TEST_F(PageRedrawTest, AnEventInsideTheEnginesGraphicsLeavesItsContextCurrent)
 {
 	ASSERT_NO_FATAL_FAILURE(showPage("#3060a0"));
-	ASSERT_NE(QOpenGLContext::currentContext(), nullptr) << "Qt drew the page through a context of its own";
+	// Pages draw in software; a window Qt composes through OpenGL (one that
+	// holds an OpenGL widget) leaves a context of Qt's current, as this one.
+	QOffscreenSurface surface;
+	surface.create();
+	QOpenGLContext qt;
+	ASSERT_TRUE(qt.create());
+	ASSERT_TRUE(qt.makeCurrent(&surface));
 	obs_enter_graphics();
 	void *const engine = current_egl_context();
 	ASSERT_NE(engine, nullptr);

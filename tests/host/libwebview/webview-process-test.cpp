@@ -29,6 +29,7 @@ TEST(WebviewProcess, ChromiumsSandboxGoesOffOnlyForRootAndThatIsLoggedOnce)
 	vto_log_reset_for_testing();
 	vto_set_log_handler(keep, nullptr);
 	::unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+	::setenv("QT_QUICK_BACKEND", "software", 1);
 	vto_webview_prepare_process();
 	vto_webview_prepare_process();
 	vto_reset_log_handler();
@@ -44,6 +45,40 @@ TEST(WebviewProcess, ChromiumsSandboxGoesOffOnlyForRootAndThatIsLoggedOnce)
 		EXPECT_EQ(sandbox, nullptr);
 		EXPECT_TRUE(g_messages.empty());
 	}
+}
+
+// Pages drawn by Qt Quick through OpenGL turned the window they were docked
+// into black: whatever was chosen, they draw in software.
+TEST(WebviewProcess, PagesDrawInSoftwareWhateverWasChosenAndAReplacedChoiceIsTold)
+{
+	struct Case {
+		const char *chosen; // null: not set
+		bool told;
+	};
+	for (const Case &c : {Case{nullptr, false}, Case{"", false}, Case{"software", false}, Case{"opengl", true},
+			      Case{"rhi", true}}) {
+		SCOPED_TRACE(c.chosen ? c.chosen : "(not set)");
+		if (c.chosen)
+			::setenv("QT_QUICK_BACKEND", c.chosen, 1);
+		else
+			::unsetenv("QT_QUICK_BACKEND");
+		g_messages.clear();
+		vto_log_reset_for_testing();
+		vto_set_log_handler(keep, nullptr);
+		vto_webview_prepare_process();
+		vto_reset_log_handler();
+
+		const char *backend = std::getenv("QT_QUICK_BACKEND");
+		ASSERT_NE(backend, nullptr);
+		EXPECT_STREQ(backend, "software");
+		const std::string told =
+			std::string("QT_QUICK_BACKEND=") + (c.chosen ? c.chosen : "") + " replaced by software";
+		bool found = false;
+		for (const std::string &message : g_messages)
+			found = found || message.rfind(told, 0) == 0;
+		EXPECT_EQ(found, c.told);
+	}
+	g_messages.clear();
 }
 
 } // namespace

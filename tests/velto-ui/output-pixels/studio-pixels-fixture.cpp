@@ -9,6 +9,7 @@
 #include "main/VTOOutputHandler.h"
 #include "window-basic-main-outputs.hpp"
 
+#include <harness/engine.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/window-config.h>
@@ -141,6 +142,8 @@ void StudioPixelsTest::startStudio(const std::string &profile)
 {
 	ASSERT_TRUE(vto::test::storeReturningUser());
 	startWindow(profile.c_str());
+	// The studio's application object took Qt's messages for its journal.
+	vto::test::watchQtGraphicsWarnings();
 	if (HasFatalFailure())
 		return;
 	ASSERT_TRUE(vto::test::waitUntil(
