@@ -248,12 +248,12 @@ void OBSBasicSettings::AdvOutStreamEncoderCheckWarnings()
 void OBSBasicSettings::AdvReplayBufferChanged()
 {
 	const bool useStream = ui->advOutRecEncoder->currentText() == use_stream_encoder_text();
-	VTOPropertiesView *view = useStream ? streamEncoderProps.data() : recordEncoderProps.data();
+	const DeferredEncoderView &view = useStream ? streamEncoderProps : recordEncoderProps;
 
 	OBSDataAutoRelease ownSettings;
 	obs_data_t *settings = nullptr;
-	if (view) {
-		settings = view->GetSettings();
+	if (view.settings()) {
+		settings = view.settings();
 	} else {
 		const std::string id =
 			useStream ? current_string(ui->advOutEncoder) : current_string(ui->advOutRecEncoder);
@@ -432,8 +432,9 @@ void OBSBasicSettings::LockStreamEncoderForMultitrack(bool on)
 							   ui->advOutRescaleFilter})
 		w->setEnabled(!lockVideo);
 	ui->advOutRescale->setEnabled(!lockVideo && ui->advOutRescaleFilter->currentData().toInt() != 0);
-	if (streamEncoderProps) {
-		for (QWidget *w : streamEncoderProps->findChildren<QWidget *>())
+	streamEncoderLocked = lockVideo;
+	if (VTOPropertiesView *view = streamEncoderProps.built()) {
+		for (QWidget *w : view->findChildren<QWidget *>())
 			w->setEnabled(!lockVideo);
 	}
 }

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -278,8 +279,51 @@ void OBSBasicSettings::ResetEncoders(bool streamOnly)
 	rebuildEncoderLists(streamOnly);
 }
 
-VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encoder, const char *file, bool changed,
-							       bool streamView, QLayout *into)
+DeferredEncoderView::DeferredEncoderView(std::function<VTOPropertiesView *(obs_data_t *)> build)
+	: build(std::move(build))
+{
+}
+
+void DeferredEncoderView::defer(obs_data_t *settings)
+{
+	reset();
+	waiting = settings;
+}
+
+void DeferredEncoderView::set(VTOPropertiesView *made)
+{
+	waiting = nullptr;
+	view = made;
+}
+
+void DeferredEncoderView::reset()
+{
+	waiting = nullptr;
+	delete view.data();
+}
+
+VTOPropertiesView *DeferredEncoderView::get() const
+{
+	if (waiting) {
+		// Cleared first: the view's own signals may reach back here.
+		OBSData settings = waiting;
+		waiting = nullptr;
+		view = build(settings);
+	}
+	return view.data();
+}
+
+VTOPropertiesView *DeferredEncoderView::built() const
+{
+	return view.data();
+}
+
+obs_data_t *DeferredEncoderView::settings() const
+{
+	return view ? view->GetSettings() : waiting.Get();
+}
+
+OBSDataAutoRelease OBSBasicSettings::encoderSettings(const char *encoder, const char *file) const
 {
 	OBSDataAutoRelease settings = obs_encoder_defaults(encoder);
 	if (!settings)
@@ -290,7 +334,19 @@ VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encod
 		if (stored)
 			obs_data_apply(settings, stored);
 	}
+	return settings;
+}
 
+VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encoder, const char *file, bool changed,
+							       bool streamView, QLayout *into)
+{
+	OBSDataAutoRelease settings = encoderSettings(encoder, file);
+	return CreateEncoderPropertyView(encoder, settings, changed, streamView, into);
+}
+
+VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encoder, obs_data_t *settings, bool changed,
+							       bool streamView, QLayout *into)
+{
 	auto *view =
 		new VTOPropertiesView(this, settings, encoder, PropertiesTypeReloadCallback(obs_get_encoder_properties),
 				      170, -1, false, false, false, true, false, streamView);
@@ -303,6 +359,33 @@ VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encod
 	view->setProperty("changed", changed);
 	view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
 	connect(view, &OBSPropertiesView::Changed, this, &OBSBasicSettings::OutputsChanged);
+	return view;
+}
+
+VTOPropertiesView *OBSBasicSettings::buildStreamEncoderView(obs_data_t *settings)
+{
+	// Built late, its rows are still what was loaded, not a change.
+	const bool wasLoading = std::exchange(loading, true);
+	const QByteArray id = curAdvStreamEncoder.toUtf8();
+	VTOPropertiesView *view =
+		CreateEncoderPropertyView(id.constData(), settings, false, true, ui->advOutEncoderLayout);
+	connect(view, &OBSPropertiesView::Changed, this, &OBSBasicSettings::UpdateStreamDelayEstimate);
+	connect(view, &OBSPropertiesView::Changed, this, &OBSBasicSettings::AdvReplayBufferChanged);
+	if (streamEncoderLocked)
+		for (QWidget *w : view->findChildren<QWidget *>())
+			w->setEnabled(false);
+	loading = wasLoading;
+	return view;
+}
+
+VTOPropertiesView *OBSBasicSettings::buildRecordEncoderView(obs_data_t *settings)
+{
+	const bool wasLoading = std::exchange(loading, true);
+	const QByteArray id = curAdvRecordEncoder.toUtf8();
+	VTOPropertiesView *view =
+		CreateEncoderPropertyView(id.constData(), settings, false, false, ui->advOutRecEncoderProps->layout());
+	connect(view, &OBSPropertiesView::Changed, this, &OBSBasicSettings::AdvReplayBufferChanged);
+	loading = wasLoading;
 	return view;
 }
 
@@ -450,17 +533,16 @@ void OBSBasicSettings::LoadAdvOutputStreamingEncoderProperties()
 {
 	const char *encoder = config_get_string(main->ProfileConfig(), "AdvOut", "Encoder");
 	const std::string id = encoder ? encoder : "";
-	delete streamEncoderProps;
+	streamEncoderProps.reset();
 	curAdvStreamEncoder = QString::fromStdString(id);
 	// A profile naming no encoder has nothing to show.
 	if (id.empty())
 		return;
 
-	streamEncoderProps =
-		CreateEncoderPropertyView(id.c_str(), "streamEncoder.json", false, true, ui->advOutEncoderLayout);
-	streamEncoderProps->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-	connect(streamEncoderProps, &OBSPropertiesView::Changed, this, &OBSBasicSettings::UpdateStreamDelayEstimate);
-	connect(streamEncoderProps, &OBSPropertiesView::Changed, this, &OBSBasicSettings::AdvReplayBufferChanged);
+	OBSDataAutoRelease settings = encoderSettings(id.c_str(), "streamEncoder.json");
+	streamEncoderProps.defer(settings);
+	if (ui->outputPage->isVisible())
+		streamEncoderProps.get();
 
 	if (!selectComboItemByData(ui->advOutEncoder, id.c_str()) && !id.empty() && encoder_hidden(id.c_str())) {
 		ui->advOutEncoder->insertItem(0, QString::fromUtf8(obs_encoder_get_display_name(id.c_str())),
@@ -507,17 +589,16 @@ void OBSBasicSettings::LoadAdvOutputRecordingEncoderProperties()
 {
 	const char *encoder = config_get_string(main->ProfileConfig(), "AdvOut", "RecEncoder");
 	const std::string id = encoder ? encoder : "";
-	delete recordEncoderProps;
+	recordEncoderProps.reset();
+	curAdvRecordEncoder = QString::fromStdString(id);
 
 	if (!id.empty() && QString::fromStdString(id).compare("none", Qt::CaseInsensitive) != 0) {
-		recordEncoderProps = CreateEncoderPropertyView(id.c_str(), "recordEncoder.json", false, false,
-							       ui->advOutRecEncoderProps->layout());
-		recordEncoderProps->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-		connect(recordEncoderProps, &OBSPropertiesView::Changed, this,
-			&OBSBasicSettings::AdvReplayBufferChanged);
+		OBSDataAutoRelease settings = encoderSettings(id.c_str(), "recordEncoder.json");
+		recordEncoderProps.defer(settings);
+		if (ui->outputPage->isVisible())
+			recordEncoderProps.get();
 	}
 
-	curAdvRecordEncoder = QString::fromStdString(id);
 	if (selectComboItemByData(ui->advOutRecEncoder, id.c_str()))
 		return;
 	if (!id.empty() && encoder_hidden(id.c_str())) {

@@ -383,7 +383,7 @@ void OBSBasicSettings::UpdateAutomaticReplayBufferCheckboxes()
 
 bool OBSBasicSettings::advStreamEncoderLossless() const
 {
-	obs_data_t *settings = streamEncoderProps ? streamEncoderProps->GetSettings() : nullptr;
+	obs_data_t *settings = streamEncoderProps.settings();
 	const char *rateControl = settings ? obs_data_get_string(settings, "rate_control") : nullptr;
 	return rateControl && std::strcmp(rateControl, "lossless") == 0;
 }
@@ -406,9 +406,9 @@ void OBSBasicSettings::updateSimpleDelayEstimate()
 void OBSBasicSettings::updateAdvancedDelayEstimate()
 {
 	// Only the stream encoder's view knows its bit rate.
-	if (!streamEncoderProps || !main)
+	obs_data_t *settings = streamEncoderProps.settings();
+	if (!settings || !main)
 		return;
-	obs_data_t *settings = streamEncoderProps->GetSettings();
 	const int video = settings ? int(obs_data_get_int(settings, "bitrate")) : 0;
 	const int track = int(config_get_int(main->ProfileConfig(), "AdvOut", "TrackIndex"));
 	const std::vector<QComboBox *> bitrates = AdvTrackBitrateLists();

@@ -160,8 +160,9 @@ void OBSBasicSettings::saveOutputSettings()
 	saveSpinBox(ui->advRBSecMax, "AdvOut", "RecRBTime");
 	saveSpinBox(ui->advRBMegsMax, "AdvOut", "RecRBSize");
 
-	saveEncoderSettingsFile(streamEncoderProps, "streamEncoder.json");
-	saveEncoderSettingsFile(recordEncoderProps, "recordEncoder.json");
+	// A view never built was never changed: its file stays as it is.
+	saveEncoderSettingsFile(streamEncoderProps.built(), "streamEncoder.json");
+	saveEncoderSettingsFile(recordEncoderProps.built(), "recordEncoder.json");
 
 	main->ResetOutputs();
 }
@@ -177,18 +178,16 @@ void OBSBasicSettings::on_advOutEncoder_currentIndexChanged(int)
 {
 	const QString id = ui->advOutEncoder->currentData().toString();
 	if (!loading) {
-		delete streamEncoderProps;
+		streamEncoderProps.reset();
 		// The profile's saved settings belong to the encoder they were saved for.
 		if (!id.isEmpty()) {
 			const QByteArray encoder = id.toUtf8();
-			streamEncoderProps = CreateEncoderPropertyView(
+			VTOPropertiesView *view = CreateEncoderPropertyView(
 				encoder.constData(), id == curAdvStreamEncoder ? "streamEncoder.json" : nullptr, true,
 				true, ui->advOutEncoderLayout);
-			streamEncoderProps->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-			connect(streamEncoderProps, &OBSPropertiesView::Changed, this,
-				&OBSBasicSettings::UpdateStreamDelayEstimate);
-			connect(streamEncoderProps, &OBSPropertiesView::Changed, this,
-				&OBSBasicSettings::AdvReplayBufferChanged);
+			streamEncoderProps.set(view);
+			connect(view, &OBSPropertiesView::Changed, this, &OBSBasicSettings::UpdateStreamDelayEstimate);
+			connect(view, &OBSPropertiesView::Changed, this, &OBSBasicSettings::AdvReplayBufferChanged);
 		}
 	}
 	AdvOutStreamEncoderCheckWarnings();
@@ -199,18 +198,17 @@ void OBSBasicSettings::on_advOutEncoder_currentIndexChanged(int)
 void OBSBasicSettings::on_advOutRecEncoder_currentIndexChanged(int index)
 {
 	if (!loading)
-		delete recordEncoderProps;
+		recordEncoderProps.reset();
 	QFormLayout *form = ui->formLayout_16;
 	if (index > 0) {
 		const QString id = ui->advOutRecEncoder->itemData(index).toString();
 		if (!loading && !id.isEmpty()) {
 			const QByteArray encoder = id.toUtf8();
-			recordEncoderProps = CreateEncoderPropertyView(
+			VTOPropertiesView *view = CreateEncoderPropertyView(
 				encoder.constData(), id == curAdvRecordEncoder ? "recordEncoder.json" : nullptr, true,
 				false, ui->advOutRecEncoderProps->layout());
-			recordEncoderProps->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-			connect(recordEncoderProps, &OBSPropertiesView::Changed, this,
-				&OBSBasicSettings::AdvReplayBufferChanged);
+			recordEncoderProps.set(view);
+			connect(view, &OBSPropertiesView::Changed, this, &OBSBasicSettings::AdvReplayBufferChanged);
 		}
 		ui->advOutRecUseRescale->setVisible(true);
 		ui->advOutRecEncoderProps->setVisible(true);

@@ -1089,8 +1089,11 @@ void OBSBasicSettings::closeForMainWindow()
 
 bool OBSBasicSettings::eventFilter(QObject *watched, QEvent *event)
 {
-	if (watched == ui->outputPage && event->type() == QEvent::Show)
+	if (watched == ui->outputPage && event->type() == QEvent::Show) {
+		streamEncoderProps.get();
+		recordEncoderProps.get();
 		AlignOutputPageLabels();
+	}
 	// The account view's nickname follows the General page's width.
 	if (event->type() == QEvent::Resize && watched == ui->scrollAreaWidgetContents_2 && ui->accountView)
 		ui->accountView->elideNickName(static_cast<QResizeEvent *>(event)->size().width());

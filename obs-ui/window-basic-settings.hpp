@@ -63,6 +63,32 @@ private:
 	OBSEventFilter *shortcutFilter = nullptr;
 };
 
+// An encoder's view, built when the Output page is first shown or when
+// something first reaches for it: its rows are a good part of opening the
+// dialog. Until then the settings it would show are held without widgets.
+class DeferredEncoderView {
+public:
+	explicit DeferredEncoderView(std::function<VTOPropertiesView *(obs_data_t *)> build);
+	// Waits with the settings the view will show.
+	void defer(obs_data_t *settings);
+	void set(VTOPropertiesView *view);
+	// Deletes the view, or forgets the one waiting.
+	void reset();
+	VTOPropertiesView *get() const;
+	VTOPropertiesView *built() const;
+	bool pending() const { return waiting.Get() != nullptr; }
+	// The view's settings, or those waiting for it; never builds.
+	obs_data_t *settings() const;
+	operator VTOPropertiesView *() const { return get(); }
+	VTOPropertiesView *operator->() const { return get(); }
+	VTOPropertiesView *data() const { return get(); }
+
+private:
+	std::function<VTOPropertiesView *(obs_data_t *)> build;
+	mutable QPointer<VTOPropertiesView> view;
+	mutable OBSData waiting;
+};
+
 class OBSBasicSettings : public VTODialogView {
 	Q_OBJECT
 	Q_MOC_INCLUDE("main/VTOPropertiesView.h")
@@ -213,6 +239,11 @@ public:
 	// added to the layout before its rows are built.
 	VTOPropertiesView *CreateEncoderPropertyView(const char *encoder, const char *file, bool changed,
 						     bool streamView, QLayout *into);
+	VTOPropertiesView *CreateEncoderPropertyView(const char *encoder, obs_data_t *settings, bool changed,
+						     bool streamView, QLayout *into);
+	OBSDataAutoRelease encoderSettings(const char *encoder, const char *file) const;
+	VTOPropertiesView *buildStreamEncoderView(obs_data_t *settings);
+	VTOPropertiesView *buildRecordEncoderView(obs_data_t *settings);
 	// Greys the recording encoders the format cannot hold and marks them;
 	// clears a refused selection.
 	void DisableIncompatibleCodecs(QComboBox *combo, const QString &format, const QString &formatText,
@@ -769,9 +800,11 @@ public:
 	// ---- Output page members ----
 	// The muxers LoadFormats offered; the format list's items hold copies.
 	std::vector<FFmpegFormat> formats;
-	QPointer<VTOPropertiesView> streamEncoderProps;
+	DeferredEncoderView streamEncoderProps{[this](obs_data_t *s) { return buildStreamEncoderView(s); }};
 	// None while the recording uses the stream encoder.
-	QPointer<VTOPropertiesView> recordEncoderProps;
+	DeferredEncoderView recordEncoderProps{[this](obs_data_t *s) { return buildRecordEncoderView(s); }};
+	// Multitrack video holds the stream encoder's rows, also one built later.
+	bool streamEncoderLocked = false;
 	QString curAdvStreamEncoder;
 	QString curAdvRecordEncoder;
 	// The profile's presets of each simple encoder family.
