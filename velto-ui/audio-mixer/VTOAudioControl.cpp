@@ -297,7 +297,18 @@ void VTOAudioControl::onAudioSourceDeactivated(obs_source_t *source)
 
 void VTOAudioControl::onSceneRemoved(obs_source_t *)
 {
-	checkAllMuted();
+	// Each check walks every source: a collection's scenes removed in one
+	// go are checked once, after the last.
+	if (sceneCheckQueued)
+		return;
+	sceneCheckQueued = true;
+	QMetaObject::invokeMethod(
+		this,
+		[this] {
+			sceneCheckQueued = false;
+			checkAllMuted();
+		},
+		Qt::QueuedConnection);
 }
 
 void VTOAudioControl::onSceneItemRemoved(obs_sceneitem_t *item)

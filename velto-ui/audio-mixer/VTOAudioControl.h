@@ -50,6 +50,8 @@ public slots:
 private:
 	VTOAudioControl();
 
+	bool sceneCheckQueued = false;
+
 	void muteAll();
 	void unmuteAll();
 	void updateMasterControl(bool on);

@@ -528,17 +528,30 @@ void VTOSceneitemMapManager::loadVerticalItemsInfo(obs_data_array_t *records)
 
 void VTOSceneitemMapManager::clear()
 {
+	// Only groups are looked at, and only they are checked for life: the
+	// check searches every source, once an item of every scene was N².
+	std::vector<OBSSceneItem> groups;
 	vto_enum_all_scenes(
-		[](void *, obs_source_t *source) {
-			for (const OBSSceneItem &item : living_items(scene_of_source(source))) {
-				if (!obs_sceneitem_is_group(item))
-					continue;
-				OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
-				obs_data_set_bool(settings, "groupSelectedWithDualOutput", false);
-			}
+		[](void *param, obs_source_t *source) {
+			if (obs_scene_t *scene = scene_of_source(source))
+				vto_scene_enum_items_all(
+					scene,
+					[](obs_scene_t *, obs_sceneitem_t *item, void *found) {
+						if (obs_sceneitem_is_group(item))
+							static_cast<std::vector<OBSSceneItem> *>(found)->emplace_back(
+								item);
+						return true;
+					},
+					param);
 			return true;
 		},
-		nullptr);
+		&groups);
+	for (const OBSSceneItem &item : groups) {
+		if (!is_living(item))
+			continue;
+		OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
+		obs_data_set_bool(settings, "groupSelectedWithDualOutput", false);
+	}
 	itemMaps_.clear();
 	while (!referenceScenes_.empty())
 		removeReferenceScene(referenceScenes_.begin()->first);
