@@ -166,6 +166,28 @@ TEST_F(MuteAllTest, MutingTheLastUnmutedSourceByHandTurnsTheMasterOnAndUnmutingO
 	EXPECT_FALSE(previousMuted(a));
 }
 
+// The check after a scene goes waits for the scenes removed with it, and
+// still comes.
+TEST_F(MuteAllTest, RemovingTheSceneOfTheLastUnmutedSourceTurnsTheMasterOn)
+{
+	stage = makeScene("Stage");
+	OBSScene side = makeScene("Side");
+	a = makeTone("A");
+	b = makeTone("B");
+	obs_scene_add(stage, a);
+	obs_scene_add(side, b);
+	obs_scene_add(stage, obs_scene_get_source(side));
+	obs_set_output_source(0, obs_scene_get_source(stage));
+	ASSERT_TRUE(waitPlaying(a));
+	ASSERT_TRUE(waitPlaying(b));
+	obs_source_set_muted(a, true);
+	settle();
+	ASSERT_FALSE(buttonOn()) << "B in the side scene is not muted";
+
+	obs_source_remove(obs_scene_get_source(side));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return buttonOn(); }, 5s));
+}
+
 TEST_F(MuteAllTest, CollectionStateIsReadOrDerivedAndWritten)
 {
 	playTwo();
