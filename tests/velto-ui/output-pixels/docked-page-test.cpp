@@ -7,7 +7,7 @@
 
 #include "studio-pixels-fixture.hpp"
 
-#include "VTOBasic.h"
+#include "main/VTOBasic.h"
 #include "window-basic-preview.hpp"
 
 #include <harness/test-env.h>
