@@ -211,13 +211,18 @@ TEST_F(AddSourceView, EveryEntryShowsItsWholeName)
 		options.keys = false; // no locale loaded: "Basic.Scene"
 		options.pictures = false;
 		QWidget *column = part<QWidget>(view, "content_baseSource");
-		EXPECT_EQ(vto::test::checkWindow(column, options), QStringList());
+		// A grown entry moves its neighbours in the column's next layout pass.
+		const auto settled = [&] {
+			vto::test::waitUntil([&] { return vto::test::checkWindow(column, options).isEmpty(); }, 5s);
+			return vto::test::checkWindow(column, options);
+		};
+		EXPECT_EQ(settled(), QStringList());
 		for (const char *id : {"pulse_output_capture", "pulse_input_capture", "v4l2_input"}) {
 			VTOAddSourceItem *item = entry(view, id);
 			ASSERT_NE(item, nullptr) << id;
 			item->click();
 			QCoreApplication::processEvents();
-			EXPECT_EQ(vto::test::checkWindow(column, options), QStringList()) << id;
+			EXPECT_EQ(settled(), QStringList()) << id;
 		}
 	}
 	qApp->setStyleSheet(sheet);
