@@ -95,7 +95,9 @@ void OBSPropertiesView::AddFiltersButtonRow(bool hasNoProperties, const std::str
 		if (source)
 			obs_frontend_open_source_filters(source);
 	});
-	auto *spacer = new QLabel(this);
+	// Made apart from the view: a child of the view would be native beside
+	// its native viewport, and make the form native as it moves in.
+	auto *spacer = new QLabel;
 	spacer->setObjectName(QStringLiteral("spaceLabel"));
 	if (hasNoProperties) {
 		spacer->setFixedSize(10, 22);

@@ -14,6 +14,7 @@
 #include <libwidgetkit/VTOCheckBox.h>
 #include <libwidgetkit/VTOHelpIcon.h>
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +62,24 @@ bool tight_pair(int previous, int next)
 		return true;
 	}
 }
+
+// Qt gives every widget put beside a native one a native window of its own,
+// so that it can be stacked over it. The view's viewport is native and the
+// rows never overlap anything there: a native window a row is X round trips
+// for every row made, shown, moved or deleted.
+class AlienSiblings {
+public:
+	AlienSiblings() : previous(QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings))
+	{
+		QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+	}
+	~AlienSiblings() { QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, previous); }
+	AlienSiblings(const AlienSiblings &) = delete;
+	AlienSiblings &operator=(const AlienSiblings &) = delete;
+
+private:
+	const bool previous;
+};
 
 } // namespace
 
@@ -200,6 +219,7 @@ void OBSPropertiesView::LoadPropertiesNow(bool refresh)
 void OBSPropertiesView::RefreshProperties()
 {
 	log_info(false, k_module, __FILE__, __LINE__, "OBSPropertiesView RefreshProperties() method start");
+	const AlienSiblings alien;
 	int h = 0, v = 0;
 	SaveScrollPosition(h, v);
 	rows.clear();
@@ -213,7 +233,11 @@ void OBSPropertiesView::RefreshProperties()
 		container = nullptr;
 		topLayout = nullptr;
 	}
-	container = new QWidget;
+	// Made where it shows: a form moved under the view's style sheet would
+	// have every row styled again. A viewport that once had a native child
+	// marks every later child native: the form and its rows stay alien.
+	container = new QWidget(viewport());
+	container->setAttribute(Qt::WA_NativeWindow, false);
 	container->setFocus(Qt::OtherFocusReason);
 	container->setObjectName(QStringLiteral("PropertiesContainer"));
 	UpdateContainerMargins();

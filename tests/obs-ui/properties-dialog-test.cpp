@@ -17,6 +17,7 @@
 #include <libwidgetkit/VTODialogButtonBox.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -170,6 +171,34 @@ TEST_F(DialogTest, AColourSourcesDialogShowsItsRowsAndAnEditReachesTheSourceAndT
 	EXPECT_TRUE(vto::test::waitUntil([&] { return isRed(sample(0.2)); }, 5s))
 		<< sample(0.2).name().toStdString() << " " << sample(0.3).name().toStdString() << " "
 		<< sample(0.4).name().toStdString() << " preview " << preview->width() << "x" << preview->height();
+}
+
+// The preview is a native window; a row Qt made native beside it costs X
+// round trips each time the form is built, shown or deleted.
+TEST_F(DialogTest, RowsBuiltBesideTheNativePreviewHaveNoWindowsOfTheirOwn)
+{
+	OBSSourceAutoRelease source = colorSource("plain", 0xFF00FF00, 64, 64);
+	VTOBasicProperties *dialog = open(source);
+	ASSERT_NE(dialog, nullptr);
+	OBSQTDisplay *preview = dialog->Preview();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return preview->GetDisplay() != nullptr; }, 10s));
+	ASSERT_NE(preview->internalWinId(), 0u);
+
+	// Rebuilt while the preview's window exists, as every edit that
+	// changes the list does.
+	QWidget *before = dialog->View()->Container();
+	dialog->View()->ReloadProperties();
+	drain();
+	QWidget *container = dialog->View()->Container();
+	ASSERT_NE(container, before);
+	const QList<QWidget *> rows = container->findChildren<QWidget *>();
+	ASSERT_FALSE(rows.isEmpty());
+	for (QWidget *row : rows)
+		EXPECT_EQ(row->internalWinId(), 0u)
+			<< row->metaObject()->className() << " " << row->objectName().toStdString();
+	EXPECT_EQ(container->internalWinId(), 0u);
+	EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings))
+		<< "the application's own rule comes back after the build";
 }
 
 TEST_F(DialogTest, TheTitleFollowsARenameAndRemovingTheSourceClosesTheDialog)
