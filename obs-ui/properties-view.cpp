@@ -81,6 +81,100 @@ private:
 	const bool previous;
 };
 
+// What a row shows of a property list, for the types whose rows read
+// nothing beyond it and the settings. Empty when another type makes it
+// unknowable: such a list always counts as changed.
+bool append_signature(obs_property_t *property, std::string &out)
+{
+	for (; property; obs_property_next(&property)) {
+		const int type = vto_property_get_type(property);
+		auto add = [&out](const char *text) {
+			out += text ? text : "\x01";
+			out += '\0';
+		};
+		out += std::to_string(type) + (obs_property_visible(property) ? "v" : "h") +
+		       (obs_property_enabled(property) ? "e" : "d");
+		add(obs_property_name(property));
+		add(obs_property_description(property));
+		add(obs_property_long_description(property));
+		out += std::to_string(vto_property_get_flags(property)) + ';';
+		switch (type) {
+		case OBS_PROPERTY_BOOL:
+		case OBS_PROPERTY_COLOR:
+		case OBS_PROPERTY_COLOR_ALPHA:
+			break;
+		case OBS_PROPERTY_INT:
+			out += std::to_string(obs_property_int_min(property)) + ',' +
+			       std::to_string(obs_property_int_max(property)) + ',' +
+			       std::to_string(obs_property_int_step(property)) + ',' +
+			       std::to_string(obs_property_int_type(property)) + ';';
+			add(obs_property_int_suffix(property));
+			break;
+		case OBS_PROPERTY_FLOAT:
+			out += std::to_string(obs_property_float_min(property)) + ',' +
+			       std::to_string(obs_property_float_max(property)) + ',' +
+			       std::to_string(obs_property_float_step(property)) + ',' +
+			       std::to_string(obs_property_float_type(property)) + ';';
+			add(obs_property_float_suffix(property));
+			break;
+		case OBS_PROPERTY_TEXT:
+			out += std::to_string(obs_property_text_type(property)) + ',' +
+			       std::to_string(obs_property_text_monospace(property)) + ',' +
+			       std::to_string(obs_property_text_info_type(property)) + ',' +
+			       std::to_string(obs_property_text_info_word_wrap(property)) + ';';
+			break;
+		case OBS_PROPERTY_LIST: {
+			const obs_combo_format format = obs_property_list_format(property);
+			const size_t count = obs_property_list_item_count(property);
+			out += std::to_string(obs_property_list_type(property)) + ',' + std::to_string(format) + ',' +
+			       std::to_string(count) + ';';
+			for (size_t i = 0; i < count; ++i) {
+				add(obs_property_list_item_name(property, i));
+				out += obs_property_list_item_disabled(property, i) ? 'd' : 'e';
+				switch (format) {
+				case OBS_COMBO_FORMAT_INT:
+					out += std::to_string(obs_property_list_item_int(property, i));
+					break;
+				case OBS_COMBO_FORMAT_FLOAT:
+					out += std::to_string(obs_property_list_item_float(property, i));
+					break;
+				case OBS_COMBO_FORMAT_STRING:
+					add(obs_property_list_item_string(property, i));
+					break;
+				default:
+					return false;
+				}
+			}
+			break;
+		}
+		case OBS_PROPERTY_GROUP:
+			out += std::to_string(obs_property_group_type(property)) + '{';
+			if (!append_signature(obs_properties_first(obs_property_group_content(property)), out))
+				return false;
+			out += '}';
+			break;
+		default:
+			return false;
+		}
+	}
+	return true;
+}
+
+std::string list_signature(obs_properties_t *list)
+{
+	std::string out;
+	if (!list || !append_signature(obs_properties_first(list), out))
+		return {};
+	out += std::to_string(obs_properties_get_flags(list));
+	return out;
+}
+
+std::string settings_json(obs_data_t *settings)
+{
+	const char *json = settings ? obs_data_get_json(settings) : nullptr;
+	return json ? json : "";
+}
+
 } // namespace
 
 OBSPropertiesView::OBSPropertiesView(obs_data_t *settings_, obs_object_t *object, PropertiesReloadCallback reload,
@@ -111,7 +205,15 @@ OBSPropertiesView::OBSPropertiesView(obs_data_t *settings_, const char *type, Pr
 void OBSPropertiesView::Init()
 {
 	setFrameShape(QFrame::NoFrame);
-	QMetaObject::invokeMethod(this, "ReloadProperties", Qt::QueuedConnection);
+	QMetaObject::invokeMethod(
+		this,
+		[this] {
+			inFirstReload = true;
+			ReloadProperties();
+			inFirstReload = false;
+			constructionRows.clear();
+		},
+		Qt::QueuedConnection);
 }
 
 OBSPropertiesView::~OBSPropertiesView()
@@ -187,21 +289,39 @@ void OBSPropertiesView::ReloadPropertiesBase(bool refresh)
 		reloadPending = true;
 		return;
 	}
+	obs_properties_t *fresh = nullptr;
 	if (!typeId.empty()) {
 		if (reloadCallback) {
-			properties.reset(reloadCallback(const_cast<char *>(typeId.c_str())));
-			obs_properties_apply_settings(properties.get(), settings);
+			fresh = reloadCallback(const_cast<char *>(typeId.c_str()));
+			obs_properties_apply_settings(fresh, settings);
 		}
 	} else if (weakObject) {
 		OBSObjectAutoRelease object = obs_weak_object_get_object(weakObject);
 		if (object && reloadCallback)
-			properties.reset(reloadCallback(object.Get()));
+			fresh = reloadCallback(object.Get());
 	} else if (rawObject && reloadCallback) {
-		properties.reset(reloadCallback(rawObject));
+		fresh = reloadCallback(rawObject);
 	}
+	// The first turn's reload after rows made at construction: the same list
+	// over the same settings would make the same rows again.
+	if (fresh && refresh && inFirstReload && container && !constructionRows.empty() &&
+	    list_signature(fresh) == constructionRows && settings_json(settings) == constructionSettings) {
+		obs_properties_destroy(fresh);
+		// Those who wait for the form's turn (a transition's preview
+		// button) still hear it.
+		emit PropertiesRefreshed();
+		return;
+	}
+	if (fresh)
+		properties.reset(fresh);
 	deferUpdates = properties && (obs_properties_get_flags(properties.get()) & OBS_PROPERTIES_DEFER_UPDATE);
-	if (refresh)
-		RefreshProperties();
+	if (!refresh)
+		return;
+	RefreshProperties();
+	if (constructing) {
+		constructionRows = list_signature(properties.get());
+		constructionSettings = settings_json(settings);
+	}
 }
 
 void OBSPropertiesView::ReloadProperties()
@@ -220,6 +340,9 @@ void OBSPropertiesView::RefreshProperties()
 {
 	log_info(false, k_module, __FILE__, __LINE__, "OBSPropertiesView RefreshProperties() method start");
 	const AlienSiblings alien;
+	// Rows made since construction stand on what they read then.
+	if (!constructing)
+		constructionRows.clear();
 	int h = 0, v = 0;
 	SaveScrollPosition(h, v);
 	rows.clear();

@@ -237,6 +237,13 @@ protected:
 	bool inControlChange = false;
 	int handlerDepth = 0;
 	bool reloadPending = false;
+	// Set by the constructors of derived views while they run.
+	bool constructing = false;
+	bool inFirstReload = false;
+	// What the rows made at construction stand on; empty when none were
+	// made then, or their list cannot be compared.
+	std::string constructionRows;
+	std::string constructionSettings;
 	QWidget *container = nullptr;
 	std::unique_ptr<obs_properties_t, decltype(&obs_properties_destroy)> properties{nullptr,
 											&obs_properties_destroy};

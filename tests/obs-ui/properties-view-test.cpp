@@ -223,6 +223,47 @@ TEST_F(ViewTest, AModifiedCallbackRebuildsAfterTheEventWithTheFocusBackAndTheScr
 	EXPECT_EQ(static_cast<QWidget *>(view)->focusWidget(), rebuilt);
 }
 
+// Rows made at construction meet the first turn's reload: they are made
+// again only when the list or the settings changed in between.
+TEST_F(ViewTest, TheFirstTurnKeepsTheConstructionsRowsOnlyWhileListAndSettingsAreTheSame)
+{
+	enum class Change { Nothing, Settings, List };
+	for (const Change change : {Change::Nothing, Change::Settings, Change::List}) {
+		SCOPED_TRACE(int(change));
+		bool extra = false;
+		useList([&extra] {
+			obs_properties_t *props = obs_properties_create();
+			obs_properties_add_int(props, "int", "Int", 0, 100, 1);
+			if (extra)
+				obs_properties_add_int(props, "extra", "Extra", 0, 100, 1);
+			return props;
+		});
+		OBSSourceAutoRelease source = makeSource("vto_props_test_source", "first-turn");
+		Calls calls;
+		VTOPropertiesView *view = makeView(source, calls);
+		QWidget *built = view->Container();
+		ASSERT_NE(built, nullptr) << "made at construction";
+		if (change == Change::Settings)
+			obs_data_set_int(view->GetSettings(), "int", 42);
+		if (change == Change::List)
+			extra = true;
+		drain();
+
+		auto *spin = qobject_cast<QSpinBox *>(fieldOf(form(view), "Int"));
+		ASSERT_NE(spin, nullptr);
+		EXPECT_EQ(spin->value(), change == Change::Settings ? 42 : 0);
+		EXPECT_EQ(fieldOf(form(view), "Extra") != nullptr, change == Change::List);
+		EXPECT_EQ(view->Container() == built, change == Change::Nothing);
+		// The rows kept still edit the source.
+		spin->setValue(7);
+		drain();
+		OBSDataAutoRelease stored = obs_source_get_settings(source);
+		EXPECT_EQ(obs_data_get_int(stored, "int"), 7);
+		EXPECT_EQ(calls.applies, 1);
+		views.clear();
+	}
+}
+
 TEST_F(ViewTest, ARebuildAskedDuringAChangeIsLoggedAndRunsOnTheNextTurn)
 {
 	useList([] {

@@ -262,8 +262,12 @@ void VTOPropertiesView::Setup(bool showFilters, bool refreshNow, bool loadNow)
 			ReloadProperties();
 			// The base's queued first load would list the devices again.
 			skipQueuedFirstReload = true;
-		} else
+		} else {
+			// An encoder view's dialog sizes itself on each rebuild.
+			constructing = !settingsReceiver;
 			LoadPropertiesNow(refreshNow);
+			constructing = false;
+		}
 	}
 	// The theme tiles belong to the store; the page places them.
 	if (id == "velto_chatv2_source")
