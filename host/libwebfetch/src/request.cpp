@@ -148,7 +148,14 @@ Request &Request::rawHeaders(const QVariantMap &headers)
 
 Request &Request::cookie(const QString &nameAndValue)
 {
-	d->cookies.append(nameAndValue);
+	static const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
+	if (!nameAndValue.contains(lineBreak)) {
+		d->cookies.append(nameAndValue);
+		return *this;
+	}
+	for (const QString &line : nameAndValue.split(lineBreak, Qt::SkipEmptyParts))
+		if (!line.trimmed().isEmpty())
+			d->cookies.append(line.trimmed());
 	return *this;
 }
 

@@ -160,6 +160,23 @@ TEST_F(WebfetchTest, HeadersCookiesAndParamsArriveAsWritten)
 	EXPECT_EQ(query.queryItemValue("q", QUrl::FullyDecoded), "a b&c+d=e");
 }
 
+// A sign-in's cookie text holds one pair a line; as a header it would carry
+// line feeds, and Qt sent no Cookie header at all.
+TEST_F(WebfetchTest, ACookieTextOfOnePairALineGoesAsThosePairs)
+{
+	server.route("/user", [](const QHttpServerRequest &) { return QHttpServerResponse("fine"); });
+	auto calls = Calls::make();
+	vto::http::request(
+		Calls::track(calls, Request()
+					    .url(url("/user"))
+					    .cookie(QStringLiteral("KVID_SES=s1\nkvid_inf=i=2\r\n\nKVID_AUT=a3"))
+					    .cookie(QStringLiteral("sid=abc"))));
+	ASSERT_TRUE(calls->waitFinished());
+	ASSERT_EQ(calls->ok().size(), 1);
+	ASSERT_EQ(server.requests().size(), 1);
+	EXPECT_EQ(server.requests().first().headers.value("cookie"), "KVID_SES=s1; kvid_inf=i=2; KVID_AUT=a3; sid=abc");
+}
+
 // A form body as a server's form decoder reads it: "+" stays a plus, "&"
 // and "=" stay inside their value, and the content type says it is a form.
 TEST_F(WebfetchTest, AFormBodyArrivesAsWrittenThroughAFormDecoder)

@@ -89,7 +89,9 @@ public:
 	// A header of the request's own replaces a default header of that name.
 	Request &rawHeader(const QByteArray &name, const QByteArray &value);
 	Request &rawHeaders(const QVariantMap &headers);
-	// Cookies are joined into one Cookie header, in the order given.
+	// Cookies are joined into one Cookie header, in the order given. A text
+	// of several lines (a sign-in's cookie text, one pair a line) gives one
+	// cookie a line: a line feed never reaches the header.
 	Request &cookie(const QString &nameAndValue);
 	Request &cookie(const QNetworkCookie &cookie);
 	Request &cookie(const QList<QNetworkCookie> &cookies);
