@@ -70,6 +70,43 @@ struct FakeShoppingLive::Impl {
 	QJsonArray categories;
 	QSet<qint64> hidden;
 	int byNosDelay = 0;
+	ShoppingSignIn signIn = ShoppingSignIn::SignsIn;
+	const QMap<QString, QString> cookies{
+		{"KVID_SES", "ses-of-mina-31"}, {"kvid_inf", "inf-of-mina-32"}, {"KVID_AUT", "aut-of-mina-33"}};
+
+	QHttpServerResponse redirect(const QByteArray &location)
+	{
+		QHttpServerResponse response("text/html", QByteArray(), QHttpServerResponse::StatusCode::Found);
+		response.setHeader("Location", location);
+		return response;
+	}
+
+	QHttpServerResponse onLogin(const QHttpServerRequest &request)
+	{
+		std::lock_guard lock(mutex);
+		note(request);
+		if (request.method() != QHttpServerRequest::Method::Post)
+			return QHttpServerResponse(
+				"text/html",
+				"<!doctype html><html><head><meta charset=utf-8><title>TORVU login (local fake)</title>"
+				"</head><body><form id=login method=post action=\"/login/account\">"
+				"<input name=id value=mina><input name=pw type=password value=secret>"
+				"<button id=go>Log in</button></form><script>window.addEventListener('load',()=>"
+				"setTimeout(()=>document.getElementById('go').click(),100));</script></body></html>");
+		switch (signIn) {
+		case ShoppingSignIn::SendsNoToken:
+			return redirect("selective://close?error=access_denied");
+		case ShoppingSignIn::ForeignPage:
+			// The same server under another host name: a page that is not the service's.
+			return redirect("http://localhost:" + QByteArray::number(server.port()) + "/login/elsewhere");
+		case ShoppingSignIn::SignsIn:
+			break;
+		}
+		QHttpServerResponse response = redirect("/login/done");
+		for (auto it = cookies.cbegin(); it != cookies.cend(); ++it)
+			response.addHeader("Set-Cookie", (it.key() + "=" + it.value() + "; Path=/").toUtf8());
+		return response;
+	}
 
 	// A route of the catalogue: the scripted fault first, then the answer.
 	QHttpServerResponse catalogue(const QString &route, const QHttpServerRequest &request,
@@ -380,6 +417,18 @@ FakeShoppingLive::FakeShoppingLive() : d(std::make_unique<Impl>())
 		});
 	});
 	setStores(QJsonArray{QJsonObject{{"channelNo", 500123}, {"channelName", "Mina Store"}}});
+	d->server.route(QStringLiteral("/login/account"),
+			[this](const QHttpServerRequest &request) { return d->onLogin(request); });
+	d->server.route(QStringLiteral("/login/done"), [this](const QHttpServerRequest &request) {
+		std::lock_guard lock(d->mutex);
+		d->note(request);
+		return QHttpServerResponse("text/html", "<!doctype html><html><body>Signed in</body></html>");
+	});
+	d->server.route(QStringLiteral("/login/elsewhere"), [this](const QHttpServerRequest &request) {
+		std::lock_guard lock(d->mutex);
+		d->note(request);
+		return d->redirect("selective://close?liveCommerceToken=token-of-a-stranger");
+	});
 }
 
 FakeShoppingLive::~FakeShoppingLive()
@@ -400,6 +449,22 @@ void FakeShoppingLive::stop()
 QString FakeShoppingLive::baseUrl() const
 {
 	return d->server.baseUrl();
+}
+
+void FakeShoppingLive::setSignIn(ShoppingSignIn behaviour)
+{
+	std::lock_guard lock(d->mutex);
+	d->signIn = behaviour;
+}
+
+QString FakeShoppingLive::loginPageUrl() const
+{
+	return baseUrl() + QStringLiteral("/login/account");
+}
+
+QMap<QString, QString> FakeShoppingLive::loginCookies() const
+{
+	return d->cookies;
 }
 
 QByteArray FakeShoppingLive::settingsText() const

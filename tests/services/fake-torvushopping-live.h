@@ -22,6 +22,9 @@
 //   GET    /v1/products/search              a page ("query", "page", "pageSize") of the products
 //   GET    /v1/products/by-url              the product whose "productEndUrl" is "url", else {}
 //   GET    /v1/products                     the products of "productNos" (","), keyed by number
+//   GET    /login/account                   the account login page; its form posts itself
+//   POST   /login/account                   the sign-in, as setSignIn says (see ShoppingSignIn)
+//   GET    /login/done                      where a signed-in account lands
 // The stores of a SELECTIVE account are the user's "quillBayInfo".
 // Every request is journaled; routes can be scripted to fail or to wait.
 
@@ -45,6 +48,13 @@ struct ShoppingSeenRequest {
 	QMap<QString, QByteArray> headers; // lower-case names
 	QByteArray body;
 	QJsonObject json;
+};
+
+// What the account login page's form does.
+enum class ShoppingSignIn {
+	SignsIn,      // the ID service's three login cookies, then /login/done
+	SendsNoToken, // back to the application with no token (the sign-in refused)
+	ForeignPage,  // through a page of another host that hands the application a token
 };
 
 struct ShoppingFault {
@@ -99,6 +109,12 @@ public:
 	QJsonObject living(const QString &id) const;
 	void editLiving(const QString &id, const QJsonObject &fields);
 	QStringList livingIds() const;
+
+	void setSignIn(ShoppingSignIn behaviour);
+	// The account login page, for [torvushopping] torvu_login_url.
+	QString loginPageUrl() const;
+	// The three cookies SignsIn sets ("KVID_SES" ...).
+	QMap<QString, QString> loginCookies() const;
 
 	QList<ShoppingSeenRequest> seen() const;
 	QList<ShoppingSeenRequest> seenOf(const QString &method, const QString &pathPrefix) const;

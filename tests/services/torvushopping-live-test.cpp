@@ -4,18 +4,26 @@
 // user would, creates the living, reads its share link back and splits its publish address into the
 // ingest's server and key; the stream reaches the ingest; the status poll
 // (at a shorter interval) copies the service's edits; a living the service
-// closes stops the stream with its alert; the end sends the stop.
+// closes stops the stream with its alert; the end sends the stop. Adding
+// the channel runs the shopping-live login module, loaded from the run
+// folder, on the fake's account login page in the modal browser.
 
+#include "config-paths.hpp"
 #include "fake-torvushopping-live.h"
 #include "ingest.h"
 #include "journal-records.hpp"
 #include "outputs-fixture.hpp"
+#include "panel-cookies.hpp"
 #include "platform-driver.h"
+#include "studio-web-app.hpp"
 #include "torvushopping-terms-config.hpp"
+#include "webview-test-support.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOServerStreamHandler.h"
 #include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
+#include "channels/ChannelsDataApi/ChannelCommands.h"
+#include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -26,18 +34,29 @@
 
 #include <velto-backend/backend.h>
 
+#include <harness/events.h>
 #include <harness/ffprobe.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <host-api/host-api.h>
+#include <host-api/login-info.h>
 #include <host-api/settings.h>
+#include <libwebview/browser-panel.h>
+#include <libwebview/webview-process.h>
 #include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/VTOViews.h>
+
+#include <obs-module.h>
 
 #include <util/util.hpp>
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -52,6 +71,7 @@ using namespace channel_data;
 using vto::services::FakeShoppingLive;
 using vto::services::Ingest;
 using vto::services::PlatformTestDriver;
+using vto::services::ShoppingSignIn;
 using Platform = VTOPlatformTorvuShoppingLIVE;
 
 namespace outputs_test {
@@ -62,15 +82,42 @@ using Ints = std::vector<int>;
 constexpr const char *k_shop_uuid = "{shopping-live}";
 constexpr const char *k_shop_token = "token-of-the-live-shop-5d2";
 
+// Before the test main takes the environment the cases start from: the page
+// engine reads it as its first page starts.
+[[maybe_unused]] const bool g_shop_process_prepared = [] {
+	vto_webview_prepare_process();
+	return true;
+}();
+
+// The login module as the studio loads it; it stays loaded for the process.
+bool load_shopping_login()
+{
+	static const bool loaded = [] {
+		const std::string run = vto::test::runDir().toStdString();
+		obs_module_t *module = nullptr;
+		if (obs_open_module(&module, (run + "/velto-plugins/64bit/torvu-shopping-live-login.so").c_str(),
+				    (run + "/data/velto-plugins/torvu-shopping-live-login").c_str()) != MODULE_SUCCESS)
+			return false;
+		return obs_init_module(module);
+	}();
+	return loaded;
+}
+
 class ShoppingLiveTest : public OutputsEngineTest {
 protected:
 	// The service streams portrait video.
 	uint32_t baseCx() const override { return 720; }
 	uint32_t baseCy() const override { return 1280; }
+	// The cases that add the channel themselves start without one.
+	virtual bool seedsChannel() const { return true; }
 
 	void SetUp() override
 	{
-		vto::test::app();
+		// The sign-in's page engine needs the studio's application object.
+		services_test::studioWebApp();
+		vto_set_config_path(get_config_path);
+		ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast"));
+		ASSERT_TRUE(App()->InitGlobalConfig());
 		logs = vto::test::makeTempDir("logs");
 		ASSERT_TRUE(vto::test::startJournal(logs));
 		ingest = Ingest::shared();
@@ -84,7 +131,8 @@ protected:
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
 		// The shopping service is the fake, the back end the local one.
 		QByteArray settings = vto::test::readFile(settingsPath);
-		settings += "\n[torvushopping]\nhost=" + fake->baseUrl().toUtf8() + "\nrouting_key=routing-live\n";
+		settings += "\n[torvushopping]\nhost=" + fake->baseUrl().toUtf8() +
+			    "\nrouting_key=routing-live\ntorvu_login_url=" + fake->loginPageUrl().toUtf8() + "\n";
 		ASSERT_TRUE(vto::test::writeFile(settingsPath, settings));
 		vto::settings::useFile(settingsPath);
 		VTOLoginUserInfo::instance()->setUserInfo(
@@ -133,15 +181,17 @@ protected:
 			button->click();
 		});
 		presser.start();
-		platform = seed();
-		ASSERT_TRUE(platform);
-		// The user the living is created for.
-		bool refreshed = false;
-		platform->getUserInfo(
-			QStringLiteral("Torvu Shopping LIVE"), store->getChannelInfo(k_shop_uuid),
-			[&refreshed](const QList<QVariantMap> &) { refreshed = true; }, false);
-		ASSERT_TRUE(vto::test::waitUntil([&] { return refreshed; }, 10s));
-		ASSERT_EQ(platform->userInfo().broadcasterId, QStringLiteral("bc-7"));
+		if (seedsChannel()) {
+			platform = seed();
+			ASSERT_TRUE(platform);
+			// The user the living is created for.
+			bool refreshed = false;
+			platform->getUserInfo(
+				QStringLiteral("Torvu Shopping LIVE"), store->getChannelInfo(k_shop_uuid),
+				[&refreshed](const QList<QVariantMap> &) { refreshed = true; }, false);
+			ASSERT_TRUE(vto::test::waitUntil([&] { return refreshed; }, 10s));
+			ASSERT_EQ(platform->userInfo().broadcasterId, QStringLiteral("bc-7"));
+		}
 		QString refused;
 		ASSERT_TRUE(VTOServerStreamHandler::instance()->checkResolutionAndFps(refused))
 			<< refused.toStdString() << " "
@@ -155,6 +205,9 @@ protected:
 			driver->endLive();
 		driver.reset();
 		presser.stop();
+		vto_set_main_view(nullptr);
+		if (panelSet)
+			release_browser_panel();
 		vto::alerts::clearHandler();
 		Platform::setStatusPollIntervalMs(0);
 		panel.reset();
@@ -216,6 +269,65 @@ protected:
 		return text;
 	}
 
+	// Add channel -> the shopping live, as the add-channel window runs it,
+	// the choice dialog answered with the account button the first time and
+	// closed after that; true once the sign-in has answered.
+	bool addShoppingChannel()
+	{
+		if (!load_shopping_login())
+			return false;
+		vto_set_main_view(window.get());
+		if (!browser_panel) {
+			set_browser_panel(vto_create_qcef());
+			panelSet = true;
+		}
+		if (!store->getHandler(QStringLiteral("Torvu Shopping LIVE")))
+			store->registerPlatformHandlers();
+		const QSharedPointer<ChannelDataBaseHandler> handler =
+			store->getHandler(QStringLiteral("Torvu Shopping LIVE"));
+		if (!handler)
+			return false;
+		int finished = 0;
+		const QMetaObject::Connection done = QObject::connect(
+			handler.data(), &ChannelDataBaseHandler::loginFinished, [&finished] { ++finished; });
+		choices = 0;
+		QTimer chooser;
+		QPointer<QWidget> answered;
+		chooser.setInterval(20);
+		QObject::connect(&chooser, &QTimer::timeout, [&] {
+			auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+			if (!dialog || dialog == answered || !dialog->inherits("VTOLoginDlg") || !dialog->isVisible())
+				return;
+			answered = dialog;
+			if (++choices > 1) {
+				dialog->reject();
+				return;
+			}
+			if (auto *button = dialog->findChild<QPushButton *>(QStringLiteral("torvuLoginButton")))
+				button->click();
+		});
+		chooser.start();
+		QTimer bound;
+		bound.setSingleShot(true);
+		QObject::connect(&bound, &QTimer::timeout, [] {
+			for (QWidget *widget : QApplication::topLevelWidgets())
+				if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
+					dialog->reject();
+		});
+		bound.start(40000);
+		runCMD(QStringLiteral("Torvu Shopping LIVE"));
+		const bool answeredInTime = vto::test::waitUntil([&] { return finished > 0; }, 45s);
+		QObject::disconnect(done);
+		return answeredInTime && bound.isActive();
+	}
+
+	QList<QVariantMap> shoppingChannels() const
+	{
+		return store->getAllChannelInfoByPlatform(QStringLiteral("Torvu Shopping LIVE"), ChannelType);
+	}
+
+	int choices = 0;
+	bool panelSet = false;
 	QString logs;
 	QString thumbnail;
 	QTimer presser;
@@ -392,6 +504,125 @@ TEST_F(ShoppingLiveTest, ALivingCreatedForAStartTheBackEndRefusesIsStopped)
 		[&] { return alerts.size() > alerts.count(QStringLiteral("torvushopping.copyright.alert.title")); },
 		10s))
 		<< why();
+}
+
+class ShoppingSignInTest : public ShoppingLiveTest {
+protected:
+	bool seedsChannel() const override { return false; }
+};
+
+TEST_F(ShoppingSignInTest, AddingTheShoppingLiveSignsInOnTheAccountPageAndTheNewChannelGoesLiveOnThatAccount)
+{
+	QJsonObject user{{"broadcasterId", "bc-7"},
+			 {"serviceId", "SELECTIVE"},
+			 {"nickname", "Mina Shop"},
+			 {"broadcastOwnerId", "owner-7"},
+			 {"storeAccountNo", "store-70"}};
+	user.insert("profileImageUrl", fake->addImage("mina.png", vto::services::shopping_png()));
+	fake->setUser(user, QStringLiteral("rotated-token-71"));
+	fake->setSignIn(ShoppingSignIn::SignsIn);
+	ASSERT_TRUE(addShoppingChannel()) << why();
+	EXPECT_EQ(choices, 1);
+	// The account page, its form posted.
+	EXPECT_FALSE(fake->seenOf("GET", "/login/account").isEmpty()) << why();
+	EXPECT_EQ(fake->seenOf("POST", "/login/account").size(), 1) << why();
+
+	// The new channel: the account's name and picture.
+	QString uuid;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			const QList<QVariantMap> channels = shoppingChannels();
+			if (channels.size() != 1 || channels.first().value(g_userIconCachePath).toString().isEmpty())
+				return false;
+			uuid = channels.first().value(g_channelUUID).toString();
+			return true;
+		},
+		20s))
+		<< why();
+	const QVariantMap added = store->getChannelInfo(uuid);
+	EXPECT_EQ(added.value(g_channelStatus).toInt(), int(Valid));
+	EXPECT_EQ(added.value(g_nickName).toString(), QStringLiteral("Mina Shop"));
+	const QImage picture(added.value(g_userIconCachePath).toString());
+	ASSERT_FALSE(picture.isNull());
+	EXPECT_EQ(picture.size(), QSize(8, 8));
+	// The account was asked with the ID service's login cookies, and its
+	// rotated token is the channel's from then on.
+	const auto users = fake->seenOf("GET", "/v1/broadcaster");
+	ASSERT_FALSE(users.isEmpty());
+	const QByteArray sent = users.first().headers.value("cookie");
+	const QMap<QString, QString> cookies = fake->loginCookies();
+	for (auto it = cookies.cbegin(); it != cookies.cend(); ++it)
+		EXPECT_TRUE(sent.contains((it.key() + "=" + it.value()).toUtf8())) << sent.toStdString();
+	EXPECT_EQ(added.value("access_token").toString(), QStringLiteral("rotated-token-71"));
+
+	// Going live on it.
+	store->setChannelUserStatus(uuid, Enabled, true);
+	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
+	api->onActive(uuid);
+	platform = qobject_cast<Platform *>(api->getExistedPlatformById(uuid));
+	ASSERT_TRUE(platform);
+	platform->setPrepareLiveInfo(newBroadcast());
+	ASSERT_TRUE(driver->goLive()) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
+	const auto creates = fake->seenOf(QStringLiteral("POST"), QStringLiteral("/v1/broadcasts"));
+	ASSERT_EQ(creates.size(), 1) << why();
+	EXPECT_EQ(creates.first().json.value("broadcasterId").toString(), QStringLiteral("bc-7"));
+	const QString key = QStringLiteral("key-") + platform->livingInfo().id;
+	const QString recording = ingest->server().recordingPath(key, "live");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s))
+		<< ingest->published().join(",").toStdString() << why();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s));
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
+	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
+	ASSERT_TRUE(probe) << recording.toStdString();
+	ASSERT_TRUE(probe->firstOf("video"));
+	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_EQ(alerts, QStringList{"torvushopping.copyright.alert.title"}) << why();
+	const std::vector<std::string> found = vto::test::secretsInJournals({{"login cookie", "aut-of-mina-33"},
+									     {"session cookie", "ses-of-mina-31"},
+									     {"rotated token", "rotated-token-71"}},
+									    logs);
+	EXPECT_TRUE(found.empty()) << found.front();
+}
+
+// A sign-in the service refuses, a token handed over by a page that is not
+// the service's and an account address failing each leave no channel, and
+// the user reads why.
+TEST_F(ShoppingSignInTest, ARefusedForeignOrFailedSignInAddsNoChannelAndSaysWhy)
+{
+	struct Case {
+		const char *name;
+		ShoppingSignIn behaviour;
+		int accountStatus;
+		int choices;
+		const char *said;
+	};
+	const Case cases[] = {
+		{"refused", ShoppingSignIn::SendsNoToken, 0, 2, "sent back no sign-in"},
+		{"foreign page", ShoppingSignIn::ForeignPage, 0, 1, "not the service's"},
+		// The error table's request failure (this program installs no texts: its key).
+		{"account address 500", ShoppingSignIn::SignsIn, 500, 1, "Alert.Request.Failed"},
+	};
+	// The channel strip shows the errors an add left, as it does in the studio.
+	QObject strip;
+	QObject::connect(
+		store, &VTOChannelDataAPI::networkInvalidOcurred, &strip, [this] { store->handleNetworkInvalid(); },
+		Qt::QueuedConnection);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		alerts.clear();
+		fake->setSignIn(c.behaviour);
+		if (c.accountStatus)
+			fake->fail("user", {c.accountStatus, QByteArray(), -1});
+		ASSERT_TRUE(addShoppingChannel()) << why();
+		EXPECT_EQ(choices, c.choices);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, 10s)) << why();
+		vto::test::drainEvents();
+		EXPECT_TRUE(shoppingChannels().isEmpty());
+		ASSERT_EQ(alerts.size(), 1) << why();
+		EXPECT_TRUE(alerts.first().contains(QLatin1String(c.said))) << alerts.first().toStdString();
+	}
 }
 
 } // namespace

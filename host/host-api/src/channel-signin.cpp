@@ -65,6 +65,8 @@ struct Dialect {
 	bool byPlugin = false;
 	// The redirect most app registrations of the service name.
 	const char *redirectUrl = "";
+	// The one setting a plug-in's sign-in needs, where it is not an app registration.
+	const char *neededKey = nullptr;
 };
 
 const std::vector<Dialect> &dialects()
@@ -89,6 +91,20 @@ const std::vector<Dialect> &dialects()
 		// Signed in by their plug-ins, from the same settings.
 		{"Facebook", "facebook", Grant::Implicit, false, "https://www.facebook.com", "", "", "", "", {}, true},
 		{"GAVO", "gavo", Grant::Code, false, "", "", "", "", "", {}, true},
+		// Its login page hands over the ID service's cookies or a token: no client id.
+		{"Torvu Shopping LIVE",
+		 "torvushopping",
+		 Grant::Implicit,
+		 false,
+		 "",
+		 "",
+		 "",
+		 "",
+		 "",
+		 {},
+		 true,
+		 "",
+		 "torvu_login_url"},
 		// Signed in on their login pages (channel-signin-web.cpp).
 		{"afreecaTV", "afreecatv", Grant::WebLogin, false, "", "", "", "", "", {}},
 		{"TORVU TV", "torvutv", Grant::WebLogin, false, "", "", "", "", "", {}},
@@ -270,6 +286,8 @@ bool isConfigured(const QString &service)
 		return false;
 	if (d->grant == Grant::WebLogin)
 		return web::isConfigured(service);
+	if (d->neededKey)
+		return !setting(*d, d->neededKey).isEmpty();
 	if (setting(*d, "client_id").isEmpty() || setting(*d, "authorize_url", d->authorizeUrl).isEmpty())
 		return false;
 	return d->byPlugin || !setting(*d, "redirect_url", d->redirectUrl).isEmpty();

@@ -3,6 +3,8 @@
 #include "VTOLoginDlg.h"
 
 #include <host-api/device-id.h>
+#include <host-api/host-api.h>
+#include <host-api/live-controls.h>
 #include <host-api/login-view.h>
 #include <host-api/net-url-values.h>
 #include <host-api/settings.h>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 
+#include <QDialogButtonBox>
 #include <QJsonValue>
 #include <QUrl>
 
@@ -73,6 +76,13 @@ bool cookies_page(const VTOTorvuShoppingLiveLoginInfo::Browsing &browsing, const
 	return same_host(page.host(), QUrl(browsing.startPage).host());
 }
 
+// The login browser closes without a word on a refusal: the user is told why.
+void tell_user(QWidget *parent, const char *key)
+{
+	vto_alert_error_message(parent, QString::fromUtf8(vto_translate("Alert.Title")),
+				QString::fromUtf8(obs_module_text(key)), QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+}
+
 } // namespace
 
 VTOTorvuShoppingLiveLoginInfo *VTOTorvuShoppingLiveLoginInfo::instance()
@@ -113,6 +123,7 @@ VTOResultCheckingResult VTOTorvuShoppingLiveLoginInfo::check(Browsing &browsing,
 			vto_warn(false, k_module, __FILE__, __LINE__, 1,
 				 "refused an application redirect from a page that is not the service's: %s",
 				 shown(browsing.lastPage).constData());
+			browsing.foreign = true;
 			return VTOResultCheckingReject;
 		}
 		const QString query = QUrl(url).query(QUrl::FullyDecoded);
@@ -198,7 +209,11 @@ bool VTOTorvuShoppingLiveLoginInfo::loginWithAccount(QHash<QString, QVariant> &r
 	};
 	if (vto_browser_view(result, QUrl(chosenPage), {}, k_service, std::string(), checker, parent, true))
 		return true;
-	if (browsing.retry)
+	if (browsing.foreign)
+		tell_user(parent, "SignIn.ForeignPage");
+	if (browsing.retry) {
+		tell_user(parent, "SignIn.NoToken");
 		return loginWithAccount(result, useFor, parent);
+	}
 	return false;
 }

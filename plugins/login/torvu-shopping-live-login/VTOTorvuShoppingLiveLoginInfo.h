@@ -37,6 +37,8 @@ public:
 		QString lastPage;
 		// An application redirect came without a token.
 		bool retry = false;
+		// A page that is not the service's handed over a token.
+		bool foreign = false;
 	};
 	static Browsing browsingFor(const QString &startPage);
 	// The page check of the login browser.

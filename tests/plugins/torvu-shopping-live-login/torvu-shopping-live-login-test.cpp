@@ -370,6 +370,10 @@ TEST_F(ShoppingLogin, ACloseWithoutTokenShowsTheDialogAgainButEndsTheStoreSignIn
 	EXPECT_EQ(ordinary.dialogs, 2);
 	EXPECT_FALSE(ordinary.result.contains("access_token"));
 	EXPECT_EQ(requestsTo("/account").size(), 1);
+	// Told why the choice comes again.
+	ASSERT_EQ(alerts.size(), 1);
+	EXPECT_TRUE(alerts[0].message.contains("sent back no sign-in")) << alerts[0].message.toStdString();
+	alerts.clear();
 
 	// Store: false at once.
 	const Outcome store = run(VTOLoginInfo::UseForStoreLogin, {"torvuLoginButton"});
@@ -596,8 +600,13 @@ TEST_F(ShoppingLogin, ARedirectFromAForeignPageIsRefused)
 		pages["/foreign"] = "velto://broadcastlogin?token=planted-tok";
 		serverRedirects = c.serverRedirects;
 		const int before = requestsTo("/foreign").size();
+		alerts.clear();
 		const Outcome outcome = run(VTOLoginInfo::UseForLogin, {"torvuLoginButton", ""});
 		EXPECT_EQ(outcome.ok, c.taken);
+		// A refusal is told, a sign-in is not.
+		ASSERT_EQ(alerts.size(), c.taken ? 0 : 1);
+		if (!c.taken)
+			EXPECT_TRUE(alerts[0].message.contains("not the service's")) << alerts[0].message.toStdString();
 		EXPECT_EQ(outcome.result.value("access_token").toString(), c.taken ? "own-tok" : "");
 		EXPECT_EQ(outcome.result.contains("channel_name"), c.taken);
 		// Refused, not retried: the dialog is not shown again.

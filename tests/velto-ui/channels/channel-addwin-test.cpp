@@ -81,6 +81,7 @@ const char *translate_key(const char *key)
 		{"Channels.facebook", "Facebook Live"},
 		{"Channels.zibbo", "Zibbo"},
 		{"Channels.gavo", "Gavo"},
+		{"Channels.torvu_shopping_live", "Shopping LIVE"},
 		{"Channels.SignIn.NeedsRegistration", "%1 needs an app registration: see the README"},
 	};
 	const auto it = table.find(key);
@@ -386,6 +387,32 @@ TEST_F(AddChannelViewsTest, AServiceWithoutItsAppRegistrationSaysSoOnItsDisabled
 	ASSERT_TRUE(youtube);
 	EXPECT_TRUE(youtube->isEnabled());
 	EXPECT_EQ(youtube->toolTip(), "");
+}
+
+// The shopping live signs in through its login plug-in on the account's
+// login page: that page is all it needs.
+TEST_F(AddChannelViewsTest, TheShoppingLiveTileNeedsOnlyItsAccountLoginPage)
+{
+	setPolicyChannels({{"TORVU TV", k_elsewhere}, {"afreecaTV", k_elsewhere}});
+	QWidget area;
+	const struct {
+		const char *settings;
+		const char *said; // empty: it can be signed in
+	} cases[] = {
+		{"", "Shopping LIVE needs an app registration: see the README"},
+		{"[torvushopping]\nquill_bay_login_url=https://store.shop.example/%1\n",
+		 "Shopping LIVE needs an app registration: see the README"},
+		{"[torvushopping]\ntorvu_login_url=https://login.shop.example/\n", ""},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.settings);
+		useSettings(c.settings);
+		ChannelsAddWin window(&area);
+		QToolButton *tile = gridButton(&window, "Torvu Shopping LIVE");
+		ASSERT_TRUE(tile);
+		EXPECT_EQ(tile->isEnabled(), *c.said == 0);
+		EXPECT_EQ(tile->toolTip(), QString::fromUtf8(c.said));
+	}
 }
 
 TEST_F(AddChannelViewsTest, TheHoverOverlayOfTheGridShowsOnlyOverEnabledServices)
