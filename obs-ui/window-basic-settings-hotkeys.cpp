@@ -55,6 +55,7 @@ struct HkpGroupRow {
 
 constexpr int hkp_first_rows = 48;
 constexpr int hkp_chunk_rows = 64;
+constexpr int hkp_deleted_rows = 100;
 
 std::string hkp_name(const char *name)
 {
@@ -106,6 +107,34 @@ void hkp_collect(QFormLayout *layout, QHash<quint64, QList<std::pair<OBSHotkeyLa
 			users.append({label, edit.data()});
 		}
 	}
+}
+
+// A few rows a turn of the event loop, so that the page in view answers
+// meanwhile; the last turn deletes the page itself.
+void hkp_delete_in_slices(QPointer<QWidget> page)
+{
+	if (!page)
+		return;
+	QMetaObject::invokeMethod(
+		page,
+		[page] {
+			int deleted = 0;
+			// From the front: a parent's first child goes without moving the others.
+			while (deleted < hkp_deleted_rows * 2) {
+				const QObjectList &children = page->children();
+				auto first = std::find_if(children.begin(), children.end(),
+							  [](QObject *child) { return child->isWidgetType(); });
+				if (first == children.end())
+					break;
+				delete *first;
+				++deleted;
+			}
+			if (deleted < hkp_deleted_rows * 2)
+				delete page.data();
+			else
+				hkp_delete_in_slices(page);
+		},
+		Qt::QueuedConnection);
 }
 
 } // namespace
@@ -309,6 +338,7 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 	ui->hotkeyScrollArea->ensureVisible(0, 0, 50, 50);
 
 	hotkeys.clear();
+	QPointer<QWidget> retired;
 	if (pageLayout->rowCount() > 0) {
 		QFormLayout::TakeRowResult taken = pageLayout->takeRow(0);
 		QLayoutItem *item = taken.fieldItem ? taken.fieldItem : taken.labelItem;
@@ -323,8 +353,10 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 				},
 				Qt::QueuedConnection);
 		} else if (widget) {
+			retired = widget;
+			// Its rows would each be taken out of the layout as they go.
+			delete widget->layout();
 			widget->setVisible(false);
-			widget->deleteLater();
 		}
 		delete taken.labelItem;
 		delete taken.fieldItem;
@@ -551,9 +583,7 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 	hotkeyRowBuild = build;
 	// The rows a page in view shows at once; the rest follow it.
 	const int inView = std::max(hkp_first_rows, ui->hotkeyScrollArea->viewport()->height() / 20);
-	if (!BuildHotkeyRows(inView))
-		QMetaObject::invokeMethod(
-			container, [this, build] { ContinueHotkeyRows(build); }, Qt::QueuedConnection);
+	const bool allMade = BuildHotkeyRows(inView);
 
 	QTimer::singleShot(1, this, [this] {
 		log_info(false, hkp_module, __FILE__, __LINE__, "singleShot unsetCursor");
@@ -566,9 +596,12 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 	// Shown in one step once the event loop ran, the scroll bar held back
 	// until then so the page does not flicker.
 	QPointer<QScrollArea> area = ui->hotkeyScrollArea;
+	// The rows out of view and the old page's deletion wait until the new
+	// page shows: deleting a page of 2,000 rows alone takes longer than
+	// making the rows in view.
 	QMetaObject::invokeMethod(
 		container,
-		[container, area] {
+		[this, container, area, build, allMade, retired] {
 			if (!area)
 				return;
 			area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -582,6 +615,10 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 						bar->setVisible(true);
 				},
 				Qt::QueuedConnection);
+			if (!allMade)
+				QMetaObject::invokeMethod(
+					container, [this, build] { ContinueHotkeyRows(build); }, Qt::QueuedConnection);
+			hkp_delete_in_slices(retired);
 		},
 		Qt::QueuedConnection);
 }

@@ -104,8 +104,12 @@ std::pair<qint64, qint64> hkb_time_page(OBSBasicSettings &dialog)
 	// The rows show once the event loop ran.
 	while (!dialog.hotkeysContainer || !dialog.hotkeysContainer->isVisible())
 		QCoreApplication::processEvents();
+	if (qEnvironmentVariableIsSet("HKB_PHASES"))
+		std::fprintf(stderr, "visible at %.1f ms\n", timer.nsecsElapsed() / 1e6);
 	QCoreApplication::processEvents();
 	const qint64 shown = timer.nsecsElapsed();
+	if (qEnvironmentVariableIsSet("HKB_PHASES"))
+		std::fprintf(stderr, "shown at %.1f ms\n", shown / 1e6);
 	// The rows out of view follow in later turns of the event loop.
 	while (dialog.HotkeyRowsPending())
 		QCoreApplication::processEvents();

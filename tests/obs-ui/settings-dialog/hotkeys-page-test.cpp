@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 
 using namespace settings_dialog_test;
 
@@ -283,6 +285,48 @@ TEST_F(HotkeysPageTest, HotkeysComingAndGoingWhileThePageShowsRebuildIt)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return second.isNull() && dialog->hotkeysContainer; },
 					 std::chrono::seconds(5)));
 	EXPECT_EQ(rows(*dialog), (std::vector<std::string>{"hkt staying", "hkt new"}));
+}
+
+// More rows than the page makes before it shows and than the old page loses
+// in one turn: the new page shows at once, its later rows follow, and the
+// old page leaves the layout at once and goes whole, never saved.
+TEST_F(HotkeysPageTest, ARebuiltLongPageShowsEveryRowAndItsOldRowsAllGo)
+{
+	std::vector<std::string> expected;
+	for (int i = 0; i < 260; ++i) {
+		char name[32];
+		std::snprintf(name, sizeof(name), "hkt row %03d", i);
+		frontend(("hkt.row." + std::to_string(i)).c_str(), name);
+		expected.push_back(name);
+	}
+	auto dialog = makeDialog();
+	dialog->show();
+	showPage(*dialog);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return rows(*dialog) == expected; }, std::chrono::seconds(10)));
+
+	QPointer<QWidget> old = dialog->hotkeysContainer;
+	QPointer<OBSHotkeyLabel> oldLast = hkt_label(dialog->hotkeysForm, "hkt row 259");
+	ASSERT_TRUE(oldLast);
+	OBSHotkeyEdit *stale = oldLast->bindingWidget->bindingEdits[0];
+	stale->HandleNewKey(hkt_key(OBS_KEY_F7));
+
+	frontend("hkt.row.new", "hkt row new");
+	expected.push_back("hkt row new");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return dialog->hotkeysContainer != old; }, std::chrono::seconds(5)));
+	Ui::OBSBasicSettings *ui = dialog->form();
+	if (old) {
+		EXPECT_TRUE(old->isHidden());
+		EXPECT_EQ(ui->hotkeyFormLayout->indexOf(old), -1);
+	}
+	ASSERT_TRUE(
+		vto::test::waitUntil([&] { return dialog->hotkeysContainer->isVisible(); }, std::chrono::seconds(5)));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return rows(*dialog) == expected && old.isNull(); },
+					 std::chrono::seconds(10)));
+	EXPECT_TRUE(oldLast.isNull());
+
+	dialog->saveHotkeySettings();
+	const char *saved = config_get_string(profile, "Hotkeys", "hkt.row.259");
+	EXPECT_TRUE(!saved || !std::strstr(saved, "F7")) << saved;
 }
 
 // libobs signals an unregistration while the hotkey is still in its list,
