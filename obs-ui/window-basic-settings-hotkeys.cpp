@@ -54,8 +54,8 @@ struct HkpGroupRow {
 };
 
 constexpr int hkp_first_rows = 48;
-constexpr int hkp_chunk_rows = 64;
-constexpr int hkp_deleted_rows = 100;
+constexpr int hkp_chunk_rows = 24;
+constexpr int hkp_deleted_rows = 40;
 
 std::string hkp_name(const char *name)
 {
@@ -628,9 +628,10 @@ void OBSBasicSettings::ContinueHotkeyRows(const std::shared_ptr<HotkeyRowBuild> 
 	// A rebuild since then made its own rows.
 	if (hotkeyRowBuild != build)
 		return;
-	// Each turn lays out the whole form again: as many rows as made so far,
-	// so that the rows cost a few layouts, not one per small batch.
-	if (BuildHotkeyRows(std::max(hkp_chunk_rows, static_cast<int>(hotkeys.size()))))
+	// Each turn lays out the whole form again: half as many rows as made so
+	// far, so that the rows cost a few layouts, not one per small batch,
+	// and the first turns after the page shows stay short.
+	if (BuildHotkeyRows(std::max(hkp_chunk_rows, static_cast<int>(hotkeys.size()) / 2)))
 		return;
 	QMetaObject::invokeMethod(
 		build->container.data(), [this, build] { ContinueHotkeyRows(build); }, Qt::QueuedConnection);
