@@ -1477,6 +1477,9 @@ TEST_F(ChangesTableLast, EveryFrameThatGoesOutAfterTheLastChangesShowsTheScene)
 		{"a text motion added through its dialog, live", true, [&] { return addTextMotion(); },
 		 [&] { return mainSceneBesideMotion(); }},
 		{"the text motion deleted, live", true, [&] { return removeSource("Motion"); }, mainScene},
+		// Last: the stream goes on with a collection of its own.
+		{"a scene template applied, live", true, [&] { return applyTemplate(k_template); },
+		 [&] { return templateLook; }},
 	};
 	// Once the live has ended: a collection of its own.
 	const std::vector<Row> idleAgain = {
