@@ -282,13 +282,21 @@ TEST_F(YoutubeSignInTest, AddingYoutubeSignsInThroughTheBrowserAndTheNewChannelG
 	// summary names it; the summary runs modally and is read as it opens.
 	QStringList summary;
 	QTimer summaryReader;
+	QElapsedTimer pageShown;
 	QObject::connect(&summaryReader, &QTimer::timeout, [&] {
 		auto *page = qobject_cast<VTOLiveEndDialog *>(QApplication::activeModalWidget());
 		if (!page)
 			return;
-		summary << QString::number(page->pageType());
+		// Its rows are filled a moment after it opens: read it once they
+		// name the channel, or as it stands after a bound.
+		if (!pageShown.isValid())
+			pageShown.start();
+		QStringList texts{QString::number(page->pageType())};
 		for (const QLabel *label : page->findChildren<QLabel *>())
-			summary << label->text();
+			texts << label->text();
+		if (!texts.contains(k_channel.title) && pageShown.elapsed() < 5000)
+			return;
+		summary = texts;
 		page->reject();
 	});
 	summaryReader.start(20);
