@@ -45,16 +45,8 @@ void VolumeMeterTimer::RemoveMeter(VolumeMeter *meter)
 
 void VolumeMeterTimer::timerEvent(QTimerEvent *)
 {
-	for (VolumeMeter *meter : meters) {
-		if (!meter->CheckChannelCount()) {
-			meter->update(meter->MeterArea());
-			continue;
-		}
-		// A hidden meter gets no paint to lay itself out in.
-		if (meter->visibleRegion().isEmpty())
-			meter->ApplyLayout();
-		meter->update();
-	}
+	for (VolumeMeter *meter : meters)
+		meter->Tick();
 }
 
 void VolumeMeter::SetClock(Clock clock)
@@ -101,6 +93,7 @@ void VolumeMeter::setLevelColor(ColorIndex index, QColor &stored, const QColor &
 	} else {
 		drawnColors[index] = color;
 	}
+	colorGeneration++;
 }
 
 void VolumeMeter::setBackgroundNominalColor(const QColor &color)
@@ -332,25 +325,132 @@ void VolumeMeter::startClipFlash()
 	clipping = true;
 }
 
-void VolumeMeter::DrawHorizontalBar(QPainter &painter, int x, int y, int length, int thickness, float magnitude,
-				    float peak, float peakHold)
+void VolumeMeter::Tick()
 {
-	int magPos, peakPos, holdPos, warnPos, errPos;
-	{
-		std::lock_guard lock(levelMutex);
-		const double scale = length / minimumLevel;
-		magPos = position(magnitude, scale, x, length);
-		peakPos = position(peak, scale, x, length);
-		holdPos = position(peakHold, scale, x, length);
-		warnPos = position(warningLevel, scale, x, length);
-		errPos = position(errorLevel, scale, x, length);
+	if (vto_get_app_exiting())
+		return;
+	if (CheckChannelCount()) {
+		// A hidden meter gets no paint to lay itself out in.
+		if (visibleRegion().isEmpty())
+			ApplyLayout();
+		InvalidateDrawn();
+		update();
+		return;
 	}
+	// Nothing is painted while hidden; the first paint after catches up.
+	if (!isVisible())
+		return;
+	if (idle && !clipping && drawn.idle && drawn.channelCount == channelCount && drawn.muted == muted &&
+	    drawn.colors == colorGeneration) {
+		std::lock_guard lock(levelMutex);
+		// Settled at its floor until audio comes again.
+		if (lastUpdateTime == 0)
+			return;
+	}
+
+	Advance(Now());
+	const DrawnState now = CurrentState();
+	if (!now.SameFrame(drawn)) {
+		update(MeterArea());
+		return;
+	}
+	QRegion changed;
+	for (int i = 0; i < now.channelCount; i++) {
+		if (!(now.bars[i] == drawn.bars[i]))
+			changed += BarRect(i);
+	}
+	if (!changed.isEmpty())
+		update(changed);
+}
+
+void VolumeMeter::Advance(uint64_t t)
+{
+	UpdateBallistics(t, static_cast<double>(t - lastAdvanceTime) * 1e-9);
+	lastAdvanceTime = t;
+	std::lock_guard lock(levelMutex);
+	idle = static_cast<double>(t - lastUpdateTime) * 1e-9 > 0.5;
+	if (idle)
+		ClearLevels();
+}
+
+int VolumeMeter::InputZone(float value) const
+{
+	if (value < minimumInputLevel)
+		return 0;
+	if (value < warningLevel)
+		return 1;
+	if (value < errorLevel)
+		return 2;
+	return value <= clipLevel ? 3 : 4;
+}
+
+QColor VolumeMeter::InputColor(int zone) const
+{
+	// The input mark keeps its colours while muted.
+	switch (zone) {
+	case 0:
+		return drawnColors[BgNominal];
+	case 1:
+		return drawnColors[FgNominal];
+	case 2:
+		return drawnColors[FgWarning];
+	case 3:
+		return drawnColors[FgError];
+	default:
+		return clipColor;
+	}
+}
+
+VolumeMeter::DrawnState VolumeMeter::CurrentState() const
+{
+	DrawnState state;
+	state.size = size();
+	state.channelCount = channelCount;
+	state.idle = idle;
+	state.clipping = clipping;
+	state.muted = muted;
+	state.colors = colorGeneration;
+	const int start = idle ? 0 : 4;
+	const int length = vertical ? (idle ? height() + 2 : height() - 3) : width() - 14;
+	const int end = start + length;
+	// Every level before the bar, or past the points where a mark stops being
+	// drawn, looks the same: only what shows decides a repaint.
+	const int before = start - 4;
+
+	std::lock_guard lock(levelMutex);
+	const double scale = length / minimumLevel;
+	state.warning = position(warningLevel, scale, start, length);
+	state.error = position(errorLevel, scale, start, length);
+	for (int i = 0; i < channelCount; i++) {
+		// A mono source in a surround mix is heard on the centre channel.
+		const int c = channelCount == 1 && outputChannels > 2 ? 2 : i;
+		DrawnBar &bar = state.bars[i];
+		bar.peak = clipping ? end : std::clamp(position(shownPeak[c], scale, start, length), start - 1, end);
+		bar.peakHold = position(shownPeakHold[c], scale, start, length);
+		if (bar.peakHold - 3 < start)
+			bar.peakHold = before;
+		bar.magnitude = position(shownMagnitude[c], scale, start, length);
+		if (bar.magnitude - 3 < start)
+			bar.magnitude = before;
+		bar.inputZone = idle ? -1 : InputZone(shownInputPeakHold[c]);
+	}
+	return state;
+}
+
+QRect VolumeMeter::BarRect(int i) const
+{
+	return vertical ? QRect(8 + 7 * i, 0, meterThickness, height())
+			: QRect(0, (meterThickness + 5) * i, width(), meterThickness);
+}
+
+void VolumeMeter::DrawHorizontalBar(QPainter &painter, int x, int y, int length, int thickness, const DrawnState &state,
+				    const DrawnBar &bar)
+{
+	const int warnPos = state.warning, errPos = state.error, peakPos = bar.peak, holdPos = bar.peakHold;
 	const int end = x + length;
 	const int nominalLength = warnPos - x;
 	const int warningLength = errPos - warnPos;
 	const int errorLength = end - errPos;
-	if (clipping)
-		peakPos = end;
 
 	auto fill = [&](int left, int width, ColorIndex color) {
 		painter.fillRect(left, y, width, thickness, barColor(color));
@@ -384,29 +484,18 @@ void VolumeMeter::DrawHorizontalBar(QPainter &painter, int x, int y, int length,
 		const ColorIndex color = holdPos < warnPos ? FgNominal : holdPos < errPos ? FgWarning : FgError;
 		fill(holdPos - 3, 3, color);
 	}
-	if (magPos - 3 >= x)
-		painter.fillRect(magPos - 3, y, 3, thickness, magnitudeColor);
+	if (bar.magnitude - 3 >= x)
+		painter.fillRect(bar.magnitude - 3, y, 3, thickness, magnitudeColor);
 }
 
-void VolumeMeter::DrawVerticalBar(QPainter &painter, int x, int y, int thickness, int length, float magnitude,
-				  float peak, float peakHold)
+void VolumeMeter::DrawVerticalBar(QPainter &painter, int x, int y, int thickness, int length, const DrawnState &state,
+				  const DrawnBar &bar)
 {
-	int magPos, peakPos, holdPos, warnPos, errPos;
-	{
-		std::lock_guard lock(levelMutex);
-		const double scale = length / minimumLevel;
-		magPos = position(magnitude, scale, y, length);
-		peakPos = position(peak, scale, y, length);
-		holdPos = position(peakHold, scale, y, length);
-		warnPos = position(warningLevel, scale, y, length);
-		errPos = position(errorLevel, scale, y, length);
-	}
+	const int warnPos = state.warning, errPos = state.error, peakPos = bar.peak, holdPos = bar.peakHold;
 	const int end = y + length;
 	const int nominalLength = warnPos - y;
 	const int warningLength = errPos - warnPos;
 	const int errorLength = end - errPos;
-	if (clipping)
-		peakPos = end;
 
 	auto fill = [&](int start, int size, ColorIndex color) {
 		painter.fillRect(x, start, thickness, size, barColor(color));
@@ -439,42 +528,13 @@ void VolumeMeter::DrawVerticalBar(QPainter &painter, int x, int y, int thickness
 		const ColorIndex color = holdPos < warnPos ? FgNominal : holdPos < errPos ? FgWarning : FgError;
 		fill(holdPos - 3, 3, color);
 	}
-	if (magPos - 3 >= y)
-		painter.fillRect(x, magPos - 3, thickness, 3, magnitudeColor);
-}
-
-void VolumeMeter::DrawInputMark(QPainter &painter, const QRect &rect, float value)
-{
-	QColor color;
-	{
-		std::lock_guard lock(levelMutex);
-		// The input mark keeps its colours while muted.
-		if (value < minimumInputLevel)
-			color = drawnColors[BgNominal];
-		else if (value < warningLevel)
-			color = drawnColors[FgNominal];
-		else if (value < errorLevel)
-			color = drawnColors[FgWarning];
-		else if (value <= clipLevel)
-			color = drawnColors[FgError];
-		else
-			color = clipColor;
-	}
-	painter.fillRect(rect, color);
+	if (bar.magnitude - 3 >= y)
+		painter.fillRect(x, bar.magnitude - 3, thickness, 3, magnitudeColor);
 }
 
 void VolumeMeter::paintEvent(QPaintEvent *event)
 {
-	const uint64_t t = Now();
-	UpdateBallistics(t, static_cast<double>(t - lastPaintTime) * 1e-9);
-
-	bool idle;
-	{
-		std::lock_guard lock(levelMutex);
-		idle = static_cast<double>(t - lastUpdateTime) * 1e-9 > 0.5;
-		if (idle)
-			ClearLevels();
-	}
+	Advance(Now());
 
 	QPainter painter(this);
 	painter.fillRect(rect(), palette().color(QPalette::Window));
@@ -487,23 +547,34 @@ void VolumeMeter::paintEvent(QPaintEvent *event)
 		painter.scale(1, -1);
 	}
 
+	const DrawnState state = CurrentState();
+	const int start = idle ? 0 : 4;
 	for (int i = 0; i < channelCount; i++) {
-		// A mono source in a surround mix is heard on the centre channel.
-		const int c = channelCount == 1 && outputChannels > 2 ? 2 : i;
-		Shown shown = ShownLevels(c);
+		const DrawnBar &bar = state.bars[i];
 		if (vertical) {
-			DrawVerticalBar(painter, 8 + 7 * i, idle ? 0 : 4, meterThickness,
-					idle ? height() + 2 : height() - 3, shown.magnitude, shown.peak,
-					shown.peakHold);
+			DrawVerticalBar(painter, 8 + 7 * i, start, meterThickness, idle ? height() + 2 : height() - 3,
+					state, bar);
 		} else {
-			DrawHorizontalBar(painter, idle ? 0 : 4, (meterThickness + 5) * i, width() - 14, meterThickness,
-					  shown.magnitude, shown.peak, shown.peakHold);
+			DrawHorizontalBar(painter, start, (meterThickness + 5) * i, width() - 14, meterThickness, state,
+					  bar);
 		}
 		if (!idle) {
 			const QRect mark = vertical ? QRect(8 + 7 * i, 0, meterThickness, 2)
 						    : QRect(0, (meterThickness + 5) * i, 2, meterThickness);
-			DrawInputMark(painter, mark, shown.inputPeakHold);
+			painter.fillRect(mark, InputColor(bar.inputZone));
 		}
 	}
-	lastPaintTime = t;
+
+	// Only what this paint covered is on screen now.
+	const QRegion &region = event->region();
+	if (QRegion(MeterArea()).subtracted(region).isEmpty()) {
+		drawn = state;
+	} else {
+		for (int i = 0; i < channelCount; i++) {
+			if (region.intersects(BarRect(i)))
+				drawn.bars[i] = state.bars[i];
+		}
+	}
+	// The bars drawn may have started the clip flash.
+	drawn.clipping = clipping;
 }

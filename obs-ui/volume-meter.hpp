@@ -1,8 +1,9 @@
 #pragma once
 // The level meter of a mixer strip: one bar per audio channel with a decaying
 // peak, a peak hold, the integrated magnitude, an input-peak mark and a clip
-// flash. Levels arrive on a libobs thread; every meter is repainted by one
-// timer that all of them share.
+// flash. Levels arrive on a libobs thread; one timer that all meters share
+// moves their ballistics, and a meter repaints only the bars whose drawn
+// state changed.
 
 #include <QColor>
 #include <QList>
@@ -84,6 +85,8 @@ public:
 
 	bool CheckChannelCount();
 	void ApplyLayout();
+	// One turn of the shared timer.
+	void Tick();
 	QRect MeterArea() const;
 	int ChannelCount() const { return channelCount; }
 	bool IsClipping() const { return clipping; }
@@ -131,17 +134,45 @@ private:
 	void ClearLevels();
 	QColor barColor(ColorIndex index) const;
 	int position(double value, double scale, int start, int length) const;
-	void DrawHorizontalBar(QPainter &painter, int x, int y, int length, int thickness, float magnitude, float peak,
-			       float peakHold);
-	void DrawVerticalBar(QPainter &painter, int x, int y, int thickness, int length, float magnitude, float peak,
-			     float peakHold);
-	void DrawInputMark(QPainter &painter, const QRect &rect, float value);
+	struct DrawnBar;
+	struct DrawnState;
+	void DrawHorizontalBar(QPainter &painter, int x, int y, int length, int thickness, const DrawnState &state,
+			       const DrawnBar &bar);
+	void DrawVerticalBar(QPainter &painter, int x, int y, int thickness, int length, const DrawnState &state,
+			     const DrawnBar &bar);
+	int InputZone(float value) const;
+	QColor InputColor(int zone) const;
 	void startClipFlash();
+	void Advance(uint64_t t);
+
+	// What one bar shows on screen, in pixels and colours.
+	struct DrawnBar {
+		int magnitude, peak, peakHold;
+		int inputZone;
+		bool operator==(const DrawnBar &) const = default;
+	};
+	struct DrawnState {
+		QSize size;
+		int channelCount = -1;
+		int warning = 0, error = 0;
+		bool idle = false, clipping = false, muted = false;
+		uint32_t colors = 0;
+		std::array<DrawnBar, k_max_channels> bars{};
+		bool SameFrame(const DrawnState &other) const
+		{
+			return size == other.size && channelCount == other.channelCount && warning == other.warning &&
+			       error == other.error && idle == other.idle && clipping == other.clipping &&
+			       muted == other.muted && colors == other.colors;
+		}
+	};
+	DrawnState CurrentState() const;
+	QRect BarRect(int i) const;
+	void InvalidateDrawn() { drawn.channelCount = -1; }
 
 	obs_volmeter_t *volmeter = nullptr;
 	std::shared_ptr<VolumeMeterTimer> timerRef;
 
-	std::mutex levelMutex;
+	mutable std::mutex levelMutex;
 	bool layoutDirty = true;
 	uint64_t lastUpdateTime = 0;
 	Levels inMagnitude{};
@@ -184,7 +215,10 @@ private:
 	qreal peakHoldDuration = 20.0;
 	qreal inputPeakHoldDuration = 1.0;
 
-	uint64_t lastPaintTime = 0;
+	uint64_t lastAdvanceTime = 0;
+	bool idle = false;
+	DrawnState drawn;
+	uint32_t colorGeneration = 0;
 	int outputChannels = 0;
 	bool clipping = false;
 	bool vertical = false;

@@ -4,11 +4,13 @@
 #include "volume-meter.hpp"
 
 #include <harness/engine.h>
+#include <harness/frames.h>
 #include <harness/test-env.h>
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 
 #include <obs-audio-controls.h>
 
@@ -58,6 +60,26 @@ OBSSourceAutoRelease mono_source()
 const QColor k_bg_nominal(38, 127, 38);
 const QColor k_fg_nominal(76, 255, 76);
 const QColor k_fg_error(255, 76, 76);
+const QColor k_bg_warning(127, 127, 38);
+const QColor k_fg_warning(255, 255, 76);
+
+// Counts the events of one kind an object is sent.
+class EventCount : public QObject {
+public:
+	EventCount(QObject *target, QEvent::Type type) : type(type) { target->installEventFilter(this); }
+	int count = 0;
+
+protected:
+	bool eventFilter(QObject *, QEvent *event) override
+	{
+		if (event->type() == type)
+			count++;
+		return false;
+	}
+
+private:
+	QEvent::Type type;
+};
 
 class VolumeMeterTest : public testing::Test {
 protected:
@@ -114,9 +136,115 @@ protected:
 			meter.resize(314, meter.minimumHeight());
 	}
 
+	// A horizontal meter on the screen with bars 300 px long from x = 4, so a
+	// level of L dB ends at 304 + 5 L.
+	static void showOnScreen(VolumeMeter &meter)
+	{
+		layOut(meter, false);
+		meter.show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(&meter));
+	}
+	// What the first bar shows on the screen at each x, within a bound.
+	static bool screenShows(VolumeMeter &meter, std::initializer_list<std::pair<int, QColor>> pixels)
+	{
+		return vto::test::waitUntil(
+			[&] {
+				const QImage shown = vto::test::grabOnScreen(&meter);
+				for (const auto &[x, color] : pixels) {
+					if (shown.isNull() || shown.pixelColor(x, 0) != color)
+						return false;
+				}
+				return true;
+			},
+			std::chrono::seconds(3));
+	}
+	static bool waitTicks(EventCount &ticks, int n)
+	{
+		const int until = ticks.count + n;
+		return vto::test::waitUntil([&] { return ticks.count >= until; }, std::chrono::seconds(3));
+	}
+
 	bool started = false;
 	obs_volmeter_t *volmeter = nullptr;
 };
+
+// Only the shared timer paints here: the levels pushed must reach the screen.
+TEST_F(VolumeMeterTest, ALevelThatChangesIsRepaintedByTheTimerAndShows)
+{
+	resetAudio(SPEAKERS_STEREO);
+	VolumeMeter meter;
+	showOnScreen(meter);
+	push(meter, -60.0f, -30.0f, -30.0f);
+	EXPECT_TRUE(screenShows(meter, {{100, k_fg_nominal}, {180, k_bg_nominal}, {230, k_bg_warning}}));
+	push(meter, -60.0f, -10.0f, -10.0f);
+	EXPECT_TRUE(screenShows(meter, {{100, k_fg_nominal}, {180, k_fg_nominal}, {230, k_fg_warning}}));
+}
+
+// A meter whose drawing stays the same costs the timer no paint: neither a
+// steady level nor silence once it has settled to its floor drawing.
+TEST_F(VolumeMeterTest, AMeterWhoseDrawingStaysTheSameIsNotRepainted)
+{
+	resetAudio(SPEAKERS_STEREO);
+	struct Case {
+		const char *name;
+		bool pushes;
+		uint64_t silence;
+		std::initializer_list<std::pair<int, QColor>> settled;
+	};
+	const Case cases[] = {
+		{"steady level", true, 0, {{100, k_fg_nominal}, {180, k_bg_nominal}}},
+		// An idle bar starts at the edge, in its background colours.
+		{"silence", false, 600 * k_ms, {{0, k_bg_nominal}, {100, k_bg_nominal}}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		VolumeMeter meter;
+		showOnScreen(meter);
+		EventCount paints(&meter, QEvent::Paint);
+		EventCount ticks(VolumeMeter::SharedTimer().get(), QEvent::Timer);
+		push(meter, -60.0f, -30.0f, -30.0f);
+		ASSERT_TRUE(screenShows(meter, {{100, k_fg_nominal}}));
+		g_now += c.silence;
+		ASSERT_TRUE(screenShows(meter, c.settled));
+		// A paint already asked for may still come.
+		ASSERT_TRUE(waitTicks(ticks, 2));
+		paints.count = 0;
+		for (int tick = 0; tick < 10; tick++) {
+			if (c.pushes)
+				push(meter, -60.0f, -30.0f, -30.0f);
+			ASSERT_TRUE(waitTicks(ticks, 1));
+		}
+		EXPECT_EQ(paints.count, 0);
+		// Audio again after the silence is drawn at once.
+		push(meter, -60.0f, -10.0f, -10.0f);
+		EXPECT_TRUE(screenShows(meter, {{230, k_fg_warning}}));
+	}
+}
+
+// The shown peak falls at 11.76 dB a second and its hold mark stays, with no
+// paint but the timer's.
+TEST_F(VolumeMeterTest, ThePeakFallsOnTheScreenWhileItsHoldStays)
+{
+	resetAudio(SPEAKERS_STEREO);
+	VolumeMeter meter;
+	showOnScreen(meter);
+	EventCount ticks(VolumeMeter::SharedTimer().get(), QEvent::Timer);
+	push(meter, -60.0f, -10.0f, -10.0f);
+	ASSERT_TRUE(screenShows(meter, {{230, k_fg_warning}, {252, k_fg_warning}}));
+	for (int step = 0; step < 10; step++) {
+		g_now += 100 * k_ms;
+		push(meter, -60.0f, -30.0f, -30.0f);
+		ASSERT_TRUE(waitTicks(ticks, 1));
+	}
+	// After one second the peak is at -21.76 dB, x = 196; the hold at -10 dB
+	// marks x = 251 to 253.
+	EXPECT_TRUE(screenShows(meter, {{190, k_fg_nominal},
+					{200, k_bg_nominal},
+					{230, k_bg_warning},
+					{252, k_fg_warning},
+					{256, k_bg_warning}}));
+	EXPECT_NEAR(meter.ShownLevels(0).peak, -21.76f, 0.01f);
+}
 
 TEST_F(VolumeMeterTest, PeakDecaysAtItsRateNeverBelowTheCurrentPeak)
 {
