@@ -350,17 +350,21 @@ void VolumeMeter::Tick()
 
 	Advance(Now());
 	const DrawnState now = CurrentState();
-	if (!now.SameFrame(drawn)) {
-		update(MeterArea());
-		return;
-	}
 	QRegion changed;
-	for (int i = 0; i < now.channelCount; i++) {
-		if (!(now.bars[i] == drawn.bars[i]))
-			changed += BarRect(i);
+	if (!now.SameFrame(drawn)) {
+		changed = MeterArea();
+	} else {
+		for (int i = 0; i < now.channelCount; i++) {
+			if (!(now.bars[i] == drawn.bars[i]))
+				changed += BarRect(i);
+		}
 	}
-	if (!changed.isEmpty())
-		update(changed);
+	// A meter scrolled out of view never paints what it asked for: asking
+	// again each turn would cost Qt a clip walk for nothing.
+	if (changed.subtracted(asked).isEmpty())
+		return;
+	asked += changed;
+	update(changed);
 }
 
 void VolumeMeter::Advance(uint64_t t)
@@ -577,4 +581,5 @@ void VolumeMeter::paintEvent(QPaintEvent *event)
 	}
 	// The bars drawn may have started the clip flash.
 	drawn.clipping = clipping;
+	asked = QRegion();
 }

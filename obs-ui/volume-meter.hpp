@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -218,6 +219,8 @@ private:
 	uint64_t lastAdvanceTime = 0;
 	bool idle = false;
 	DrawnState drawn;
+	// Asked of Qt since the last paint.
+	QRegion asked;
 	uint32_t colorGeneration = 0;
 	int outputChannels = 0;
 	bool clipping = false;
