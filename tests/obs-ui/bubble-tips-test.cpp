@@ -161,6 +161,33 @@ TEST_F(BubbleTipsTest, ItsCloseButtonAndALeftPressOnTheTriggerCloseIt)
 	EXPECT_TRUE(closed(byTrigger));
 }
 
+// The trigger is used through its children too (a strip's slider in the
+// mixer), while the tip's own link, though the tip is the target's child,
+// still gets through.
+TEST_F(BubbleTipsTest, ALeftPressOnAChildOfTheTriggerClosesItButNotOneOnItsOwnLink)
+{
+	const QString link = QStringLiteral("settings");
+	QPointer<bubbletips> tip = show(QStringLiteral("<a href=\"%1\">Choose the tracks</a>").arg(link));
+	ASSERT_TRUE(tip);
+	tip->setCloseTrigger(dock);
+	QSignalSpy clicked(tip.data(), &bubbletips::clickTextLink);
+	auto *label = tip->findChild<QLabel *>(QStringLiteral("label"));
+	ASSERT_TRUE(label);
+	QTest::mouseClick(label, Qt::LeftButton, {},
+			  QPoint(label->contentsRect().left() + 10, label->contentsRect().center().y()));
+	EXPECT_EQ(clicked.size(), 1);
+	EXPECT_TRUE(closed(tip));
+
+	QPointer<bubbletips> again = show(QStringLiteral("Hint"));
+	ASSERT_TRUE(again);
+	again->setCloseTrigger(dock);
+	QTest::mouseClick(target, Qt::RightButton);
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(again && again->isVisible()) << "only the left button closes it";
+	QTest::mouseClick(target, Qt::LeftButton);
+	EXPECT_TRUE(closed(again));
+}
+
 TEST_F(BubbleTipsTest, ATimeOutClosesItWhileNoneLeavesItOpen)
 {
 	QPointer<bubbletips> open = show(QStringLiteral("Stays"), -1);

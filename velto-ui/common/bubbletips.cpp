@@ -5,6 +5,7 @@
 #include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOSvg.h>
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -101,8 +102,29 @@ void bubbletips::moveTo(const QPoint &offset_)
 void bubbletips::setCloseTrigger(QObject *object)
 {
 	closeTrigger = object;
-	if (object)
-		object->installEventFilter(this);
+	if (!object)
+		return;
+	object->installEventFilter(this);
+	// A press on a child of a widget (a mixer strip's slider) is the widget
+	// being used as well, yet it never reaches the widget's own filter.
+	if (object->isWidgetType() && qApp)
+		qApp->installEventFilter(this);
+}
+
+bool bubbletips::pressedOnTrigger(QObject *object) const
+{
+	if (!closeTrigger || !object)
+		return false;
+	if (object == closeTrigger)
+		return true;
+	auto *trigger = qobject_cast<QWidget *>(closeTrigger.data());
+	auto *widget = qobject_cast<QWidget *>(object);
+	if (!trigger || !widget || widget == this || isAncestorOf(widget))
+		return false;
+	for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+		if (parent == trigger)
+			return true;
+	return false;
 }
 
 void bubbletips::placeAt(const QPoint &global)
@@ -142,8 +164,8 @@ bool bubbletips::eventFilter(QObject *object, QEvent *event)
 {
 	if (!target || !object || !event)
 		return QFrame::eventFilter(object, event);
-	if (object == closeTrigger && event->type() == QEvent::MouseButtonPress &&
-	    static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+	if (event->type() == QEvent::MouseButtonPress &&
+	    static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && pressedOnTrigger(object)) {
 		close();
 		return QFrame::eventFilter(object, event);
 	}

@@ -23,7 +23,7 @@ public:
 
 	// offset is in the target's coordinates; the arrow's tip sits there.
 	void moveTo(const QPoint &offset);
-	// A left-button press on object closes the tip.
+	// A left-button press on object, or on a widget inside it, closes the tip.
 	void setCloseTrigger(QObject *object);
 	QString text() const;
 
@@ -42,6 +42,7 @@ protected:
 	void timerEvent(QTimerEvent *event) override;
 
 private:
+	bool pressedOnTrigger(QObject *object) const;
 	void placeAt(const QPoint &global);
 	void placeAtOffset();
 	void updateSize();

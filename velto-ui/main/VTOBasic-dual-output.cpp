@@ -338,8 +338,8 @@ void VTOBasic::showDualOutputMixerTip(bool on)
 		QMetaObject::invokeMethod(this, "onPopupSettingView", Q_ARG(QString, QStringLiteral("Output")),
 					  Q_ARG(QString, QStringLiteral("AudioMixerDualOutputAdvancedPage")));
 	});
-	if (auto *dockWidget = qobject_cast<QDockWidget *>(dock))
-		tip->setCloseTrigger(dockWidget->titleBarWidget());
+	// Using the mixer, its title's buttons or its strips, answers the tip.
+	tip->setCloseTrigger(dock);
 	mixerTipShown = true;
 	if (global) {
 		config_set_int(global, "AudioMixerConfig", "AudioMixerShowTipsCount", count + 1);

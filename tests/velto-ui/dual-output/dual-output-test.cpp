@@ -403,5 +403,49 @@ TEST_F(DualOutputTest, TheMixerHintShowsOnceARunThreeRunsAtMostAndNotWhileTheDoc
 	EXPECT_EQ(config_get_int(global, "AudioMixerConfig", "AudioMixerShowTipsCount"), 0);
 }
 
+// The mixer's hint points at the mixer without hiding the title of any dock
+// (its buttons stay in reach), and goes once the mixer is used.
+TEST_F(DualOutputTest, TheMixerHintCoversNoDocksTitleAndGoesWhenTheMixerIsUsed)
+{
+	config_t *global = frame_test::frameApp().GlobalConfig();
+	config_set_int(global, "AudioMixerConfig", "AudioMixerShowTipsCount", 0);
+	showWithScene();
+	auto *mixer = window->findChild<QDockWidget *>(QStringLiteral("mixerDock"));
+	ASSERT_TRUE(mixer && mixer->widget());
+	mixer->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !mixer->visibleRegion().isEmpty(); }, 5s));
+	window->showDualOutputMixerTip(true);
+	QPointer<bubbletips> tip = window->MixerTip();
+	ASSERT_TRUE(tip);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return tip && tip->isVisible(); }, 5s));
+	frame_test::drainQueuedCalls();
+
+	// The bubble without the room its arrow stands in.
+	const QRect bubble = tip->frameGeometry().adjusted(0, 0, 0, -10);
+	const QRect mixerOnScreen(mixer->mapToGlobal(QPoint(0, 0)), mixer->size());
+	// The arrow, 16 pixels wide from x 17, ends on the tip's bottom edge.
+	EXPECT_TRUE(mixerOnScreen.contains(tip->frameGeometry().bottomLeft() + QPoint(17 + 8, 0)))
+		<< "it points at the mixer";
+	for (QDockWidget *dock : window->findChildren<QDockWidget *>()) {
+		if (!dock->isVisible() || dock->visibleRegion().isEmpty())
+			continue;
+		QWidget *title = dock->titleBarWidget();
+		const QRect titleOnScreen = title ? QRect(title->mapToGlobal(QPoint(0, 0)), title->size())
+						  : QRect(dock->mapToGlobal(QPoint(0, 0)), QSize(dock->width(), 24));
+		EXPECT_FALSE(bubble.intersects(titleOnScreen))
+			<< dock->objectName().toStdString() << ": bubble " << bubble.y() << ".." << bubble.bottom()
+			<< ", title " << titleOnScreen.y() << ".." << titleOnScreen.bottom();
+	}
+
+	// A press anywhere in the mixer's strips uses it.
+	QWidget *content = mixer->widget();
+	QWidget *pressed = content->childAt(content->rect().center());
+	if (!pressed)
+		pressed = content;
+	QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->rect().center());
+	QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->rect().center());
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !tip; }, 5s));
+}
+
 } // namespace
 } // namespace dual_output_test
