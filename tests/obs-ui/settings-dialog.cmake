@@ -37,7 +37,7 @@ foreach(area core output stream general audio video advanced hotkeys save)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/settings-dialog-fixture.cpp
       ${VTO_SETTINGS_DIALOG_CASES}
-    LIBS veltocast-frontend
+    LIBS veltocast-frontend vto-test-shipped-texts
     XVFB ENCODERS TIMEOUT 120)
 endforeach()
 

@@ -13,14 +13,18 @@
 
 #include <libwidgetkit/VTOCheckBox.h>
 
+#include <harness/test-env.h>
 #include <harness/window-check.h>
+#include <shipped-texts.hpp>
 
 #include <QDialogButtonBox>
 #include <QFontInfo>
+#include <QImage>
 #include <QPushButton>
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace core_layout_test {
@@ -135,6 +139,67 @@ TEST_F(SettingsLayoutTest, TheResetButtonLooksLikeTheButtonsBesideIt)
 	vto::test::WindowCheckOptions options;
 	options.keys = false; // the fixture loads no texts
 	EXPECT_EQ(vto::test::checkWindow(reset->parentWidget(), options), QStringList());
+}
+
+} // namespace core_layout_test
+
+namespace core_layout_test {
+
+// The first column of area where a pixel stands out from the area's first
+// one: where the text drawn there begins.
+int first_ink_column(const QImage &image, const QRect &area)
+{
+	const QColor ground = image.pixelColor(area.topLeft());
+	for (int x = area.left(); x <= area.right(); ++x)
+		for (int y = area.top(); y <= area.bottom(); ++y) {
+			const QColor pixel = image.pixelColor(x, y);
+			if (std::abs(pixel.red() - ground.red()) + std::abs(pixel.green() - ground.green()) +
+				    std::abs(pixel.blue() - ground.blue()) >
+			    90)
+				return x;
+		}
+	return -1;
+}
+
+// The video bit rate's label stands in a box of its own in its row; with the
+// shipped English texts its text still begins where its neighbours' do.
+TEST_F(SettingsLayoutTest, TheVideoBitRateLabelStartsWhereTheOtherStreamingLabelsDo)
+{
+	vto::test::ShippedTexts texts;
+	ASSERT_FALSE(texts.isEmpty());
+	ASSERT_TRUE(QCoreApplication::installTranslator(&texts));
+	struct Uninstall {
+		QTranslator *translator;
+		~Uninstall() { QCoreApplication::removeTranslator(translator); }
+	} uninstall{&texts};
+
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	ui->listWidget->setCurrentRow(OBSBasicSettings::OutputRow);
+	dialog->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ui->simpleOutputVBitrateLabel->isVisible(); },
+					 std::chrono::seconds(5)));
+	ASSERT_EQ(ui->simpleOutputVBitrateLabel->text(), QStringLiteral("Video bit rate"));
+
+	std::vector<QLabel *> neighbours;
+	for (int row = 0; row < ui->simpleStreamingLayout->rowCount(); ++row)
+		if (QLayoutItem *item = ui->simpleStreamingLayout->itemAt(row, QFormLayout::LabelRole))
+			if (auto *label = qobject_cast<QLabel *>(item->widget()); label && label->isVisible())
+				neighbours.push_back(label);
+	ASSERT_GE(neighbours.size(), 2u);
+
+	const QImage image = dialog->grab().toImage();
+	auto inkAt = [&](QLabel *label) {
+		return first_ink_column(image, QRect(label->mapTo(dialog.get(), QPoint(0, 0)), label->size()));
+	};
+	const int videoBitRate = inkAt(ui->simpleOutputVBitrateLabel);
+	ASSERT_GE(videoBitRate, 0);
+	for (QLabel *label : neighbours) {
+		SCOPED_TRACE(label->text().toStdString());
+		// Capitals differ by a pixel or two in where their ink begins.
+		EXPECT_NEAR(inkAt(label), videoBitRate, 2);
+	}
 }
 
 } // namespace core_layout_test
