@@ -9,6 +9,8 @@
 #include <QDockWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygon>
+#include <QRegion>
 #include <QTextDocument>
 
 namespace {
@@ -81,6 +83,14 @@ void bubbletips::updateSize()
 	const int height = int(document.size().height() + 14 + 10);
 	ui->bubbleBg->setFixedSize(k_bubble_width, height);
 	setFixedSize(k_bubble_width, ui->bubbleBg->height() + k_bubble_arrow_room);
+	// Without a compositor the translucent room around the arrow shows black
+	// over what the tip points at (a dock's title): the window is only the
+	// bubble and its arrow.
+	QRegion shape(0, 0, k_bubble_width, ui->bubbleBg->height());
+	const int arrowTop = ui->bubbleBg->height();
+	shape += QRegion(QPolygon({QPoint(arrowX, arrowTop), QPoint(arrowX + k_bubble_arrow_width, arrowTop),
+				   QPoint(arrowX + k_bubble_arrow_width / 2, arrowTop + k_bubble_arrow_height)}));
+	setMask(shape);
 	// The bottom edge is what points at the target.
 	placeAtOffset();
 }

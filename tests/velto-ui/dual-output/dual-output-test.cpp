@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QTest>
 
@@ -435,6 +436,12 @@ TEST_F(DualOutputTest, TheMixerHintCoversNoDocksTitleAndGoesWhenTheMixerIsUsed)
 		EXPECT_FALSE(bubble.intersects(titleOnScreen))
 			<< dock->objectName().toStdString() << ": bubble " << bubble.y() << ".." << bubble.bottom()
 			<< ", title " << titleOnScreen.y() << ".." << titleOnScreen.bottom();
+		// Of the tip's window only the arrow may reach into a title: the room
+		// beside it shows black where no compositor draws it see-through.
+		const QRegion shown = (tip->mask().isEmpty() ? QRegion(tip->rect()) : tip->mask())
+					      .translated(tip->frameGeometry().topLeft());
+		EXPECT_LE(shown.intersected(titleOnScreen).boundingRect().width(), 16)
+			<< dock->objectName().toStdString();
 	}
 
 	// A press anywhere in the mixer's strips uses it.
