@@ -178,13 +178,17 @@ TEST_F(BubbleTipsTest, ALeftPressOnAChildOfTheTriggerClosesItButNotOneOnItsOwnLi
 	EXPECT_EQ(clicked.size(), 1);
 	EXPECT_TRUE(closed(tip));
 
+	// A strip inside the dock's content that takes its presses itself.
+	QPushButton strip(QStringLiteral("Mute"), target);
+	strip.setGeometry(40, 0, 60, 20);
+	strip.show();
 	QPointer<bubbletips> again = show(QStringLiteral("Hint"));
 	ASSERT_TRUE(again);
 	again->setCloseTrigger(dock);
-	QTest::mouseClick(target, Qt::RightButton);
+	QTest::mouseClick(&strip, Qt::RightButton);
 	QCoreApplication::processEvents();
 	EXPECT_TRUE(again && again->isVisible()) << "only the left button closes it";
-	QTest::mouseClick(target, Qt::LeftButton);
+	QTest::mouseClick(&strip, Qt::LeftButton);
 	EXPECT_TRUE(closed(again));
 }
 
