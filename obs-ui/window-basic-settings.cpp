@@ -784,6 +784,8 @@ void OBSBasicSettings::alignFormLabels(QWidget *container)
 	else if (container == ui->widget_2)
 		for (QLabel *label : {ui->label_9, ui->label_10, ui->label_64})
 			labels.push_back(label);
+	else if (container == ui->outputPage)
+		labels.push_back(ui->simpleOutputVBitrateLabel);
 	int width = 133;
 	if (container != ui->widget_2) {
 		width = 0;
