@@ -404,6 +404,22 @@ TEST_F(YoutubeSignInTest, ARefusedForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 // The user closed the browser: the time-out ends the sign-in and says so;
 // a Cancel in the studio ends it at once without an alert. Either way the
 // listener is gone.
+// A tile of a service this studio has no channel sign-in for says so, in
+// the user's words, and adds nothing: it did nothing at all.
+TEST_F(YoutubeSignInTest, AServiceWithoutAChannelSignInSaysSoAndAddsNothing)
+{
+	vto_set_main_view(window.get());
+	if (!store->getHandler(QStringLiteral("ZIBBO")))
+		store->registerPlatformHandlers();
+	const QString notBuilt = texts.texts.value(QStringLiteral("Channels.SignIn.NotBuilt"));
+	ASSERT_TRUE(notBuilt.contains("%1"));
+	alerts.clear();
+	runCMD(QStringLiteral("ZIBBO"));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, 10s)) << why();
+	EXPECT_EQ(alerts, QStringList{notBuilt.arg("ZIBBO")});
+	EXPECT_TRUE(store->getAllChannelInfoByPlatform(QStringLiteral("ZIBBO"), ChannelType).isEmpty());
+}
+
 TEST_F(YoutubeSignInTest, ABrowserThatNeverAnswersEndsAtTheTimeOutOrAtCancel)
 {
 	youtube.setSignIn(k_channel.id, GoogleSignIn::NoAnswer);

@@ -1,9 +1,12 @@
 #include "host-api/login-info.h"
 #include "host-api/channel-signin.h"
+#include "host-api/host-api.h"
+#include "host-api/live-controls.h"
 
 #include <libjournal/journal.h>
 
 #include <QByteArray>
+#include <QDialogButtonBox>
 
 #include <map>
 #include <mutex>
@@ -105,6 +108,18 @@ void vto_channel_login_async(const VTOLoginInfo::LoginCallback &callback, const 
 	// A plug-in's own login comes first; the host signs in the services it describes.
 	if (!vto_get_login_info(name) && vto::signin::isKnown(name)) {
 		vto::signin::run(callback, name, parent);
+		return;
+	}
+	if (!vto_get_login_info(name)) {
+		// The tile was pressed: a silent no would leave the user wondering.
+		const QByteArray text = name.toUtf8();
+		vto_warn(false, k_module, __FILE__, __LINE__, 1, "no channel sign-in for \"%s\" in this studio",
+			 text.constData());
+		vto_alert_error_message(parent, QString::fromUtf8(vto_translate("Alert.Title")),
+					QString::fromUtf8(vto_translate("Channels.SignIn.NotBuilt")).arg(name),
+					QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+		if (callback)
+			callback(false, {});
 		return;
 	}
 	vto_login_async(callback, name, parent, VTOLoginInfo::UseForLogin);
