@@ -1,17 +1,14 @@
 #include "VTOAPIAfreecaTV.h"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
 #include <host-api/language-match.h>
 #include <host-api/net-url-values.h>
-#include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
-#include <libwebfetch/reply.h>
-#include <libwebfetch/webfetch.h>
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,39 +23,11 @@ constexpr const char *k_afreeca_module = "Platform/afreecaTV";
 const QString k_afreeca_korean_languages = QStringLiteral("ko;q=0.9,en;q=0.8,zh;q=0.7,ja;q=0.6");
 
 using Request = vto::http::Request;
-using Reply = vto::http::Reply;
 
 // A key or password as a debug line may show it: never any of its characters.
 QByteArray afreeca_hidden(const QString &secret)
 {
 	return secret.isEmpty() ? QByteArray("(empty)") : QByteArray("****");
-}
-
-// The receiver as the frame holds it from the request on: a null one bounds
-// nothing, and an object later built at its address is not taken for it.
-struct AfreecaReceiver {
-	explicit AfreecaReceiver(const QObject *receiver)
-		: guarded(receiver != nullptr), ref(const_cast<QObject *>(receiver))
-	{
-	}
-	bool gone() const { return guarded && !ref; }
-	bool guarded;
-	vto::QObjectPtr<QObject> ref;
-};
-
-// Runs job on the main thread while the application and the receiver both
-// live, unless the application began to exit in between.
-void afreeca_queue(const AfreecaReceiver &receiver, std::function<void()> job)
-{
-	QCoreApplication *app = QCoreApplication::instance();
-	const vto::QObjectPtr<QObject> appRef(app);
-	if (!appRef || receiver.gone())
-		return;
-	vto_async_invoke(app, [appRef, receiver, job = std::move(job)] {
-		if (!appRef || receiver.gone() || vto_get_app_exiting())
-			return;
-		job();
-	});
 }
 
 // Without a platform there is no cookie to sign in with: nothing is sent,
@@ -69,9 +38,11 @@ bool afreeca_has_platform(const VTOPlatformAfreecaTV *platform, const char *oper
 	if (platform)
 		return true;
 	log_error(false, k_afreeca_module, __FILE__, __LINE__, "%s without a platform; not sent", operation);
-	if (onFailed)
-		afreeca_queue(AfreecaReceiver(receiver),
-			      [onFailed] { onFailed(0, QByteArray(), QNetworkReply::UnknownNetworkError); });
+	vto::service::Call call;
+	call.receiver = receiver;
+	call.mainThread = true;
+	call.fail = onFailed;
+	vto::service::failWithoutSending(call, QNetworkReply::UnknownNetworkError);
 	return false;
 }
 
@@ -105,25 +76,15 @@ void VTOAPIAfreecaTV::configDefaultRequest(const VTOPlatformAfreecaTV *platform,
 	const bool english = !keepKoreanLanguage && vto_is_match_current_language(QLocale::English);
 	const QString languages = english ? vto_get_current_accept_language() : k_afreeca_korean_languages;
 	request.rawHeader("Accept-Language", languages.toUtf8());
-	request.timeout(VELTO_NET_REQUEST_TIMEOUT());
 	request.id(QStringLiteral("afreecaTV"));
-	if (receiver)
-		request.receiver(const_cast<QObject *>(receiver));
-	const AfreecaReceiver guard(receiver);
-	request.okResult([onSucceed, guard](const Reply &reply) {
-		if (!onSucceed || vto_get_app_exiting())
-			return;
-		const QByteArray body = reply.data();
-		afreeca_queue(guard, [onSucceed, body] { onSucceed(body); });
-	});
-	request.failResult([onFailed, guard](const Reply &reply) {
-		if (!onFailed || vto_get_app_exiting())
-			return;
-		const int status = reply.statusCode();
-		const QByteArray body = reply.data();
-		const QNetworkReply::NetworkError error = reply.error();
-		afreeca_queue(guard, [onFailed, status, body, error] { onFailed(status, body, error); });
-	});
+	// Its callers tell their own failures.
+	vto::service::Call call;
+	call.receiver = receiver;
+	call.mainThread = true;
+	call.ok = onSucceed;
+	call.fail = onFailed;
+	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
+	vto::service::frame(request, call);
 }
 
 void VTOAPIAfreecaTV::requestCategoryList(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
@@ -136,7 +97,7 @@ void VTOAPIAfreecaTV::requestCategoryList(const VTOPlatformAfreecaTV *platform, 
 		vto_is_match_current_language(QLocale::English) ? QStringLiteral("en_US") : QStringLiteral("ko_KR");
 	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
 	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVCategories().arg(locale))).withLog();
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void VTOAPIAfreecaTV::requestDashboradData(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
@@ -147,7 +108,7 @@ void VTOAPIAfreecaTV::requestDashboradData(const VTOPlatformAfreecaTV *platform,
 		return;
 	Request request = afreeca_request(platform, receiver, onSucceed, onFailed, true);
 	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVDashboard())).withLog();
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void VTOAPIAfreecaTV::requestMainHtml(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
@@ -158,7 +119,7 @@ void VTOAPIAfreecaTV::requestMainHtml(const VTOPlatformAfreecaTV *platform, cons
 		return;
 	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
 	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVMainHtml())).withLog();
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void VTOAPIAfreecaTV::requestUsersInfoAndChannel(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
@@ -169,7 +130,7 @@ void VTOAPIAfreecaTV::requestUsersInfoAndChannel(const VTOPlatformAfreecaTV *pla
 		return;
 	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
 	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVChannelInfo())).withLog();
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void VTOAPIAfreecaTV::requestUsersNickName(const VTOPlatformAfreecaTV *platform, const QString &userId,
@@ -179,12 +140,11 @@ void VTOAPIAfreecaTV::requestUsersNickName(const VTOPlatformAfreecaTV *platform,
 	log_info(false, k_afreeca_module, __FILE__, __LINE__, "requestUsersNickName start");
 	if (!afreeca_has_platform(platform, "requestUsersNickName", receiver, onFailed))
 		return;
-	// The id is one path segment: a "/", "?" or "#" in it cannot reach another address.
-	const QString encodedId = QString::fromLatin1(QUrl::toPercentEncoding(userId));
+	const QString encodedId = vto::service::pathSegment(userId);
 	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
 	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVUserNick().arg(encodedId)));
 	VTOAPICommon::maskingUrlKeys(request, {encodedId, userId});
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void VTOAPIAfreecaTV::updateLiveInfo(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
@@ -209,7 +169,7 @@ void VTOAPIAfreecaTV::updateLiveInfo(const VTOPlatformAfreecaTV *platform, const
 	};
 	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
 	request.method(Request::Post).url(QUrl(g_vtoAfreecaTVUpdate())).form(form).withLog();
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 QString VTOAPIAfreecaTV::getFirstMatch(const QString &text, const QString &pattern)

@@ -186,6 +186,19 @@ void VTOLiveInfoAfreecaTV::showEvent(QShowEvent *event)
 		return;
 	}
 	showLoading(content());
+	// A turn later: the modal loop's pass that runs a Cancel queued on the
+	// show would still run an answer already queued, before exec returns.
+	QMetaObject::invokeMethod(this, &VTOLiveInfoAfreecaTV::loadDashboard, Qt::QueuedConnection);
+	VTOLiveInfoBase::showEvent(event);
+}
+
+void VTOLiveInfoAfreecaTV::loadDashboard()
+{
+	// Closed before its load began: the platform's record stays as it was.
+	if (!isVisible() || !m_platform) {
+		hideLoading();
+		return;
+	}
 	QPointer<VTOLiveInfoAfreecaTV> self(this);
 	m_platform->requestDashborad(
 		[self](bool ok) {
@@ -200,7 +213,6 @@ void VTOLiveInfoAfreecaTV::showEvent(QShowEvent *event)
 				self->reject();
 		},
 		this, false);
-	VTOLiveInfoBase::showEvent(event);
 }
 
 void VTOLiveInfoAfreecaTV::titleEdited()

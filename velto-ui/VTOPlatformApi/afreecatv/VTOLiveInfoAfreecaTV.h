@@ -32,6 +32,7 @@ private slots:
 private:
 	struct Form;
 
+	void loadDashboard();
 	void saveDateWhenClickButton();
 	void updateOkState();
 

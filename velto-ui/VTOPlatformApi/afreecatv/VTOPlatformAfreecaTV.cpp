@@ -10,6 +10,7 @@
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
 #include "main/studio-widget.hpp"
@@ -63,10 +64,7 @@ VTOErrorHandler::ExtraData aftv_extra(const QString &url,
 QVariantMap aftv_refresh_failure(const QVariantMap &srcInfo, int statusCode, const QByteArray &body,
 				 QNetworkReply::NetworkError error, const QString &url)
 {
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = statusCode;
-	net.networkError = int(error);
-	net.body = body;
+	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, error);
 	const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
 		net, aftv_platform_name(), QString(), aftv_extra(url, QString::fromLatin1(VTOErrPhaseLogin)));
 	QVariantMap record = srcInfo;
@@ -108,10 +106,7 @@ VTOErrorHandler::RetData aftv_show_network_alert(int statusCode, int networkErro
 						 QWidget *parent)
 {
 	VTOErrorHandler *handler = VTOErrorHandler::instance();
-	VTOErrorHandler::NetworkData net;
-	net.statusCode = statusCode;
-	net.networkError = networkError;
-	net.body = body;
+	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, networkError);
 	VTOErrorHandler::RetData matched = handler->getAlertString(net, aftv_platform_name(), QString(), extra);
 	if (!matched.isExactMatch)
 		return handler->showAlert(net, aftv_platform_name(), customErrName, extra, parent);
