@@ -31,7 +31,7 @@ struct TorvuShoppingFrameAccess {
 			API::VTOAPITorvuShoppingUrlType type = API::VTOGetLivingInfo)
 	{
 		API::getJson(platform, API::Url{QUrl(API::getServiceUrl(path)), QString()}, type, ok, fail, receiver,
-			     {}, {}, {}, useToken, properties, false, false);
+			     {}, {}, {}, useToken, properties, false);
 	}
 	static void remove(API::Platform *platform, const QString &path, const API::OkCallback &ok,
 			   const API::FailCallback &fail, const QObject *receiver)

@@ -12,10 +12,13 @@
 #include <host-api/device-id.h>
 #include <host-api/net-url-values.h>
 #include <libwebfetch/reply.h>
-#include <libwebfetch/requests.h>
 #include <libwebfetch/webfetch.h>
 
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QWidget>
+
+#include <memory>
 
 using namespace torvushopping;
 using Request = vto::http::Request;
@@ -30,8 +33,7 @@ QString withoutQuery(const QString &address)
 	return address.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
 }
 
-Request downloadRequest(const QString &url, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &receiverCheck,
-			const QObject *receiver, int timeout)
+Request downloadRequest(const QString &url)
 {
 	Request request(Request::ExcludeDefaultHeaders);
 	request.url(QUrl(url, QUrl::TolerantMode));
@@ -40,12 +42,29 @@ Request downloadRequest(const QString &url, const VTOTorvuShoppingLIVEAPI::Recei
 	request.withLog(vto_masking_person_info(url));
 	request.saveFileNamePrefix(QStringLiteral("TorvuShoppingLIVE-"));
 	request.saveDir(torvuShoppingCacheDir());
-	if (receiver)
-		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
-	// A negative time-out leaves the library's own.
-	if (timeout >= 0)
-		request.timeout(timeout);
+	request.id(QString::fromLatin1(k_request_id));
 	return request;
+}
+
+// A negative time-out leaves the library's own.
+int downloadTimeout(int timeout)
+{
+	return timeout >= 0 ? timeout : vto::http::standardTimeout();
+}
+
+// The reply's JSON object; a JSON value that is no object is an illegal value.
+bool readObject(const QByteArray &body, QJsonObject &object, QJsonParseError &error)
+{
+	error = QJsonParseError{};
+	const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+	if (error.error == QJsonParseError::NoError && !document.isObject()) {
+		error.error = QJsonParseError::IllegalValue;
+		error.offset = 0;
+	}
+	if (error.error != QJsonParseError::NoError)
+		return false;
+	object = document.object();
+	return true;
 }
 
 } // namespace
@@ -75,65 +94,56 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 	setUserAgent(request);
 	request.jsonContentType();
 	request.withLog(QString());
-	if (receiver)
-		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
 
-	request.objectOkResult(
-		[platform, callback, receiver, receiverCheck](const Reply &reply, const QJsonObject &object) {
-			const QString rotated = QString::fromUtf8(reply.rawHeader(k_header_auth));
-			vto_log_add_secret(rotated.toStdString());
-			const QByteArray body = reply.data();
-			const int status = reply.statusCode();
-			VTOTorvuShoppingLIVEDataManager::instance()->downloadImage(
-				platform, json_string_value(object, QStringLiteral("profileImageUrl")),
-				[object, rotated, body, status, callback](bool ok, const QString &path) {
-					log_info(false, k_log_module, __FILE__, __LINE__,
-						 "Torvu Shopping Live refresh token and get user info success and "
-						 "image download succeed:%d",
-						 ok ? 1 : 0);
-					TorvuShoppingUserInfo user(object);
-					user.profileImagePath = ok ? path : QString();
-					user.accessToken = rotated;
-					if (callback)
-						callback(VTOSuccess, user, body, status, QNetworkReply::NoError);
-				},
-				receiver, receiverCheck, VELTO_NET_REQUEST_TIMEOUT());
-		},
-		[callback, receiver, receiverCheck](const Reply &reply, const QJsonParseError &error) {
+	const auto answered = [platform, callback, receiver, receiverCheck](const Reply &reply) {
+		const QByteArray body = reply.data();
+		const int status = reply.statusCode();
+		QJsonObject object;
+		QJsonParseError error;
+		if (!readObject(body, object, error)) {
 			const QByteArray reason = error.errorString().toUtf8();
 			log_error(false, k_log_module, __FILE__, __LINE__,
 				  "Torvu Shopping Live refresh token and get user info failed, reason: %s",
 				  reason.constData());
-			const QByteArray body = reply.data();
-			const int status = reply.statusCode();
-			const QNetworkReply::NetworkError networkError = reply.error();
-			postToMain(receiver, receiverCheck, [] {
-				VTOErrorHandler::ExtraData extra;
-				extra.urlPath = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_REFRESH_TOKEN_ACT();
-				VTOErrorHandler::instance()->showAlertByVeltoCode(
-					VTOErrorHandler::k_code_temp_error, QString::fromLatin1(k_service_name),
-					QStringLiteral("TempErrorTryAgain"), extra, nullptr);
-			});
+			VTOErrorHandler::ExtraData extra;
+			extra.urlPath = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_REFRESH_TOKEN_ACT();
+			VTOErrorHandler::instance()->showAlertByVeltoCode(
+				VTOErrorHandler::k_code_temp_error, QString::fromLatin1(k_service_name),
+				QStringLiteral("TempErrorTryAgain"), extra, nullptr);
 			if (callback)
-				postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
-					callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
-				});
-		});
-	request.failResult([callback, receiver, receiverCheck](const Reply &reply) {
-		const QByteArray body = reply.data();
-		const int status = reply.statusCode();
-		const QNetworkReply::NetworkError networkError = reply.error();
+				callback(VTOFailed, TorvuShoppingUserInfo(), body, status, reply.error());
+			return;
+		}
+		const QString rotated = QString::fromUtf8(reply.rawHeader(k_header_auth));
+		vto_log_add_secret(rotated.toStdString());
+		VTOTorvuShoppingLIVEDataManager::instance()->downloadImage(
+			platform, json_string_value(object, QStringLiteral("profileImageUrl")),
+			[object, rotated, body, status, callback](bool ok, const QString &path) {
+				log_info(false, k_log_module, __FILE__, __LINE__,
+					 "Torvu Shopping Live refresh token and get user info success and "
+					 "image download succeed:%d",
+					 ok ? 1 : 0);
+				TorvuShoppingUserInfo user(object);
+				user.profileImagePath = ok ? path : QString();
+				user.accessToken = rotated;
+				if (callback)
+					callback(VTOSuccess, user, body, status, QNetworkReply::NoError);
+			},
+			receiver, receiverCheck, VELTO_NET_REQUEST_TIMEOUT());
+	};
+	const auto failed = [callback](int status, const QByteArray &body, QNetworkReply::NetworkError networkError) {
+		if (callback)
+			callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
+	};
+	vto::service::Call call = frameCall(receiver, receiverCheck, answered, failed, vto::http::standardTimeout());
+	call.log = [](const QString &, const Reply &reply) {
 		// The body is masked by the journal like every record; it holds no token of ours.
 		log_error(false, k_log_module, __FILE__, __LINE__,
 			  "Torvu Shopping Live refresh token and get user info failed, networkError: %d, statusCode: "
 			  "%d, data: %s",
-			  int(networkError), status, body.constData());
-		if (callback)
-			postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
-				callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
-			});
-	});
-	vto::http::request(request);
+			  int(reply.error()), reply.statusCode(), reply.data().constData());
+	};
+	vto::service::send(request, call);
 }
 
 void VTOTorvuShoppingLIVEAPI::getStoreLoginUrl(const QWidget *widget, const std::function<void(const QString &)> &ok,
@@ -148,40 +158,40 @@ void VTOTorvuShoppingLIVEAPI::getStoreLoginUrl(const QWidget *widget, const std:
 	addRoutingHeader(request);
 	setUserAgent(request);
 	request.jsonContentType();
-	if (widget)
-		request.receiver(const_cast<QWidget *>(widget));
 	request.withLog(QString());
 	request.id(QString::fromLatin1(k_request_id));
 
-	auto refuse = [widget, fail](const QByteArray &body) {
+	const auto refuse = [fail](const QByteArray &body) {
 		if (fail)
-			postToMain(widget, {}, [fail, body] { fail(body); });
+			fail(body);
 	};
-	request.objectOkResult(
-		[widget, ok, refuse](const Reply &reply, const QJsonObject &object) {
-			const QString address = json_string_value(object, QStringLiteral("quillBayLoginUrl"));
-			if (!address.isEmpty() && (address.startsWith(QLatin1String("http://")) ||
-						   address.startsWith(QLatin1String("https://")))) {
-				if (ok)
-					postToMain(widget, {}, [ok, address] { ok(address); });
-				return;
-			}
-			const QByteArray shown = withoutQuery(address).toUtf8();
-			log_error(false, k_log_module, __FILE__, __LINE__,
-				  "Torvu Shopping Live get store login url failed, invalid login url: %s",
-				  shown.constData());
-			refuse(reply.data());
-		},
-		[refuse](const Reply &reply, const QJsonParseError &) {
+	const auto answered = [ok, refuse](const Reply &reply) {
+		QJsonObject object;
+		QJsonParseError error;
+		if (!readObject(reply.data(), object, error)) {
 			log_error(false, k_log_module, __FILE__, __LINE__,
 				  "Torvu Shopping Live get store login url failed");
 			refuse(reply.data());
-		});
-	request.failResult([refuse](const Reply &reply) {
-		log_error(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live get store login url failed");
+			return;
+		}
+		const QString address = json_string_value(object, QStringLiteral("quillBayLoginUrl"));
+		if (!address.isEmpty() &&
+		    (address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://")))) {
+			if (ok)
+				ok(address);
+			return;
+		}
+		const QByteArray shown = withoutQuery(address).toUtf8();
+		log_error(false, k_log_module, __FILE__, __LINE__,
+			  "Torvu Shopping Live get store login url failed, invalid login url: %s", shown.constData());
 		refuse(reply.data());
-	});
-	vto::http::request(request);
+	};
+	const auto failed = [refuse](int, const QByteArray &body, QNetworkReply::NetworkError) { refuse(body); };
+	vto::service::Call call = frameCall(widget, {}, answered, failed, vto::http::standardTimeout());
+	call.log = [](const QString &, const Reply &) {
+		log_error(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live get store login url failed");
+	};
+	vto::service::send(request, call);
 }
 
 void VTOTorvuShoppingLIVEAPI::logoutTorvuShopping(const Platform *platform, const QString &accessToken, const QObject *)
@@ -193,47 +203,73 @@ void VTOTorvuShoppingLIVEAPI::logoutTorvuShopping(const Platform *platform, cons
 	addTokenHeaders(request, accessToken, platform ? platform->getDeviceId() : QString());
 	addRoutingHeader(request);
 	setUserAgent(request);
-	request.okResult([](const Reply &) {
-		log_info(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live delete token success");
-	});
-	request.failResult([](const Reply &) {
+	vto::service::Call call = frameCall(
+		nullptr, {},
+		[](const Reply &) {
+			log_info(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live delete token success");
+		},
+		{}, vto::http::standardTimeout());
+	call.log = [](const QString &, const Reply &) {
 		log_info(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live delete token failed");
-	});
-	vto::http::request(request);
+	};
+	vto::service::send(request, call);
 }
 
 void VTOTorvuShoppingLIVEAPI::downloadImage(const Platform *, const QString &url, const ImageCallback &callback,
 					    const QObject *receiver, const ReceiverCheck &receiverCheck, int timeout)
 {
-	Request request = downloadRequest(url, receiverCheck, receiver, timeout);
-	request.id(QString::fromLatin1(k_request_id));
-	request.okResult([callback, receiver, receiverCheck](const Reply &reply) {
-		const QString path = reply.downloadFilePath();
-		if (callback)
-			postToMain(receiver, receiverCheck, [callback, path] { callback(true, path); });
-	});
-	request.failResult([callback, receiver, receiverCheck](const Reply &) {
-		if (callback)
-			postToMain(receiver, receiverCheck, [callback] { callback(false, QString()); });
-	});
-	vto::http::request(request);
+	vto::service::send(downloadRequest(url),
+			   frameCall(
+				   receiver, receiverCheck,
+				   [callback](const Reply &reply) {
+					   if (callback)
+						   callback(true, reply.downloadFilePath());
+				   },
+				   [callback](int, const QByteArray &, QNetworkReply::NetworkError) {
+					   if (callback)
+						   callback(false, QString());
+				   },
+				   downloadTimeout(timeout)));
 }
 
 void VTOTorvuShoppingLIVEAPI::downloadImages(const Platform *, const QList<QString> &urls,
 					     const ImagesCallback &callback, const QObject *receiver,
 					     const ReceiverCheck &receiverCheck, int timeout)
 {
-	vto::http::Requests batch;
-	for (const QString &url : urls)
-		batch.add(downloadRequest(url, receiverCheck, receiver, timeout));
-	if (receiver)
-		batch.receiver(const_cast<QObject *>(receiver));
-	batch.results([callback, receiver, receiverCheck](const vto::http::Replies &replies) {
+	// One answer for the whole list, in its order, once every download has answered.
+	struct Batch {
 		QList<std::pair<bool, QString>> results;
-		for (const Reply &reply : replies)
-			results.append({reply.isDownloadOk(), reply.downloadFilePath()});
-		if (callback)
-			postToMain(receiver, receiverCheck, [callback, results] { callback(results); });
-	});
-	vto::http::requests(batch);
+		qsizetype remaining = 0;
+	};
+	auto batch = std::make_shared<Batch>();
+	batch->results.resize(urls.size());
+	batch->remaining = urls.size();
+	const auto answer = [batch, callback](qsizetype index, bool ok, const QString &path) {
+		batch->results[index] = {ok, path};
+		if (--batch->remaining == 0 && callback)
+			callback(batch->results);
+	};
+	if (urls.isEmpty()) {
+		// Nothing to fetch: the empty answer still comes later, where answers go.
+		vto::service::Call call = frameCall(
+			receiver, receiverCheck, {},
+			[callback](int, const QByteArray &, QNetworkReply::NetworkError) {
+				if (callback)
+					callback({});
+			},
+			0);
+		vto::service::failWithoutSending(call, QNetworkReply::NoError);
+		return;
+	}
+	for (qsizetype i = 0; i < urls.size(); ++i)
+		vto::service::send(downloadRequest(urls.at(i)),
+				   frameCall(
+					   receiver, receiverCheck,
+					   [answer, i](const Reply &reply) {
+						   answer(i, reply.isDownloadOk(), reply.downloadFilePath());
+					   },
+					   [answer, i](int, const QByteArray &, QNetworkReply::NetworkError) {
+						   answer(i, false, QString());
+					   },
+					   downloadTimeout(timeout)));
 }

@@ -1,9 +1,12 @@
 #pragma once
 // What the client's call files share: the module name, the fixed request
-// values and the guarded delivery to the main thread.
+// values and the frame its requests go through.
 
 #include "VTOTorvuShoppingLIVEAPI.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
+
+#include <libwebfetch/reply.h>
 #include <libwebfetch/request.h>
 
 #include <functional>
@@ -17,13 +20,14 @@ inline constexpr const char k_header_auth[] = "X-LIVE-COMMERCE-AUTH";
 inline constexpr const char k_header_device[] = "X-LIVE-COMMERCE-DEVICE-ID";
 inline constexpr const char k_header_routing[] = "apigw-routing-key";
 
-// Runs fn on the main thread while the application and the receiver live
-// and check accepts it, both when posting and when it runs. A null receiver
-// needs only the application.
-void postToMain(const QObject *receiver, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check, std::function<void()> fn);
+// Whether check accepts the receiver; a null receiver or check accepts.
+bool accepts(const QObject *receiver, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check);
 
-// The HTTP layer's receiver check from the client's one.
-vto::http::Request::ReceiverCheck httpCheck(const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check);
+// The services' frame for one of the client's requests: ok and fail run on
+// the main thread, and not once the receiver is gone or check refuses it.
+vto::service::Call frameCall(const QObject *receiver, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check,
+			     std::function<void(const vto::http::Reply &)> ok, vto::service::FailCallback fail,
+			     int timeoutMs);
 
 // Token and device headers from the platform; both are kept out of every log.
 void addTokenHeaders(vto::http::Request &request, const QString &token, const QString &deviceId);

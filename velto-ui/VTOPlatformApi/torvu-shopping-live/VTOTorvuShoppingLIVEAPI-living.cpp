@@ -18,11 +18,7 @@ using API = VTOTorvuShoppingLIVEAPI;
 
 namespace {
 
-// An id fills one path segment: a "/", "?" or "#" in it cannot reach another address.
-QString segment(const QString &id)
-{
-	return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
+using vto::service::pathSegment;
 
 API::Url pathUrl(const QString &path)
 {
@@ -56,7 +52,7 @@ void VTOTorvuShoppingLIVEAPI::getLivingInfo(Platform *platform, const QString &i
 					    const LivingInfoCallback &callback, const QObject *receiver,
 					    const ReceiverCheck &receiverCheck)
 {
-	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_GET_LIVING_INFO_ACT().arg(segment(id), 0,
+	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_GET_LIVING_INFO_ACT().arg(pathSegment(id), 0,
 												    QLatin1Char(' '));
 	getJson(
 		platform, pathUrl(path), VTOGetLivingInfo,
@@ -69,7 +65,7 @@ void VTOTorvuShoppingLIVEAPI::getLivingInfo(Platform *platform, const QString &i
 				callback(kind, TorvuShoppingLivingInfo());
 		},
 		receiverOrPlatform(receiver, platform), receiverCheck, {}, {}, true,
-		silentFailure ? silentMap() : ApiProperties(), false, false);
+		silentFailure ? silentMap() : ApiProperties(), false);
 }
 
 void VTOTorvuShoppingLIVEAPI::getLivingInfo(Platform *platform, bool silentFailure, const LivingInfoCallback &callback,
@@ -101,7 +97,7 @@ void VTOTorvuShoppingLIVEAPI::createScheduleLiving(Platform *platform, const QSt
 						   const ReceiverCheck &receiverCheck)
 {
 	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_CREATE_SCHEDULE_LIVING_ACT().arg(
-		segment(scheduleId), 0, QLatin1Char(' '));
+		pathSegment(scheduleId), 0, QLatin1Char(' '));
 	customJson(
 		platform, pathUrl(path), VTOCreateScheduleLiving,
 		[callback](const QJsonDocument &document) {
@@ -119,8 +115,8 @@ void VTOTorvuShoppingLIVEAPI::updateNowLiving(Platform *platform, const QString 
 					      const UpdateLivingCallback &callback, const QObject *receiver,
 					      const ReceiverCheck &receiverCheck)
 {
-	const QString path =
-		VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_UPDATE_LIVING_ACT().arg(segment(id), 0, QLatin1Char(' '));
+	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_UPDATE_LIVING_ACT().arg(pathSegment(id), 0,
+												  QLatin1Char(' '));
 	putJson(
 		platform, pathUrl(path), body, VTOUpdateNowLiving,
 		[callback](const QJsonDocument &) {
@@ -138,8 +134,8 @@ void VTOTorvuShoppingLIVEAPI::updateScheduleInfo(Platform *platform, const QStri
 						 const UpdateScheduleCallback &callback, const QObject *receiver,
 						 const ReceiverCheck &receiverCheck)
 {
-	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_UPDATE_LIVING_ACT().arg(segment(scheduleId),
-												  0, QLatin1Char(' '));
+	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_UPDATE_LIVING_ACT().arg(
+		pathSegment(scheduleId), 0, QLatin1Char(' '));
 	putJson(
 		platform, pathUrl(path), body, VTOUpdateScheduleLiving,
 		[callback](const QJsonDocument &document) {
@@ -158,7 +154,7 @@ void VTOTorvuShoppingLIVEAPI::stopLiving(const Platform *platform, bool isReal,
 					 const ReceiverCheck &receiverCheck)
 {
 	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_STOP_LIVING_ACT()
-				     .arg(segment(livingId(platform)), 0, QLatin1Char(' '))
+				     .arg(pathSegment(livingId(platform)), 0, QLatin1Char(' '))
 				     .arg(QString::number(isReal ? 1 : 0), 0, QLatin1Char(' '));
 	vto::http::Request request(vto::http::Request::ExcludeDefaultHeaders);
 	request.method(QByteArrayLiteral("PATCH"));
@@ -168,23 +164,22 @@ void VTOTorvuShoppingLIVEAPI::stopLiving(const Platform *platform, bool isReal,
 			platform ? platform->getDeviceId() : QString());
 	addRoutingHeader(request);
 	setUserAgent(request);
-	request.workInMainThread();
 	request.withLog(QString());
-	if (receiver)
-		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
-	request.okResult([callback](const vto::http::Reply &) {
-		log_info(false, k_log_module, __FILE__, __LINE__,
-			 "Torvu Shopping Live stop torvushopping living success");
-		if (callback)
-			callback(true);
-	});
-	request.failResult([callback](const vto::http::Reply &) {
-		log_info(false, k_log_module, __FILE__, __LINE__,
-			 "Torvu Shopping Live stop torvushopping living failed");
-		if (callback)
-			callback(false);
-	});
-	vto::http::request(request);
+	vto::service::send(request, frameCall(
+					    receiver, receiverCheck,
+					    [callback](const vto::http::Reply &) {
+						    log_info(false, k_log_module, __FILE__, __LINE__,
+							     "Torvu Shopping Live stop torvushopping living success");
+						    if (callback)
+							    callback(true);
+					    },
+					    [callback](int, const QByteArray &, QNetworkReply::NetworkError) {
+						    log_info(false, k_log_module, __FILE__, __LINE__,
+							     "Torvu Shopping Live stop torvushopping living failed");
+						    if (callback)
+							    callback(false);
+					    },
+					    vto::http::standardTimeout()));
 }
 
 void VTOTorvuShoppingLIVEAPI::getScheduleList(Platform *platform, int page, bool silentFailure,
@@ -213,7 +208,7 @@ void VTOTorvuShoppingLIVEAPI::getScheduleList(Platform *platform, int page, bool
 				callback(kind, {}, 0, 0, reply);
 		},
 		receiverOrPlatform(receiver, platform), receiverCheck, {}, params, true,
-		silentFailure ? fullySilentMap() : ApiProperties(), false, true);
+		silentFailure ? fullySilentMap() : ApiProperties(), false);
 }
 
 void VTOTorvuShoppingLIVEAPI::sendNoticeRequest(Platform *platform, const QJsonObject &body, const QObject *receiver,
@@ -229,11 +224,11 @@ void VTOTorvuShoppingLIVEAPI::sendPushNotification(Platform *platform, const QOb
 						   const FailCallback &fail, const ReceiverCheck &receiverCheck)
 {
 	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_PSUH_NOTIFICATION_ACT().arg(
-		segment(livingId(platform)), 0, QLatin1Char(' '));
+		pathSegment(livingId(platform)), 0, QLatin1Char(' '));
 	// The caller offers its own Retry for a failed push; the frame's alert
 	// would come first and leave the caller a failure already handled.
 	const ApiProperties ownAlert{{VTOFailed, {{QLatin1String(ApiPropertyShowAlert), false}}}};
 	getJson(platform, pathUrl(path), VTOSendPushNotification, ok, fail, receiverOrPlatform(receiver, platform),
 		receiverCheck, {}, {{QStringLiteral("categoryType"), QStringLiteral("LIVE_ONAIR")}}, true, ownAlert,
-		true, false);
+		true);
 }

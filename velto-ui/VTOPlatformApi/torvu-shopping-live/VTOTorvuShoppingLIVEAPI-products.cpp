@@ -100,7 +100,7 @@ void VTOTorvuShoppingLIVEAPI::getCategoryList(Platform *platform, const Category
 			if (callback)
 				callback(kind, {});
 		},
-		catalogueReceiver(receiver, platform), receiverCheck, {}, {}, true, {}, false, false);
+		catalogueReceiver(receiver, platform), receiverCheck, {}, {}, true, {}, false);
 }
 
 void VTOTorvuShoppingLIVEAPI::getSelectiveAccountStores(Platform *platform, const StoresCallback &callback,
@@ -121,7 +121,7 @@ void VTOTorvuShoppingLIVEAPI::getSelectiveAccountStores(Platform *platform, cons
 			if (callback)
 				callback(false, {});
 		},
-		catalogueReceiver(receiver, platform), receiverCheck, {}, {}, true, catalogueAlertFree(), false, false);
+		catalogueReceiver(receiver, platform), receiverCheck, {}, {}, true, catalogueAlertFree(), false);
 }
 
 vto::http::Request VTOTorvuShoppingLIVEAPI::storeChannelProductSearch(Platform *platform, const QString &channelNo,
@@ -135,11 +135,11 @@ vto::http::Request VTOTorvuShoppingLIVEAPI::storeChannelProductSearch(Platform *
 		params.insert(QStringLiteral("productName"), productName);
 	// The channel number fills one path segment: nothing in it reaches another address.
 	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_STORE_CHANNEL_PRODUCT_SEARCH_ACT().arg(
-		QString::fromLatin1(QUrl::toPercentEncoding(channelNo)));
+		vto::service::pathSegment(channelNo));
 	return getJson(platform, catalogueUrl(path), VTOStoreChannelProductSearch,
 		       cataloguePageReader(callback, pageSize), cataloguePageFailure(callback),
 		       catalogueReceiver(receiver, platform), receiverCheck, {}, params, true, catalogueAlertFree(),
-		       false, false);
+		       false);
 }
 
 void VTOTorvuShoppingLIVEAPI::productSearchByTag(Platform *platform, const QString &query, int page, int pageSize,
@@ -151,8 +151,7 @@ void VTOTorvuShoppingLIVEAPI::productSearchByTag(Platform *platform, const QStri
 				 {QStringLiteral("pageSize"), pageSize}};
 	getJson(platform, catalogueUrl(VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_PRODUCT_SEARCH_BY_TAG_ACT()),
 		VTOProductSearchByTag, cataloguePageReader(callback, pageSize), cataloguePageFailure(callback),
-		catalogueReceiver(receiver, platform), receiverCheck, {}, params, true, catalogueAlertFree(), false,
-		false);
+		catalogueReceiver(receiver, platform), receiverCheck, {}, params, true, catalogueAlertFree(), false);
 }
 
 void VTOTorvuShoppingLIVEAPI::productSearchByUrl(Platform *platform, const QString &url,
@@ -174,7 +173,7 @@ void VTOTorvuShoppingLIVEAPI::productSearchByUrl(Platform *platform, const QStri
 				callback(false, false, ProductInfo());
 		},
 		catalogueReceiver(receiver, platform), receiverCheck, {}, {{QStringLiteral("url"), url}}, true,
-		catalogueAlertFree(), false, false);
+		catalogueAlertFree(), false);
 }
 
 vto::http::Request VTOTorvuShoppingLIVEAPI::productSearchByProductNos(Platform *platform, VTOProductType type,
@@ -208,7 +207,7 @@ vto::http::Request VTOTorvuShoppingLIVEAPI::productSearchByProductNos(Platform *
 				callback(false, type, {});
 		},
 		catalogueReceiver(receiver, platform), receiverCheck, {},
-		{{QStringLiteral("productNos"), numbers.join(u',')}}, true, catalogueAlertFree(), false, false);
+		{{QStringLiteral("productNos"), numbers.join(u',')}}, true, catalogueAlertFree(), false);
 }
 
 vto::http::Request VTOTorvuShoppingLIVEAPI::productSearchByProductNos(Platform *platform, VTOProductType type,

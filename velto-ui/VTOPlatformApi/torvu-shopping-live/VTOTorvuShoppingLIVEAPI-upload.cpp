@@ -45,7 +45,7 @@ void VTOTorvuShoppingLIVEAPI::uploadImage(Platform *platform, const QString &ima
 {
 	const QString broadcasterId = platform ? platform->userInfo().broadcasterId : QString();
 	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_GET_SEESION_KEY_ACT();
-	const QString encodedId = QString::fromLatin1(QUrl::toPercentEncoding(broadcasterId));
+	const QString encodedId = vto::service::pathSegment(broadcasterId);
 	Url url{serviceUrl(path.arg(encodedId, 0, QLatin1Char(' '))), QString()};
 	url.logText = serviceUrl(path.arg(vto_masking_person_info(broadcasterId), 0, QLatin1Char(' ')))
 			      .toString(QUrl::RemoveQuery);
@@ -72,7 +72,7 @@ void VTOTorvuShoppingLIVEAPI::uploadImage(Platform *platform, const QString &ima
 			if (callback)
 				callback(kind, QString(), body);
 		},
-		stepReceiver, receiverCheck, {}, {}, true, {}, false, false);
+		stepReceiver, receiverCheck, {}, {}, true, {}, false);
 }
 
 void VTOTorvuShoppingLIVEAPI::uploadLocalImage(const Platform *platform, const QString &uploadUrl,
@@ -98,9 +98,14 @@ void VTOTorvuShoppingLIVEAPI::uploadLocalImage(const Platform *platform, const Q
 		log_error(false, k_log_module, __FILE__, __LINE__,
 			  "Torvu Shopping LIVE upload image refused: the uploader is no https address (scheme \"%s\")",
 			  scheme.constData());
-		if (callback)
-			postToMain(receiver, receiverCheck,
-				   [callback] { callback(VTOFailed, QString(), QByteArray()); });
+		vto::service::Call refused = frameCall(
+			receiver, receiverCheck, {},
+			[callback](int, const QByteArray &, QNetworkReply::NetworkError) {
+				if (callback)
+					callback(VTOFailed, QString(), QByteArray());
+			},
+			0);
+		vto::service::failWithoutSending(refused, QNetworkReply::ProtocolUnknownError);
 		return;
 	}
 
@@ -112,26 +117,21 @@ void VTOTorvuShoppingLIVEAPI::uploadLocalImage(const Platform *platform, const Q
 	request.id(QString::fromLatin1(k_request_id));
 	request.form(QStringLiteral("image"), imagePath, true);
 	request.form(QStringLiteral("userId"), platform ? platform->userInfo().broadcasterId : QString(), false);
-	if (receiver)
-		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
-	request.okResult([callback, deliveryUrl, receiver, receiverCheck](const Reply &reply) {
+	const auto answered = [callback, deliveryUrl](const Reply &reply) {
 		const QByteArray body = reply.data();
 		const QString path = uploaded_path(body);
 		if (!callback)
 			return;
 		if (path.isEmpty()) {
-			postToMain(receiver, receiverCheck, [callback, body] { callback(VTOFailed, QString(), body); });
+			callback(VTOFailed, QString(), body);
 			return;
 		}
-		const QString imageUrl = QStringLiteral("%1/%2").arg(deliveryUrl, path);
-		postToMain(receiver, receiverCheck,
-			   [callback, imageUrl, body] { callback(VTOSuccess, imageUrl, body); });
-	});
-	request.failResult([callback, receiver, receiverCheck](const Reply &reply) {
+		callback(VTOSuccess, QStringLiteral("%1/%2").arg(deliveryUrl, path), body);
+	};
+	const auto failed = [callback](int, const QByteArray &body, QNetworkReply::NetworkError) {
 		log_error(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping LIVE upload image failed");
-		const QByteArray body = reply.data();
 		if (callback)
-			postToMain(receiver, receiverCheck, [callback, body] { callback(VTOFailed, QString(), body); });
-	});
-	vto::http::request(request);
+			callback(VTOFailed, QString(), body);
+	};
+	vto::service::send(request, frameCall(receiver, receiverCheck, answered, failed, vto::http::standardTimeout()));
 }

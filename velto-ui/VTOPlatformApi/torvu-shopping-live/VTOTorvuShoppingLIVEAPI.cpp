@@ -26,33 +26,31 @@ using Reply = vto::http::Reply;
 
 namespace torvushopping {
 
-void postToMain(const QObject *receiver, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check, std::function<void()> fn)
+bool accepts(const QObject *receiver, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check)
 {
-	QCoreApplication *app = QCoreApplication::instance();
-	const vto::QObjectPtr<QObject> appRef(app);
-	const bool hasReceiver = receiver != nullptr;
-	const vto::QObjectPtr<QObject> receiverRef(const_cast<QObject *>(receiver));
-	auto alive = [appRef, hasReceiver, receiverRef, check] {
-		if (!appRef)
-			return false;
-		if (!hasReceiver)
-			return true;
-		QObject *object = receiverRef.get();
-		return object && (!check || check(object));
-	};
-	if (!alive())
-		return;
-	vto_async_invoke(app, [alive, fn = std::move(fn)] {
-		if (alive())
-			fn();
-	});
+	return !receiver || !check || check(receiver);
 }
 
-Request::ReceiverCheck httpCheck(const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check)
+vto::service::Call frameCall(const QObject *receiver, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check,
+			     std::function<void(const Reply &)> ok, vto::service::FailCallback fail, int timeoutMs)
 {
-	if (!check)
-		return {};
-	return [check](QObject *object) { return check(object); };
+	vto::service::Call call;
+	call.receiver = receiver;
+	call.mainThread = true;
+	call.timeoutMs = timeoutMs;
+	// The frame has made sure the receiver still lives when these run.
+	if (ok)
+		call.okReply = [receiver, check, ok = std::move(ok)](const Reply &reply) {
+			if (accepts(receiver, check))
+				ok(reply);
+		};
+	if (fail)
+		call.fail = [receiver, check, fail = std::move(fail)](int status, const QByteArray &body,
+								      QNetworkReply::NetworkError error) {
+			if (accepts(receiver, check))
+				fail(status, body, error);
+		};
+	return call;
 }
 
 void addTokenHeaders(Request &request, const QString &token, const QString &deviceId)
@@ -170,11 +168,31 @@ QString VTOTorvuShoppingLIVEAPI::urlTypeLogName(VTOAPITorvuShoppingUrlType type)
 
 // ---- The request frame ----
 
+namespace {
+
+// A failed answer as the reply handling takes it, with the path the error record names.
+vto::service::FailCallback failTo(VTOTorvuShoppingLIVEAPI::Platform *platform, const QUrl &url,
+				  VTOTorvuShoppingLIVEAPI::VTOAPITorvuShoppingUrlType urlType, const QObject *receiver,
+				  const VTOTorvuShoppingLIVEAPI::ReceiverCheck &receiverCheck,
+				  const VTOTorvuShoppingLIVEAPI::FailCallback &fail,
+				  const VTOTorvuShoppingLIVEAPI::ApiProperties &apiProperties)
+{
+	const vto::QObjectPtr<QObject> platformRef(platform);
+	return [platform, platformRef, path = url.path(QUrl::FullyDecoded), urlType, receiver, receiverCheck, fail,
+		apiProperties](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+		VTOTorvuShoppingLIVEAPI::processRequestFailCallback(platformRef ? platform : nullptr, status, body,
+								    urlType, error, path, receiver, receiverCheck, fail,
+								    apiProperties);
+	};
+}
+
+} // namespace
+
 Request VTOTorvuShoppingLIVEAPI::getJson(Platform *platform, const Url &url, VTOAPITorvuShoppingUrlType urlType,
 					 const OkCallback &ok, const FailCallback &fail, const QObject *receiver,
 					 const ReceiverCheck &receiverCheck, const QVariantMap &headers,
 					 const QVariantMap &params, bool useToken, const ApiProperties &apiProperties,
-					 bool allowEmptyBody, bool workInMainThread)
+					 bool allowEmptyBody)
 {
 	Request request(Request::ExcludeDefaultHeaders);
 	const QString cookie = platform ? platform->getChannelCookie() : QString();
@@ -189,8 +207,6 @@ Request VTOTorvuShoppingLIVEAPI::getJson(Platform *platform, const Url &url, VTO
 	} else {
 		addCookie(request, cookie);
 	}
-	if (workInMainThread)
-		request.workInMainThread();
 	addRoutingHeader(request);
 	signUrl(request, url.url);
 	request.id(QString::fromLatin1(k_request_id));
@@ -199,34 +215,25 @@ Request VTOTorvuShoppingLIVEAPI::getJson(Platform *platform, const Url &url, VTO
 	setUserAgent(request);
 	request.urlParams(params);
 	request.withLog(url.logText);
-	request.timeout(VELTO_NET_REQUEST_TIMEOUT());
-	if (receiver)
-		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
 
 	const vto::QObjectPtr<QObject> platformRef(platform);
-	request.okResult([platform, platformRef, urlType, receiver, receiverCheck, ok, fail,
-			  allowEmptyBody](const Reply &reply) {
+	const auto okReply = [platform, platformRef, urlType, receiver, receiverCheck, ok, fail,
+			      allowEmptyBody](const Reply &reply) {
 		const QByteArray rotated = reply.rawHeader(k_header_auth);
 		if (!rotated.isEmpty()) {
 			const QString token = QString::fromUtf8(rotated);
 			vto_log_add_secret(token.toStdString());
-			QCoreApplication *app = QCoreApplication::instance();
-			const vto::QObjectPtr<QObject> appRef(app);
-			if (appRef && platformRef)
-				vto_async_invoke(app, [appRef, platformRef, platform, token] {
-					if (appRef && platformRef)
-						platform->onTokenRefreshed(token);
-				});
+			if (platformRef)
+				platform->onTokenRefreshed(token);
 		}
 		processRequestOkCallback(platform, reply.data(), urlType, receiver, receiverCheck, ok, fail,
 					 reply.statusCode(), allowEmptyBody);
-	});
-	request.failResult([platform, urlType, receiver, receiverCheck, fail, apiProperties](const Reply &reply) {
-		processRequestFailCallback(platform, reply.statusCode(), reply.data(), urlType, reply.error(),
-					   reply.request().url().path(QUrl::FullyDecoded), receiver, receiverCheck,
-					   fail, apiProperties);
-	});
-	vto::http::request(request);
+	};
+	vto::service::frame(request,
+			    frameCall(receiver, receiverCheck, okReply,
+				      failTo(platform, url.url, urlType, receiver, receiverCheck, fail, apiProperties),
+				      VELTO_NET_REQUEST_TIMEOUT()));
+	vto::service::send(request);
 	return request;
 }
 
@@ -248,18 +255,15 @@ void VTOTorvuShoppingLIVEAPI::sendWithBody(const QByteArray &method, Platform *p
 	request.jsonContentType();
 	request.body(body);
 	request.withLog(url.logText);
-	if (receiver)
-		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
-	request.okResult([platform, urlType, receiver, receiverCheck, ok, fail](const Reply &reply) {
+	const auto okReply = [platform, urlType, receiver, receiverCheck, ok, fail](const Reply &reply) {
 		processRequestOkCallback(platform, reply.data(), urlType, receiver, receiverCheck, ok, fail,
 					 reply.statusCode(), false);
-	});
-	request.failResult([platform, urlType, receiver, receiverCheck, fail, apiProperties](const Reply &reply) {
-		processRequestFailCallback(platform, reply.statusCode(), reply.data(), urlType, reply.error(),
-					   reply.request().url().path(QUrl::FullyDecoded), receiver, receiverCheck,
-					   fail, apiProperties);
-	});
-	vto::http::request(request);
+	};
+	vto::service::frame(request,
+			    frameCall(receiver, receiverCheck, okReply,
+				      failTo(platform, url.url, urlType, receiver, receiverCheck, fail, apiProperties),
+				      vto::http::standardTimeout()));
+	vto::service::send(request);
 }
 
 void VTOTorvuShoppingLIVEAPI::sendWithoutBody(const QByteArray &method, Platform *platform, const Url &url,
@@ -277,18 +281,16 @@ void VTOTorvuShoppingLIVEAPI::sendWithoutBody(const QByteArray &method, Platform
 	addRoutingHeader(request);
 	setUserAgent(request);
 	request.withLog(url.logText);
-	if (receiver)
-		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
-	request.okResult([platform, urlType, receiver, receiverCheck, ok, fail, allowEmptyBody](const Reply &reply) {
+	const auto okReply = [platform, urlType, receiver, receiverCheck, ok, fail,
+			      allowEmptyBody](const Reply &reply) {
 		processRequestOkCallback(platform, reply.data(), urlType, receiver, receiverCheck, ok, fail,
 					 reply.statusCode(), allowEmptyBody);
-	});
-	request.failResult([platform, urlType, receiver, receiverCheck, fail, apiProperties](const Reply &reply) {
-		processRequestFailCallback(platform, reply.statusCode(), reply.data(), urlType, reply.error(),
-					   reply.request().url().path(QUrl::FullyDecoded), receiver, receiverCheck,
-					   fail, apiProperties);
-	});
-	vto::http::request(request);
+	};
+	vto::service::frame(request,
+			    frameCall(receiver, receiverCheck, okReply,
+				      failTo(platform, url.url, urlType, receiver, receiverCheck, fail, apiProperties),
+				      vto::http::standardTimeout()));
+	vto::service::send(request);
 }
 
 void VTOTorvuShoppingLIVEAPI::postJson(Platform *platform, const Url &url, const QJsonObject &body,
@@ -332,7 +334,7 @@ void VTOTorvuShoppingLIVEAPI::processRequestOkCallback(const Platform *, const Q
 						       const ReceiverCheck &receiverCheck, const OkCallback &ok,
 						       const FailCallback &fail, int statusCode, bool allowEmptyBody)
 {
-	if (vto_get_app_exiting())
+	if (vto_get_app_exiting() || !accepts(receiver, receiverCheck))
 		return;
 	const QByteArray name = urlTypeLogName(urlType).toUtf8();
 	QJsonParseError error;
@@ -342,16 +344,15 @@ void VTOTorvuShoppingLIVEAPI::processRequestOkCallback(const Platform *, const Q
 			const QByteArray reason = error.errorString().toUtf8();
 			log_error(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live %s failed, reason: %s",
 				  name.constData(), reason.constData());
-			const VTOAPITorvuShoppingType kind = statusCode == 204 ? VTONoContent : VTOFailed;
 			if (fail)
-				postToMain(receiver, receiverCheck, [fail, kind, body] { fail(kind, body); });
+				fail(statusCode == 204 ? VTONoContent : VTOFailed, body);
 			return;
 		}
 		document = QJsonDocument();
 	}
 	log_info(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live %s success", name.constData());
 	if (ok)
-		postToMain(receiver, receiverCheck, [ok, document] { ok(document); });
+		ok(document);
 }
 
 void VTOTorvuShoppingLIVEAPI::processRequestFailCallback(Platform *platform, int statusCode, const QByteArray &body,
@@ -379,13 +380,14 @@ void VTOTorvuShoppingLIVEAPI::processRequestFailCallback(Platform *platform, int
 				  "Torvu Shopping Live %s invalid access token", name.constData());
 		}
 	}
+	if (!accepts(receiver, receiverCheck))
+		return;
 
 	VTOErrorHandler::ExtraData extra;
 	extra.extraValues.insert(QStringLiteral("logContent"), urlTypeEnumName(urlType));
 	extra.urlPath = path;
-	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, error);
 	const VTOErrorHandler::RetData result =
-		VTOErrorHandler::instance()->getAlertString(net, QString::fromLatin1(k_service_name), QString(), extra);
+		vto::service::failureRecord(statusCode, body, error, QString::fromLatin1(k_service_name), extra);
 
 	VTOAPITorvuShoppingType callerKind = kind;
 	if (result.alertFlag && platform) {
@@ -395,23 +397,10 @@ void VTOTorvuShoppingLIVEAPI::processRequestFailCallback(Platform *platform, int
 			result.errorType == VTOErrorHandler::k_error_type_expired_login || kind == VTOTokenExpired;
 		if (expired ? isHandleTokenExpire(kind, apiProperties) : isShowApiAlert(kind, apiProperties))
 			callerKind = VTOErrorHandled;
-		const vto::QObjectPtr<QObject> platformRef(platform);
-		const bool hasReceiver = receiver != nullptr;
-		const vto::QObjectPtr<QObject> receiverRef(const_cast<QObject *>(receiver));
-		vto_async_invoke(platform, [platformRef, platform, hasReceiver, receiverRef, receiverCheck, result,
-					    kind, urlType, apiProperties] {
-			if (!platformRef)
-				return;
-			if (hasReceiver) {
-				QObject *object = receiverRef.get();
-				if (!object || (receiverCheck && !receiverCheck(object)))
-					return;
-			}
-			platform->handleRequestError(result, kind, urlType, apiProperties);
-		});
+		platform->handleRequestError(result, kind, urlType, apiProperties);
 	}
 	if (fail)
-		postToMain(receiver, receiverCheck, [fail, callerKind, body] { fail(callerKind, body); });
+		fail(callerKind, body);
 }
 
 // ---- Errors and alerts ----

@@ -396,7 +396,7 @@ private:
 					  const OkCallback &ok, const FailCallback &fail, const QObject *receiver,
 					  const ReceiverCheck &receiverCheck, const QVariantMap &headers,
 					  const QVariantMap &params, bool useToken, const ApiProperties &apiProperties,
-					  bool allowEmptyBody, bool workInMainThread);
+					  bool allowEmptyBody);
 	static void postJson(Platform *platform, const Url &url, const QJsonObject &body,
 			     VTOAPITorvuShoppingUrlType urlType, const OkCallback &ok, const FailCallback &fail,
 			     const QObject *receiver, const ReceiverCheck &receiverCheck, const QVariantMap &headers,
