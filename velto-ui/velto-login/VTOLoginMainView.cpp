@@ -132,13 +132,20 @@ void VTOLoginMainView::buildForm()
 	noticeView->setObjectName(QStringLiteral("noticeView"));
 	m_loginView = new VTOLoginView(stackedWidget);
 	m_loginView->setObjectName(QStringLiteral("loginView"));
-	m_progressView = new VTOProgressView(stackedWidget);
-	m_progressView->setObjectName(QStringLiteral("progressView"));
 
 	stackedWidget->addWidget(noticeView);
 	stackedWidget->addWidget(m_loginView);
-	stackedWidget->addWidget(m_progressView);
 	stackedWidget->setCurrentWidget(noticeView);
+}
+
+VTOProgressView *VTOLoginMainView::progressView()
+{
+	if (!m_progressView) {
+		m_progressView = new VTOProgressView(stackedWidget);
+		m_progressView->setObjectName(QStringLiteral("progressView"));
+		stackedWidget->addWidget(m_progressView);
+	}
+	return m_progressView;
 }
 
 QWidget *VTOLoginMainView::changeView(int type)
@@ -146,7 +153,7 @@ QWidget *VTOLoginMainView::changeView(int type)
 	currentType = type;
 	QWidget *page = nullptr;
 	if (type == k_installer_download) {
-		m_progressView->setMode(lookup_text("launcher.update.download"), 1);
+		progressView()->setMode(lookup_text("launcher.update.download"), 1);
 		page = m_progressView;
 	} else if (type == k_login) {
 		page = m_loginView;
@@ -164,7 +171,7 @@ void VTOLoginMainView::startdownloadNewInstallPackage(const QString &url, const 
 	if (!VTOLoginDataHandler::isSafeInstallerUrl(url, &why)) {
 		const QByteArray shown = why.toUtf8();
 		log_warn(false, k_module, __FILE__, __LINE__, "installer address refused: %s", shown.constData());
-		m_progressView->updateProgressAndText(lookup_text("launcher.update.insecure.address"), 0, 0);
+		progressView()->updateProgressAndText(lookup_text("launcher.update.insecure.address"), 0, 0);
 		// Once the window runs, as a failed download would.
 		post_to_window(this, [](VTOLoginMainView *window) { window->onInstallerDownloadFailed(); });
 		return;
@@ -195,7 +202,7 @@ void VTOLoginMainView::showDownloadState(qint64 downloaded, qint64 total, int st
 		total >>= 10;
 		downloaded >>= 10;
 	}
-	m_progressView->updateProgress(static_cast<int>(downloaded), static_cast<int>(total));
+	progressView()->updateProgress(static_cast<int>(downloaded), static_cast<int>(total));
 	if (state == VTOUpdateDownloadReady) {
 		post_to_window(this, [](VTOLoginMainView *window) {
 			if (!vto_get_app_exiting())
@@ -301,6 +308,8 @@ QWidget *VTOLoginMainView::currentPage() const
 
 QString VTOLoginMainView::updateText() const
 {
+	if (!m_progressView)
+		return {};
 	auto *label = m_progressView->findChild<QLabel *>(QStringLiteral("progressContent"));
 	return label ? label->text() : QString();
 }

@@ -63,7 +63,8 @@ public:
 	int windowType() const { return currentType; }
 	QWidget *currentPage() const;
 	VTOLoginView *loginView() const { return m_loginView; }
-	VTOProgressView *progressView() const { return m_progressView; }
+	// Made when first asked for: most starts never download an installer.
+	VTOProgressView *progressView();
 	// The download page's text for the user.
 	QString updateText() const;
 
