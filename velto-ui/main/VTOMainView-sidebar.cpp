@@ -332,8 +332,22 @@ constexpr int k_help_check_update = 3;
 
 } // namespace
 
+QMenu *VTOMainView::helpMenuView()
+{
+	initHelpMenu();
+	return helpMenu;
+}
+
+QListWidget *VTOMainView::helpList()
+{
+	initHelpMenu();
+	return helpListWidget;
+}
+
 void VTOMainView::initHelpMenu()
 {
+	if (helpMenu)
+		return;
 	helpMenu = new QMenu(this);
 	helpMenu->setObjectName(QStringLiteral("helpMenu"));
 	// Without a parent: the menu's action takes it out of any, which would
@@ -362,9 +376,11 @@ void VTOMainView::on_help_clicked()
 {
 	vto_ui_step(false, k_module, "VTOMainView SideBar Help Button", "Click", __FILE__, __LINE__);
 	if (!ui->help->isChecked()) {
-		helpMenu->hide();
+		if (helpMenu)
+			helpMenu->hide();
 		return;
 	}
+	initHelpMenu();
 	QListWidgetItem *update = helpListWidget->item(k_help_check_update);
 	if (auto *entry = qobject_cast<VTONewIconActionWidget *>(helpListWidget->itemWidget(update))) {
 		VTOBasic *main = VTOBasic::instance();

@@ -127,7 +127,6 @@ VTOMainView::VTOMainView(QWidget *parent)
 	ui->content->installEventFilter(this);
 
 	initSideBar();
-	initHelpMenu();
 
 	ui->scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	ui->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

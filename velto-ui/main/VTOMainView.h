@@ -134,10 +134,11 @@ public:
 	QList<SideBarEntry> getSideBarEntries() const { return sideBarEntries; }
 	// Every side-bar button in the order it was added.
 	QList<vto_side_bar_button_info> sideBarButtonEntries() const;
-	QMenu *helpMenuView() const { return helpMenu; }
+	// The help menu is made when first opened or asked for.
+	QMenu *helpMenuView();
 	// Tests close the passing tips sooner; 0 restores the default.
 	static void setTipCloseDelayMs(int ms);
-	QListWidget *helpList() const { return helpListWidget; }
+	QListWidget *helpList();
 
 	// ---- Session end (VTOMainView-session-end.cpp) ----
 	void checkPreviousPcState();
