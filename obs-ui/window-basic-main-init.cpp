@@ -22,6 +22,7 @@
 #include <util/profiler.hpp>
 
 #include <QByteArray>
+#include <QEvent>
 #include <QSystemTrayIcon>
 
 #include <cstdio>
@@ -59,6 +60,39 @@ void log_available_encoders()
 	log_encoders(OBS_ENCODER_AUDIO);
 	blog(LOG_INFO, "==== Startup complete ===============================================");
 }
+
+// The statistics dock starts hidden and few users open it: its panel, with
+// its timers and engine callback, is made when the dock first shows.
+class StatsOnFirstShow : public QObject {
+public:
+	static void follow(VTODock *dock)
+	{
+		if (dock->isVisible())
+			makePanel(dock);
+		else
+			dock->installEventFilter(new StatsOnFirstShow(dock));
+	}
+
+	bool eventFilter(QObject *watched, QEvent *event) override
+	{
+		if (watched == parent() && event->type() == QEvent::Show) {
+			makePanel(static_cast<VTODock *>(parent()));
+			watched->removeEventFilter(this);
+			deleteLater();
+		}
+		return false;
+	}
+
+private:
+	explicit StatsOnFirstShow(VTODock *dock) : QObject(dock) {}
+
+	static void makePanel(VTODock *dock)
+	{
+		// Embedded in its dock: no Close button of its own.
+		if (!qobject_cast<OBSBasicStats *>(dock->widget()))
+			dock->setWidget(new OBSBasicStats(dock, false));
+	}
+};
 
 } // namespace
 
@@ -217,9 +251,8 @@ bool OBSBasic::OBSInit()
 		restoreZrb2bBrowserDocks();
 	}
 
-	// Embedded in its dock: no Close button of its own.
 	if (statsDock)
-		statsDock->setWidget(new OBSBasicStats(statsDock, false));
+		StatsOnFirstShow::follow(statsDock);
 
 	RestoreDockState();
 

@@ -6,6 +6,7 @@
 #include "config-paths.hpp"
 #include "obs-app-engine.hpp"
 #include "window-basic-preview.hpp"
+#include "window-basic-stats.hpp"
 
 #include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
@@ -25,6 +26,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -266,6 +268,34 @@ TEST_F(StartupWindowTest, StartUpAppliesTheDockLockAndCornersAndADamagedLayoutGi
 		EXPECT_EQ(dock->features(), QDockWidget::NoDockWidgetFeatures) << name;
 		EXPECT_TRUE(dock->isVisible()) << name;
 	}
+}
+
+// Nobody sees the statistics until its dock shows: the panel is made then,
+// once, embedded without a Close button of its own.
+TEST_F(StartupWindowTest, TheStatisticsDockGetsItsPanelWhenItFirstShows)
+{
+	initApp();
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	const bool initialized = app->OBSInit();
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	ASSERT_TRUE(initialized);
+
+	auto *dock = window()->findChild<QDockWidget *>(QStringLiteral("statsDock"));
+	ASSERT_NE(dock, nullptr);
+	ASSERT_TRUE(dock->isHidden());
+	EXPECT_EQ(window()->findChild<OBSBasicStats *>(), nullptr);
+
+	dock->show();
+	auto *stats = qobject_cast<OBSBasicStats *>(dock->widget());
+	ASSERT_NE(stats, nullptr);
+	EXPECT_TRUE(stats->isVisible());
+	EXPECT_EQ(stats->findChild<QPushButton *>(QStringLiteral("closeButton")), nullptr);
+	EXPECT_NE(stats->findChild<QPushButton *>(), nullptr) << "its Reset button";
+
+	dock->hide();
+	dock->show();
+	EXPECT_EQ(dock->widget(), stats);
+	EXPECT_EQ(window()->findChildren<OBSBasicStats *>().size(), 1);
 }
 
 TEST_F(StartupWindowTest, OlderProfileValuesAreMigratedAndSaved)
