@@ -115,8 +115,7 @@ void VTOBasic::VTOInit()
 			connect(menuButton, &QAbstractButton::clicked, this, &VTOBasic::showMainMenu);
 	}
 
-	vto_add_css(this,
-		    {QStringLiteral("SettingsDialog"), QStringLiteral("ConnectInfo"), QStringLiteral("SourceToolBar")});
+	// Its sheets are set before its form is built, in OBSBasic's constructor.
 
 	setSceneDisplayMethod(getSceneDisplayMethod());
 
