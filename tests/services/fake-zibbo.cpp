@@ -4,8 +4,11 @@
 
 #include <libgatesign/sign-manager.h>
 
+#include <QBuffer>
+#include <QColor>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -52,6 +55,18 @@ QHttpServerResponse zibbo_json(int status, const QJsonObject &object)
 QJsonObject zibbo_category(const QString &id, const QString &name)
 {
 	return {{"id", id}, {"name", name}, {"logoUrl", "http://127.0.0.1/logo/" + id + ".png"}};
+}
+
+// A 2x2 picture, so a test can tell the channel's picture arrived whole.
+QByteArray zibbo_avatar_png()
+{
+	QImage image(2, 2, QImage::Format_RGB32);
+	image.fill(QColor(20, 160, 90));
+	QByteArray png;
+	QBuffer buffer(&png);
+	buffer.open(QIODevice::WriteOnly);
+	image.save(&buffer, "PNG");
+	return png;
 }
 
 } // namespace
@@ -148,13 +163,26 @@ struct FakeZibbo::Impl {
 		return zibbo_json(401, {{"code", 401}, {"message", why}});
 	}
 
+	// The account's token: the first channel's it may stream on.
+	QString accountToken() const
+	{
+		for (const ZibboChannel &channel : channels)
+			if (channel.enabled)
+				return channel.token;
+		return channels.isEmpty() ? QString() : channels.first().token;
+	}
+
 	QHttpServerResponse dispatch(ZibboSeenRequest &request)
 	{
 		if (!request.signatureOk)
 			return refuse(request, "signature not valid");
 		if (!request.sessionOk)
 			return refuse(request, "no login session");
-		if (request.tokenOf.isEmpty())
+		if (request.route == zibbo_route::token && request.method != QLatin1String("POST")) {
+			request.status = 405;
+			return zibbo_json(405, {});
+		}
+		if (request.tokenOf.isEmpty() && request.route != zibbo_route::token)
 			return refuse(request, "access token not valid");
 		const QString concerned = concernedChannel(request);
 		if (!concerned.isEmpty() && concerned != request.tokenOf)
@@ -170,6 +198,8 @@ struct FakeZibbo::Impl {
 						   QHttpServerResponse::StatusCode(scripted.status));
 		}
 		request.status = 200;
+		if (request.route == zibbo_route::token)
+			return zibbo_json(200, {{"accessToken", accountToken()}});
 		if (request.route == zibbo_route::channelList)
 			return channelList();
 		if (request.route == zibbo_route::channelInfo)
@@ -305,6 +335,7 @@ bool FakeZibbo::start()
 {
 	d->routeTo(zibbo_route::channelList, "/channel/list");
 	d->routeTo(zibbo_route::search, "/search/categories");
+	d->routeTo(zibbo_route::token, "/token");
 	return d->server.start();
 }
 
@@ -340,6 +371,9 @@ void FakeZibbo::addChannel(const ZibboChannel &channel)
 	d->routeTo(zibbo_route::channelInfo, "/channel/" + channel.channelId);
 	d->routeTo(zibbo_route::createLive, "/" + channel.channelId + "/live");
 	d->routeLive(channel.channelId);
+	d->server.route("/avatar/" + channel.channelId + ".png", [](const QHttpServerRequest &) {
+		return QHttpServerResponse("image/png", zibbo_avatar_png());
+	});
 }
 
 void FakeZibbo::setChannelListBody(const QByteArray &body)

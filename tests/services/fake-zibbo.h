@@ -11,6 +11,7 @@
 // be scripted to fail, and every request is journaled.
 //
 // Routes (paths below baseUrl() + k_zibbo_prefix):
+//   POST   /token                        the account's token (signature and session only)
 //   GET    /channel/list                 the channels
 //   GET    /channel/<channel id>         one channel
 //   POST   /<channel id>/live            a new live: its id, stream path and link
@@ -20,7 +21,8 @@
 //   DELETE /live/<live id>/thumbnail     the thumbnail removed
 //   GET    /search/categories?keyword=   the categories whose name holds the keyword
 // A channel's id also names a live of its own (the live id the studio
-// uses before it created one).
+// uses before it created one). A channel's picture is a 2x2 PNG at
+// baseUrl() + "/avatar/<channel id>.png".
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -44,6 +46,7 @@ inline const QString updateLive = QStringLiteral("updateLive");
 inline const QString uploadImage = QStringLiteral("uploadImage");
 inline const QString deleteImage = QStringLiteral("deleteImage");
 inline const QString search = QStringLiteral("search");
+inline const QString token = QStringLiteral("token");
 } // namespace zibbo_route
 
 struct ZibboChannel {

@@ -409,15 +409,15 @@ TEST_F(YoutubeSignInTest, ARefusedForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 TEST_F(YoutubeSignInTest, AServiceWithoutAChannelSignInSaysSoAndAddsNothing)
 {
 	vto_set_main_view(window.get());
-	if (!store->getHandler(QStringLiteral("ZIBBO")))
+	if (!store->getHandler(QStringLiteral("TORVU Cloud B2B")))
 		store->registerPlatformHandlers();
 	const QString notBuilt = texts.texts.value(QStringLiteral("Channels.SignIn.NotBuilt"));
 	ASSERT_TRUE(notBuilt.contains("%1"));
 	alerts.clear();
-	runCMD(QStringLiteral("ZIBBO"));
+	runCMD(QStringLiteral("TORVU Cloud B2B"));
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, 10s)) << why();
-	EXPECT_EQ(alerts, QStringList{notBuilt.arg("ZIBBO")});
-	EXPECT_TRUE(store->getAllChannelInfoByPlatform(QStringLiteral("ZIBBO"), ChannelType).isEmpty());
+	EXPECT_EQ(alerts, QStringList{notBuilt.arg("TORVU Cloud B2B")});
+	EXPECT_TRUE(store->getAllChannelInfoByPlatform(QStringLiteral("TORVU Cloud B2B"), ChannelType).isEmpty());
 }
 
 TEST_F(YoutubeSignInTest, ABrowserThatNeverAnswersEndsAtTheTimeOutOrAtCancel)

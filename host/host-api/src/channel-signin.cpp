@@ -65,7 +65,8 @@ struct Dialect {
 	bool byPlugin = false;
 	// The redirect most app registrations of the service name.
 	const char *redirectUrl = "";
-	// The one setting a plug-in's sign-in needs, where it is not an app registration.
+	// The one setting a plug-in's sign-in needs, where it is not an app
+	// registration; "<group>/<key>" names one of another group.
 	const char *neededKey = nullptr;
 };
 
@@ -105,6 +106,20 @@ const std::vector<Dialect> &dialects()
 		 true,
 		 "",
 		 "torvu_login_url"},
+		// Signed in with the studio's own account: its address is all it needs.
+		{"ZIBBO",
+		 "zibbo",
+		 Grant::Implicit,
+		 false,
+		 "",
+		 "",
+		 "",
+		 "",
+		 "",
+		 {},
+		 true,
+		 "",
+		 vto::settings::k_zibbo_api_host},
 		// Signed in on their login pages (channel-signin-web.cpp).
 		{"afreecaTV", "afreecatv", Grant::WebLogin, false, "", "", "", "", "", {}},
 		{"TORVU TV", "torvutv", Grant::WebLogin, false, "", "", "", "", "", {}},
@@ -286,8 +301,11 @@ bool isConfigured(const QString &service)
 		return false;
 	if (d->grant == Grant::WebLogin)
 		return web::isConfigured(service);
-	if (d->neededKey)
-		return !setting(*d, d->neededKey).isEmpty();
+	if (d->neededKey) {
+		const QString key = QLatin1String(d->neededKey);
+		return key.contains(QLatin1Char('/')) ? !vto::settings::value(key).trimmed().isEmpty()
+						      : !setting(*d, d->neededKey).isEmpty();
+	}
 	if (setting(*d, "client_id").isEmpty() || setting(*d, "authorize_url", d->authorizeUrl).isEmpty())
 		return false;
 	return d->byPlugin || !setting(*d, "redirect_url", d->redirectUrl).isEmpty();

@@ -188,7 +188,7 @@ protected:
 		// The services whose sign-in needs an app registration have one.
 		useSettings("[twitch]\nclient_id=twitch-app\n[facebook]\nclient_id=facebook-app\n"
 			    "[gavo]\nclient_id=gavo-app\nauthorize_url=https://gavo.example/oauth/authorize\n"
-			    "[youtube]\nclient_id=youtube-app\n");
+			    "[youtube]\nclient_id=youtube-app\n[pages]\nzibbo_api_host=https://zibbo.example\n");
 	}
 	void useSettings(const QByteArray &text)
 	{
@@ -352,7 +352,8 @@ TEST_F(AddChannelViewsTest, AServiceWithoutItsAppRegistrationSaysSoOnItsDisabled
 	if (HasFatalFailure())
 		return;
 	// GAVO's client id without its sign-in address is no registration either.
-	useSettings("[gavo]\nclient_id=gavo-app\n");
+	// ZIBBO signs in with the studio's account: its address is enough.
+	useSettings("[gavo]\nclient_id=gavo-app\n[pages]\nzibbo_api_host=https://zibbo.example\n");
 	QWidget area;
 	ChannelsAddWin window(&area);
 	const struct {
@@ -867,7 +868,7 @@ TEST_F(DefaultPlatformsTest, AServiceWithoutItsAppRegistrationSaysSoOnItsDisable
 		{"Twitch", "Twitch TV needs an app registration: see the README"},
 		{"Facebook", "Facebook Live needs an app registration: see the README"},
 		{"YouTube", "YouTube Live needs an app registration: see the README"},
-		{"ZIBBO", ""},
+		{"ZIBBO", "Zibbo needs an app registration: see the README"},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "VTOZibboDataHandler.h"
 
 #include "VTOPlatformZibbo.h"
+#include "zibbo-signin.h"
 
 #include "VTOPlatformApi/common/VTORefreshJob.h"
 #include "log/log-wrappers.hpp"
@@ -20,6 +21,12 @@ constexpr const char *zbh_k_function = "VTOZibboDataHandler::tryToUpdate";
 constexpr int zbh_k_service_type = 10;
 
 } // namespace
+
+VTOZibboDataHandler::VTOZibboDataHandler()
+{
+	// Add channel asks the login of the handler's service.
+	zibbo_signin::registerLogin();
+}
 
 VTOZibboDataHandler::~VTOZibboDataHandler()
 {

@@ -6,7 +6,7 @@
 class VTOZibboDataHandler : public ChannelDataBaseHandler {
 	Q_OBJECT
 public:
-	VTOZibboDataHandler() = default;
+	VTOZibboDataHandler();
 	~VTOZibboDataHandler() override;
 
 	QString getPlatformName() const override { return QStringLiteral("ZIBBO"); }
