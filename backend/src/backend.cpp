@@ -8,6 +8,7 @@
 #include "velto-backend/email-accounts.h"
 #include "velto-backend/request-reading.h"
 #include "web-chat.h"
+#include "zibbo.h"
 
 #include "contact.h"
 #include "logout.h"
@@ -96,6 +97,18 @@ QByteArray bannerKeySetting(const QByteArray &key)
 QByteArray twitchUrlSetting(const QString &base)
 {
 	return "twitch_ingests_url=" + base.toUtf8() + Backend::k_twitch_ingests_path + "\n";
+}
+
+// The partner services' calls (ZIBBO's) come here too, in the [backend] group.
+QByteArray apiBaseSetting(const QString &base)
+{
+	return "api_base=" + base.toUtf8() + "\n";
+}
+
+// ZIBBO's own address, for its links and pages.
+QByteArray zibboPagesSetting(const QString &base)
+{
+	return "[pages]\nzibbo_api_host=" + base.toUtf8() + "/zibbo\n";
 }
 
 } // namespace
@@ -445,6 +458,9 @@ struct Backend::Impl {
 		if (const auto gifs = giphy_answer(r, content.root(), QStringLiteral("http://127.0.0.1:%1").arg(port)))
 			return *gifs;
 
+		if (const auto picture = zibbo_picture_answer(r))
+			return *picture;
+
 		if (!r.signatureOk)
 			return json(401, QJsonObject{{"code", 401}, {"message", "bad signature"}});
 		std::optional<ScriptedReply> own;
@@ -480,6 +496,8 @@ struct Backend::Impl {
 		}
 		if (!own)
 			own = web_chat_answer(r);
+		if (!own)
+			own = zibbo_answer(r, *accounts, key, Backend::baseUrlOf(port));
 		if (!own)
 			own = labs.catalogueAnswer(r, QStringLiteral("http://127.0.0.1:%1").arg(port));
 		if (!own)
@@ -924,8 +942,8 @@ bool Backend::writeServiceSettings(const QString &path) const
 	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\ngateway_key=" + d->key + "\n" +
 				formerUrlsSetting(formerBaseUrls()) + noticeUrlSetting() + twitchUrlSetting(baseUrl()) +
-				labHostSetting(d->port) + bannerKeySetting(d->key) +
-				d->content.serviceSettings(baseUrl());
+				apiBaseSetting(baseUrl()) + labHostSetting(d->port) + bannerKeySetting(d->key) +
+				zibboPagesSetting(baseUrl()) + d->content.serviceSettings(baseUrl());
 	return file.write(text) == text.size() && file.commit();
 }
 

@@ -146,6 +146,13 @@ const EmailAccounts::Account *EmailAccounts::find(const QString &email) const
 	return const_cast<EmailAccounts *>(this)->find(email);
 }
 
+QString EmailAccounts::nicknameOf(const QString &email) const
+{
+	QMutexLocker lock(&mutex);
+	const Account *account = find(email);
+	return account ? account->nickname : QString();
+}
+
 bool EmailAccounts::hasAccount(const QString &email) const
 {
 	QMutexLocker lock(&mutex);

@@ -84,6 +84,8 @@ public:
 	// The address of the account one of whose sessions or tokens is the
 	// "QUIB_SES" cookie of the header; empty when none is.
 	QString accountOfSession(const QByteArray &cookieHeader);
+	// The nickname the account signed up with; empty for an unknown one.
+	QString nicknameOf(const QString &email) const;
 	bool hasAccount(const QString &email) const;
 	int accountCount() const;
 
