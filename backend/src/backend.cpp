@@ -458,8 +458,8 @@ struct Backend::Impl {
 		if (const auto gifs = giphy_answer(r, content.root(), QStringLiteral("http://127.0.0.1:%1").arg(port)))
 			return *gifs;
 
-		if (const auto picture = zibbo_picture_answer(r))
-			return *picture;
+		if (const auto page = zibbo_page_answer(r))
+			return *page;
 
 		if (!r.signatureOk)
 			return json(401, QJsonObject{{"code", 401}, {"message", "bad signature"}});

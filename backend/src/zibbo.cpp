@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
+#include <QRegularExpression>
 
 namespace vto::backend {
 namespace {
@@ -59,13 +60,28 @@ QJsonObject zibbo_channel(const QString &account, const QString &nickname, const
 
 } // namespace
 
-std::optional<ScriptedReply> zibbo_picture_answer(const ReceivedRequest &r)
+std::optional<ScriptedReply> zibbo_page_answer(const ReceivedRequest &r)
 {
-	if (r.path != QLatin1String(k_picture_path))
+	if (r.path == QLatin1String(k_picture_path)) {
+		ScriptedReply picture{200, k_picture};
+		picture.contentType = "image/png";
+		return picture;
+	}
+	// The chat panel and the share links open these: say what stands here.
+	static const QRegularExpression page(QStringLiteral("^/zibbo/(live/[^/]+(/chat)?|channel/[^/]+)$"));
+	const QRegularExpressionMatch match = page.match(r.path);
+	if (!match.hasMatch())
 		return std::nullopt;
-	ScriptedReply picture{200, k_picture};
-	picture.contentType = "image/png";
-	return picture;
+	const bool chat = !match.captured(2).isEmpty();
+	const QByteArray text =
+		chat ? "ZIBBO's live chat is not served by the local VeltoCast back end: it shows here "
+		       "when the studio uses ZIBBO's own service."
+		     : "This ZIBBO channel lives on the local VeltoCast back end, which has no viewer pages.";
+	ScriptedReply html{200, "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>ZIBBO</title></head>"
+				"<body style=\"background:#1e1e1e;color:#ddd;font-family:sans-serif;margin:24px\"><p>" +
+					text + "</p></body></html>"};
+	html.contentType = "text/html; charset=utf-8";
+	return html;
 }
 
 std::optional<ScriptedReply> zibbo_answer(const ReceivedRequest &r, EmailAccounts &accounts, const QByteArray &key,
@@ -89,9 +105,13 @@ std::optional<ScriptedReply> zibbo_answer(const ReceivedRequest &r, EmailAccount
 	const QJsonObject channel = zibbo_channel(account, accounts.nicknameOf(account), baseUrl);
 	if (r.method == QLatin1String("GET") && below == QLatin1String("/channel/list"))
 		return zibbo_json(200, {{"channels", QJsonArray{channel}}});
+	const QString id = channel.value("channelId").toString();
+	// Before a broadcast, the channel's own live is the channel.
 	if (r.method == QLatin1String("GET") &&
-	    below == QLatin1String("/channel/") + channel.value("channelId").toString())
+	    (below == QLatin1String("/channel/") + id || below == QLatin1String("/live/") + id))
 		return zibbo_json(200, {{"channel", channel}});
+	if (r.method == QLatin1String("GET") && below == QLatin1String("/search/categories"))
+		return zibbo_json(200, {{"categories", QJsonArray{}}});
 	return zibbo_refusal(501, "ZIBBO broadcasts are not served by the local VeltoCast back end: stream to ZIBBO "
 				  "through a custom RTMP channel");
 }

@@ -10,9 +10,9 @@
 
 namespace vto::backend {
 
-// The channel's picture, unsigned as a picture is fetched; nullopt for any
-// other request.
-std::optional<ScriptedReply> zibbo_picture_answer(const ReceivedRequest &r);
+// The channel's picture and the pages its links and chat panel open,
+// unsigned as a browser asks for them; nullopt for any other request.
+std::optional<ScriptedReply> zibbo_page_answer(const ReceivedRequest &r);
 // The answer of a signed request below /partner/torvu/service/zibbo;
 // nullopt for any other request. key makes the tokens.
 std::optional<ScriptedReply> zibbo_answer(const ReceivedRequest &r, EmailAccounts &accounts, const QByteArray &key,

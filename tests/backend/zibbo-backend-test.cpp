@@ -107,6 +107,10 @@ TEST(BackendZibbo, TheSignedInAccountGetsItsTokenAndItsOneChannel)
 		zibbo_send(vto::http::Request::Get, base + k_zibbo + "/channel/" + id, session, accessToken);
 	ASSERT_EQ(one.status, 200);
 	EXPECT_EQ(one.json().value("channel").toObject(), channel);
+	const ZibboAnswer ownLive =
+		zibbo_send(vto::http::Request::Get, base + k_zibbo + "/live/" + id, session, accessToken);
+	ASSERT_EQ(ownLive.status, 200);
+	EXPECT_EQ(ownLive.json().value("channel").toObject(), channel);
 
 	// Its picture: a PNG, fetched as pictures are (no signature, no session).
 	const ZibboAnswer picture =
@@ -114,6 +118,13 @@ TEST(BackendZibbo, TheSignedInAccountGetsItsTokenAndItsOneChannel)
 	ASSERT_EQ(picture.status, 200);
 	EXPECT_EQ(picture.contentType, "image/png");
 	EXPECT_TRUE(picture.body.startsWith("\x89PNG\r\n\x1a\n"));
+
+	// The chat panel's page says why no chat shows, in a page of its own.
+	const ZibboAnswer chat =
+		zibbo_send(vto::http::Request::Get, base + "/zibbo/live/" + id + "/chat", {}, {}, {}, false);
+	ASSERT_EQ(chat.status, 200);
+	EXPECT_TRUE(chat.contentType.startsWith("text/html"));
+	EXPECT_TRUE(chat.body.contains("not served by the local VeltoCast back end")) << chat.body.toStdString();
 
 	// Another account has a channel and a token of its own.
 	const QByteArray other = zibbo_sign_up(base, "zibbo-two@example.org", "Other");
