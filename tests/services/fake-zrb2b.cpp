@@ -2,8 +2,11 @@
 #include "gateway-request.h"
 #include "server-thread.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QHttpServerRequest>
 #include <QHttpServerResponse>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
@@ -283,6 +286,15 @@ void FakeZrb2b::addChannel(const Zrb2bChannel &channel)
 		d->channels.append(channel);
 	}
 	d->routeChannel(channel.channelId);
+	d->server.route("/avatar/" + channel.channelId + ".png", [](const QHttpServerRequest &) {
+		QImage image(2, 2, QImage::Format_RGB32);
+		image.fill(QColor(40, 90, 200));
+		QByteArray png;
+		QBuffer buffer(&png);
+		buffer.open(QIODevice::WriteOnly);
+		image.save(&buffer, "PNG");
+		return QHttpServerResponse("image/png", png);
+	});
 }
 
 void FakeZrb2b::addLive(const Zrb2bLive &live)

@@ -19,6 +19,7 @@
 //   POST /partner/zorp/service/<service>/<channel>/live           a new live
 //   GET  /partner/zorp/service/<service>/live/<live>              one live
 //   PUT  /partner/zorp/service/<service>/live/<live>              its title, description, scope, time
+//   GET  /avatar/<channel>.png                                    the channel's picture, 2x2
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -31,6 +31,7 @@
 #include <host-api/alert-sink.h>
 #include <host-api/channel-signin-loopback.h>
 #include <host-api/host-api.h>
+#include <host-api/login-info.h>
 #include <host-api/settings.h>
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOViews.h>
@@ -408,16 +409,18 @@ TEST_F(YoutubeSignInTest, ARefusedForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 // the user's words, and adds nothing: it did nothing at all.
 TEST_F(YoutubeSignInTest, AServiceWithoutAChannelSignInSaysSoAndAddsNothing)
 {
-	vto_set_main_view(window.get());
-	if (!store->getHandler(QStringLiteral("TORVU Cloud B2B")))
-		store->registerPlatformHandlers();
+	// Every tile of the studio has a sign-in now: a service a newer policy
+	// names stands for one without.
+	const QString service = QStringLiteral("Streamhall");
 	const QString notBuilt = texts.texts.value(QStringLiteral("Channels.SignIn.NotBuilt"));
 	ASSERT_TRUE(notBuilt.contains("%1"));
 	alerts.clear();
-	runCMD(QStringLiteral("TORVU Cloud B2B"));
-	ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, 10s)) << why();
-	EXPECT_EQ(alerts, QStringList{notBuilt.arg("TORVU Cloud B2B")});
-	EXPECT_TRUE(store->getAllChannelInfoByPlatform(QStringLiteral("TORVU Cloud B2B"), ChannelType).isEmpty());
+	std::optional<bool> answered;
+	vto_channel_login_async([&answered](bool ok, const QHash<QString, QVariant> &) { answered = ok; }, service,
+				window.get());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return answered.has_value(); }, 10s)) << why();
+	EXPECT_FALSE(*answered);
+	EXPECT_EQ(alerts, QStringList{notBuilt.arg(service)});
 }
 
 TEST_F(YoutubeSignInTest, ABrowserThatNeverAnswersEndsAtTheTimeOutOrAtCancel)

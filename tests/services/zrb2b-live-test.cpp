@@ -17,6 +17,8 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "VTOPlatformApi/zrb2b/VTOPlatformZRB2B.h"
+#include "channels/ChannelsDataApi/ChannelCommands.h"
+#include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -27,12 +29,14 @@
 
 #include <velto-backend/backend.h>
 
+#include <harness/events.h>
 #include <harness/ffprobe.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
 #include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -43,6 +47,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -62,6 +67,19 @@ constexpr const char *k_zrb2b_live_uuid = "{zrb2b-live}";
 constexpr const char *k_zrb2b_live_service = "svc-live-3";
 constexpr const char *k_zrb2b_live_channel = "zch-live-5";
 const QByteArray k_zrb2b_live_session = "QUIB_SES=ses-live-zrb2b";
+
+const vto::test::ShippedTexts *g_zrb2b_texts = nullptr;
+
+// The texts a user reads, as the locale file ships them.
+const char *zrb2b_shipped_text(const char *key)
+{
+	static std::map<std::string, QByteArray> kept;
+	if (!g_zrb2b_texts || !g_zrb2b_texts->texts.contains(QLatin1String(key)))
+		return nullptr;
+	QByteArray &text = kept[key];
+	text = g_zrb2b_texts->texts.value(QLatin1String(key)).toUtf8();
+	return text.constData();
+}
 
 class Zrb2bLiveTest : public OutputsEngineTest {
 protected:
@@ -116,6 +134,7 @@ protected:
 		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
 			driver->endLive();
 		driver.reset();
+		vto_set_main_view(nullptr);
 		vto::alerts::clearHandler();
 		panel.reset();
 		OutputsEngineTest::TearDown();
@@ -146,6 +165,12 @@ protected:
 			return nullptr;
 		store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
 		api->onActive(uuid);
+		prepareOverlays();
+		return qobject_cast<VTOPlatformZRB2B *>(api->getExistedPlatformById(uuid));
+	}
+
+	void prepareOverlays()
+	{
 		// A cloud-B2B live alone goes only with its downloaded watermark and outro:
 		// in place as each preparation begins, under a user folder of the case's.
 		if (vto_get_user_path(QStringLiteral("VeltoCast")).isEmpty())
@@ -170,7 +195,30 @@ protected:
 					EXPECT_TRUE(vto::test::writeFile(path, "png")) << path.toStdString();
 			},
 			Qt::DirectConnection);
-		return qobject_cast<VTOPlatformZRB2B *>(api->getExistedPlatformById(uuid));
+	}
+
+	// Add channel -> TORVU Cloud B2B, as the add-channel window runs it;
+	// true once the sign-in has answered.
+	bool addCloudChannel()
+	{
+		vto_set_main_view(window.get());
+		if (!store->getHandler(zrb2b_data::g_platformName))
+			store->registerPlatformHandlers();
+		const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(zrb2b_data::g_platformName);
+		if (!handler)
+			return false;
+		int finished = 0;
+		const QMetaObject::Connection done = QObject::connect(
+			handler.data(), &ChannelDataBaseHandler::loginFinished, [&finished] { ++finished; });
+		runCMD(zrb2b_data::g_platformName);
+		const bool answered = vto::test::waitUntil([&] { return finished > 0; }, 30s);
+		QObject::disconnect(done);
+		return answered;
+	}
+
+	QList<QVariantMap> cloudChannels() const
+	{
+		return store->getAllChannelInfoByPlatform(zrb2b_data::g_platformName, ChannelType);
 	}
 
 	std::string why() const
@@ -192,6 +240,114 @@ protected:
 	std::unique_ptr<GoLivePannel> panel;
 	std::unique_ptr<PlatformTestDriver> driver;
 };
+
+TEST_F(Zrb2bLiveTest, AddingTheCloudChannelTakesItFromTheB2BSignInAndItGoesLive)
+{
+	ASSERT_TRUE(addCloudChannel()) << why();
+	const QList<vto::services::Zrb2bSeenRequest> lists = fake->requests(zroute::channelList);
+	ASSERT_FALSE(lists.isEmpty()) << why();
+	EXPECT_EQ(lists.first().status, 200);
+
+	// The new channel: the account's channel, its name and picture.
+	QString uuid;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			const QList<QVariantMap> channels = cloudChannels();
+			if (channels.size() != 1 || channels.first().value(g_userIconCachePath).toString().isEmpty())
+				return false;
+			uuid = channels.first().value(g_channelUUID).toString();
+			return true;
+		},
+		20s))
+		<< why();
+	const QVariantMap record = store->getChannelInfo(uuid);
+	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
+	EXPECT_EQ(record.value(g_subChannelId).toString(), k_zrb2b_live_channel);
+	EXPECT_EQ(record.value(g_displayLine1).toString(), "Live Cloud");
+	const QImage picture(record.value(g_userIconCachePath).toString());
+	ASSERT_FALSE(picture.isNull());
+	EXPECT_EQ(picture.pixelColor(1, 1), QColor(40, 90, 200));
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+
+	// Going live on it.
+	store->setChannelUserStatus(uuid, Enabled, true);
+	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
+	api->onActive(uuid);
+	ASSERT_TRUE(api->getExistedPlatformById(uuid));
+	prepareOverlays();
+	driver->answerDialogs(PlatformTestDriver::Press::Ok);
+	ASSERT_TRUE(driver->goLive()) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
+	const QList<vto::services::Zrb2bLive> lives = fake->lives();
+	ASSERT_EQ(lives.size(), 1) << why();
+	EXPECT_EQ(lives.first().channelId, k_zrb2b_live_channel);
+	const QString key = lives.first().streamKey;
+	const QString recording = ingest->server().recordingPath(key, "live");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s))
+		<< ingest->published().join(",").toStdString() << why();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
+		<< QFileInfo(recording).size();
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
+	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
+	ASSERT_TRUE(probe) << recording.toStdString();
+	ASSERT_TRUE(probe->firstOf("video"));
+	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+	const std::vector<std::string> found =
+		vto::test::secretsInJournals({{"access token", fake->accessToken().toStdString()}}, logs);
+	EXPECT_TRUE(found.empty()) << found.front();
+}
+
+// A studio signed in without a B2B account, a token the service refuses, a
+// failing channel list and an account without a channel each leave no
+// channel, and the user reads why.
+TEST_F(Zrb2bLiveTest, WithoutTheB2BSignInOrItsChannelsAddingAddsNoChannelAndSaysWhy)
+{
+	struct Case {
+		const char *name;
+		bool b2bSignIn;
+		int status;
+		QByteArray body;
+		const char *said;
+	};
+	const Case cases[] = {
+		{"signed in by e-mail", false, 0, {}, "sign in to VeltoCast with TORVU Cloud B2B"},
+		{"token refused", true, 401, R"({"code":401,"message":"access token not valid"})",
+		 "did not accept your B2B sign-in"},
+		{"channel list 500", true, 500, "{}", "its server answered 500"},
+		{"no channel", true, 200, R"({"channels":[]})", "has no channel yet"},
+	};
+	g_zrb2b_texts = &texts;
+	vto_set_translate_cb(zrb2b_shipped_text);
+	vto::test::atCaseEnd([] {
+		vto_set_translate_cb(nullptr);
+		g_zrb2b_texts = nullptr;
+	});
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		alerts.clear();
+		QJsonObject user{{"QUIB_SES", QString::fromUtf8(k_zrb2b_live_session)},
+				 {"QUIB_CHK", "QUIB_CHK=chk-live-zrb2b"}};
+		if (c.b2bSignIn) {
+			user.insert("ZORP_service_id", k_zrb2b_live_service);
+			user.insert("ZORP_access_token", fake->accessToken());
+			user.insert("ZORP_refresh_token", fake->refreshToken());
+			user.insert("ZORP_expires_in", QDateTime::currentSecsSinceEpoch() + 3600);
+		}
+		VTOLoginUserInfo::instance()->setUserInfo(user);
+		if (c.status)
+			fake->script(zroute::channelList, {c.status, c.body});
+		ASSERT_TRUE(addCloudChannel()) << why();
+		vto::test::drainEvents();
+		EXPECT_TRUE(cloudChannels().isEmpty());
+		ASSERT_EQ(alerts.size(), 1) << why();
+		EXPECT_TRUE(alerts.first().contains(QLatin1String(c.said), Qt::CaseInsensitive))
+			<< alerts.first().toStdString();
+		EXPECT_TRUE(alerts.first().contains(QLatin1String("no channel was added"), Qt::CaseInsensitive))
+			<< alerts.first().toStdString();
+	}
+}
 
 TEST_F(Zrb2bLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
 {

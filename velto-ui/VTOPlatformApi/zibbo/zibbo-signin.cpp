@@ -10,6 +10,7 @@
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
+#include <host-api/live-controls.h>
 #include <host-api/login-info.h>
 #include <host-api/net-url-values.h>
 #include <libjournal/journal.h>

@@ -1,4 +1,5 @@
 #include "VTOZRB2BDataHandler.h"
+#include "zrb2b-signin.h"
 
 #include "VTOPlatformZRB2B.h"
 
@@ -26,6 +27,12 @@ QPixmap zrb2b_stat_icon(const QVariantMap &record, const QString &key, const QSt
 }
 
 } // namespace
+
+VTOZRB2BDataHandler::VTOZRB2BDataHandler()
+{
+	// Add channel asks the login of the handler's service.
+	zrb2b_signin::registerLogin();
+}
 
 VTOZRB2BDataHandler::~VTOZRB2BDataHandler() = default;
 

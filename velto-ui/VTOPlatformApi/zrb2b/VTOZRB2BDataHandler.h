@@ -8,7 +8,7 @@
 class VTOZRB2BDataHandler : public ChannelDataBaseHandler {
 	Q_OBJECT
 public:
-	VTOZRB2BDataHandler() = default;
+	VTOZRB2BDataHandler();
 	~VTOZRB2BDataHandler() override;
 
 	QString getPlatformName() const override;
