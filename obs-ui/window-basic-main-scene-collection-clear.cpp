@@ -110,10 +110,16 @@ void OBSBasic::ClearSceneData()
 	SetScene(nullptr);
 	exitWatchdog.proceed("the scene unset");
 
-	for (const OBSSource &scene : listed_sources()) {
-		released = true;
-		if (obs_source_is_scene(scene) || obs_source_is_group(scene))
-			obs_source_remove(scene);
+	{
+		const std::vector<OBSSource> listed = listed_sources();
+		// Left to libobs, each item's hotkeys go with the item at a cost
+		// that grows with every hotkey and item still there.
+		std::vector<obs_source_t *> all(listed.begin(), listed.end());
+		vto_unregister_hotkeys_of(all.data(), all.size());
+		released = released || !listed.empty();
+		for (const OBSSource &scene : listed)
+			if (obs_source_is_scene(scene) || obs_source_is_group(scene))
+				obs_source_remove(scene);
 	}
 	for (const OBSSource &source : listed_sources())
 		obs_source_remove(source);

@@ -9,6 +9,9 @@
 // nothing of the list's own work is in it; a second child run loads the file
 // into a window whose list is never shown, which tells the list's own work
 // per scene from the rest of the window's.
+// The floor child also times libobs alone clearing what it loaded (every
+// scene and source removed, until libobs lists none), the floor of the
+// window's clear.
 // Each figure is given twice: wall-clock time, and the CPU time of the thread
 // that loads (the UI thread), which other work on a busy machine changes far
 // less. The CPU ratio is what to read when the machine is loaded.
@@ -23,6 +26,7 @@
 
 #include <harness/engine.h>
 #include <harness/test-env.h>
+#include <libobs-vto/vto-obs.h>
 
 #include <QApplication>
 #include <QDir>
@@ -83,6 +87,19 @@ size_t source_count()
 	};
 	obs_enum_sources(add, &count);
 	obs_enum_scenes(add, &count);
+	return count;
+}
+
+// Every source libobs still has, removed and private ones too.
+size_t all_source_count()
+{
+	size_t count = 0;
+	obs_enum_all_sources(
+		[](void *param, obs_source_t *) {
+			++*static_cast<size_t *>(param);
+			return true;
+		},
+		&count);
 	return count;
 }
 
@@ -170,6 +187,7 @@ std::string write_collection(const QString &dir, int n)
 struct Figure {
 	double wall = -1;
 	double cpu = -1;
+	double clear = -1; // the floor's: libobs alone removing it all again
 };
 
 Figure floor_ms(const std::string &file)
@@ -179,8 +197,15 @@ Figure floor_ms(const std::string &file)
 	Clock clock;
 	clock.start();
 	obs_load_sources(sources, nullptr, nullptr);
-	const Figure figure{clock.wallMs(), clock.cpuMs()};
+	Figure figure{clock.wallMs(), clock.cpuMs()};
+	clock.start();
 	remove_all_sources();
+	// A source leaves libobs' lists before its destruction, queued on
+	// libobs' thread, has run: until that queue is through, it is not gone.
+	do
+		QCoreApplication::sendPostedEvents();
+	while (vto_drain_destroy_queue() && all_source_count() != 0);
+	figure.clear = clock.wallMs();
 	return figure;
 }
 
@@ -197,7 +222,9 @@ Figure child_ms(const char *mode, const std::string &file)
 	const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
 	const QStringList fields = lines.last().trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
 	bool wallOk = false, cpuOk = false;
-	const Figure figure{fields.value(0).toDouble(&wallOk), fields.value(1).toDouble(&cpuOk)};
+	Figure figure{fields.value(0).toDouble(&wallOk), fields.value(1).toDouble(&cpuOk)};
+	if (fields.size() > 2)
+		figure.clear = fields.value(2).toDouble();
 	return wallOk && cpuOk ? figure : Figure{};
 }
 
@@ -305,9 +332,8 @@ int main(int argc, char **argv)
 		if (!start_engine())
 			return 1;
 		const Figure floor = floor_ms(argv[2]);
-		wait_for([] { return source_count() == 0; }, 60000);
 		vto::test::shutdownEngine();
-		std::printf("\n%.3f %.3f\n", floor.wall, floor.cpu);
+		std::printf("\n%.3f %.3f %.3f\n", floor.wall, floor.cpu, floor.clear);
 		return 0;
 	}
 	// The window's own load of the file with no scene list shown, so no
@@ -403,12 +429,15 @@ int main(int argc, char **argv)
 				    alone.cpu, "", "", "", p.displayCpu, p.displayCpu / floor.cpu,
 				    (p.displayCpu - alone.cpu) / n);
 			std::fflush(stdout);
-			// Not in the ratio: how long the collection takes to go again.
+			// Apart from the load: how long the collection takes to go
+			// again, against libobs alone removing the same.
 			QElapsedTimer clear;
 			clear.start();
 			window.ClearSceneData();
 			wait_for([] { return source_count() == 0; }, 600000);
-			std::printf("%8d scenes cleared in %.1f ms\n", n, double(clear.nsecsElapsed()) / 1e6);
+			const double cleared = double(clear.nsecsElapsed()) / 1e6;
+			std::printf("%8d scenes cleared in %.1f ms, libobs alone %.1f ms: %.2f\n", n, cleared,
+				    floor.clear, cleared / floor.clear);
 			std::fflush(stdout);
 		}
 	}

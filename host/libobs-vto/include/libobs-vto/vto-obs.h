@@ -3,6 +3,7 @@
 // public interface.
 
 #include <cstdarg>
+#include <cstddef>
 #include <utility>
 
 // --- version ------------------------------------------------------------------
@@ -40,6 +41,16 @@ bool vto_get_obs_exiting();
 // have run. False when the engine is not started, when called from a task
 // of that queue, or when work still came after max_rounds.
 bool vto_drain_destroy_queue(int max_rounds = 64);
+
+// --- releasing sources in bulk ---------------------------------------------------
+struct obs_source;
+// Each time libobs 29 unregisters a hotkey pair (every scene item has one)
+// it searches all hotkeys once for each pair still registered, so releasing
+// a collection costs about the cube of its items (half a second for 1,000).
+// Unregistering every hotkey these sources registered (their own and their
+// items') beforehand, in one pass, leaves those searches short. For sources
+// on their way out only: their hotkeys stop working at once.
+void vto_unregister_hotkeys_of(struct obs_source *const *sources, size_t count);
 
 // --- modes handed over by the front end ---------------------------------------------
 // Development build, logs kept on this machine, scene-template design mode.
