@@ -194,12 +194,20 @@ Figure floor_ms(const std::string &file)
 {
 	OBSDataAutoRelease data = obs_data_create_from_json_file(file.c_str());
 	OBSDataArrayAutoRelease sources = obs_data_get_array(data, "sources");
+	// Held as a front end holds what it loaded: libobs destroys a source
+	// as soon as nothing refers to it.
+	std::vector<OBSSource> held;
+	held.reserve(obs_data_array_count(sources));
+	auto hold = [](void *param, obs_source_t *source) {
+		static_cast<std::vector<OBSSource> *>(param)->emplace_back(source);
+	};
 	Clock clock;
 	clock.start();
-	obs_load_sources(sources, nullptr, nullptr);
+	obs_load_sources(sources, hold, &held);
 	Figure figure{clock.wallMs(), clock.cpuMs()};
 	clock.start();
 	remove_all_sources();
+	held.clear();
 	// A source leaves libobs' lists before its destruction, queued on
 	// libobs' thread, has run: until that queue is through, it is not gone.
 	do
