@@ -20,6 +20,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -138,6 +140,71 @@ TEST_F(CollectionTest, SaveClearLoadGivesTheSameDocument)
 	OBSSceneAutoRelease current = window().GetCurrentScene();
 	EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), "Guest");
 	EXPECT_EQ(window().SourceList()->Count(), 1);
+}
+
+// The ids of the hotkeys of that name the sources of the collection have.
+std::vector<obs_hotkey_id> source_hotkeys_named(const std::string &name)
+{
+	std::pair<const std::string *, std::vector<obs_hotkey_id>> query{&name, {}};
+	obs_enum_hotkeys(
+		[](void *param, obs_hotkey_id id, obs_hotkey_t *key) {
+			auto *q = static_cast<decltype(query) *>(param);
+			if (obs_hotkey_get_registerer_type(key) == OBS_HOTKEY_REGISTERER_SOURCE &&
+			    (q->first->empty() || *q->first == obs_hotkey_get_name(key)))
+				q->second.push_back(id);
+			return true;
+		},
+		&query);
+	return query.second;
+}
+
+// The clear takes the collection's hotkeys down ahead of its sources: the
+// next load must still give an item's show and hide hotkeys their keys.
+TEST_F(CollectionTest, AfterAClearTheReloadedItemsHotkeysHaveTheirKeys)
+{
+	buildCollection(window());
+	ASSERT_FALSE(HasFatalFailure());
+	const std::vector<obs_hotkey_id> shows = source_hotkeys_named("libobs.show_scene_item.Nested");
+	const std::vector<obs_hotkey_id> hides = source_hotkeys_named("libobs.hide_scene_item.Nested");
+	ASSERT_EQ(shows.size(), 1u);
+	ASSERT_EQ(hides.size(), 1u);
+	obs_key_combination_t show = {INTERACT_SHIFT_KEY, OBS_KEY_F6};
+	obs_key_combination_t hide = {0, OBS_KEY_F7};
+	obs_hotkey_load_bindings(shows[0], &show, 1);
+	obs_hotkey_load_bindings(hides[0], &hide, 1);
+	const std::string file = path("keys.json");
+	ASSERT_TRUE(window().Save(file.c_str()));
+
+	window().ClearSceneData();
+	EXPECT_FALSE(window().IsClearingFailed());
+	EXPECT_TRUE(source_hotkeys_named("").empty()) << "no hotkey outlives its source";
+
+	window().Load(file.c_str(), false);
+	struct Case {
+		const char *name;
+		obs_key_combination_t keys;
+	} cases[] = {{"libobs.show_scene_item.Nested", show}, {"libobs.hide_scene_item.Nested", hide}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const std::vector<obs_hotkey_id> ids = source_hotkeys_named(c.name);
+		ASSERT_EQ(ids.size(), 1u);
+		struct Bound {
+			obs_hotkey_id id;
+			std::vector<std::pair<uint32_t, obs_key_t>> keys;
+		} bound{ids[0], {}};
+		obs_enum_hotkey_bindings(
+			[](void *param, size_t, obs_hotkey_binding_t *binding) {
+				auto *b = static_cast<Bound *>(param);
+				if (obs_hotkey_binding_get_hotkey_id(binding) == b->id) {
+					const obs_key_combination_t keys =
+						obs_hotkey_binding_get_key_combination(binding);
+					b->keys.emplace_back(keys.modifiers, keys.key);
+				}
+				return true;
+			},
+			&bound);
+		EXPECT_EQ(bound.keys, (std::vector<std::pair<uint32_t, obs_key_t>>{{c.keys.modifiers, c.keys.key}}));
+	}
 }
 
 TEST_F(CollectionTest, PluginDataRoundTripsThroughSaveClearAndLoad)
