@@ -73,6 +73,14 @@ void OBSBasic::ClearSceneData()
 		QApplication::setOverrideCursor(Qt::WaitCursor);
 	// The collection being torn down is not drawn; its successor adds it back.
 	RemovePreviewDrawCallback();
+	// Left to libobs, each item's hotkeys go with the item at a cost that
+	// grows with every hotkey and item still there. Before the lists below
+	// let go of the scenes: a scene nothing else holds goes at once.
+	{
+		const std::vector<OBSSource> listed = listed_sources();
+		std::vector<obs_source_t *> all(listed.begin(), listed.end());
+		vto_unregister_hotkeys_of(all.data(), all.size());
+	}
 
 	VTOSceneitemMapManager::instance()->clear();
 	VTOBgmItemList::instance().clearBgmItems();
@@ -110,16 +118,10 @@ void OBSBasic::ClearSceneData()
 	SetScene(nullptr);
 	exitWatchdog.proceed("the scene unset");
 
-	{
-		const std::vector<OBSSource> listed = listed_sources();
-		// Left to libobs, each item's hotkeys go with the item at a cost
-		// that grows with every hotkey and item still there.
-		std::vector<obs_source_t *> all(listed.begin(), listed.end());
-		vto_unregister_hotkeys_of(all.data(), all.size());
-		released = released || !listed.empty();
-		for (const OBSSource &scene : listed)
-			if (obs_source_is_scene(scene) || obs_source_is_group(scene))
-				obs_source_remove(scene);
+	for (const OBSSource &scene : listed_sources()) {
+		released = true;
+		if (obs_source_is_scene(scene) || obs_source_is_group(scene))
+			obs_source_remove(scene);
 	}
 	for (const OBSSource &source : listed_sources())
 		obs_source_remove(source);

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -205,6 +206,52 @@ TEST_F(CollectionTest, AfterAClearTheReloadedItemsHotkeysHaveTheirKeys)
 			&bound);
 		EXPECT_EQ(bound.keys, (std::vector<std::pair<uint32_t, obs_key_t>>{{c.keys.modifiers, c.keys.key}}));
 	}
+}
+
+// What the clear's speed rests on: libobs unregisters what is left of an
+// item's hotkeys when its scene goes, searching them all for each item. That
+// holds for the scenes only the lists hold too, which go as soon as the
+// lists let go of them.
+TEST_F(CollectionTest, NoSceneOfAClearedCollectionGoesWhileItemHotkeysAreLeft)
+{
+	buildCollection(window());
+	ASSERT_FALSE(HasFatalFailure());
+	ASSERT_TRUE(vto::test::drainEvents());
+	struct Seen {
+		std::mutex mutex;
+		std::vector<std::string> scenes;
+		std::vector<std::string> leftWith; // a scene that went with item hotkeys left
+	} seen;
+	auto destroyed = [](void *param, calldata_t *cd) {
+		auto *s = static_cast<Seen *>(param);
+		auto *source = static_cast<obs_source_t *>(calldata_ptr(cd, "source"));
+		if (!obs_scene_from_source(source) && !obs_group_from_source(source))
+			return;
+		int items = 0;
+		obs_enum_hotkeys(
+			[](void *param, obs_hotkey_id, obs_hotkey_t *key) {
+				const std::string name = obs_hotkey_get_name(key);
+				for (const char *prefix : {"libobs.show_scene_item.", "libobs.hide_scene_item.",
+							   "vto.show_vertical_item.", "vto.hide_vertical_item."})
+					*static_cast<int *>(param) += name.rfind(prefix, 0) == 0;
+				return true;
+			},
+			&items);
+		const char *name = obs_source_get_name(source);
+		std::lock_guard lock(s->mutex);
+		s->scenes.emplace_back(name ? name : "");
+		if (items)
+			s->leftWith.push_back(s->scenes.back() + " (" + std::to_string(items) + ")");
+	};
+	signal_handler_connect(obs_get_signal_handler(), "source_destroy", destroyed, &seen);
+	window().ClearSceneData();
+	EXPECT_FALSE(window().IsClearingFailed());
+	signal_handler_disconnect(obs_get_signal_handler(), "source_destroy", destroyed, &seen);
+
+	std::lock_guard lock(seen.mutex);
+	for (const char *scene : {"Main", "Guest", "Nested", "Group"})
+		EXPECT_NE(std::find(seen.scenes.begin(), seen.scenes.end(), scene), seen.scenes.end()) << scene;
+	EXPECT_EQ(seen.leftWith, std::vector<std::string>{});
 }
 
 TEST_F(CollectionTest, PluginDataRoundTripsThroughSaveClearAndLoad)
