@@ -23,6 +23,7 @@
 #include "qt-display.hpp"
 #include "scene-collection/VTOSceneCollectionItem.h"
 #include "scene-list-view.hpp"
+#include "scene-templates/SceneTemplateItem.h"
 #include "scene-templates/VTOSceneTemplateContainer.h"
 #include "scene-templates/VTOSceneTemplateMainScene.h"
 #include "scene-templates/VTOSceneTemplateMainSceneItem.h"
@@ -37,6 +38,7 @@
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-preview.hpp"
 #include <libwebview/webview-process.h>
+#include <libwidgetkit/VTOComboBox.h>
 #include <libwidgetkit/VTODialogButtonBox.h>
 #include <libwidgetkit/VTOMenuPushButton.h>
 
@@ -71,6 +73,7 @@
 #include <QWindow>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -202,6 +205,28 @@ struct Row {
 	// A sticker's picture plays: its colours keep a wider leeway.
 	int tolerance = 16;
 };
+
+// The template list stands still once no template of the shown group is
+// still downloading and its tiles show the group's ready templates in order.
+bool templateTilesStandStill(VTOSceneTemplateMainScene *list)
+{
+	const QString groupId = list->comboBox()->currentData().toString();
+	if (groupId.isEmpty())
+		return false;
+	QStringList ready;
+	for (const vto::rsm::Item &entry : CategorySceneTemplate::instance().getGroup(groupId).items) {
+		if (entry.state() == vto::rsm::Downloading)
+			return false;
+		const SceneTemplateItem item(entry);
+		if (entry.state() == vto::rsm::Ready && CategorySceneTemplate::isItemValid(item))
+			ready << item.title();
+	}
+	QStringList shown;
+	for (VTOSceneTemplateMainSceneItem *tile : list->tiles())
+		if (tile->isVisible())
+			shown << tile->item().title();
+	return !ready.isEmpty() && shown == ready;
+}
 
 class ChangesTable : public StudioPixelsTest {
 protected:
@@ -1358,31 +1383,46 @@ protected:
 		if (!clickSideBar(WindowConfigEnum::SceneTemplateConfig))
 			return false;
 		VTOSceneTemplateContainer *view = nullptr;
-		VTOSceneTemplateMainSceneItem *tile = nullptr;
-		if (!vto::test::waitUntil(
-			    [&] {
-				    view = visibleWindow<VTOSceneTemplateContainer>();
-				    tile = nullptr;
-				    for (VTOSceneTemplateMainSceneItem *each :
-					 view ? view->mainScene()->tiles() : QList<VTOSceneTemplateMainSceneItem *>())
-					    if (each->item().title() == title && each->isVisible())
-						    tile = each;
-				    return tile != nullptr;
-			    },
-			    30s)) {
+		const QString before =
+			QString::fromUtf8(config_get_string(app->GlobalConfig(), "Basic", "SceneCollection"));
+		// The served list settles tile by tile, and a tile takes another
+		// template as the list fills: the click goes only to a tile that
+		// still shows this template once the list stands still.
+		const auto clicked = std::make_shared<bool>(false);
+		const bool found = vto::test::waitUntil(
+			[&] {
+				view = visibleWindow<VTOSceneTemplateContainer>();
+				if (!view || !templateTilesStandStill(view->mainScene()))
+					return false;
+				VTOSceneTemplateMainSceneItem *tile = nullptr;
+				for (VTOSceneTemplateMainSceneItem *each : view->mainScene()->tiles())
+					if (each->item().title() == title && each->isVisible())
+						tile = each;
+				if (!tile)
+					return false;
+				// Resting on the tile shows its install strip.
+				QCursor::setPos(tile->mapToGlobal(tile->rect().center()));
+				tile->checkEnter();
+				if (!vto::test::waitUntil([&] { return tile->installView()->isVisibleTo(tile); }, 10s))
+					return false;
+				// Checked in the turn that clicks: a fill queued before it may
+				// still give the tile another template.
+				const auto ran = std::make_shared<bool>(false);
+				QTimer::singleShot(0, tile, [tile, title, ran, clicked] {
+					*ran = true;
+					if (tile->isVisible() && tile->item().title() == title &&
+					    tile->installView()->isVisibleTo(tile)) {
+						*clicked = true;
+						QTest::mouseClick(tile->installView()->installButton(), Qt::LeftButton);
+					}
+				});
+				return vto::test::waitUntil([&] { return *ran; }, 10s) && *clicked;
+			},
+			30s);
+		if (!found) {
 			ADD_FAILURE() << "no " << title.toStdString() << " among the served templates";
 			return false;
 		}
-		const QString before =
-			QString::fromUtf8(config_get_string(app->GlobalConfig(), "Basic", "SceneCollection"));
-		// Resting on the tile shows its install strip.
-		QCursor::setPos(tile->mapToGlobal(tile->rect().center()));
-		tile->checkEnter();
-		if (!vto::test::waitUntil([&] { return tile->installView()->isVisibleTo(tile); }, 10s)) {
-			ADD_FAILURE() << "the tile's install strip never showed";
-			return false;
-		}
-		clickLater(tile->installView()->installButton());
 		if (!vto::test::waitUntil(
 			    [&] {
 				    const char *now =
