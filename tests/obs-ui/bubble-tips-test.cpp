@@ -200,6 +200,35 @@ TEST_F(BubbleTipsTest, ATimeOutClosesItWhileNoneLeavesItOpen)
 	EXPECT_TRUE(open && open->isVisible());
 }
 
+// A window in front of the one the tip points into (the launch window over
+// the main window) is never covered by the tip: it waits until the window
+// goes, and hides again while one stands over its place.
+TEST_F(BubbleTipsTest, AWindowOverItsPlaceKeepsItHiddenUntilTheWindowGoes)
+{
+	QWidget front;
+	front.setGeometry(QRect(pointedAt() - QPoint(100, 200), QSize(600, 300)));
+	front.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&front));
+
+	QPointer<bubbletips> tip = showBubbleTips(target, offset, QStringLiteral("Hint"), 17, -1);
+	ASSERT_TRUE(tip);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return tip && tip->frameGeometry().bottomLeft() + QPoint(0, 1) == pointedAt(); }, 5s))
+		<< "never placed";
+	QCoreApplication::processEvents();
+	EXPECT_FALSE(tip->isVisible()) << "shown over the window in front";
+
+	front.hide();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return tip && tip->isVisible(); }, 5s)) << "the window went";
+
+	front.show();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return tip && !tip->isVisible(); }, 5s)) << "a window came over it";
+
+	// Beside its place, the window covers nothing of it.
+	front.move(pointedAt() + QPoint(0, 40));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return tip && tip->isVisible(); }, 5s)) << "the window moved away";
+}
+
 TEST_F(BubbleTipsTest, GoesWithItsTarget)
 {
 	QPointer<bubbletips> tip = show(QStringLiteral("Hint"));

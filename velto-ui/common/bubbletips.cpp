@@ -103,10 +103,49 @@ void bubbletips::moveTo(const QPoint &offset_)
 	const QPoint global = target->mapToGlobal(offset);
 	vto_async_call(this, [this, global] {
 		placeAt(global);
-		show();
-		if (timeout != -1)
-			closeTimer.start(timeout, this);
+		wanted = true;
+		// Any window shown, moved or hidden may cover or uncover it.
+		if (qApp)
+			qApp->installEventFilter(this);
+		showUnlessCovered();
 	});
+}
+
+bool bubbletips::coveredByAnotherWindow() const
+{
+	const QRect mine = frameGeometry();
+	for (QWidget *window : QApplication::topLevelWidgets()) {
+		if (window == this || qobject_cast<bubbletips *>(window) || !window->isVisible() ||
+		    window->isMinimized() || window->windowType() == Qt::ToolTip)
+			continue;
+		// The window it points into, and the windows around that one.
+		if (target && (window == target->window() || window->isAncestorOf(target)))
+			continue;
+		if (window->frameGeometry().intersects(mine))
+			return true;
+	}
+	return false;
+}
+
+void bubbletips::showUnlessCovered()
+{
+	if (!wanted || !target)
+		return;
+	// A window in front of the target's window (the launch window over the
+	// main window) stays in front of the tip too: without a window manager
+	// the tip, raised last, would stand above it.
+	if (coveredByAnotherWindow()) {
+		if (isVisible())
+			hide();
+		return;
+	}
+	if (isVisible())
+		return;
+	show();
+	if (timeout != -1 && !closeTimer.isActive() && !timerStarted) {
+		timerStarted = true;
+		closeTimer.start(timeout, this);
+	}
 }
 
 void bubbletips::setCloseTrigger(QObject *object)
@@ -150,6 +189,8 @@ void bubbletips::placeAtOffset()
 {
 	if (target)
 		placeAt(target->mapToGlobal(offset));
+	if (wanted)
+		vto_async_call(this, [this] { showUnlessCovered(); });
 }
 
 void bubbletips::onLinkActivated(const QString &link)
@@ -178,6 +219,20 @@ bool bubbletips::eventFilter(QObject *object, QEvent *event)
 	    static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && pressedOnTrigger(object)) {
 		close();
 		return QFrame::eventFilter(object, event);
+	}
+	if (wanted && object != this && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow()) {
+		switch (event->type()) {
+		case QEvent::Show:
+		case QEvent::Hide:
+		case QEvent::Move:
+		case QEvent::Resize:
+		case QEvent::WindowStateChange:
+			// After the event: a window being hidden is still visible now.
+			vto_async_call(this, [this] { showUnlessCovered(); });
+			break;
+		default:
+			break;
+		}
 	}
 	if (object != target && !watched.contains(object))
 		return QFrame::eventFilter(object, event);

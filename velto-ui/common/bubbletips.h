@@ -2,7 +2,8 @@
 // A small frameless tip pointing at a spot of a widget. It follows the widget
 // and its window, and closes itself: after its time-out, on its close button,
 // on a link, on a press on its close trigger, or when a dock around the
-// widget floats or docks. Closing deletes it.
+// widget floats or docks. Closing deletes it. While another window of the
+// studio covers its place it stays hidden.
 
 #include <QBasicTimer>
 #include <QFrame>
@@ -43,6 +44,8 @@ protected:
 
 private:
 	bool pressedOnTrigger(QObject *object) const;
+	bool coveredByAnotherWindow() const;
+	void showUnlessCovered();
 	void placeAt(const QPoint &global);
 	void placeAtOffset();
 	void updateSize();
@@ -57,6 +60,9 @@ private:
 	QPoint offset;
 	QSet<QObject *> watched;
 	QPointer<QObject> closeTrigger;
+	// Placed and meant to show; hidden only while another window covers it.
+	bool wanted = false;
+	bool timerStarted = false;
 };
 
 // Null, showing nothing, when target is null or not on screen; otherwise the
