@@ -8,6 +8,7 @@
 #include "locale.hpp"
 #include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
+#include "main/chat-dock-placement.hpp"
 #include "window-dock.hpp"
 
 #include <harness/test-env.h>
@@ -752,21 +753,38 @@ TEST_F(DocksTest, TheChatDockIsPlacedOnFirstUseAndAgainAfterAReset)
 	QDockWidget *chat = dock("chatDock");
 	config_t *global = frameApp().GlobalConfig();
 
-	// Floating beside the frame's right edge, 300 by 817, inside the screen.
-	// Where the desktop puts its frame on the first show is the desktop's:
-	// the dock may lie off by the width of that frame.
+	// Floating, 300 by 817 (shorter only to end on the screen), inside the
+	// screen, over neither the frame's side bar nor its title; beside the
+	// frame's right edge where the screen has room. Where the desktop puts
+	// its frame on the first show is the desktop's: the dock may lie off by
+	// the width of that frame.
 	const auto expectBesideTheFrame = [&] {
 		EXPECT_TRUE(chat->isFloating());
 		EXPECT_TRUE(chat->isVisible());
-		EXPECT_EQ(chat->geometry().size(), QSize(300, 817));
+		EXPECT_EQ(chat->geometry().width(), 300);
 		const QRect outer = chat->frameGeometry();
+		const QRect area = chat->screen()->availableGeometry();
+		EXPECT_TRUE(chat->geometry().height() == 817 || outer.bottom() == area.bottom())
+			<< chat->geometry().height();
 		const int slack =
 			2 * std::max(chat->geometry().left() - outer.left(), outer.right() - chat->geometry().right());
-		const QRect area = chat->screen()->availableGeometry();
+		EXPECT_GE(outer.left(), area.left() - slack);
+		EXPECT_LE(outer.right(), area.right() + slack);
+		// The dock's own rectangle: the desktop's frame around it is the desktop's.
+		const QRect inner = chat->geometry();
+		for (const char *name : {"rightArea", "titleBar"}) {
+			auto *part = frame->findChild<QWidget *>(QLatin1String(name));
+			ASSERT_TRUE(part) << name;
+			const QRect partOnScreen(part->mapToGlobal(QPoint(0, 0)), part->size());
+			EXPECT_FALSE(inner.intersects(partOnScreen))
+				<< name << ": " << inner.y() << ".." << inner.bottom() << " over " << partOnScreen.y()
+				<< ".." << partOnScreen.bottom();
+		}
 		const int beside = frame->mapToGlobal(QPoint(frame->frameGeometry().width(), 0)).x() + 5;
-		const int left = std::max(area.left(), std::min(beside, area.right() + 1 - outer.width()));
-		EXPECT_LE(std::abs(outer.left() - left), slack) << outer.left() << " for " << left;
-		EXPECT_LE(std::abs(chat->geometry().top() - frame->mapToGlobal(QPoint(0, 0)).y()), slack);
+		if (beside + outer.width() - 1 <= area.right()) {
+			EXPECT_LE(std::abs(outer.left() - beside), slack) << outer.left() << " for " << beside;
+			EXPECT_LE(std::abs(chat->geometry().top() - frame->mapToGlobal(QPoint(0, 0)).y()), slack);
+		}
 	};
 	frame->showChatView(true, false);
 	expectBesideTheFrame();
@@ -785,6 +803,45 @@ TEST_F(DocksTest, TheChatDockIsPlacedOnFirstUseAndAgainAfterAReset)
 	frame->showChatView(true, false);
 	expectBesideTheFrame();
 	EXPECT_FALSE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
+}
+
+// On each screen the studio fits on, with the main window as a first start
+// places it (its initial size, at most the screen, centred), the chat dock
+// stands beside the window's right edge where there is room, and otherwise
+// covers neither its side bar nor its title and stays on the screen.
+TEST(ChatDockPlacement, ItCoversNoSideBarOrTitleOnAnyScreen)
+{
+	const QSize dock(300, 817);
+	for (const QRect &screen : {QRect(0, 0, 1280, 720), QRect(0, 0, 1366, 768), QRect(0, 0, 1440, 900),
+				    QRect(0, 0, 1920, 1080), QRect(1920, 0, 1920, 1080), QRect(0, 0, 2560, 1440),
+				    QRect(0, 0, 3840, 2160), QRect(-1280, 200, 1280, 1024)}) {
+		const QSize size = QSize(1600, 1000).boundedTo(screen.size()).expandedTo(QSize(975, 633));
+		QRect frame(QPoint(0, 0), size);
+		frame.moveCenter(screen.center());
+		const QRect title(frame.left(), frame.top(), frame.width(), 40);
+		const QRect sideBar(frame.right() - 67, title.bottom() + 2, 68, frame.bottom() - title.bottom() - 1);
+		const QRect place = vto_chat_dock_first_place(dock, frame, sideBar, title, screen);
+		SCOPED_TRACE(QStringLiteral("%1x%2 at %3,%4: %5,%6 %7x%8")
+				     .arg(screen.width())
+				     .arg(screen.height())
+				     .arg(screen.x())
+				     .arg(screen.y())
+				     .arg(place.x())
+				     .arg(place.y())
+				     .arg(place.width())
+				     .arg(place.height())
+				     .toStdString());
+		EXPECT_EQ(place.width(), 300);
+		EXPECT_FALSE(place.intersects(sideBar));
+		EXPECT_FALSE(place.intersects(title));
+		EXPECT_GE(place.left(), screen.left());
+		EXPECT_LE(place.right(), screen.right());
+		EXPECT_TRUE(place.height() == 817 || place.bottom() == screen.bottom());
+		if (frame.right() + 5 + 300 <= screen.right())
+			EXPECT_EQ(place.topLeft(), QPoint(frame.right() + 6, frame.top()));
+		else if (frame.left() - 305 >= screen.left())
+			EXPECT_EQ(place.topLeft(), QPoint(frame.left() - 305, frame.top()));
+	}
 }
 
 TEST_F(DocksTest, ARightClickOnTheScenesOrSourcesDockAsksItsListForTheMenu)

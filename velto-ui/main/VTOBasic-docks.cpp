@@ -6,6 +6,7 @@
 #include "VTODrawPen/VTODrawPenView.h"
 #include "VTOMainView.h"
 #include "VTOPlatformApi/zrb2b/VTOZRB2bBroSettingsManager.h"
+#include "chat-dock-placement.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -285,7 +287,21 @@ void VTOBasic::InitChatDockGeometry()
 	const QPoint corner = frame->mapToGlobal(QPoint(frame->frameGeometry().width(), 0));
 	ui->chatDock->printChatGeometryLog(QStringLiteral("InitChatDockGeometry before"));
 	ui->chatDock->setGeometry(corner.x() + 5, corner.y(), 300, 817);
-	vto_window_left_right_margin_fit(ui->chatDock);
+	QScreen *screen = frame->screen();
+	if (screen) {
+		const QRect outer = ui->chatDock->frameGeometry();
+		const QRect inner = ui->chatDock->geometry();
+		const QMargins edges(inner.left() - outer.left(), inner.top() - outer.top(),
+				     outer.right() - inner.right(), outer.bottom() - inner.bottom());
+		const auto onScreen = [](const QWidget *widget) {
+			return widget ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) : QRect();
+		};
+		const QRect place = vto_chat_dock_first_place(
+			outer.size(), QRect(frame->mapToGlobal(QPoint(0, 0)), frame->frameGeometry().size()),
+			onScreen(frame->findChild<QWidget *>(QStringLiteral("rightArea"))),
+			onScreen(frame->findChild<QWidget *>(QStringLiteral("titleBar"))), screen->availableGeometry());
+		ui->chatDock->setGeometry(place.marginsRemoved(edges));
+	}
 	ui->chatDock->printChatGeometryLog(QStringLiteral("InitChatDockGeometry after"));
 }
 
