@@ -11,6 +11,7 @@
 #include "main/VTOSettingGeneralView.h"
 #include "obs-app.hpp"
 #include "qt-wrappers.hpp"
+#include "settings-cut-rows.hpp"
 #include "shortcut-filter.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main.hpp"
@@ -299,6 +300,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 
 	HookTrackedControls();
 	ui->outputPage->installEventFilter(this);
+	settings_clip_cut_rows(ui->simpleOutScroll);
 
 	ui->simpleOutputVBitrate->setSingleStep(50);
 	ui->simpleOutputVBitrate->setSuffix(QStringLiteral(" Kbps"));

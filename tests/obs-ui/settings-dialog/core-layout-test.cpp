@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -21,6 +24,10 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTranslator>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -200,6 +207,92 @@ TEST_F(SettingsLayoutTest, TheVideoBitRateLabelStartsWhereTheOtherStreamingLabel
 		// Capitals differ by a pixel or two in where their ink begins.
 		EXPECT_NEAR(inkAt(label), videoBitRate, 2);
 	}
+}
+
+} // namespace core_layout_test
+
+namespace core_layout_test {
+
+// A page's spin boxes stand in rows beside its drop-downs: one height.
+TEST_F(SettingsLayoutTest, SpinBoxesAreAsTallAsTheDropDownsBesideThem)
+{
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	dialog->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+	for (QWidget *page : {ui->outputPage, ui->advancedPage}) {
+		ui->settingsPages->setCurrentWidget(page);
+		SCOPED_TRACE(page->objectName().toStdString());
+		ASSERT_TRUE(vto::test::waitUntil([&] { return page->isVisible(); }, std::chrono::seconds(5)));
+		QCoreApplication::processEvents();
+		int combo = 0;
+		for (QComboBox *box : page->findChildren<QComboBox *>())
+			if (box->isVisible())
+				combo = box->height();
+		ASSERT_GT(combo, 0);
+		int spins = 0;
+		for (QAbstractSpinBox *spin : page->findChildren<QAbstractSpinBox *>()) {
+			if (!spin->isVisible())
+				continue;
+			++spins;
+			EXPECT_EQ(spin->height(), combo) << spin->objectName().toStdString();
+		}
+		EXPECT_GT(spins, 0);
+	}
+}
+
+// Scrolled under the Output page's fixed rows, no row shows cut at the top
+// of the scrolled part: where a cut row would be, one flat ground shows.
+TEST_F(SettingsLayoutTest, ScrolledSimpleOutputRowsShowNoSliverUnderTheFixedRows)
+{
+	vto::test::ShippedTexts texts;
+	ASSERT_FALSE(texts.isEmpty());
+	ASSERT_TRUE(QCoreApplication::installTranslator(&texts));
+	struct Uninstall {
+		QTranslator *translator;
+		~Uninstall() { QCoreApplication::removeTranslator(translator); }
+	} uninstall{&texts};
+
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	ui->listWidget->setCurrentRow(OBSBasicSettings::OutputRow);
+	dialog->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+	QScrollArea *area = ui->simpleOutScroll;
+	ASSERT_TRUE(vto::test::waitUntil([&] { return area->isVisible(); }, std::chrono::seconds(5)));
+	QScrollBar *bar = area->verticalScrollBar();
+	ASSERT_GT(bar->maximum(), 0) << "nothing to scroll";
+
+	const QPoint viewportAt = area->viewport()->mapTo(dialog.get(), QPoint(0, 0));
+	// Every place the top edge can come to within a few rows, a wheel step's first.
+	QWheelEvent wheel(QPointF(20, 20), area->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+			  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+	QCoreApplication::sendEvent(area->viewport(), &wheel);
+	ASSERT_GT(bar->value(), 0) << "the wheel did not scroll";
+	std::vector<int> values{bar->value()};
+	for (int value = 3; value < std::min(bar->maximum(), 200); value += 7)
+		values.push_back(value);
+	int cutSeen = 0;
+	for (int value : values) {
+		bar->setValue(value);
+		QCoreApplication::processEvents();
+		QCoreApplication::processEvents();
+		const QImage image = dialog->grab().toImage();
+		for (QWidget *part : area->widget()->findChildren<QWidget *>()) {
+			// Rows, not the boxes that hold them.
+			if (!part->isVisible() || qobject_cast<QGroupBox *>(part) || part->height() > 80)
+				continue;
+			const QRect at(part->mapTo(dialog.get(), QPoint(0, 0)), part->size());
+			if (at.top() >= viewportAt.y() || at.bottom() < viewportAt.y())
+				continue;
+			++cutSeen;
+			const QRect shown(at.left(), viewportAt.y(), at.width(), at.bottom() + 1 - viewportAt.y());
+			EXPECT_TRUE(vto::test::isOneFlatColour(image, shown, 6))
+				<< "at " << value << ": " << part->metaObject()->className() << " "
+				<< part->objectName().toStdString() << " shows " << shown.height() << " rows of pixels";
+		}
+	}
+	EXPECT_GT(cutSeen, 0) << "no place cut a row";
 }
 
 } // namespace core_layout_test

@@ -1,0 +1,8 @@
+#pragma once
+// A scroll area under fixed rows shows no row cut by its top edge: the band
+// the cut row would show in stays blank until the whole row has come in, so
+// a scrolled field is never a sliver under the fixed part.
+
+class QScrollArea;
+
+void settings_clip_cut_rows(QScrollArea *area);
