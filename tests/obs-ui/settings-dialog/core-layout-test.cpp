@@ -23,6 +23,7 @@
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -213,8 +214,9 @@ TEST_F(SettingsLayoutTest, TheVideoBitRateLabelStartsWhereTheOtherStreamingLabel
 
 namespace core_layout_test {
 
-// A page's spin boxes stand in rows beside its drop-downs: one height.
-TEST_F(SettingsLayoutTest, SpinBoxesAreAsTallAsTheDropDownsBesideThem)
+// A page's spin boxes and line edits stand in rows beside its drop-downs
+// and buttons: one height.
+TEST_F(SettingsLayoutTest, SpinBoxesAndLineEditsAreAsTallAsTheDropDownsBesideThem)
 {
 	auto dialog = makeDialog();
 	Ui::OBSBasicSettings *ui = dialog->form();
@@ -238,7 +240,14 @@ TEST_F(SettingsLayoutTest, SpinBoxesAreAsTallAsTheDropDownsBesideThem)
 			EXPECT_EQ(spin->height(), combo) << spin->objectName().toStdString();
 		}
 		EXPECT_GT(spins, 0);
+		for (QLineEdit *edit : page->findChildren<QLineEdit *>())
+			// A spin box's own edit lies inside its frame.
+			if (edit->isVisible() && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+				EXPECT_EQ(edit->height(), combo) << edit->objectName().toStdString();
 	}
+	// The path beside its Browse button.
+	ui->settingsPages->setCurrentWidget(ui->outputPage);
+	EXPECT_EQ(ui->simpleOutputPath->height(), ui->simpleOutputBrowse->height());
 }
 
 // Scrolled under the Output page's fixed rows, no row shows cut at the top
