@@ -227,6 +227,19 @@ TEST_F(BubbleTipsTest, AWindowOverItsPlaceKeepsItHiddenUntilTheWindowGoes)
 	// Beside its place, the window covers nothing of it.
 	front.move(pointedAt() + QPoint(0, 40));
 	EXPECT_TRUE(vto::test::waitUntil([&] { return tip && tip->isVisible(); }, 5s)) << "the window moved away";
+
+	// A floating dock of the window it points into is one of that window's
+	// panels: the tip stays over it.
+	auto *panel = new QDockWidget(QStringLiteral("Chat"), &window);
+	window.addDockWidget(Qt::RightDockWidgetArea, panel);
+	panel->setFloating(true);
+	panel->setGeometry(tip->frameGeometry().adjusted(20, 0, 20, 0));
+	panel->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+	QCoreApplication::processEvents();
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(tip && tip->isVisible()) << "hidden under the window's own floating dock";
+	delete panel;
 }
 
 TEST_F(BubbleTipsTest, GoesWithItsTarget)

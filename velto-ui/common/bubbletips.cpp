@@ -118,8 +118,12 @@ bool bubbletips::coveredByAnotherWindow() const
 		if (window == this || qobject_cast<bubbletips *>(window) || !window->isVisible() ||
 		    window->isMinimized() || window->windowType() == Qt::ToolTip)
 			continue;
-		// The window it points into, and the windows around that one.
+		// The window it points into, the windows around that one, and that
+		// window's own floating docks (its panels, as when docked).
 		if (target && (window == target->window() || window->isAncestorOf(target)))
+			continue;
+		if (QWidget *owner = window->parentWidget();
+		    target && owner && qobject_cast<QDockWidget *>(window) && owner->window() == target->window())
 			continue;
 		if (window->frameGeometry().intersects(mine))
 			return true;
