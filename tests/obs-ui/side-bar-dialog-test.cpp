@@ -156,6 +156,21 @@ TEST_F(SideBarDialogTest, NothingIsWrittenBeforeTheFrameWasShown)
 	EXPECT_EQ(QByteArray(stored("geometry")), placed);
 }
 
+// A window made but never shown (the alert list at a start that keeps it
+// closed) was never placed: it stores nothing, and the next one opens
+// beside the frame, not where an unplaced window stands.
+TEST_F(SideBarDialogTest, AWindowNeverShownStoresNoPlace)
+{
+	showFrame();
+	{
+		VTOSideBarDialogView unshown(DialogInfo{200, 150, 5, k_giphy});
+	}
+	EXPECT_EQ(stored("geometry"), nullptr);
+	VTOSideBarDialogView window(DialogInfo{200, 150, 5, k_giphy});
+	showAndSettle(window);
+	EXPECT_EQ(window.geometry(), QRect(frame->geometry().right() + 1 + 5, frame->geometry().top(), 200, 150));
+}
+
 TEST_F(SideBarDialogTest, AStoredMaximisedStateShowsTheWindowMaximised)
 {
 	showFrame();

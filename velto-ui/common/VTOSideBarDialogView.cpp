@@ -33,11 +33,14 @@ VTOSideBarDialogView::VTOSideBarDialogView(DialogInfo info, QWidget *parent) : V
 
 VTOSideBarDialogView::~VTOSideBarDialogView()
 {
-	// Before the frame was first shown, this window's place means nothing yet.
+	// Before the frame was first shown, this window's place means nothing
+	// yet; nor does the place of a window never shown, which was never
+	// placed (stored, it reopened in the screen's corner over the frame's
+	// title and menu).
 	VTOMainView *frame = main_frame();
 	const QByteArray section = configSection();
 	config_t *config = global_config();
-	if (!frame || frame->isFirstShow() || section.isEmpty() || !config)
+	if (!m_shown || !frame || frame->isFirstShow() || section.isEmpty() || !config)
 		return;
 	config_set_string(config, section.constData(), "geometry", saveGeometry().toBase64().constData());
 	config_save_safe(config, "tmp", nullptr);
@@ -80,6 +83,7 @@ void VTOSideBarDialogView::onRestoreGeometry()
 void VTOSideBarDialogView::showEvent(QShowEvent *event)
 {
 	disableWinSystemBorder();
+	m_shown = true;
 	storeShowMode(isVisible());
 	vto_async_call(this, [this] {
 		if (QCoreApplication::instance())

@@ -28,4 +28,5 @@ private:
 	void storeShowMode(bool shown);
 
 	DialogInfo m_info;
+	bool m_shown = false;
 };
