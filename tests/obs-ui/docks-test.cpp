@@ -8,7 +8,7 @@
 #include "locale.hpp"
 #include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
-#include "main/chat-dock-placement.hpp"
+#include "main/beside-frame-placement.hpp"
 #include "window-dock.hpp"
 
 #include <harness/test-env.h>
@@ -820,7 +820,7 @@ TEST(ChatDockPlacement, ItCoversNoSideBarOrTitleOnAnyScreen)
 		frame.moveCenter(screen.center());
 		const QRect title(frame.left(), frame.top(), frame.width(), 40);
 		const QRect sideBar(frame.right() - 67, title.bottom() + 2, 68, frame.bottom() - title.bottom() - 1);
-		const QRect place = vto_chat_dock_first_place(dock, frame, sideBar, title, screen);
+		const QRect place = vto_place_beside_frame(dock, frame, sideBar, title, screen);
 		SCOPED_TRACE(QStringLiteral("%1x%2 at %3,%4: %5,%6 %7x%8")
 				     .arg(screen.width())
 				     .arg(screen.height())

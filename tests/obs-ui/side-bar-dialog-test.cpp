@@ -171,6 +171,29 @@ TEST_F(SideBarDialogTest, AWindowNeverShownStoresNoPlace)
 	EXPECT_EQ(window.geometry(), QRect(frame->geometry().right() + 1 + 5, frame->geometry().top(), 200, 150));
 }
 
+// On a screen with no room beside the frame, the window first opens over the
+// frame's body: never over its side bar or its title, whose buttons stay in
+// reach, and on the screen.
+TEST_F(SideBarDialogTest, WithoutRoomBesideTheFrameItCoversNeitherSideBarNorTitle)
+{
+	const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+	frame->setGeometry(screen.adjusted(10, 10, -10, -10));
+	showFrame();
+	VTOSideBarDialogView window(DialogInfo{200, 150, 5, k_giphy});
+	showAndSettle(window);
+	const QRect placed = window.frameGeometry();
+	EXPECT_EQ(placed.size(), QSize(200, 150));
+	EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y();
+	for (const char *name : {"rightArea", "titleBar"}) {
+		auto *part = frame->findChild<QWidget *>(QLatin1String(name));
+		ASSERT_TRUE(part) << name;
+		const QRect partOnScreen(part->mapToGlobal(QPoint(0, 0)), part->size());
+		EXPECT_FALSE(placed.intersects(partOnScreen))
+			<< name << ": " << placed.x() << ".." << placed.right() << " over " << partOnScreen.x() << ".."
+			<< partOnScreen.right();
+	}
+}
+
 TEST_F(SideBarDialogTest, AStoredMaximisedStateShowsTheWindowMaximised)
 {
 	showFrame();

@@ -2,6 +2,7 @@
 #include "app-access.hpp"
 
 #include "main/VTOMainView.h"
+#include "main/beside-frame-placement.hpp"
 #include "obs-app.hpp"
 
 #include <host-api/window-config.h>
@@ -68,8 +69,10 @@ void VTOSideBarDialogView::onRestoreGeometry()
 	VTOMainView *frame = main_frame();
 	if (!frame)
 		return;
-	const QPoint corner = frame->mapToGlobal(QPoint(frame->frameGeometry().width(), 0));
-	setGeometry(corner.x() + m_info.xOffset, corner.y(), m_info.defaultWidth, m_info.defaultHeight);
+	// Beside the frame's right edge where the screen has room; never over
+	// its side bar or title (a wide window fitted into the screen was).
+	setGeometry(
+		vto_place_beside_main_frame(frame, QSize(m_info.defaultWidth, m_info.defaultHeight), m_info.xOffset));
 	// The native window takes the new place only once it is moved again.
 	vto_async_call(this, [this] {
 		if (!QCoreApplication::instance())

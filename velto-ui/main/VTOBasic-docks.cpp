@@ -6,7 +6,7 @@
 #include "VTODrawPen/VTODrawPenView.h"
 #include "VTOMainView.h"
 #include "VTOPlatformApi/zrb2b/VTOZRB2bBroSettingsManager.h"
-#include "chat-dock-placement.hpp"
+#include "beside-frame-placement.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
@@ -287,21 +287,11 @@ void VTOBasic::InitChatDockGeometry()
 	const QPoint corner = frame->mapToGlobal(QPoint(frame->frameGeometry().width(), 0));
 	ui->chatDock->printChatGeometryLog(QStringLiteral("InitChatDockGeometry before"));
 	ui->chatDock->setGeometry(corner.x() + 5, corner.y(), 300, 817);
-	QScreen *screen = frame->screen();
-	if (screen) {
-		const QRect outer = ui->chatDock->frameGeometry();
-		const QRect inner = ui->chatDock->geometry();
-		const QMargins edges(inner.left() - outer.left(), inner.top() - outer.top(),
-				     outer.right() - inner.right(), outer.bottom() - inner.bottom());
-		const auto onScreen = [](const QWidget *widget) {
-			return widget ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) : QRect();
-		};
-		const QRect place = vto_chat_dock_first_place(
-			outer.size(), QRect(frame->mapToGlobal(QPoint(0, 0)), frame->frameGeometry().size()),
-			onScreen(frame->findChild<QWidget *>(QStringLiteral("rightArea"))),
-			onScreen(frame->findChild<QWidget *>(QStringLiteral("titleBar"))), screen->availableGeometry());
-		ui->chatDock->setGeometry(place.marginsRemoved(edges));
-	}
+	const QRect outer = ui->chatDock->frameGeometry();
+	const QRect inner = ui->chatDock->geometry();
+	const QMargins edges(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+			     outer.bottom() - inner.bottom());
+	ui->chatDock->setGeometry(vto_place_beside_main_frame(frame, outer.size(), 5).marginsRemoved(edges));
 	ui->chatDock->printChatGeometryLog(QStringLiteral("InitChatDockGeometry after"));
 }
 
