@@ -40,23 +40,20 @@ void VTOPlatformGavo::getGavoTokenInfo(const QVariantMap &record, const RecordsC
 	const QString code = m_workRecord.value(QStringLiteral("channel_code")).toString();
 	const QUrl url(
 		VTONetUrlValues::CHANNEL_GAVO_AUTH_ACT().arg(QString::fromLatin1(QUrl::toPercentEncoding(code))));
-	const QPointer<VTOPlatformGavo> self(this);
 	vto::http::Request request(vto::http::Request::ExcludeNothing);
-	request.method(vto::http::Request::Get)
-		.url(url)
-		.receiver(this)
-		.okResult([self, callback](const vto::http::Reply &reply) {
-			if (self)
-				self->responseTokenHandler(callback, reply);
-		})
-		.failResult([self, callback](const vto::http::Reply &reply) {
-			if (!self)
-				return;
-			log_error(false, gvc_k_module, __FILE__, __LINE__, "getGavoTokenInfo .error: %d -%d",
-				  reply.statusCode(), int(reply.error()));
-			self->failChannelStep(callback, reply, "gavo get token failed");
-		});
-	sendRequest(request, true);
+	request.method(vto::http::Request::Get).url(url);
+	vto::service::Call call;
+	call.receiver = this;
+	call.okReply = [this, callback](const vto::http::Reply &reply) { responseTokenHandler(callback, reply); };
+	call.fail = [this, callback, path = url.path(QUrl::FullyDecoded)](int status, const QByteArray &body,
+									  QNetworkReply::NetworkError error) {
+		failChannelStep(callback, status, body, error, path, "gavo get token failed");
+	};
+	call.log = [](const QString &, const vto::http::Reply &reply) {
+		log_error(false, gvc_k_module, __FILE__, __LINE__, "getGavoTokenInfo .error: %d -%d",
+			  reply.statusCode(), int(reply.error()));
+	};
+	sendRequest(request, call, true);
 }
 
 void VTOPlatformGavo::responseTokenHandler(const RecordsCallback &callback, const vto::http::Reply &reply)
@@ -91,21 +88,24 @@ void VTOPlatformGavo::getGavoCategoryInfo(const QVariantMap &record, const Recor
 						.toString();
 			if (token.isEmpty())
 				token = self->m_workRecord.value(QStringLiteral("access_token")).toString();
+			const QUrl url(VTONetUrlValues::CHANNEL_GAVO_CATEGORY_ACT());
 			vto::http::Request request(vto::http::Request::ExcludeNothing);
 			request.method(vto::http::Request::Get)
-				.url(QUrl(VTONetUrlValues::CHANNEL_GAVO_CATEGORY_ACT()))
+				.url(url)
 				.urlParams({{QStringLiteral("filter"), QStringLiteral("create_live")},
-					    {QStringLiteral("access_token"), token}})
-				.receiver(self.data())
-				.okResult([self, callback](const vto::http::Reply &reply) {
-					if (self)
-						self->responseGavoCategoryHandler(callback, reply);
-				})
-				.failResult([self, callback](const vto::http::Reply &reply) {
-					if (self)
-						self->failChannelStep(callback, reply, "gavo get categoryInfo failed");
-				});
-			sendRequest(request, false);
+					    {QStringLiteral("access_token"), token}});
+			vto::service::Call call;
+			VTOPlatformGavo *platform = self.data();
+			call.receiver = platform;
+			call.okReply = [platform, callback](const vto::http::Reply &reply) {
+				platform->responseGavoCategoryHandler(callback, reply);
+			};
+			call.fail = [platform, callback, path = url.path(QUrl::FullyDecoded)](
+					    int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+				platform->failChannelStep(callback, status, body, error, path,
+							  "gavo get categoryInfo failed");
+			};
+			sendRequest(request, call, false);
 		},
 		false);
 }
@@ -137,15 +137,14 @@ void VTOPlatformGavo::responseGavoCategoryHandler(const RecordsCallback &callbac
 			app, [] { getChannelEmblemAsync(); }, Qt::QueuedConnection);
 }
 
-void VTOPlatformGavo::failChannelStep(const RecordsCallback &callback, const vto::http::Reply &reply,
-				      const char *description)
+void VTOPlatformGavo::failChannelStep(const RecordsCallback &callback, int statusCode, const QByteArray &body,
+				      int networkError, const QString &urlPath, const char *description)
 {
 	m_workRecord[g_channelSreLoginFailed] = QString::fromLatin1(description);
-	const VTOErrorHandler::NetworkData net =
-		vto::service::networkData(reply.statusCode(), reply.data(), reply.error());
+	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, networkError);
 	VTOErrorHandler::ExtraData extra;
 	extra.phase = QString::fromLatin1(VTOErrPhaseLogin);
-	extra.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
+	extra.urlPath = urlPath;
 	const VTOErrorHandler::RetData result =
 		VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("GAVO"), {}, extra);
 	m_workRecord[g_channelStatus] = result.errorType == VTOErrorHandler::k_error_type_expired_login ? 5 : 0;

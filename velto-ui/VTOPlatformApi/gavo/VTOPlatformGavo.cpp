@@ -64,23 +64,28 @@ QString VTOPlatformGavo::maskedUrlText(const QUrl &url, bool maskLastSegment)
 	return masked.toString();
 }
 
-void VTOPlatformGavo::sendRequest(vto::http::Request &request, bool basicAuth)
+void VTOPlatformGavo::sendRequest(vto::http::Request request, const vto::service::Call &call, bool basicAuth)
 {
 	const QUrl url = request.url();
 	if (!vto_is_safe_for_secrets(url)) {
 		// The address carries the login code or a token.
 		log_error(false, gvp_k_module, __FILE__, __LINE__, "gavo request refused: not https (%s)",
 			  maskedUrlText(url, true).toUtf8().constData());
-		request.url(QUrl());
-	} else if (basicAuth) {
+		vto::service::failWithoutSending(call, QNetworkReply::ProtocolUnknownError);
+		return;
+	}
+	if (basicAuth) {
 		const QByteArray credentials = VTONetUrlValues::CHANNEL_GAVO_ID_ACT().toUtf8() + ':' +
 					       VTONetUrlValues::CHANNEL_GAVO_SECRET_ACT();
 		request.rawHeader("Authorization", "Basic " + credentials.toBase64());
 	}
-	request.jsonContentType().workInMainThread().id(gavo_name()).timeout(VELTO_NET_REQUEST_TIMEOUT());
+	request.jsonContentType().id(gavo_name());
 	if (!request.isLogged())
 		request.withLog(maskedUrlText(url, basicAuth));
-	vto::http::request(request);
+	vto::service::Call framed = call;
+	if (framed.timeoutMs <= 0)
+		framed.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
+	vto::service::send(request, framed);
 }
 
 VTOPlatformGavo::~VTOPlatformGavo() = default;
@@ -97,23 +102,23 @@ void VTOPlatformGavo::getGavoRefreshTokenInfo(const std::function<void(bool)> &c
 	}
 	const QUrl url(VTONetUrlValues::CHANNEL_GAVO_REFRESH_TOKEN_ACT().arg(
 		QString::fromLatin1(QUrl::toPercentEncoding(record.value(g_refreshToken).toString()))));
-	const QPointer<VTOPlatformGavo> self(this);
 	vto::http::Request request(vto::http::Request::ExcludeNothing);
-	request.method(vto::http::Request::Get)
-		.url(url)
-		.receiver(this)
-		.okResult([self, callback](const vto::http::Reply &reply) {
-			if (self)
-				self->responseRefreshTokenHandler(callback, reply);
-		})
-		.failResult([callback](const vto::http::Reply &reply) {
-			log_error(false, gvp_k_module, __FILE__, __LINE__,
-				  "getGavoRefreshTokenInfo .refresh gavo token failed error: %d-%d", reply.statusCode(),
-				  int(reply.error()));
-			if (callback)
-				callback(false);
-		});
-	sendRequest(request, true);
+	request.method(vto::http::Request::Get).url(url);
+	vto::service::Call call;
+	call.receiver = this;
+	call.okReply = [this, callback](const vto::http::Reply &reply) {
+		responseRefreshTokenHandler(callback, reply);
+	};
+	call.fail = [callback](int, const QByteArray &, QNetworkReply::NetworkError) {
+		if (callback)
+			callback(false);
+	};
+	call.log = [](const QString &, const vto::http::Reply &reply) {
+		log_error(false, gvp_k_module, __FILE__, __LINE__,
+			  "getGavoRefreshTokenInfo .refresh gavo token failed error: %d-%d", reply.statusCode(),
+			  int(reply.error()));
+	};
+	sendRequest(request, call, true);
 }
 
 void VTOPlatformGavo::responseRefreshTokenHandler(const std::function<void(bool)> &callback,
@@ -180,46 +185,46 @@ void VTOPlatformGavo::requestLiveStreamKey(const ResultCallback &callback)
 			QPointer<QWidget> owner = self->receiverWidget;
 			if (!owner && VTOBasic::instance())
 				owner = VTOBasic::instance()->getMainView();
-			const bool hadOwner = !owner.isNull();
+			const QUrl url(VTONetUrlValues::CHANNEL_GAVO_LIVE_CREATE_ACT());
 			vto::http::Request request(vto::http::Request::ExcludeNothing);
-			request.method(vto::http::Request::Post)
-				.url(QUrl(VTONetUrlValues::CHANNEL_GAVO_LIVE_CREATE_ACT()))
-				.urlParams(params)
-				.receiver(self.data())
-				.okResult([self, callback, owner, hadOwner](const vto::http::Reply &reply) {
-					if (self && (!hadOwner || owner))
-						self->responseStreamLiveKeyHandler(callback, reply);
-				})
-				.failResult([self, callback, owner, hadOwner](const vto::http::Reply &reply) {
-					if (!self || (hadOwner && !owner))
-						return;
-					vto_log_fields_t fields = {{"platformName", "gavo"},
-								   {"startLiveStatus", "Failed"},
-								   {"startLiveFailed", "streamKey api error"}};
-					log_ex(false, VTO_LOG_ERROR, gvp_k_module, __FILE__, __LINE__, fields,
-					       "gavo start live failed");
-					log_error(false, gvp_k_module, __FILE__, __LINE__,
-						  "requestLiveStreamKey .error: %d-%d", reply.statusCode(),
-						  int(reply.error()));
-					const VTOErrorHandler::RetData result = self->startLiveError(reply);
-					callback(result);
-					if (result.errorType != VTOErrorHandler::k_error_type_expired_login &&
-					    result.veltoCode != gvp_k_failed_to_start &&
-					    result.errorCode != gvp_k_failed_to_start)
-						VTOErrorHandler::instance()->directShowAlert(result, nullptr);
-				});
-			sendRequest(request, false);
+			request.method(vto::http::Request::Post).url(url).urlParams(params);
+			vto::service::Call call;
+			call.receiver = self.data();
+			call.owner = owner.data();
+			VTOPlatformGavo *live = self.data();
+			call.okReply = [live, callback](const vto::http::Reply &reply) {
+				live->responseStreamLiveKeyHandler(callback, reply);
+			};
+			call.fail = [live, callback, path = url.path(QUrl::FullyDecoded)](
+					    int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+				const VTOErrorHandler::RetData result = live->startLiveError(status, body, error, path);
+				callback(result);
+				if (result.errorType != VTOErrorHandler::k_error_type_expired_login &&
+				    result.veltoCode != gvp_k_failed_to_start &&
+				    result.errorCode != gvp_k_failed_to_start)
+					VTOErrorHandler::instance()->directShowAlert(result, nullptr);
+			};
+			call.log = [](const QString &, const vto::http::Reply &reply) {
+				vto_log_fields_t fields = {{"platformName", "gavo"},
+							   {"startLiveStatus", "Failed"},
+							   {"startLiveFailed", "streamKey api error"}};
+				log_ex(false, VTO_LOG_ERROR, gvp_k_module, __FILE__, __LINE__, fields,
+				       "gavo start live failed");
+				log_error(false, gvp_k_module, __FILE__, __LINE__, "requestLiveStreamKey .error: %d-%d",
+					  reply.statusCode(), int(reply.error()));
+			};
+			sendRequest(request, call, false);
 		},
 		true);
 }
 
-VTOErrorHandler::RetData VTOPlatformGavo::startLiveError(const vto::http::Reply &reply) const
+VTOErrorHandler::RetData VTOPlatformGavo::startLiveError(int statusCode, const QByteArray &body, int networkError,
+							 const QString &urlPath) const
 {
-	const VTOErrorHandler::NetworkData net =
-		vto::service::networkData(reply.statusCode(), reply.data(), reply.error());
+	const VTOErrorHandler::NetworkData net = vto::service::networkData(statusCode, body, networkError);
 	VTOErrorHandler::ExtraData extra;
 	extra.phase = QString::fromLatin1(VTOErrPhaseChannel);
-	extra.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
+	extra.urlPath = urlPath;
 	VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
 		net, gavo_name(), QStringLiteral("FailedToStartLive"), extra);
 	// The table's code decides: the service's own number is only the detail.
@@ -245,7 +250,8 @@ void VTOPlatformGavo::responseStreamLiveKeyHandler(const ResultCallback &callbac
 		m_isLiveCreated = true;
 		result.veltoCode = 0;
 	} else {
-		result = startLiveError(reply);
+		result = startLiveError(reply.statusCode(), reply.data(), reply.error(),
+					reply.request().originalUrl().path(QUrl::FullyDecoded));
 		if (result.errorType != VTOErrorHandler::k_error_type_expired_login &&
 		    result.veltoCode != gvp_k_failed_to_start)
 			VTOErrorHandler::instance()->directShowAlert(result, nullptr);
@@ -273,23 +279,25 @@ void VTOPlatformGavo::requesetLiveEnd(const std::function<void()> &callback)
 			vto::http::Request request(vto::http::Request::ExcludeNothing);
 			request.method(vto::http::Request::Post)
 				.url(vto::http::Url(url, maskedUrlText(url), false))
-				.withLog(maskedUrlText(url))
-				.receiver(self.data())
-				.okResult([callback](const vto::http::Reply &reply) {
-					if (reply.statusCode() == 200)
-						log_info(false, gvp_k_module, __FILE__, __LINE__,
-							 "requesetLiveEnd .success: %d", reply.statusCode());
-					if (callback)
-						callback();
-				})
-				.failResult([callback](const vto::http::Reply &reply) {
-					log_error(false, gvp_k_module, __FILE__, __LINE__,
-						  "requesetLiveEnd .error: %d-%d", reply.statusCode(),
-						  int(reply.error()));
-					if (callback)
-						callback();
-				});
-			sendRequest(request, false);
+				.withLog(maskedUrlText(url));
+			vto::service::Call call;
+			call.receiver = self.data();
+			call.okReply = [callback](const vto::http::Reply &reply) {
+				if (reply.statusCode() == 200)
+					log_info(false, gvp_k_module, __FILE__, __LINE__,
+						 "requesetLiveEnd .success: %d", reply.statusCode());
+				if (callback)
+					callback();
+			};
+			call.fail = [callback](int, const QByteArray &, QNetworkReply::NetworkError) {
+				if (callback)
+					callback();
+			};
+			call.log = [](const QString &, const vto::http::Reply &reply) {
+				log_error(false, gvp_k_module, __FILE__, __LINE__, "requesetLiveEnd .error: %d-%d",
+					  reply.statusCode(), int(reply.error()));
+			};
+			sendRequest(request, call, false);
 		},
 		false);
 }

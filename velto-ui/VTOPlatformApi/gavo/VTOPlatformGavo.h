@@ -4,6 +4,7 @@
 // the user's groups as channel records (VTOPlatformGavo-channels.cpp).
 
 #include "VTOPlatformApi/VTOPlatformBase.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 
 #include <host-api/host-api.h>
 
@@ -63,10 +64,11 @@ public:
 	static void getChannelEmblemAsync();
 	void clearChannelResults() { m_channelResults.clear(); }
 
-	// Sends a request of the service's frame: token requests carry the
-	// client's Basic credentials; nothing goes out over plain http to
-	// another machine (the addresses carry the token or code).
-	static void sendRequest(vto::http::Request &request, bool basicAuth);
+	// Sends a request of the service through the shared frame: token
+	// requests carry the client's Basic credentials; nothing goes out over
+	// plain http to another machine (the addresses carry the token or code),
+	// and call's fail hears of it instead.
+	static void sendRequest(vto::http::Request request, const vto::service::Call &call, bool basicAuth);
 	// The address as the log shows it: every query value masked, and the
 	// last path segment with maskLastSegment.
 	static QString maskedUrlText(const QUrl &url, bool maskLastSegment = false);
@@ -74,11 +76,13 @@ public:
 private:
 	void responseRefreshTokenHandler(const std::function<void(bool)> &callback, const vto::http::Reply &reply);
 	void responseStreamLiveKeyHandler(const ResultCallback &callback, const vto::http::Reply &reply);
-	VTOErrorHandler::RetData startLiveError(const vto::http::Reply &reply) const;
+	VTOErrorHandler::RetData startLiveError(int statusCode, const QByteArray &body, int networkError,
+						const QString &urlPath) const;
 	void requesetLiveEnd(const std::function<void()> &callback);
 	void responseTokenHandler(const RecordsCallback &callback, const vto::http::Reply &reply);
 	void responseGavoCategoryHandler(const RecordsCallback &callback, const vto::http::Reply &reply);
-	void failChannelStep(const RecordsCallback &callback, const vto::http::Reply &reply, const char *description);
+	void failChannelStep(const RecordsCallback &callback, int statusCode, const QByteArray &body, int networkError,
+			     const QString &urlPath, const char *description);
 
 	QString m_liveId;
 	QList<QVariantMap> m_channelResults;
