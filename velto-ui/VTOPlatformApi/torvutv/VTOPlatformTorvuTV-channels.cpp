@@ -144,35 +144,40 @@ void VTOPlatformTorvuTV::getUserInfo(const OkCallback &callback)
 		.hmacUrl(url, VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
 		.rawHeader("Referer", serviceWebOrigin().toUtf8());
 	applyCookie(request, getChannelCookie());
-	request.jsonContentType()
-		.receiver(this)
-		.withLog(QString())
-		.objectOkResult(
-			[this, finish](const vto::http::Reply &, const QJsonObject &object) {
-				TV_INFO("Torvu TV get user info success, channel: %s", Personal{getLogChannelName()});
-				nickName = getJsonString(object, QStringLiteral("nick_name"), k_no_name);
-				profileImageUrl =
-					getJsonString(object, QStringLiteral("image_url"),
-						      VTONetUrlValues::CHANNEL_TORVUTV_DEFAULT_HEAD_IMAGE_URL_ACT());
-				finish(true);
-			},
-			[this, finish, defaults](const vto::http::Reply &, const QJsonParseError &error) {
-				TV_ERROR("Torvu TV get user info failed, channel: %s, reason: %s",
-					 Personal{getLogChannelName()}, error.errorString().toUtf8().constData());
+	request.jsonContentType().withLog(QString());
+	vto::service::Call call;
+	call.receiver = this;
+	call.ok = [this, finish, defaults](const QByteArray &body) {
+		QJsonParseError error;
+		const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+		if (error.error != QJsonParseError::NoError || !document.isObject()) {
+			const QString reason = error.error != QJsonParseError::NoError
+						       ? error.errorString()
+						       : QStringLiteral("not a JSON object");
+			TV_ERROR("Torvu TV get user info failed, channel: %s, reason: %s",
+				 Personal{getLogChannelName()}, reason.toUtf8().constData());
+			defaults();
+			finish(false);
+			return;
+		}
+		const QJsonObject object = document.object();
+		TV_INFO("Torvu TV get user info success, channel: %s", Personal{getLogChannelName()});
+		nickName = getJsonString(object, QStringLiteral("nick_name"), k_no_name);
+		profileImageUrl = getJsonString(object, QStringLiteral("image_url"),
+						VTONetUrlValues::CHANNEL_TORVUTV_DEFAULT_HEAD_IMAGE_URL_ACT());
+		finish(true);
+	};
+	call.fail = [this, finish, defaults, url](int status, const QByteArray &body,
+						  QNetworkReply::NetworkError error) {
+		handleRequestFailed(
+			body, QString(),
+			[finish, defaults](bool, int, const VTOErrorHandler::RetData &) {
 				defaults();
 				finish(false);
-			})
-		.failResult([this, finish, defaults, url](const vto::http::Reply &reply) {
-			handleRequestFailed(
-				reply.data(), QString(),
-				[finish, defaults](bool, int, const VTOErrorHandler::RetData &) {
-					defaults();
-					finish(false);
-				},
-				this, reply.error(), reply.statusCode(), false, false, false, ApiId::Common,
-				url.path(QUrl::FullyDecoded));
-		});
-	vto::http::request(request);
+			},
+			this, error, status, false, false, false, ApiId::Common, url.path(QUrl::FullyDecoded));
+	};
+	vto::service::send(request, call);
 }
 
 void VTOPlatformTorvuTV::getChannelEmblem(const QStringList &urls, const QObject *receiver,

@@ -192,29 +192,33 @@ void VTOPlatformTorvuTV::getAuth2(const QString &url, const char *logName, const
 		.hmacUrl(QUrl(url), VTONetUrlValues::VTO_PC_HMAC_KEY_ACT());
 	applyCookie(request, getChannelCookie());
 	// The query is not logged: the exchange's carries the secret and the code.
-	request.jsonContentType()
-		.urlParams(params)
-		.receiver(const_cast<VTOPlatformTorvuTV *>(this))
-		.withLog(vto_masking_person_info(QUrl(url).toString(QUrl::RemoveQuery)))
-		.result([this, callback](const vto::http::Reply &reply) {
-			VTOErrorHandler::ExtraData extra;
-			extra.extraValues.insert(QStringLiteral("type"), QStringLiteral("auth"));
-			extra.urlPath = QStringLiteral("TorvuTV auth");
-			const VTOErrorHandler::NetworkData net =
-				vto::service::networkData(reply.statusCode(), reply.data(), reply.error());
-			const VTOErrorHandler::RetData record =
-				VTOErrorHandler::instance()->getAlertString(net, platformName(), QString(), extra);
-			const bool ok = reply.isSuccess() && record.errorCode == k_tv_code_nothing;
-			const QByteArray body = ok ? reply.data() : QByteArray();
-			const QNetworkReply::NetworkError error = reply.error();
-			const int statusCode = reply.statusCode();
-			auto *self = const_cast<VTOPlatformTorvuTV *>(this);
-			vto_async_call(self, [callback, ok, error, body, statusCode, record] {
-				if (QCoreApplication::instance() && callback)
-					callback(ok, error, body, statusCode, record);
-			});
+	request.jsonContentType().urlParams(params).withLog(
+		vto_masking_person_info(QUrl(url).toString(QUrl::RemoveQuery)));
+	auto *self = const_cast<VTOPlatformTorvuTV *>(this);
+	// Either way the caller hears the service's record of the answer.
+	const auto answer = [self, callback](bool success, int statusCode, const QByteArray &data,
+					     QNetworkReply::NetworkError error) {
+		VTOErrorHandler::ExtraData extra;
+		extra.extraValues.insert(QStringLiteral("type"), QStringLiteral("auth"));
+		extra.urlPath = QStringLiteral("TorvuTV auth");
+		const VTOErrorHandler::RetData record =
+			vto::service::failureRecord(statusCode, data, error, platformName(), extra);
+		const bool ok = success && record.errorCode == k_tv_code_nothing;
+		const QByteArray body = ok ? data : QByteArray();
+		vto_async_call(self, [callback, ok, error, body, statusCode, record] {
+			if (QCoreApplication::instance() && callback)
+				callback(ok, error, body, statusCode, record);
 		});
-	vto::http::request(request);
+	};
+	vto::service::Call call;
+	call.receiver = self;
+	call.okReply = [answer](const vto::http::Reply &reply) {
+		answer(reply.isSuccess(), reply.statusCode(), reply.data(), reply.error());
+	};
+	call.fail = [answer](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
+		answer(false, statusCode, body, error);
+	};
+	vto::service::send(request, call);
 }
 
 void VTOPlatformTorvuTV::getToken(const QString &code, const TokenCallback &callback)

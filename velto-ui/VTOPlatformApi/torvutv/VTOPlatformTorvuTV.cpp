@@ -52,21 +52,6 @@ QString serviceWebOrigin()
 
 using namespace torvutv;
 
-namespace {
-
-// The platform and the caller's receiver (when one is given) both still
-// exist, and so does the application.
-vto::http::Request::ReceiverCheck receiver_check(QObject *receiver)
-{
-	const bool hasReceiver = receiver != nullptr;
-	const quint64 receiverId = vto_get_qobject_id(receiver);
-	return [hasReceiver, receiver, receiverId](QObject *) {
-		return QCoreApplication::instance() && (!hasReceiver || vto_check_qobject_id(receiver, receiverId));
-	};
-}
-
-} // namespace
-
 VTOPlatformTorvuTV::VTOPlatformTorvuTV(QVariantMap channel) : VTOPlatformBase(std::move(channel)) {}
 
 VTOPlatformTorvuTV::~VTOPlatformTorvuTV()
@@ -81,6 +66,18 @@ QString VTOPlatformTorvuTV::getLogChannelName() const
 }
 
 // ---- The request frame ------------------------------------------------------------
+
+vto::service::FailCallback VTOPlatformTorvuTV::failFrame(const FailCallback &onFail, const QPointer<QObject> &caller,
+							 ApiId apiId, bool notifyExpired, bool showAlert,
+							 bool useDefaultErrName, const QString &customErrName,
+							 const QString &path)
+{
+	return [this, onFail, caller, apiId, notifyExpired, showAlert, useDefaultErrName, customErrName,
+		path](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+		handleRequestFailed(body, customErrName, onFail, caller.data(), error, status, notifyExpired, showAlert,
+				    useDefaultErrName, apiId, path);
+	};
+}
 
 void VTOPlatformTorvuTV::getJson(const vto::http::Url &url, const char *logName, const JsonCallback &onOk,
 				 const FailCallback &onFail, QObject *receiver, ApiId apiId, const QVariantMap &headers,
@@ -100,33 +97,29 @@ void VTOPlatformTorvuTV::getJson(const vto::http::Url &url, const char *logName,
 	const QString path = url.url.path(QUrl::FullyDecoded);
 	const QByteArray name(logName ? logName : "");
 	QPointer<QObject> caller(receiver);
-	request.jsonContentType()
-		.receiver(this, receiver_check(receiver))
-		.allowAbort(url.allowAbort)
-		.okResult([this, name, onOk, onFail, caller, apiId, notifyExpired, showAlert, useDefaultErrName,
-			   afterLog, customErrName, path](const vto::http::Reply &reply) {
-			QJsonParseError error;
-			const QJsonDocument document = QJsonDocument::fromJson(reply.data(), &error);
-			if (error.error != QJsonParseError::NoError) {
-				TV_ERROR("%s failed, channel: %s, reason: %s", name.constData(),
-					 Personal{getLogChannelName()}, error.errorString().toUtf8().constData());
-				handleRequestFailed(reply.data(), customErrName, onFail, caller.data(), reply.error(),
-						    reply.statusCode(), notifyExpired, showAlert, useDefaultErrName,
-						    apiId, path);
-				return;
-			}
-			if (!afterLog)
-				TV_INFO("%s success, channel: %s", name.constData(), Personal{getLogChannelName()});
-			if (onOk)
-				onOk(document);
-		})
-		.failResult([this, onFail, caller, apiId, notifyExpired, showAlert, useDefaultErrName, customErrName,
-			     path](const vto::http::Reply &reply) {
+	request.jsonContentType().allowAbort(url.allowAbort);
+	vto::service::Call call;
+	call.receiver = this;
+	call.owner = receiver;
+	call.okReply = [this, name, onOk, onFail, caller, apiId, notifyExpired, showAlert, useDefaultErrName, afterLog,
+			customErrName, path](const vto::http::Reply &reply) {
+		QJsonParseError error;
+		const QJsonDocument document = QJsonDocument::fromJson(reply.data(), &error);
+		if (error.error != QJsonParseError::NoError) {
+			TV_ERROR("%s failed, channel: %s, reason: %s", name.constData(), Personal{getLogChannelName()},
+				 error.errorString().toUtf8().constData());
 			handleRequestFailed(reply.data(), customErrName, onFail, caller.data(), reply.error(),
 					    reply.statusCode(), notifyExpired, showAlert, useDefaultErrName, apiId,
 					    path);
-		});
-	vto::http::request(request);
+			return;
+		}
+		if (!afterLog)
+			TV_INFO("%s success, channel: %s", name.constData(), Personal{getLogChannelName()});
+		if (onOk)
+			onOk(document);
+	};
+	call.fail = failFrame(onFail, caller, apiId, notifyExpired, showAlert, useDefaultErrName, customErrName, path);
+	vto::service::send(request, call);
 }
 
 void VTOPlatformTorvuTV::getOrPostJson(int method, const vto::http::Url &url, const QJsonObject &body,
@@ -144,23 +137,18 @@ void VTOPlatformTorvuTV::getOrPostJson(int method, const vto::http::Url &url, co
 	const QString path = url.url.path(QUrl::FullyDecoded);
 	const QByteArray name(logName ? logName : "");
 	QPointer<QObject> caller(receiver);
-	request.jsonContentType()
-		.receiver(this, receiver_check(receiver))
-		.allowAbort(url.allowAbort)
-		.body(body)
-		.okResult([this, name, onOk](const vto::http::Reply &reply) {
-			TV_INFO("%s success, channel: %s", name.constData(), Personal{getLogChannelName()});
-			// A body that is not JSON is an empty document here.
-			if (onOk)
-				onOk(QJsonDocument::fromJson(reply.data()));
-		})
-		.failResult([this, onFail, caller, apiId, notifyExpired, showAlert, useDefaultErrName, customErrName,
-			     path](const vto::http::Reply &reply) {
-			handleRequestFailed(reply.data(), customErrName, onFail, caller.data(), reply.error(),
-					    reply.statusCode(), notifyExpired, showAlert, useDefaultErrName, apiId,
-					    path);
-		});
-	vto::http::request(request);
+	request.jsonContentType().allowAbort(url.allowAbort).body(body);
+	vto::service::Call call;
+	call.receiver = this;
+	call.owner = receiver;
+	call.ok = [this, name, onOk](const QByteArray &reply) {
+		TV_INFO("%s success, channel: %s", name.constData(), Personal{getLogChannelName()});
+		// A body that is not JSON is an empty document here.
+		if (onOk)
+			onOk(QJsonDocument::fromJson(reply));
+	};
+	call.fail = failFrame(onFail, caller, apiId, notifyExpired, showAlert, useDefaultErrName, customErrName, path);
+	vto::service::send(request, call);
 }
 
 void VTOPlatformTorvuTV::postJson(const vto::http::Url &url, const QJsonObject &body, const char *logName,

@@ -7,6 +7,7 @@
 // publishes.
 
 #include "VTOPlatformApi/VTOPlatformBase.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "VTOPlatformApi/torvutv/torvutv-replies.h"
 
 #include <host-api/host-api.h>
@@ -209,6 +210,10 @@ private:
 				 QObject *receiver, QNetworkReply::NetworkError error, int statusCode,
 				 bool notifyExpired, bool showAlert, bool useDefaultErrName, ApiId apiId,
 				 const QString &urlPath);
+	// The shared frame's failure, told through the service's one mapping.
+	vto::service::FailCallback failFrame(const FailCallback &onFail, const QPointer<QObject> &caller, ApiId apiId,
+					     bool notifyExpired, bool showAlert, bool useDefaultErrName,
+					     const QString &customErrName, const QString &path);
 	void onTokenExpired(bool notifyExpired, bool showAlert, const VTOErrorHandler::RetData &record);
 
 	// ---- Sign-in steps ----
