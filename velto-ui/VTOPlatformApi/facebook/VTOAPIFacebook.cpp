@@ -185,40 +185,39 @@ void VTOAPIFacebook::startRequestApi(const VTOPlatformFacebook *platform, VTOAPI
 	}
 	const quint64 serial = m_nextSerial++;
 	Request sent = request;
-	QObject *receiver = nullptr;
+	vto::service::Call call;
 	if (platform)
-		receiver = platform->getLiveInfoDialog();
-	if (!receiver)
-		receiver = VTOApp::getMainView();
-	if (receiver)
-		sent.receiver(receiver);
-	const QPointer<VTOAPIFacebook> client(this);
+		call.receiver = platform->getLiveInfoDialog();
+	if (!call.receiver)
+		call.receiver = VTOApp::getMainView();
+	call.owner = this;
+	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
+	// Only the latest of a kind is answered: a replaced one was aborted and is
+	// no longer current.
 	const QString originalPath = request.originalUrl().path(QUrl::FullyDecoded);
-	sent.id(k_fb_platform)
-		.timeout(VELTO_NET_REQUEST_TIMEOUT())
-		.withLog(QString())
-		.workInMainThread()
-		.okResult([client, key, api, serial, onSucceed, onFail, originalPath](const Reply &reply) {
-			if (vto_get_app_exiting() || !client || !client->isCurrent(key, serial))
-				return;
-			const QJsonDocument document = QJsonDocument::fromJson(reply.data());
-			if (!document.isObject()) {
-				log_error(false, k_fb_module, __FILE__, __LINE__, "VTOAPIFacebook %s is not object",
-					  getApiName(api));
-				client->m_pendingRequests.erase(key);
-				onFail(makeCodeRetData(k_fb_code_reply_not_usable, originalPath));
-				return;
-			}
-			client->m_pendingRequests.erase(key);
-			onSucceed(document.object());
-		})
-		.failResult([client, key, api, serial, onFail](const Reply &reply) {
-			if (vto_get_app_exiting() || reply.isAborted() || !client || !client->isCurrent(key, serial))
-				return;
-			client->m_pendingRequests.erase(key);
-			onFail(makeFailRetData(api, reply.statusCode(), reply.data(), reply.error()));
-		});
-	vto::http::request(sent);
+	call.ok = [this, key, api, serial, onSucceed, onFail, originalPath](const QByteArray &body) {
+		if (!isCurrent(key, serial))
+			return;
+		m_pendingRequests.erase(key);
+		const QJsonDocument document = QJsonDocument::fromJson(body);
+		if (!document.isObject()) {
+			log_error(false, k_fb_module, __FILE__, __LINE__, "VTOAPIFacebook %s is not object",
+				  getApiName(api));
+			onFail(makeCodeRetData(k_fb_code_reply_not_usable, originalPath));
+			return;
+		}
+		onSucceed(document.object());
+	};
+	call.fail = [this, key, api, serial, onFail](int statusCode, const QByteArray &body,
+						     QNetworkReply::NetworkError error) {
+		if (!isCurrent(key, serial))
+			return;
+		m_pendingRequests.erase(key);
+		onFail(makeFailRetData(api, statusCode, body, error));
+	};
+	sent.id(k_fb_platform).withLog(QString());
+	vto::service::frame(sent, call);
+	vto::service::send(sent);
 	m_pendingRequests[key] = Pending{serial, sent};
 }
 
@@ -713,26 +712,20 @@ void VTOAPIFacebook::stopFacebookLiving(const VTOPlatformFacebook *platform, con
 				       {QStringLiteral("end_live_video"), QStringLiteral("true")}});
 	printRequestStartLog(api, request.originalUrl().toString());
 	// Not in the table of requests in flight: no later request replaces it.
-	if (QObject *mainView = VTOApp::getMainView())
-		request.receiver(mainView);
-	else
-		request.workInMainThread();
+	vto::service::Call call;
+	call.receiver = VTOApp::getMainView();
+	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
 	const QPointer<const VTOAPIFacebook> client(this);
-	request.timeout(VELTO_NET_REQUEST_TIMEOUT())
-		.withLog(QString())
-		.okResult([client, api, callback](const Reply &) {
-			if (vto_get_app_exiting())
-				return;
-			if (client)
-				client->printRequestSuccessLog(api);
-			callback(RetData());
-		})
-		.failResult([api, callback](const Reply &reply) {
-			if (vto_get_app_exiting())
-				return;
-			callback(makeFailRetData(api, reply.statusCode(), reply.data(), reply.error()));
-		});
-	vto::http::request(request);
+	call.ok = [client, api, callback](const QByteArray &) {
+		if (client)
+			client->printRequestSuccessLog(api);
+		callback(RetData());
+	};
+	call.fail = [api, callback](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
+		callback(makeFailRetData(api, statusCode, body, error));
+	};
+	request.withLog(QString());
+	vto::service::send(request, call);
 }
 
 void VTOAPIFacebook::getLiveVideoTitleDesRequest(const VTOPlatformFacebook *platform, const QString &liveVideoId,
