@@ -5,6 +5,7 @@
 
 #include "VTOPlatformApi.h"
 #include "channels/Chat/VTOChatHelper.h"
+#include "common/service-request.hpp"
 
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
@@ -185,21 +186,21 @@ void VTOPlatformApi::writeChatMessages(const QJsonObject &request, int seq, cons
 		.url(QUrl(url))
 		.jsonContentType()
 		.timeout(vto::settings::requestTimeoutMs())
-		.body(QJsonObject{{"messages", messages}})
-		.receiver(const_cast<VTOPlatformApi *>(this))
-		.okResult([shown](const vto::http::Reply &) {
-			log_info(false, k_module, __FILE__, __LINE__, "request send chat url:%s success",
-				 shown.constData());
-		})
-		.failResult([](const vto::http::Reply &reply) {
-			log_info(false, k_module, __FILE__, __LINE__, "request send chat url error: %d-%d",
-				 reply.statusCode(), int(reply.error()));
-		});
+		.body(QJsonObject{{"messages", messages}});
 	const QByteArray key = vto::settings::pcHmacKey();
 	if (!key.isEmpty())
 		http.hmacKey(key);
 	VTOPlatformVelto::addSessionCookies(http, true);
-	vto::http::request(http);
+	vto::service::Call call;
+	call.receiver = this;
+	call.ok = [shown](const QByteArray &) {
+		log_info(false, k_module, __FILE__, __LINE__, "request send chat url:%s success", shown.constData());
+	};
+	call.log = [](const QString &, const vto::http::Reply &reply) {
+		log_info(false, k_module, __FILE__, __LINE__, "request send chat url error: %d-%d", reply.statusCode(),
+			 int(reply.error()));
+	};
+	vto::service::send(http, call);
 }
 
 QJsonObject VTOPlatformApi::getWebInitData() const

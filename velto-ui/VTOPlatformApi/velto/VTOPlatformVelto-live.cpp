@@ -6,6 +6,7 @@
 #include "VTOVeltoLiveReply.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -613,31 +614,28 @@ void VTOPlatformVelto::requestStopSingleLive(VTOPlatformBase *platform)
 	request.body(QJsonObject{{"simulcastSeq", platform->simulcastSeq},
 				 {"livePlatform", platform_code(platform->getServiceType())}})
 		.withLog(QString())
-		.receiver(this)
-		.workInMainThread()
-		.allowAbort(false)
-		.okResult([this, url, guarded](const vto::http::Reply &) {
-			LIVE_LOG(false, VTO_LOG_INFO, "request url:%s success", live_utf8(url).constData());
-			if (app_exiting() || !guarded)
-				return;
-			guarded->onLiveStopped();
-			reportStopResult(guarded, true);
-		})
-		.failResult([this, url, guarded](const vto::http::Reply &reply) {
-			if (app_exiting())
-				return;
-			LIVE_LOG(false, VTO_LOG_ERROR, "request url:%s error: %d-%s", live_utf8(url).constData(),
-				 reply.statusCode(), reply.data().constData());
-			VTOErrorHandler::instance()->showAlert(reply.statusCode(), int(reply.error()), reply.data(),
-							       QLatin1String(k_service),
-							       QStringLiteral("TempErrorTryAgain"), {}, nullptr);
-			if (!guarded)
-				return;
-			VTOChannelDataAPI::instance()->setChannelUserStatus(guarded->getChannelUUID(), Enabled, true);
-			reportStopResult(guarded, false);
-		});
+		.allowAbort(false);
+	vto::service::Call call;
+	call.receiver = this;
+	call.ok = [this, url, guarded](const QByteArray &) {
+		LIVE_LOG(false, VTO_LOG_INFO, "request url:%s success", live_utf8(url).constData());
+		if (!guarded)
+			return;
+		guarded->onLiveStopped();
+		reportStopResult(guarded, true);
+	};
+	call.fail = [this, url, guarded](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+		LIVE_LOG(false, VTO_LOG_ERROR, "request url:%s error: %d-%s", live_utf8(url).constData(), status,
+			 body.constData());
+		VTOErrorHandler::instance()->showAlert(status, int(error), body, QLatin1String(k_service),
+						       QStringLiteral("TempErrorTryAgain"), {}, nullptr);
+		if (!guarded)
+			return;
+		VTOChannelDataAPI::instance()->setChannelUserStatus(guarded->getChannelUUID(), Enabled, true);
+		reportStopResult(guarded, false);
+	};
 	LIVE_LOG(false, VTO_LOG_INFO, "stop single live request url:%s", live_utf8(url).constData());
-	vto::http::request(request);
+	vto::service::send(request, call);
 }
 
 void VTOPlatformVelto::reportStopResult(VTOPlatformBase *platform, bool value) const

@@ -5,6 +5,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "VTOPlatformApi/gavo/VTOPlatformGavo.h"
 #include "VTOPlatformApi/youtube/VTOAPIYoutube.h"
 #include "VTOPlatformApi/zrb2b/VTOPlatformZRB2B.h"
@@ -170,15 +171,14 @@ void VTOPlatformVelto::requestRefreshAccessToken(const VTOPlatformBase *platform
 		if (!self || !guard)
 			return;
 		vto::http::Request request = self->requestToken(guard.data());
-		request.contentType(QStringLiteral("application/json;charset=UTF-8"))
-			.workInMainThread()
-			.timeout(vto::settings::requestTimeoutMs())
-			.receiver(guard.data())
-			.okResult([success](const vto::http::Reply &) { success(); })
-			.failResult([failure](const vto::http::Reply &reply) {
-				failure(reply.statusCode(), int(reply.error()));
-			});
-		vto::http::request(request);
+		request.contentType(QStringLiteral("application/json;charset=UTF-8"));
+		vto::service::Call call;
+		call.receiver = guard.data();
+		call.ok = [success](const QByteArray &) { success(); };
+		call.fail = [failure](int status, const QByteArray &, QNetworkReply::NetworkError error) {
+			failure(status, int(error));
+		};
+		vto::service::send(request, call);
 	};
 	auto refreshFailed = [failure](int status, const QByteArray &, int networkError) {
 		failure(status, networkError);
@@ -281,9 +281,9 @@ void VTOPlatformVelto::requestGavoRefreshToken(const std::function<void(bool)> &
 		vto_info(false, k_module, __FILE__, __LINE__, 0, "refresh gavo token success");
 		if (self && guard) {
 			// The registration's outcome is not waited for.
-			vto::http::Request request = self->requestToken(guard.data());
-			request.receiver(const_cast<VTOPlatformVelto *>(self.data()));
-			vto::http::request(request);
+			vto::service::Call call;
+			call.receiver = self.data();
+			vto::service::send(self->requestToken(guard.data()), call);
 		}
 		if (callback)
 			callback(true);
