@@ -4,16 +4,15 @@
 
 #include "VTOLaunchBannerList.h"
 #include "VTOLaunchWizardView.h"
+#include "launch-banner-service.hpp"
 
 #include "common/VTOWebPageOpener.h"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
-#include <host-api/settings.h>
 #include <libassetkit/downloader.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
-#include <libjournal/journal.h>
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/VTOStyle.h>
 
@@ -80,21 +79,6 @@ QString VTOLaunchWizardView::bannerFilePath(const QString &url, int index)
 	const QString folder = bannerCacheFolder();
 	const QString path = folder + QStringLiteral("/%1_%2.%3").arg(index).arg(QString::fromLatin1(digest), suffix);
 	return inside_folder(path, folder) ? path : QString();
-}
-
-QString VTOLaunchWizardView::bannerRequestUrl()
-{
-	const bool dev = vto_velto_is_dev();
-	QString host = vto::settings::valueFor(QString::fromLatin1(vto::settings::k_banner_host), dev).trimmed();
-	if (host.isEmpty())
-		host = vto::settings::apiGatewayBaseUrl();
-	while (host.endsWith(QLatin1Char('/')))
-		host.chop(1);
-	if (host.isEmpty())
-		return {};
-	const QString bannerApiBaseUrl = QStringLiteral("%1/%2").arg(
-		host, dev ? QStringLiteral("velto_pc/sync-api") : QStringLiteral("velto_pc/velto-sync-api"));
-	return bannerApiBaseUrl + QStringLiteral("/pc-banner");
 }
 
 void VTOLaunchWizardView::initBannerArea()
@@ -174,17 +158,9 @@ void VTOLaunchWizardView::startUpdateBanner()
 
 void VTOLaunchWizardView::getBannerJson()
 {
-	const QString address = bannerRequestUrl();
-	const QByteArray key =
-		vto::settings::valueFor(QString::fromLatin1(vto::settings::k_banner_request_key), vto_velto_is_dev())
-			.toUtf8();
-	// Masked wherever a record would carry it.
-	if (!key.isEmpty())
-		vto_log_add_secret(std::string_view(key.constData(), size_t(key.size())));
 	const QString target = bannerCacheFolder() + QStringLiteral("/banner.json");
 	const quint64 selfId = vto_get_qobject_id(this);
-	const auto finish = [this, selfId, target](bool ok, const QByteArray &body) {
-		// The network thread: only the file and a queued signal.
+	VTOLaunchBannerService::requestList(this, [this, selfId, target](bool ok, const QByteArray &body) {
 		if (ok)
 			log_info(false, k_module, __FILE__, __LINE__, " request new banner json OK");
 		else
@@ -205,19 +181,7 @@ void VTOLaunchWizardView::getBannerJson()
 				m_bannerJsonPath = target;
 			emit bannerJsonDownloaded();
 		});
-	};
-	if (address.isEmpty() || key.isEmpty()) {
-		log_warn(false, k_module, __FILE__, __LINE__, "no banner back end is configured");
-		finish(false, {});
-		return;
-	}
-	vto::http::Request request;
-	request.method(vto::http::Request::Get)
-		.hmacUrl(QUrl(address), key)
-		.timeout(vto::settings::requestTimeoutMs())
-		.okResult([finish](const vto::http::Reply &reply) { finish(true, reply.data()); })
-		.failResult([finish](const vto::http::Reply &) { finish(false, {}); });
-	vto::http::request(request);
+	});
 }
 
 void VTOLaunchWizardView::loadBannerSources()

@@ -82,8 +82,6 @@ public:
 	// The cache file of a banner image: its place and a digest of its URL,
 	// with the URL's image suffix (png otherwise).
 	static QString bannerFilePath(const QString &url, int index);
-	// The banner back end's address for the current environment.
-	static QString bannerRequestUrl();
 
 	// State, for tests.
 	VTOWizardInfoView *scheduleView() const { return m_scheduleView; }
