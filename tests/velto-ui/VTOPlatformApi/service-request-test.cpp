@@ -9,6 +9,7 @@
 
 #include <harness/http-server.h>
 #include <harness/test-env.h>
+#include <libbasekit/basekit.h>
 #include <libwebfetch/webfetch.h>
 
 #include <QCoreApplication>
@@ -160,6 +161,47 @@ TEST_F(ServiceRequestTest, AReceiverOrOwnerGoneBeforeTheAnswerHearsNothing)
 	// A gone owner's failure is still told: the log is for whoever reads it, not the caller.
 	EXPECT_GE(vto::test::indexOfMessageStartingWith(vto::test::journalRecords(), "Gone Get failed. statusCode:503"),
 		  0);
+}
+
+TEST_F(ServiceRequestTest, WhileTheApplicationExitsOnlyACallFramedThroughTheExitIsAnswered)
+{
+	struct Exiting {
+		Exiting() { vto_set_app_exiting(true); }
+		~Exiting() { vto_set_app_exiting(false); }
+	};
+	for (const char *path : {"/ok", "/fail"}) {
+		SCOPED_TRACE(path);
+		std::atomic<bool> finished{false};
+		vto::http::monitor(k_gone_id,
+				   [&finished](const Request &, const vto::http::Reply &) { finished = true; });
+		bool droppedHeard = false;
+		std::optional<bool> okHeard;
+		{
+			const Exiting exiting;
+			vto::service::Call dropped;
+			dropped.ok = [&droppedHeard](const QByteArray &) { droppedHeard = true; };
+			dropped.fail = [&droppedHeard](int, const QByteArray &, QNetworkReply::NetworkError) {
+				droppedHeard = true;
+			};
+			Request first = requestTo(path);
+			first.id(k_gone_id);
+			vto::service::send(first, dropped);
+			ASSERT_TRUE(vto::test::waitUntil([&] { return finished.load(); }, 10s));
+			// Sent after the first finished, so answered after it.
+			vto::service::Call through;
+			through.ok = [&okHeard](const QByteArray &) { okHeard = true; };
+			through.fail = [&okHeard](int, const QByteArray &, QNetworkReply::NetworkError) {
+				okHeard = false;
+			};
+			Request second = requestTo(path);
+			vto::service::frameThroughExit(second, through);
+			vto::service::send(second);
+			ASSERT_TRUE(vto::test::waitUntil([&] { return okHeard.has_value(); }, 10s));
+		}
+		vto::http::unmonitor(k_gone_id);
+		EXPECT_EQ(*okHeard, std::string(path) == "/ok");
+		EXPECT_FALSE(droppedHeard);
+	}
 }
 
 TEST_F(ServiceRequestTest, AReceiverOfAnotherThreadGetsTheAnswerThereUnlessItIsToRunOnTheMainThread)

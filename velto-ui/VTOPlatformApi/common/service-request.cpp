@@ -148,4 +148,35 @@ VTOErrorHandler::RetData failureRecord(int statusCode, const QByteArray &body, i
 							   customErrName, extra);
 }
 
+// ---- Answers heard while the application exits ----
+
+void frameThroughExit(vto::http::Request &request, const Call &call)
+{
+	request.timeout(call.timeoutMs > 0 ? call.timeoutMs : vto::settings::requestTimeoutMs());
+	if (call.receiver && !call.mainThread)
+		request.receiver(const_cast<QObject *>(call.receiver));
+	request.workInMainThread();
+	const bool hasOwner = call.owner != nullptr;
+	const vto::QObjectPtr<QObject> owner(const_cast<QObject *>(call.owner));
+	const bool hasBound = call.mainThread && call.receiver;
+	const vto::QObjectPtr<QObject> bound(const_cast<QObject *>(call.receiver));
+	const auto alive = [hasOwner, owner, hasBound, bound] { return (!hasOwner || owner) && (!hasBound || bound); };
+	request.okResult([ok = call.ok, okReply = call.okReply, alive](const vto::http::Reply &reply) {
+		if (!alive())
+			return;
+		if (okReply)
+			okReply(reply);
+		else if (ok)
+			ok(reply.data());
+	});
+	request.failResult([fail = call.fail, log = call.log, name = call.name, alive](const vto::http::Reply &reply) {
+		if (log)
+			log(name, reply);
+		else
+			default_failure_log(name, reply);
+		if (fail && alive())
+			fail(reply.statusCode(), reply.data(), reply.error());
+	});
+}
+
 } // namespace vto::service

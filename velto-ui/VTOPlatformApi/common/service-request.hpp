@@ -80,4 +80,10 @@ VTOErrorHandler::RetData failureRecord(int statusCode, const QByteArray &body, i
 				       const QString &platformName, const VTOErrorHandler::ExtraData &extra = {},
 				       const QString &customErrName = {});
 
+// ---- Answers heard while the application exits ----
+
+// As frame, but ok and fail still run while the application exits: for a
+// caller that counts what is in flight and waits for it on the way out.
+void frameThroughExit(vto::http::Request &request, const Call &call);
+
 } // namespace vto::service
