@@ -180,32 +180,31 @@ void VTOPlatformVelto::onPrepareLive(bool value)
 
 	const bool relay = api->isRelayLive();
 	const bool dual = vto_is_dual_output_on();
-	vto::http::Requests batch;
-	if (dual) {
-		const VTOPlatformList horizontal = api->getActivePlatformsOfHorizontal();
-		const VTOPlatformList vertical = api->getActivePlatformsOfVertical();
-		if (horizontal.empty() || vertical.empty()) {
-			prepareLiveCallback(true);
-			return;
-		}
-		batch.add(requestStartSimulcastLive(relay, horizontal, 0));
-		batch.add(requestStartSimulcastLive(relay, vertical, 1));
-	} else {
-		const VTOPlatformList all = api->getActivePlatforms();
-		if (all.empty()) {
-			prepareLiveCallback(true);
-			return;
-		}
-		batch.add(requestStartSimulcastLive(relay, all, 0));
+	const VTOPlatformList horizontal = dual ? api->getActivePlatformsOfHorizontal() : api->getActivePlatforms();
+	const VTOPlatformList vertical = dual ? api->getActivePlatformsOfVertical() : VTOPlatformList();
+	if (horizontal.empty() || (dual && vertical.empty())) {
+		prepareLiveCallback(true);
+		return;
 	}
-	batch.receiver(this).workInMainThread().results([this, dual, relay](const vto::http::Replies &) {
+	// The outcome is known once every output's start is answered.
+	auto left = std::make_shared<int>(dual ? 2 : 1);
+	const auto answered = [this, left, dual, relay] {
+		if (--*left > 0)
+			return;
 		// One output that started is enough in dual output.
 		const bool result = dual ? (liveSeqs[0] != 0 || liveSeqs[1] != 0) : liveSeqs[0] != 0;
 		prepareLiveCallback(result);
 		if (result && !relay)
 			startHeartbeat();
-	});
-	vto::http::requests(batch);
+	};
+	const vto::http::Request first = requestStartSimulcastLive(relay, horizontal, 0, answered);
+	if (dual) {
+		const vto::http::Request second = requestStartSimulcastLive(relay, vertical, 1, answered);
+		vto::service::send(first);
+		vto::service::send(second);
+		return;
+	}
+	vto::service::send(first);
 }
 
 void VTOPlatformVelto::prepareLiveCallback(bool value)
@@ -220,7 +219,7 @@ void VTOPlatformVelto::prepareLiveCallback(bool value)
 }
 
 vto::http::Request VTOPlatformVelto::requestStartSimulcastLive(bool isToVelto, const VTOPlatformList &platforms,
-							       int output)
+							       int output, const std::function<void()> &answered)
 {
 	VTOBasic *main = VTOBasic::instance();
 	config_t *profile = main ? main->ProfileConfig() : nullptr;
@@ -312,30 +311,29 @@ vto::http::Request VTOPlatformVelto::requestStartSimulcastLive(bool isToVelto, c
 
 	const VTOPlatformList copy = platforms;
 	vto::http::Request request = makeLiveRequest(url);
-	request.body(body)
-		.withLog(QString())
-		.receiver(this)
-		.okResult([this, url, isToVelto, cloudB2B, copy, output](const vto::http::Reply &reply) {
-			if (app_exiting())
-				return;
-			const std::optional<QJsonDocument> doc = reply.json();
-			if (doc && doc->isObject())
-				requestStartSimulcastLiveSuccess(*doc, isToVelto, url, reply.statusCode(), output,
-								 copy);
-			else
-				startFailed(reply.statusCode(), reply.data(), int(reply.error()), isToVelto, url,
-					    cloudB2B, copy, FailedNotJson, 0);
-		})
-		.failResult([this, url, isToVelto, cloudB2B, copy, output](const vto::http::Reply &reply) {
-			if (app_exiting())
-				return;
-			const std::optional<QJsonDocument> doc = reply.json();
-			const int cause = reply.isTimeout()        ? FailedTimeout
-					  : doc && doc->isObject() ? FailedJsonBody
-								   : FailedNotJson;
+	request.body(body).withLog(QString());
+	vto::service::Call call;
+	call.receiver = this;
+	call.okReply = [this, url, isToVelto, cloudB2B, copy, output, answered](const vto::http::Reply &reply) {
+		const std::optional<QJsonDocument> doc = reply.json();
+		if (doc && doc->isObject())
+			requestStartSimulcastLiveSuccess(*doc, isToVelto, url, reply.statusCode(), output, copy);
+		else
 			startFailed(reply.statusCode(), reply.data(), int(reply.error()), isToVelto, url, cloudB2B,
-				    copy, cause, 0);
-		});
+				    copy, FailedNotJson, 0);
+		if (answered)
+			answered();
+	};
+	call.fail = [this, url, isToVelto, cloudB2B, copy, answered](int status, const QByteArray &data,
+								     QNetworkReply::NetworkError error) {
+		const int cause = error == QNetworkReply::TimeoutError       ? FailedTimeout
+				  : QJsonDocument::fromJson(data).isObject() ? FailedJsonBody
+									     : FailedNotJson;
+		startFailed(status, data, int(error), isToVelto, url, cloudB2B, copy, cause, 0);
+		if (answered)
+			answered();
+	};
+	vto::service::frame(request, call);
 	LIVE_LOG(false, VTO_LOG_INFO, "start living url:%s", urlText.constData());
 	show_dev_url(url);
 	return request;
@@ -471,7 +469,8 @@ void VTOPlatformVelto::keepOrShowAlert(const VTOErrorHandler::RetData &alert, co
 
 // ---- End -----------------------------------------------------------------------------------
 
-vto::http::Request VTOPlatformVelto::requestStopSimulcastLive(bool isToVelto, int videoSeq)
+vto::http::Request VTOPlatformVelto::requestStopSimulcastLive(bool isToVelto, int videoSeq,
+							      const std::function<void()> &answered)
 {
 	const QString path = isToVelto ? QStringLiteral("/live/%1/end").arg(videoSeq)
 				       : QStringLiteral("/live/direct/v2/%1/end").arg(videoSeq);
@@ -481,28 +480,35 @@ vto::http::Request VTOPlatformVelto::requestStopSimulcastLive(bool isToVelto, in
 	++pendingEnds;
 	request.body(QJsonObject{{"reason", VTOPlatformApi::instance()->getLiveEndReason()}})
 		.withLog(QString())
-		.allowAbort(false)
-		.receiver(this)
-		.okResult([url](const vto::http::Reply &reply) {
-			const QByteArray text = live_utf8(url);
-			const std::optional<QJsonObject> object = reply.object();
-			if (object)
-				LIVE_LOG(false, VTO_LOG_INFO, "request url:%s success", text.constData());
-			else if (!app_exiting())
-				LIVE_LOG(false, VTO_LOG_ERROR, "request url:%s error: %d-%s", text.constData(),
-					 reply.statusCode(), reply.data().constData());
-		})
-		.failResult([url](const vto::http::Reply &reply) {
-			if (app_exiting())
-				return;
-			const QByteArray text = live_utf8(url);
+		.allowAbort(false);
+	const auto ended = [this, answered] {
+		--pendingEnds;
+		emit endRequestFinished();
+		if (answered)
+			answered();
+	};
+	vto::service::Call call;
+	call.receiver = this;
+	call.okReply = [url, ended](const vto::http::Reply &reply) {
+		const QByteArray text = live_utf8(url);
+		const std::optional<QJsonObject> object = reply.object();
+		if (object)
+			LIVE_LOG(false, VTO_LOG_INFO, "request url:%s success", text.constData());
+		else if (!app_exiting())
 			LIVE_LOG(false, VTO_LOG_ERROR, "request url:%s error: %d-%s", text.constData(),
 				 reply.statusCode(), reply.data().constData());
-		})
-		.result([this](const vto::http::Reply &) {
-			--pendingEnds;
-			emit endRequestFinished();
-		});
+		ended();
+	};
+	call.fail = [ended](int, const QByteArray &, QNetworkReply::NetworkError) { ended(); };
+	call.log = [url](const QString &, const vto::http::Reply &reply) {
+		if (app_exiting())
+			return;
+		const QByteArray text = live_utf8(url);
+		LIVE_LOG(false, VTO_LOG_ERROR, "request url:%s error: %d-%s", text.constData(), reply.statusCode(),
+			 reply.data().constData());
+	};
+	// Its end is waited for on the way out.
+	vto::service::frameThroughExit(request, call);
 	LIVE_LOG(false, VTO_LOG_INFO, "stop living url:%s", urlText.constData());
 	show_dev_url(url);
 	return request;
@@ -522,19 +528,23 @@ void VTOPlatformVelto::onLiveEnded()
 		return;
 	}
 	const bool relay = VTOPlatformApi::instance()->isRelayLive();
-	vto::http::Requests batch;
+	auto left = std::make_shared<int>(0);
+	for (const int seq : liveSeqs)
+		*left += seq != 0 ? 1 : 0;
+	const auto answered = [this, left] {
+		if (--*left == 0 && !app_exiting())
+			finishLiveEnded();
+	};
+	std::vector<vto::http::Request> ends;
 	for (int &seq : liveSeqs) {
 		if (seq == 0)
 			continue;
-		batch.add(requestStopSimulcastLive(relay, seq));
+		ends.push_back(requestStopSimulcastLive(relay, seq, answered));
 		// Cleared before the answer: an end is never retried.
 		seq = 0;
 	}
-	batch.receiver(this).workInMainThread().results([this](const vto::http::Replies &) {
-		if (!app_exiting())
-			finishLiveEnded();
-	});
-	vto::http::requests(batch);
+	for (const vto::http::Request &end : ends)
+		vto::service::send(end);
 }
 
 void VTOPlatformVelto::finishLiveEnded()
@@ -592,9 +602,9 @@ void VTOPlatformVelto::stopOutputLive(VTOPlatformBase *platform)
 	const int index = platform->isVerticalOutput ? 1 : 0;
 	if (liveSeqs[index] > 0 && backend_configured()) {
 		// The direct end path, relayed or not.
-		vto::http::Request request = requestStopSimulcastLive(false, liveSeqs[index]);
+		const vto::http::Request request = requestStopSimulcastLive(false, liveSeqs[index]);
 		liveSeqs[index] = 0;
-		vto::http::request(request.workInMainThread());
+		vto::service::send(request);
 	}
 	VTOPlatformApi::instance()->stopMqtt(index == 1 ? DualOutputVertical : DualOutputHorizontal);
 	platform->onLiveStopped();

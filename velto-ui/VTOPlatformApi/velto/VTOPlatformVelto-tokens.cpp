@@ -92,35 +92,31 @@ bool VTOPlatformVelto::isHeartbeatRunning() const
 
 void VTOPlatformVelto::heartbeat()
 {
-	vto::http::Requests batch;
 	if (vto::settings::backendBaseUrl().isEmpty()) {
 		if (!g_heartbeat_unconfigured_logged.exchange(true))
 			log_info(false, k_module, __FILE__, __LINE__,
 				 "no back-end address configured; heartbeats are not sent");
-	} else {
-		for (int index : {0, 1}) {
-			if (liveSeqs[index] <= 0)
-				continue;
-			log_live(VTO_LOG_DEBUG, "heartbeat of videoSeq %d", liveSeqs[index]);
-			batch.add(requestHeartbeat(liveSeqs[index]));
-		}
+		return;
 	}
-	if (QWidget *view = vto_get_main_view())
-		batch.receiver(view);
-	batch.workInMainThread();
-	vto::http::requests(batch);
+	for (int index : {0, 1}) {
+		if (liveSeqs[index] <= 0)
+			continue;
+		log_live(VTO_LOG_DEBUG, "heartbeat of videoSeq %d", liveSeqs[index]);
+		vto::service::Call call;
+		call.receiver = this;
+		// A missed heartbeat is only logged: the back end's own time-out decides.
+		call.log = [](const QString &, const vto::http::Reply &reply) {
+			const QByteArray url = vto::http::maskedUrlForLog(reply.request().url()).toUtf8();
+			log_live(VTO_LOG_ERROR, "request url:%s error: %d-%s", url.constData(), reply.statusCode(),
+				 reply.data().constData());
+		};
+		vto::service::send(requestHeartbeat(liveSeqs[index]), call);
+	}
 }
 
 vto::http::Request VTOPlatformVelto::requestHeartbeat(int videoSeq) const
 {
-	vto::http::Request request = makeStatusRequest(QStringLiteral("/live/direct/v2/%1/heartbeat").arg(videoSeq));
-	// A missed heartbeat is only logged: the back end's own time-out decides.
-	request.receiver(const_cast<VTOPlatformVelto *>(this)).failResult([](const vto::http::Reply &reply) {
-		const QByteArray url = vto::http::maskedUrlForLog(reply.request().url()).toUtf8();
-		log_live(VTO_LOG_ERROR, "request url:%s error: %d-%s", url.constData(), reply.statusCode(),
-			 reply.data().constData());
-	});
-	return request;
+	return makeStatusRequest(QStringLiteral("/live/direct/v2/%1/heartbeat").arg(videoSeq));
 }
 
 // ---- Tokens ---------------------------------------------------------------------------------

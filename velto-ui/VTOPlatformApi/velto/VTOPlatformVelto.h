@@ -135,8 +135,9 @@ private:
 	void prepareLiveCallback(bool value);
 	// With the back-end session cookie, or the stored user's (analytics).
 	vto::http::Request makeLiveRequest(const QString &url, bool backendSession = true) const;
+	// Framed, not sent; answered runs after its answer is handled.
 	vto::http::Request requestStartSimulcastLive(bool isToVelto, const std::list<VTOPlatformBase *> &platforms,
-						     int output);
+						     int output, const std::function<void()> &answered = {});
 	void requestStartSimulcastLiveSuccess(const QJsonDocument &doc, bool isToVelto, const QString &url,
 					      int statusCode, int output,
 					      const std::list<VTOPlatformBase *> &platforms);
@@ -144,7 +145,9 @@ private:
 			 bool cloudB2B, const std::list<VTOPlatformBase *> &platforms, int cause, int errorCode);
 	void keepOrShowAlert(const VTOErrorHandler::RetData &alert, const std::list<VTOPlatformBase *> &platforms,
 			     const VTOErrorHandler::ExtraData &extra);
-	vto::http::Request requestStopSimulcastLive(bool isToVelto, int videoSeq);
+	// Framed, not sent, and counted in flight until answered, while the studio exits too.
+	vto::http::Request requestStopSimulcastLive(bool isToVelto, int videoSeq,
+						    const std::function<void()> &answered = {});
 	void requestStopSingleLive(VTOPlatformBase *platform);
 	void reportStopResult(VTOPlatformBase *platform, bool value) const;
 	void finishLiveEnded();
