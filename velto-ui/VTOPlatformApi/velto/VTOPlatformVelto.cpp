@@ -1,6 +1,7 @@
 #include "VTOPlatformVelto.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
@@ -59,8 +60,16 @@ void send_next_action()
 		next = std::move(queue.waiting.front());
 		queue.waiting.pop_front();
 	}
-	next.result([](const vto::http::Reply &) { send_next_action(); });
-	vto::http::request(next);
+	vto::service::Call call;
+	call.ok = [](const QByteArray &) { send_next_action(); };
+	call.fail = [](int, const QByteArray &, QNetworkReply::NetworkError) { send_next_action(); };
+	call.log = [](const QString &, const vto::http::Reply &reply) {
+		vto_error(false, "action-log", __FILE__, __LINE__, 2, "send action log failed: %d-%d",
+			  reply.statusCode(), int(reply.error()));
+	};
+	// The last records of a run go out while the studio exits.
+	vto::service::frameThroughExit(next, call);
+	vto::service::send(next);
 }
 
 void send_in_order(vto::http::Request request)
@@ -197,12 +206,19 @@ void VTOPlatformVelto::sendAnalog(const QString &path, const QByteArray &body, b
 	auto count = std::make_shared<Count>();
 	count->owner = this;
 	count->pending = pending;
-	request.body(body).receiver(this).result([this, count](const vto::http::Reply &) {
+	request.body(body);
+	const auto ended = [this, count] {
 		if (!count->ended.exchange(true))
 			analogEnded();
-	});
+	};
+	vto::service::Call call;
+	call.receiver = this;
+	call.ok = [ended](const QByteArray &) { ended(); };
+	call.fail = [ended](int, const QByteArray &, QNetworkReply::NetworkError) { ended(); };
+	// Reports are waited for on the way out.
+	vto::service::frameThroughExit(request, call);
 	report_request_runtime_stats(0, std::chrono::steady_clock::now(), request.request());
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 void VTOPlatformVelto::sendAction(const QString &text) const
@@ -217,11 +233,7 @@ void VTOPlatformVelto::sendAction(const QString &text) const
 		.timeout(vto::settings::requestTimeoutMs())
 		.allowAbort(false)
 		.withLog()
-		.body(text.toUtf8())
-		.failResult([](const vto::http::Reply &reply) {
-			vto_error(false, "action-log", __FILE__, __LINE__, 2, "send action log failed: %d-%d",
-				  reply.statusCode(), int(reply.error()));
-		});
+		.body(text.toUtf8());
 	const QByteArray key = vto::settings::gatewayKey();
 	if (!key.isEmpty())
 		request.hmacKey(key);
