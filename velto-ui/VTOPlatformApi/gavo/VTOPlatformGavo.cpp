@@ -64,7 +64,8 @@ QString VTOPlatformGavo::maskedUrlText(const QUrl &url, bool maskLastSegment)
 	return masked.toString();
 }
 
-void VTOPlatformGavo::sendRequest(vto::http::Request request, const vto::service::Call &call, bool basicAuth)
+void VTOPlatformGavo::sendRequest(vto::http::Request request, const vto::service::Call &call, bool basicAuth,
+				  bool throughExit)
 {
 	const QUrl url = request.url();
 	if (!vto_is_safe_for_secrets(url)) {
@@ -85,7 +86,12 @@ void VTOPlatformGavo::sendRequest(vto::http::Request request, const vto::service
 	vto::service::Call framed = call;
 	if (framed.timeoutMs <= 0)
 		framed.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
-	vto::service::send(request, framed);
+	if (!throughExit) {
+		vto::service::send(request, framed);
+		return;
+	}
+	vto::service::frameThroughExit(request, framed);
+	vto::service::send(request);
 }
 
 VTOPlatformGavo::~VTOPlatformGavo() = default;
@@ -297,7 +303,8 @@ void VTOPlatformGavo::requesetLiveEnd(const std::function<void()> &callback)
 				log_error(false, gvp_k_module, __FILE__, __LINE__, "requesetLiveEnd .error: %d-%d",
 					  reply.statusCode(), int(reply.error()));
 			};
-			sendRequest(request, call, false);
+			// The live's end waits for it, while the studio exits too.
+			sendRequest(request, call, false, true);
 		},
 		false);
 }

@@ -67,8 +67,10 @@ public:
 	// Sends a request of the service through the shared frame: token
 	// requests carry the client's Basic credentials; nothing goes out over
 	// plain http to another machine (the addresses carry the token or code),
-	// and call's fail hears of it instead.
-	static void sendRequest(vto::http::Request request, const vto::service::Call &call, bool basicAuth);
+	// and call's fail hears of it instead. throughExit: answered while the
+	// studio exits too.
+	static void sendRequest(vto::http::Request request, const vto::service::Call &call, bool basicAuth,
+				bool throughExit = false);
 	// The address as the log shows it: every query value masked, and the
 	// last path segment with maskLastSegment.
 	static QString maskedUrlText(const QUrl &url, bool maskLastSegment = false);

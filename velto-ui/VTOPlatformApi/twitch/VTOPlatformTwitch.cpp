@@ -345,28 +345,30 @@ void VTOPlatformTwitch::requestVideos()
 		.urlParams({{QStringLiteral("user_id"), id}})
 		.jsonContentType()
 		.rawHeaders(getHeader())
-		.timeout(VELTO_NET_REQUEST_TIMEOUT())
-		.withLog(logUrl)
-		.receiver(this)
-		.workInMainThread()
-		.okResult([self, resume](const vto::http::Reply &reply) {
-			VTOPlatformTwitch *live = self.get();
-			if (!live)
-				return;
-			QJsonObject root;
-			if (twitch_replies::readObject(reply.data(), root))
-				live->m_latestVideoUrl = twitch_replies::latestVideoUrl(root);
-			else
-				log_error(false, k_twp_module, __FILE__, __LINE__, "requestVideos.error: %d",
-					  reply.statusCode());
-			resume();
-		})
-		.failResult([resume](const vto::http::Reply &reply) {
-			log_error(false, k_twp_module, __FILE__, __LINE__, "requestVideos.error: %d-%d",
-				  reply.statusCode(), int(reply.error()));
-			resume();
-		});
-	vto::http::request(request);
+		.withLog(logUrl);
+	vto::service::Call call;
+	call.receiver = this;
+	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
+	call.okReply = [self, resume](const vto::http::Reply &reply) {
+		VTOPlatformTwitch *live = self.get();
+		if (!live)
+			return;
+		QJsonObject root;
+		if (twitch_replies::readObject(reply.data(), root))
+			live->m_latestVideoUrl = twitch_replies::latestVideoUrl(root);
+		else
+			log_error(false, k_twp_module, __FILE__, __LINE__, "requestVideos.error: %d",
+				  reply.statusCode());
+		resume();
+	};
+	call.fail = [resume](int, const QByteArray &, QNetworkReply::NetworkError) { resume(); };
+	call.log = [](const QString &, const vto::http::Reply &reply) {
+		log_error(false, k_twp_module, __FILE__, __LINE__, "requestVideos.error: %d-%d", reply.statusCode(),
+			  int(reply.error()));
+	};
+	// The live's end waits for it, while the studio exits too.
+	vto::service::frameThroughExit(request, call);
+	vto::service::send(request);
 }
 
 // ---- What the platform core reads -----------------------------------------------------
