@@ -2,6 +2,7 @@
 
 #include "VTONoticeList.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <libbasekit/basekit.h>
@@ -100,32 +101,36 @@ void VTONoticeHandler::getNoticeInfoFromRemote(const QObject *receiver, const QS
 		.jsonContentType()
 		.rawHeader(QByteArrayLiteral("X-velto-cc"), country_of_locale(vto_velto_get_locale()))
 		.rawHeader(QByteArrayLiteral("X-velto-apptype"), QByteArrayLiteral("VELTO_CAST"))
-		.withLog()
-		.workInMainThread()
-		.receiver(target)
-		.timeout(k_timeout_ms)
-		.okResult([this](const vto::http::Reply &reply) {
-			log_info(false, k_request_module, __FILE__, __LINE__, "get notice info success.");
-			log_request_head(reply);
-			parseNotices(reply.data());
-		})
-		.failResult([](const vto::http::Reply &reply) {
-			log_request_head(reply);
-			switch (reply.statusCode()) {
-			case 404:
-				log_info(false, k_request_module, __FILE__, __LINE__, "get notice is empty.");
-				break;
-			case 500:
-				log_info(false, k_request_module, __FILE__, __LINE__,
-					 "notice request api x-velto-os is empty.");
-				break;
-			default:
-				log_error(false, k_request_module, __FILE__, __LINE__, "get notice info failed.");
-				break;
-			}
-		})
-		.result([guarded, callback](const vto::http::Reply &) { post_new_notice(guarded, callback); });
-	vto::http::request(request);
+		.withLog();
+	vto::service::Call call;
+	call.receiver = target;
+	call.timeoutMs = k_timeout_ms;
+	// Whatever the outcome, the caller hears of the newest notice known.
+	call.okReply = [this, guarded, callback](const vto::http::Reply &reply) {
+		log_info(false, k_request_module, __FILE__, __LINE__, "get notice info success.");
+		log_request_head(reply);
+		parseNotices(reply.data());
+		post_new_notice(guarded, callback);
+	};
+	call.fail = [guarded, callback](int, const QByteArray &, QNetworkReply::NetworkError) {
+		post_new_notice(guarded, callback);
+	};
+	call.log = [](const QString &, const vto::http::Reply &reply) {
+		log_request_head(reply);
+		switch (reply.statusCode()) {
+		case 404:
+			log_info(false, k_request_module, __FILE__, __LINE__, "get notice is empty.");
+			break;
+		case 500:
+			log_info(false, k_request_module, __FILE__, __LINE__,
+				 "notice request api x-velto-os is empty.");
+			break;
+		default:
+			log_error(false, k_request_module, __FILE__, __LINE__, "get notice info failed.");
+			break;
+		}
+	};
+	vto::service::send(request, call);
 }
 
 void VTONoticeHandler::parseNotices(const QByteArray &body)
