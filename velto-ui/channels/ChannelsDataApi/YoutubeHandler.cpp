@@ -4,6 +4,7 @@
 #include "VTOChannelDataAPI.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "VTOPlatformApi/youtube/VTOAPIYoutube.h"
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 
@@ -26,9 +27,9 @@ namespace {
 const QString yth_k_channel_code = QStringLiteral("channel_code");
 const QString yth_k_redirect_uri = QStringLiteral("__goole_redirect_uri");
 
-QVariantMap yth_reply_map(const vto::http::Reply &reply)
+QVariantMap yth_reply_map(const QByteArray &body)
 {
-	return QJsonDocument::fromJson(reply.data()).object().toVariantMap();
+	return QJsonDocument::fromJson(body).object().toVariantMap();
 }
 
 // The token endpoint gets the code, the refresh token and the client secret
@@ -36,21 +37,17 @@ QVariantMap yth_reply_map(const vto::http::Reply &reply)
 vto::http::Request yth_token_request(const QVariantMap &fields)
 {
 	vto::http::Request request;
-	request.method(vto::http::Request::Post)
-		.url(QUrl(vto::settings::youtubeTokenUrl()))
-		.form(fields)
-		.timeout(VELTO_NET_REQUEST_TIMEOUT())
-		.receiver(VTOChannelDataAPI::instance());
+	request.method(vto::http::Request::Post).url(QUrl(vto::settings::youtubeTokenUrl())).form(fields);
 	return request;
 }
 
 // The error table's expired login, or Google saying so itself: a bearer it
 // no longer takes (401) or a grant it revoked.
-bool yth_token_refused(const VTOErrorHandler::RetData &result, const vto::http::Reply &reply)
+bool yth_token_refused(const VTOErrorHandler::RetData &result, int statusCode, const QByteArray &body)
 {
-	if (result.errorType == VTOErrorHandler::k_error_type_expired_login || reply.statusCode() == 401)
+	if (result.errorType == VTOErrorHandler::k_error_type_expired_login || statusCode == 401)
 		return true;
-	const QJsonValue error = QJsonDocument::fromJson(reply.data()).object().value(QStringLiteral("error"));
+	const QJsonValue error = QJsonDocument::fromJson(body).object().value(QStringLiteral("error"));
 	return error.toString() == QLatin1String("invalid_grant");
 }
 
@@ -108,16 +105,13 @@ bool YoutubeHandler::getRealToken()
 		{QStringLiteral("redirect_uri"), m_info.value(yth_k_redirect_uri).toString()},
 		{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
 	});
-	request.okResult([this](const vto::http::Reply &reply) {
-		       const QVariantMap tokens = yth_reply_map(reply);
-		       for (auto it = tokens.cbegin(); it != tokens.cend(); ++it)
-			       m_info.insert(it.key(), it.value());
-		       runNextStep();
-	       })
-		.failResult([this](const vto::http::Reply &reply) {
-			handleFailedStep(QStringLiteral("YouTube Post /token?grant_type=authorization_code"), reply);
-		});
-	vto::http::request(request);
+	sendStep(request, QStringLiteral("YouTube Post /token?grant_type=authorization_code"),
+		 [this](const QByteArray &body) {
+			 const QVariantMap tokens = yth_reply_map(body);
+			 for (auto it = tokens.cbegin(); it != tokens.cend(); ++it)
+				 m_info.insert(it.key(), it.value());
+			 runNextStep();
+		 });
 	return true;
 }
 
@@ -130,19 +124,16 @@ bool YoutubeHandler::refreshToken()
 		{QStringLiteral("client_secret"), QString::fromUtf8(VTONetUrlValues::YOUTUBE_CLIENT_KEY_ACT())},
 		{QStringLiteral("grant_type"), g_refreshToken},
 	});
-	request.withLog(QString())
-		.okResult([this](const vto::http::Reply &reply) {
-			const QVariantMap tokens = yth_reply_map(reply);
-			for (auto it = tokens.cbegin(); it != tokens.cend(); ++it)
-				m_info.insert(it.key(), it.value());
-			m_info[g_channelStatus] = int(Valid);
-			m_info[g_createTime] = QDateTime::currentDateTime();
-			runNextStep();
-		})
-		.failResult([this](const vto::http::Reply &reply) {
-			handleFailedStep(QStringLiteral("YouTube Post /token?grant_type=refresh_token"), reply);
-		});
-	vto::http::request(request);
+	request.withLog(QString());
+	sendStep(request, QStringLiteral("YouTube Post /token?grant_type=refresh_token"),
+		 [this](const QByteArray &body) {
+			 const QVariantMap tokens = yth_reply_map(body);
+			 for (auto it = tokens.cbegin(); it != tokens.cend(); ++it)
+				 m_info.insert(it.key(), it.value());
+			 m_info[g_channelStatus] = int(Valid);
+			 m_info[g_createTime] = QDateTime::currentDateTime();
+			 runNextStep();
+		 });
 	return true;
 }
 
@@ -156,28 +147,22 @@ bool YoutubeHandler::getBasicInfo()
 					     m_info.value(g_channelToken).toString())
 						    .toUtf8())
 		.rawHeader("Content-Type", "application/json;charset=UTF-8")
-		.timeout(VELTO_NET_REQUEST_TIMEOUT())
-		.receiver(VTOChannelDataAPI::instance())
-		.withLog(QString())
-		.okResult([this](const vto::http::Reply &reply) {
-			const QVariantMap channels = yth_reply_map(reply);
-			if (!hasYoutubeItems(channels)) {
-				m_info[g_channelSreLoginFailed] =
-					QStringLiteral("refreshChannelList Failed, code:items is not exist");
-				m_info[g_channelStatus] = int(EmptyChannel);
-				m_steps.clear();
-			} else if (isYoutubeItemsEmpty(channels)) {
-				m_info[g_channelStatus] = int(EmptyChannel);
-				m_steps.clear();
-			} else {
-				parseBasicInfo(channels);
-			}
-			runNextStep();
-		})
-		.failResult([this](const vto::http::Reply &reply) {
-			handleFailedStep(QStringLiteral("YouTube Get /channels"), reply);
-		});
-	vto::http::request(request);
+		.withLog(QString());
+	sendStep(request, QStringLiteral("YouTube Get /channels"), [this](const QByteArray &body) {
+		const QVariantMap channels = yth_reply_map(body);
+		if (!hasYoutubeItems(channels)) {
+			m_info[g_channelSreLoginFailed] =
+				QStringLiteral("refreshChannelList Failed, code:items is not exist");
+			m_info[g_channelStatus] = int(EmptyChannel);
+			m_steps.clear();
+		} else if (isYoutubeItemsEmpty(channels)) {
+			m_info[g_channelStatus] = int(EmptyChannel);
+			m_steps.clear();
+		} else {
+			parseBasicInfo(channels);
+		}
+		runNextStep();
+	});
 	return true;
 }
 
@@ -199,26 +184,45 @@ void YoutubeHandler::parseBasicInfo(const QVariantMap &reply)
 	m_info[g_shareUrl] = vto::settings::youtubeDashboardBaseUrl() + QStringLiteral("/channel/") + id;
 }
 
-void YoutubeHandler::handleFailedStep(const QString &requestName, const vto::http::Reply &reply)
+void YoutubeHandler::sendStep(vto::http::Request request, const QString &requestName,
+			      const std::function<void(const QByteArray &body)> &ok)
 {
-	VTOAPIYoutube::parseErrorReply(requestName, reply);
+	vto::service::Call call;
+	call.name = requestName;
+	call.receiver = VTOChannelDataAPI::instance();
+	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
+	call.ok = ok;
+	call.fail = [this, requestName](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+		handleFailedStep(requestName, status, body, error);
+	};
+	// The platform's error text comes from the reply, before the step reads it.
+	call.log = [](const QString &name, const vto::http::Reply &reply) {
+		VTOAPIYoutube::parseErrorReply(name, reply);
+	};
+	vto::service::send(request, call);
+}
+
+void YoutubeHandler::handleFailedStep(const QString &requestName, int statusCode, const QByteArray &body,
+				      int networkError)
+{
 	QString failure = requestName + QStringLiteral(" Failed");
 	if (const VTOPlatformYoutube *platform = yth_youtube_platform(m_info))
 		failure = platform->getErrorText();
 	m_info[g_channelSreLoginFailed] = failure;
-	handleRequestError(requestName, reply);
+	handleRequestError(requestName, statusCode, body, networkError);
 	runNextStep();
 }
 
-void YoutubeHandler::handleRequestError(const QString &requestName, const vto::http::Reply &reply)
+void YoutubeHandler::handleRequestError(const QString &requestName, int statusCode, const QByteArray &body,
+					int networkError)
 {
 	VTOErrorHandler::ExtraData extra;
 	extra.phase = QLatin1String(VTOErrPhaseLogin);
 	extra.urlPath = requestName;
 	extra.requestName = requestName;
-	const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
-		{reply.statusCode(), int(reply.error()), reply.data()}, getPlatformName(), QString(), extra);
-	m_info[g_channelStatus] = yth_token_refused(result, reply) ? int(Expired) : int(LoginError);
+	const VTOErrorHandler::RetData result =
+		vto::service::failureRecord(statusCode, body, networkError, getPlatformName(), extra);
+	m_info[g_channelStatus] = yth_token_refused(result, statusCode, body) ? int(Expired) : int(LoginError);
 	m_info[g_errorRetdata] = QVariant::fromValue(result);
 	m_info[g_errorString] = result.alertMsg;
 	m_steps.clear();

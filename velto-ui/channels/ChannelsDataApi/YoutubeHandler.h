@@ -5,6 +5,8 @@
 
 #include "TwitchDataHandler.h"
 
+#include <libwebfetch/request.h>
+
 #include <QMap>
 #include <QVariant>
 
@@ -36,8 +38,11 @@ private:
 	bool runNextStep();
 	bool downloadHeaderImageStep();
 	void parseBasicInfo(const QVariantMap &reply);
-	void handleFailedStep(const QString &requestName, const vto::http::Reply &reply);
-	void handleRequestError(const QString &requestName, const vto::http::Reply &reply);
+	// A step's request through the shared frame; its failure ends the refresh.
+	void sendStep(vto::http::Request request, const QString &requestName,
+		      const std::function<void(const QByteArray &body)> &ok);
+	void handleFailedStep(const QString &requestName, int statusCode, const QByteArray &body, int networkError);
+	void handleRequestError(const QString &requestName, int statusCode, const QByteArray &body, int networkError);
 
 	QMap<int, QVariant> m_steps;
 };
