@@ -3,6 +3,7 @@
 #include "ChannelCommonFunctions.h"
 #include "ChannelReplyReaders.h"
 #include "VTOChannelDataAPI.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
@@ -46,10 +47,17 @@ vto::http::Request tw_twitch_request(const QUrl &url, const QString &token)
 		.url(url)
 		.rawHeader("client-id", VTONetUrlValues::TWITCH_CLIENT_ID_ACT().toUtf8())
 		.rawHeader("Authorization", QByteArray("Bearer ") + token.toUtf8())
-		.rawHeader("Accept", "application/vnd.twitchtv.v5+json")
-		.timeout(VELTO_NET_REQUEST_TIMEOUT())
-		.receiver(VTOChannelDataAPI::instance());
+		.rawHeader("Accept", "application/vnd.twitchtv.v5+json");
 	return request;
+}
+
+// Answered on the channel store's thread, like every step of a refresh.
+vto::service::Call tw_refresh_call()
+{
+	vto::service::Call call;
+	call.receiver = VTOChannelDataAPI::instance();
+	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
+	return call;
 }
 
 // The mapping files compiled in, one per platform that has one.
@@ -106,40 +114,40 @@ bool TwitchDataHandler::tryToUpdate(const QVariantMap &info, const UpdateCallbac
 		return true;
 	const QUrl url(vto::settings::twitchApiBaseUrl() + QLatin1String(tw_k_users_path));
 	vto::http::Request request = tw_twitch_request(url, m_info.value(g_channelToken).toString());
-	request.withLog(QString())
-		.okResult([this](const vto::http::Reply &reply) {
-			const QVariantMap user = channelFirstDataItem(reply.data());
-			applyFieldMapping(user);
-			m_info[g_channelStatus] = int(Valid);
-			m_info[g_broadcastID] = user.value(QStringLiteral("id"));
-			m_info[g_viewers] = QStringLiteral("0");
-			m_info[g_userName] = user.value(QStringLiteral("login"));
-			// The strip names the account, not the service.
-			const QString displayName = user.value(QStringLiteral("display_name")).toString();
-			m_info[g_nickName] = displayName.isEmpty() ? m_info.value(g_userName) : displayName;
-			m_info[g_viewersPix] = g_defaultViewerIcon;
-			m_info[g_shareUrl] =
-				tw_twitch_web_base() + QStringLiteral("/%1").arg(m_info.value(g_userName).toString());
-			m_info[g_channelStatus] = int(Valid);
-			m_info[g_profileThumbnailUrl] = user.value(QStringLiteral("profile_image_url")).toString();
-			getChannelsInfo();
-		})
-		.failResult([this, url](const vto::http::Reply &reply) {
-			VTOErrorHandler::ExtraData extra;
-			extra.phase = QLatin1String(VTOErrPhaseLogin);
-			extra.urlPath = url.path();
-			const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
-				{reply.statusCode(), int(reply.error()), reply.data()}, getPlatformName(), QString(),
-				extra);
-			const bool expired = result.errorCode == VTOErrorHandler::k_code_expired_login ||
-					     result.errorCode == tw_k_code_token_expired;
-			m_info[g_channelStatus] = expired ? int(Expired) : int(LoginError);
-			m_info[g_errorRetdata] = QVariant::fromValue(result);
-			m_info[g_errorString] = result.alertMsg;
-			m_info[g_channelSreLoginFailed] = QStringLiteral("twitch get user info failed");
-			finishRefresh({m_info});
-		});
-	vto::http::request(request);
+	request.withLog(QString());
+	vto::service::Call call = tw_refresh_call();
+	call.ok = [this](const QByteArray &body) {
+		const QVariantMap user = channelFirstDataItem(body);
+		applyFieldMapping(user);
+		m_info[g_channelStatus] = int(Valid);
+		m_info[g_broadcastID] = user.value(QStringLiteral("id"));
+		m_info[g_viewers] = QStringLiteral("0");
+		m_info[g_userName] = user.value(QStringLiteral("login"));
+		// The strip names the account, not the service.
+		const QString displayName = user.value(QStringLiteral("display_name")).toString();
+		m_info[g_nickName] = displayName.isEmpty() ? m_info.value(g_userName) : displayName;
+		m_info[g_viewersPix] = g_defaultViewerIcon;
+		m_info[g_shareUrl] =
+			tw_twitch_web_base() + QStringLiteral("/%1").arg(m_info.value(g_userName).toString());
+		m_info[g_channelStatus] = int(Valid);
+		m_info[g_profileThumbnailUrl] = user.value(QStringLiteral("profile_image_url")).toString();
+		getChannelsInfo();
+	};
+	call.fail = [this, url](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+		VTOErrorHandler::ExtraData extra;
+		extra.phase = QLatin1String(VTOErrPhaseLogin);
+		extra.urlPath = url.path();
+		const VTOErrorHandler::RetData result =
+			vto::service::failureRecord(status, body, error, getPlatformName(), extra);
+		const bool expired = result.errorCode == VTOErrorHandler::k_code_expired_login ||
+				     result.errorCode == tw_k_code_token_expired;
+		m_info[g_channelStatus] = expired ? int(Expired) : int(LoginError);
+		m_info[g_errorRetdata] = QVariant::fromValue(result);
+		m_info[g_errorString] = result.alertMsg;
+		m_info[g_channelSreLoginFailed] = QStringLiteral("twitch get user info failed");
+		finishRefresh({m_info});
+	};
+	vto::service::send(request, call);
 	return true;
 }
 
@@ -150,20 +158,23 @@ bool TwitchDataHandler::getChannelsInfo()
 	const QString address = vto::settings::twitchApiBaseUrl() + QStringLiteral("/helix/channels?broadcaster_id=%1");
 	const QUrl url(address.arg(QString::fromLatin1(QUrl::toPercentEncoding(id))));
 	vto::http::Request request = tw_twitch_request(url, m_info.value(g_channelToken).toString());
-	request.withLog(address.arg(vto_masking_person_info(id)))
-		.okResult([this](const vto::http::Reply &reply) {
-			m_info[g_catogry] = channelFirstDataItem(reply.data()).value(QStringLiteral("game_name"));
-			// Before the answer: the next waiting refresh takes m_info over.
-			downloadHeaderImage(m_info.value(g_profileThumbnailUrl).toString());
-			finishRefresh({m_info});
-		})
-		.failResult([this](const vto::http::Reply &reply) {
-			m_info[g_channelSreLoginFailed] = QStringLiteral("twitch get channels info failed");
-			const QByteArray status = "channel error status code " + QByteArray::number(reply.statusCode());
-			log_error(false, "Channels", __FILE__, __LINE__, "Channels :%s ", status.constData());
-			finishRefresh({m_info});
-		});
-	vto::http::request(request);
+	request.withLog(address.arg(vto_masking_person_info(id)));
+	vto::service::Call call = tw_refresh_call();
+	call.ok = [this](const QByteArray &body) {
+		m_info[g_catogry] = channelFirstDataItem(body).value(QStringLiteral("game_name"));
+		// Before the answer: the next waiting refresh takes m_info over.
+		downloadHeaderImage(m_info.value(g_profileThumbnailUrl).toString());
+		finishRefresh({m_info});
+	};
+	call.fail = [this](int, const QByteArray &, QNetworkReply::NetworkError) {
+		m_info[g_channelSreLoginFailed] = QStringLiteral("twitch get channels info failed");
+		finishRefresh({m_info});
+	};
+	call.log = [](const QString &, const vto::http::Reply &reply) {
+		const QByteArray status = "channel error status code " + QByteArray::number(reply.statusCode());
+		log_error(false, "Channels", __FILE__, __LINE__, "Channels :%s ", status.constData());
+	};
+	vto::service::send(request, call);
 	return true;
 }
 
