@@ -13,6 +13,7 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
 #include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEAPI.h"
 #include "audio-mixer/VTOAudioControl.h"
@@ -304,13 +305,15 @@ void RUZOriravAPI::vto_velto_logout(const QString &url)
 		.hmacUrl(QUrl(url), VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
 		.cookie(QStringLiteral("QUIB_SES=") + userInfo->getToken())
 		.withLog()
-		.jsonContentType()
-		.workInMainThread()
-		.receiver(&loop)
-		.timeout(VELTO_NET_REQUEST_TIMEOUT())
-		.okResult([&finish](const vto::http::Reply &) { finish(true); })
-		.failResult([&finish](const vto::http::Reply &) { finish(false); });
-	vto::http::request(request);
+		.jsonContentType();
+	vto::service::Call call;
+	call.receiver = &loop;
+	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
+	call.ok = [&finish](const QByteArray &) { finish(true); };
+	call.fail = [&finish](int, const QByteArray &, QNetworkReply::NetworkError) { finish(false); };
+	// The loop waits for the answer, while the studio exits too.
+	vto::service::frameThroughExit(request, call);
+	vto::service::send(request);
 	if (!done)
 		loop.exec();
 	vto_velto_change_over_login_view();
