@@ -294,36 +294,35 @@ void VTOPlatformTorvuTV::uploadImage(const QString &imagePath, const UploadCallb
 		.method(vto::http::Request::Post)
 		.hmacUrl(QUrl(pattern.arg(channelId)), VTONetUrlValues::VTO_PC_HMAC_KEY_ACT());
 	applyCookie(request, getChannelCookie());
+	// An upload of a picture is not bounded by the calls' time-out.
 	request.withLog(pattern.arg(vto_masking_person_info(channelId)))
-		.form(QStringLiteral("imageFile"), imagePath, true);
-	vto::service::Call call;
-	call.receiver = self;
-	call.ok = [self, callback](const QByteArray &body) {
-		QJsonParseError error;
-		const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-		if (error.error != QJsonParseError::NoError || !document.isObject()) {
-			const QString reason = error.error != QJsonParseError::NoError
-						       ? error.errorString()
-						       : QStringLiteral("not a JSON object");
+		.receiver(self)
+		.form(QStringLiteral("imageFile"), imagePath, true)
+		.okResult([self, callback](const vto::http::Reply &reply) {
+			QJsonParseError error;
+			const QJsonDocument document = QJsonDocument::fromJson(reply.data(), &error);
+			if (error.error != QJsonParseError::NoError || !document.isObject()) {
+				const QString reason = error.error != QJsonParseError::NoError
+							       ? error.errorString()
+							       : QStringLiteral("not a JSON object");
+				TV_ERROR("Torvu TV upload image failed, channel: %s, reason: %s",
+					 Personal{self->getLogChannelName()}, reason.toUtf8().constData());
+				if (callback)
+					callback(false, QString());
+				return;
+			}
+			const QString imageUrl = document.object().value(QStringLiteral("imageUrl")).toString();
+			TV_INFO("Torvu TV upload image success, channel: %s, image url: %s",
+				Personal{self->getLogChannelName()}, Personal{imageUrl});
+			if (callback)
+				callback(true, imageUrl);
+		})
+		.failResult([self, callback](const vto::http::Reply &reply) {
 			TV_ERROR("Torvu TV upload image failed, channel: %s, reason: %s",
-				 Personal{self->getLogChannelName()}, reason.toUtf8().constData());
+				 Personal{self->getLogChannelName()},
+				 reply.errors().join(QStringLiteral("; ")).toUtf8().constData());
 			if (callback)
 				callback(false, QString());
-			return;
-		}
-		const QString imageUrl = document.object().value(QStringLiteral("imageUrl")).toString();
-		TV_INFO("Torvu TV upload image success, channel: %s, image url: %s",
-			Personal{self->getLogChannelName()}, Personal{imageUrl});
-		if (callback)
-			callback(true, imageUrl);
-	};
-	call.fail = [callback](int, const QByteArray &, QNetworkReply::NetworkError) {
-		if (callback)
-			callback(false, QString());
-	};
-	call.log = [self](const QString &, const vto::http::Reply &reply) {
-		TV_ERROR("Torvu TV upload image failed, channel: %s, reason: %s", Personal{self->getLogChannelName()},
-			 reply.errors().join(QStringLiteral("; ")).toUtf8().constData());
-	};
-	vto::service::send(request, call);
+		});
+	vto::http::request(request);
 }
