@@ -1,6 +1,7 @@
 #include "VTOLoginCommon.h"
 #include "VTOLoginReplies.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "common/VTOLoadingEvent.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -216,17 +217,16 @@ void VTOLoginFunc::sendAction(const QByteArray &body)
 	request.method(vto::http::Request::Post)
 		.jsonContentType()
 		.withLog()
-		.receiver(QCoreApplication::instance())
-		.workInMainThread()
 		.body(body)
-		.timeout(veltoNetRequestTimeout())
 		.hmacUrl(QUrl(QStringLiteral("%1%2").arg(root, QLatin1String("/velto-log-api/log/action"))),
-			 gatewayHmacKey())
-		.failResult([](const vto::http::Reply &reply) {
-			log_error(false, k_startup_module, __FILE__, __LINE__, "send action log failed error = %d",
-				  int(reply.error()));
-		});
-	vto::http::request(request);
+			 gatewayHmacKey());
+	vto::service::Call call;
+	call.timeoutMs = veltoNetRequestTimeout();
+	call.log = [](const QString &, const vto::http::Reply &reply) {
+		log_error(false, k_startup_module, __FILE__, __LINE__, "send action log failed error = %d",
+			  int(reply.error()));
+	};
+	vto::service::send(request, call);
 }
 
 QWidget *VTOUIFunc::showLoadingView(QWidget *parent, const QString &tips)
