@@ -112,6 +112,11 @@ int OBSBasicProperties::SourcesReleasedWhileDrawing()
 }
 
 OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_)
+	: OBSBasicProperties(parent, std::move(source_), false)
+{
+}
+
+OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_, bool rowsLater)
 	: VTODialogView(parent), main(qobject_cast<OBSBasic *>(parent)), source(source_),
 	  removeSignal(obs_source_get_signal_handler(source), "remove", OBSBasicProperties::OnSourceRemoved, this),
 	  renameSignal(obs_source_get_signal_handler(source), "rename", OBSBasicProperties::OnSourceRenamed, this),
@@ -149,7 +154,9 @@ OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_)
 		settings.Get(), reinterpret_cast<obs_object_t *>(source.Get()),
 		[](void *object) { return obs_source_properties(static_cast<obs_source_t *>(object)); }, nullptr,
 		[](void *object, obs_data_t *data) { obs_source_update(static_cast<obs_source_t *>(object), data); }, 0,
-		-1, drawable && !backgroundTemplate, false, true, true, true);
+		-1, drawable && !backgroundTemplate, false, true, true, false);
+	// Placed before it has rows: moved under the window's sheets later,
+	// every row would be styled again.
 	view->setParent(propertiesFrame);
 	view->setMouseTracking(true);
 	view->setCursor(Qt::ArrowCursor);
@@ -157,8 +164,7 @@ OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_)
 	// The engine's text source here is FreeType's; its width rule is the one
 	// of the text source it stands in for.
 	const char *unversioned = obs_source_get_unversioned_id(source);
-	if (sourceId == "text_gdiplus" || (unversioned && strcmp(unversioned, "text_ft2_source") == 0))
-		view->SetLimitContainerWidth(true);
+	limitRowsWidth = sourceId == "text_gdiplus" || (unversioned && strcmp(unversioned, "text_ft2_source") == 0);
 	if (backgroundTemplate)
 		view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -169,8 +175,8 @@ OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_)
 	windowSplitter->setStretchFactor(1, 1);
 	windowSplitter->setObjectName(QStringLiteral("propertyWindowSplitter"));
 
-	if (type == OBS_SOURCE_TYPE_TRANSITION)
-		connect(view, &OBSPropertiesView::PropertiesRefreshed, this, &OBSBasicProperties::AddPreviewButton);
+	if (!rowsLater)
+		LoadRows();
 
 	view->show();
 	installEventFilter(CreateShortcutFilter(parent));
@@ -203,6 +209,20 @@ OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_)
 		preview->hide();
 	}
 	pixelRatio = devicePixelRatioF();
+}
+
+void OBSBasicProperties::LoadRows()
+{
+	if (rowsLoaded)
+		return;
+	rowsLoaded = true;
+	view->LoadRows();
+	// From the first turn on: at construction the view has no width yet.
+	if (limitRowsWidth)
+		view->SetLimitContainerWidth(true);
+	// The transition's button comes with the form's turn, not with these rows.
+	if (obs_source_get_type(source) == OBS_SOURCE_TYPE_TRANSITION)
+		connect(view, &OBSPropertiesView::PropertiesRefreshed, this, &OBSBasicProperties::AddPreviewButton);
 }
 
 void OBSBasicProperties::BuildForm()

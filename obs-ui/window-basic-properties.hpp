@@ -67,6 +67,12 @@ public slots:
 	void PlayTransitionPreview();
 
 protected:
+	// With rowsLater the form's rows wait for LoadRows(): a window that
+	// applies its style sheet in its own constructor has every row styled
+	// once, under the whole sheet, instead of again for each change above it.
+	OBSBasicProperties(QWidget *parent, OBSSource source, bool rowsLater);
+	void LoadRows();
+
 	void reject() override;
 	void closeEvent(QCloseEvent *event) override;
 	void paintEvent(QPaintEvent *event) override;
@@ -124,5 +130,7 @@ private:
 	void RefreshLensOldSettings();
 
 	bool drawCallbacksAdded = false;
+	bool rowsLoaded = false;
+	bool limitRowsWidth = false;
 	QMetaObject::Connection screenConnection;
 };

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -199,6 +200,60 @@ TEST_F(DialogTest, RowsBuiltBesideTheNativePreviewHaveNoWindowsOfTheirOwn)
 	EXPECT_EQ(container->internalWinId(), 0u);
 	EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings))
 		<< "the application's own rule comes back after the build";
+}
+
+// Counts the style changes each widget hears of.
+class StyleChanges : public QObject {
+public:
+	StyleChanges() { qApp->installEventFilter(this); }
+	~StyleChanges() override { qApp->removeEventFilter(this); }
+	int of(QObject *widget) const { return counts.value(widget); }
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override
+	{
+		if (event->type() == QEvent::StyleChange)
+			++counts[watched];
+		return false;
+	}
+
+private:
+	QHash<QObject *, int> counts;
+};
+
+// The window's sheets are in place before its rows are made. A row hears of
+// its style when it joins the form and when it is polished; every sheet set
+// above rows already made styled each of them twice more, as costly as
+// making them.
+TEST_F(DialogTest, TheRowsMadeWithTheWindowAreStyledOnceAndWearItsSheet)
+{
+	setBuilder(
+		[](void *) {
+			obs_properties_t *props = obs_properties_create();
+			for (const char *name : {"first", "second", "third"})
+				obs_properties_add_int(props, name, name, 0, 100, 1);
+			obs_properties_add_button(props, "press", "Press",
+						  [](obs_properties_t *, obs_property_t *, void *) { return false; });
+			return props;
+		},
+		nullptr);
+	OBSSourceAutoRelease source = makeSource("vto_props_test_source", "styled");
+	const StyleChanges changes;
+	auto dialog = std::make_unique<VTOBasicProperties>(nullptr, OBSSource(source.Get()));
+	// The rows the constructor made, laid out before the first turn.
+	dialog->show();
+	QWidget *rows = dialog->View()->Container();
+	ASSERT_NE(rows, nullptr);
+	const QList<QSpinBox *> spins = rows->findChildren<QSpinBox *>();
+	ASSERT_EQ(spins.size(), 3);
+	for (int i = 0; i < spins.size(); ++i)
+		EXPECT_LE(changes.of(spins[i]), 2) << "row " << i;
+	auto *press = rows->findChild<QPushButton *>();
+	ASSERT_NE(press, nullptr);
+	// The window's sheet gives its text buttons their height.
+	EXPECT_GE(press->height(), 28);
+	dialog.reset();
+	drain();
 }
 
 TEST_F(DialogTest, TheTitleFollowsARenameAndRemovingTheSourceClosesTheDialog)
@@ -629,6 +684,23 @@ TEST_F(DialogTest, ATransitionPlaysAToBThenBToAAndAnEditResetsItToA)
 	OBSSourceAutoRelease shown = obs_transition_get_active_source(clone);
 	ASSERT_NE(shown.Get(), nullptr);
 	EXPECT_STREQ(obs_source_get_name(shown), "sourceA");
+}
+
+// The button comes with the form's first turn; the rows made with the
+// window, kept then, bring none of their own.
+TEST_F(DialogTest, ATransitionsWindowHasOnePreviewButtonUnderItsRows)
+{
+	OBSSourceAutoRelease transition = obs_source_create_private("swipe_transition", "Swipe", nullptr);
+	ASSERT_NE(transition.Get(), nullptr);
+	VTOBasicProperties *dialog = open(transition);
+	ASSERT_NE(dialog, nullptr);
+	const QList<QPushButton *> buttons =
+		dialog->findChildren<QPushButton *>(QStringLiteral("previewTransitionButton"));
+	ASSERT_EQ(buttons.size(), 1);
+	EXPECT_TRUE(dialog->View()->Container()->isAncestorOf(buttons.front()));
+	dialog->View()->ReloadProperties();
+	drain();
+	EXPECT_EQ(dialog->findChildren<QPushButton *>(QStringLiteral("previewTransitionButton")).size(), 1);
 }
 
 TEST_F(DialogTest, ADialogDestroyedWhileItsPreviewDrawsRemovesTheCallbacksBeforeTheRelease)

@@ -43,7 +43,7 @@ constexpr const char *k_module = "main/property";
 } // namespace
 
 VTOBasicProperties::VTOBasicProperties(QWidget *parent, OBSSource source_, unsigned int flag)
-	: OBSBasicProperties(parent, source_), contentLogFlag(flag)
+	: OBSBasicProperties(parent, std::move(source_), true), contentLogFlag(flag)
 {
 	// The engine opens the session once more when the window has come up.
 	vto_async_call(this, [this] { vto_source_properties_edit_start(source); });
@@ -103,6 +103,7 @@ VTOBasicProperties::VTOBasicProperties(QWidget *parent, OBSSource source_, unsig
 	} else if (sourceId == vto::settings::cameraSourceType().toStdString()) {
 		preview->SetDisplayText(QString());
 	}
+	LoadRows();
 }
 
 void VTOBasicProperties::showViewerCountNotice()

@@ -256,22 +256,26 @@ void VTOPropertiesView::Setup(bool showFilters, bool refreshNow, bool loadNow)
 	vto_add_css(this, sheets);
 	setProperty("sourceId", QString::fromStdString(id));
 	showFiltersButton = showFilters;
-	if (loadNow) {
-		// A camera lists its devices while it builds its list: on the getter thread.
-		if (IsCameraSource() && reloadCallback) {
-			ReloadProperties();
-			// The base's queued first load would list the devices again.
-			skipQueuedFirstReload = true;
-		} else {
-			// An encoder view's dialog sizes itself on each rebuild.
-			constructing = !settingsReceiver;
-			LoadPropertiesNow(refreshNow);
-			constructing = false;
-		}
-	}
+	if (loadNow)
+		LoadRows(refreshNow);
 	// The theme tiles belong to the store; the page places them.
 	if (id == "velto_chatv2_source")
 		VTOChatTemplateDataHelper::instance().initTemplateButtons();
+}
+
+void VTOPropertiesView::LoadRows(bool refreshNow)
+{
+	// A camera lists its devices while it builds its list: on the getter thread.
+	if (IsCameraSource() && reloadCallback) {
+		ReloadProperties();
+		// The base's queued first load would list the devices again.
+		skipQueuedFirstReload = true;
+	} else {
+		// An encoder view's dialog sizes itself on each rebuild.
+		constructing = !settingsReceiver;
+		LoadPropertiesNow(refreshNow);
+		constructing = false;
+	}
 }
 
 VTOPropertiesView::~VTOPropertiesView()

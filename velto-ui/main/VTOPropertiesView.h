@@ -131,6 +131,10 @@ public:
 			  bool loadNow = true, bool showKeyframeHint = false, bool compactBottom = false);
 	~VTOPropertiesView() override;
 
+	// The rows a view made with loadNow false has not made yet, as its
+	// constructor would have: the first turn keeps them while nothing changed.
+	void LoadRows(bool refreshNow = true);
+
 	bool OriginalPressed() const { return originalPressed; }
 	// A camera or lens source: its list is built on the getter thread.
 	bool IsCameraSource() const;
