@@ -53,7 +53,10 @@ struct HkpGroupRow {
 	int spec = -1;
 };
 
-constexpr int hkp_first_rows = 48;
+// Rows are at least 40 pixels apart: a pitch of 25 fills the view with room
+// for the groups' headers.
+constexpr int hkp_first_rows = 16;
+constexpr int hkp_row_pitch = 25;
 constexpr int hkp_chunk_rows = 24;
 constexpr int hkp_deleted_rows = 40;
 
@@ -582,7 +585,7 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 
 	hotkeyRowBuild = build;
 	// The rows a page in view shows at once; the rest follow it.
-	const int inView = std::max(hkp_first_rows, ui->hotkeyScrollArea->viewport()->height() / 20);
+	const int inView = std::max(hkp_first_rows, ui->hotkeyScrollArea->viewport()->height() / hkp_row_pitch);
 	const bool allMade = BuildHotkeyRows(inView);
 
 	QTimer::singleShot(1, this, [this] {
@@ -597,8 +600,8 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 	// until then so the page does not flicker.
 	QPointer<QScrollArea> area = ui->hotkeyScrollArea;
 	// The rows out of view and the old page's deletion wait until the new
-	// page shows: deleting a page of 2,000 rows alone takes longer than
-	// making the rows in view.
+	// page has been painted: deleting a page of 2,000 rows alone takes
+	// longer than making the rows in view.
 	QMetaObject::invokeMethod(
 		container,
 		[this, container, area, build, allMade, retired] {
@@ -615,10 +618,19 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 						bar->setVisible(true);
 				},
 				Qt::QueuedConnection);
-			if (!allMade)
-				QMetaObject::invokeMethod(
-					container, [this, build] { ContinueHotkeyRows(build); }, Qt::QueuedConnection);
-			hkp_delete_in_slices(retired);
+			// Two turns on, after the page's paint, which comes last in the
+			// next: the rows out of view, and the old page's deletion.
+			QPointer<QWidget> page = container;
+			QMetaObject::invokeMethod(
+				this,
+				[this, page, build, allMade, retired] {
+					if (!allMade && page)
+						QMetaObject::invokeMethod(
+							page, [this, build] { ContinueHotkeyRows(build); },
+							Qt::QueuedConnection);
+					hkp_delete_in_slices(retired);
+				},
+				Qt::QueuedConnection);
 		},
 		Qt::QueuedConnection);
 }

@@ -329,6 +329,66 @@ TEST_F(HotkeysPageTest, ARebuiltLongPageShowsEveryRowAndItsOldRowsAllGo)
 	EXPECT_TRUE(!saved || !std::strstr(saved, "F7")) << saved;
 }
 
+// Sees the page's rows first shown and first painted: how many exist then,
+// and where the last of them ends in the view.
+class HktFirstPaint : public QObject {
+public:
+	explicit HktFirstPaint(OBSBasicSettings &dialog) : dialog(dialog) { qApp->installEventFilter(this); }
+	~HktFirstPaint() override { qApp->removeEventFilter(this); }
+	bool seen() const { return rowsMade >= 0; }
+	int rowsAtShow = -1;
+	int rowsMade = -1;
+	int lastRowBottom = -1;
+	int viewHeight = -1;
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override
+	{
+		if (seen() || !dialog.hotkeysContainer || watched != dialog.hotkeysContainer.data())
+			return false;
+		if (event->type() == QEvent::Show && rowsAtShow < 0)
+			rowsAtShow = static_cast<int>(dialog.hotkeys.size());
+		if (event->type() != QEvent::Paint)
+			return false;
+		rowsMade = static_cast<int>(dialog.hotkeys.size());
+		QWidget *view = dialog.form()->hotkeyScrollArea->viewport();
+		viewHeight = view->height();
+		for (const auto &entry : dialog.hotkeys)
+			if (entry.widget)
+				lastRowBottom =
+					std::max(lastRowBottom,
+						 entry.widget->mapTo(view, QPoint(0, entry.widget->height())).y());
+		return false;
+	}
+
+private:
+	OBSBasicSettings &dialog;
+};
+
+// The page is painted as soon as it shows, full with the rows in view; the
+// rows out of view are made after that paint, not before it.
+TEST_F(HotkeysPageTest, ALongPageIsFirstPaintedFullBeforeItsRowsOutOfViewAreMade)
+{
+	constexpr int count = 300;
+	std::vector<std::string> expected;
+	for (int i = 0; i < count; ++i) {
+		char name[32];
+		std::snprintf(name, sizeof(name), "hkt long %03d", i);
+		frontend(("hkt.long." + std::to_string(i)).c_str(), name);
+		expected.push_back(name);
+	}
+	auto dialog = makeDialog();
+	dialog->show();
+	const HktFirstPaint paint(*dialog);
+	showPage(*dialog);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return paint.seen(); }, std::chrono::seconds(10)));
+	EXPECT_LT(paint.rowsMade, count);
+	EXPECT_EQ(paint.rowsMade, paint.rowsAtShow);
+	EXPECT_GT(paint.viewHeight, 0);
+	EXPECT_GE(paint.lastRowBottom, paint.viewHeight) << paint.rowsMade << " rows made";
+	EXPECT_TRUE(vto::test::waitUntil([&] { return rows(*dialog) == expected; }, std::chrono::seconds(10)));
+}
+
 // libobs signals an unregistration while the hotkey is still in its list,
 // with the hotkey itself as "key": the page rebuilt then leaves it out.
 TEST_F(HotkeysPageTest, AHotkeyBeingUnregisteredIsLeftOutOfTheRebuiltPage)
