@@ -82,9 +82,6 @@ OBSBasic::OBSBasic(QWidget *parent)
 
 	api = CreateFrontendCallbacks(this);
 
-	// Before the form: a sheet set on a built window restyles every widget in it.
-	vto_add_css(this,
-		    {QStringLiteral("SettingsDialog"), QStringLiteral("ConnectInfo"), QStringLiteral("SourceToolBar")});
 	ui->setupUi(this);
 	// The program or the vertical display shares the row with the editing
 	// preview in halves; at the form's stretch of 0 the preview would keep

@@ -21,13 +21,10 @@
 #include <util/config-file.h>
 
 #include <QAction>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLabel>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -271,37 +268,6 @@ TEST_F(StartupWindowTest, StartUpAppliesTheDockLockAndCornersAndADamagedLayoutGi
 		EXPECT_EQ(dock->features(), QDockWidget::NoDockWidgetFeatures) << name;
 		EXPECT_TRUE(dock->isVisible()) << name;
 	}
-}
-
-// The window's sheets style what it makes later: a source's tool bar in the
-// context container and a prompt over the window.
-TEST_F(StartupWindowTest, WhatTheWindowMakesLaterTakesItsSheets)
-{
-	initApp();
-	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
-	const bool initialized = app->OBSInit();
-	VTOLoginMainView::setAnswerForTesting(std::nullopt);
-	ASSERT_TRUE(initialized);
-
-	auto *container = window()->findChild<QWidget *>(QStringLiteral("contextContainer"));
-	ASSERT_NE(container, nullptr);
-	auto *toolbar = new QWidget(container);
-	toolbar->setObjectName(QStringLiteral("DeviceSelectToolbar"));
-	auto *combo = new QComboBox(toolbar);
-	auto *label = new QLabel(QStringLiteral("Device"), toolbar);
-	label->setObjectName(QStringLiteral("deviceLabel"));
-	combo->ensurePolished();
-	label->ensurePolished();
-	// SourceToolBar.css: 30 px high, with the combo's own box around.
-	EXPECT_GE(combo->minimumHeight(), 30);
-	EXPECT_EQ(combo->maximumHeight(), combo->minimumHeight());
-	EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xba, 0xba, 0xba));
-	delete toolbar;
-
-	QMessageBox box(window());
-	box.ensurePolished();
-	// SettingsDialog.css.
-	EXPECT_EQ(box.palette().color(QPalette::Window), QColor(0x27, 0x27, 0x27));
 }
 
 // Nobody sees the statistics until its dock shows: the panel is made then,

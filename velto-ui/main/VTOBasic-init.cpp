@@ -115,7 +115,8 @@ void VTOBasic::VTOInit()
 			connect(menuButton, &QAbstractButton::clicked, this, &VTOBasic::showMainMenu);
 	}
 
-	// Its sheets are set before its form is built, in OBSBasic's constructor.
+	vto_add_css(this,
+		    {QStringLiteral("SettingsDialog"), QStringLiteral("ConnectInfo"), QStringLiteral("SourceToolBar")});
 
 	setSceneDisplayMethod(getSceneDisplayMethod());
 

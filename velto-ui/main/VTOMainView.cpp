@@ -92,8 +92,6 @@ VTOMainView::VTOMainView(QWidget *parent)
 	vto_init_frontend_resources();
 	setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico")));
 
-	// Before the form: a sheet set on a built frame restyles every widget in it.
-	vto_set_css(this, {QStringLiteral("VTOMainView"), QStringLiteral("HelpMenu")});
 	ui->setupUi(this);
 	connect(ui->ResolutionBtn, &QPushButton::clicked, this, &VTOMainView::on_ResolutionBtn_clicked);
 	connect(ui->settings, &QPushButton::clicked, this, &VTOMainView::on_settings_clicked);
@@ -101,6 +99,7 @@ VTOMainView::VTOMainView(QWidget *parent)
 	connect(ui->user, &QPushButton::clicked, this, &VTOMainView::on_user_clicked);
 	connect(ui->discordBtn, &QPushButton::clicked, this, &VTOMainView::on_discordBtn_clicked);
 
+	vto_set_css(this, {QStringLiteral("VTOMainView"), QStringLiteral("HelpMenu")});
 	// The frame gets its window when shown: a native one made now would take
 	// Qt's window close path, which never asks a frame not yet shown.
 	ui->logo_update->setAttribute(Qt::WA_NativeWindow);
