@@ -9,6 +9,7 @@
 #include "velto-backend/request-reading.h"
 #include "web-chat.h"
 #include "zibbo.h"
+#include "zrb2b.h"
 
 #include "contact.h"
 #include "logout.h"
@@ -189,23 +190,18 @@ bool is_report_path(const QString &path)
 	return paths.contains(path);
 }
 
-// Sign-ins through another service (social accounts, the cloud B2B
-// services): this back end has no such accounts, and says so in the form of
-// a failed sign-in rather than with an unknown path.
+// Sign-ins through another service (social accounts): this back end has no
+// such accounts, and says so in the form of a failed sign-in rather than
+// with an unknown path.
 bool is_other_sign_in_path(const QString &path)
 {
 	for (const char *api : {"/velto_pc/velto-auth-api", "/velto_pc/auth-api"}) {
 		const QString root = QLatin1String(api);
-		for (const char *tail : {"/auth/sns/v2/joinLogin", "/auth/zorp/v1/joinLogin", "/auth/sns/v2/facebook",
-					 "/auth/sns/v2/twitch", "/auth/sns/v2/torvu", "/auth/sns/v2/line"})
+		for (const char *tail : {"/auth/sns/v2/joinLogin", "/auth/sns/v2/facebook", "/auth/sns/v2/twitch",
+					 "/auth/sns/v2/torvu", "/auth/sns/v2/line"})
 			if (path == root + QLatin1String(tail))
 				return true;
 	}
-	for (const char *pattern :
-	     {"/velto_pc/velto-zorp-api/v1/services/names/*/id", "/velto_pc/velto-zorp-api/v1/services/*/oauth",
-	      "/velto_pc/velto-zorp-api/v1/services/*/config"})
-		if (path_matches(QLatin1String(pattern), path))
-			return true;
 	return false;
 }
 
@@ -352,6 +348,7 @@ struct Backend::Impl {
 	Destinations destinations;
 	LabCatalogue labs;
 	ContentStore content;
+	Zrb2bService zrb2b;
 
 	// A cloud-B2B service's configuration, for the ids that have one.
 	std::optional<ScriptedReply> zrb2bConfigAnswer(const ReceivedRequest &r)
@@ -460,6 +457,8 @@ struct Backend::Impl {
 
 		if (const auto page = zibbo_page_answer(r))
 			return *page;
+		if (const auto page = zrb2b.pageAnswer(r, *accounts, Backend::baseUrlOf(port)))
+			return *page;
 
 		if (!r.signatureOk)
 			return json(401, QJsonObject{{"code", 401}, {"message", "bad signature"}});
@@ -498,6 +497,8 @@ struct Backend::Impl {
 			own = web_chat_answer(r);
 		if (!own)
 			own = zibbo_answer(r, *accounts, key, Backend::baseUrlOf(port));
+		if (!own)
+			own = zrb2b.answer(r, *accounts, Backend::baseUrlOf(port));
 		if (!own)
 			own = labs.catalogueAnswer(r, QStringLiteral("http://127.0.0.1:%1").arg(port));
 		if (!own)
@@ -879,6 +880,11 @@ void Backend::setFirstVideoSeq(int seq)
 {
 	QMutexLocker lock(&d->mutex);
 	d->nextVideoSeq = seq;
+}
+
+void Backend::setZrb2bSettings(const Zrb2bSettings &settings)
+{
+	d->zrb2b.configure(settings);
 }
 
 void Backend::setPublishUrl(const QString &url)

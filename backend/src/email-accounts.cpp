@@ -221,6 +221,22 @@ AccountAnswer EmailAccounts::login(const QJsonObject &request)
 	return signIn(*account);
 }
 
+AccountAnswer EmailAccounts::signInVouched(const QString &email)
+{
+	QMutexLocker lock(&mutex);
+	Account *account = find(email);
+	if (!account)
+		return accounts_refusal(400, k_code_unknown_address, "the email does not exist");
+	return signIn(*account);
+}
+
+bool EmailAccounts::passwordValid(const QString &email, const QString &password) const
+{
+	QMutexLocker lock(&mutex);
+	const Account *account = find(email);
+	return account && passwordMatches(*account, password);
+}
+
 bool EmailAccounts::passwordMatches(const Account &account, const QString &password)
 {
 	const QByteArray computed =

@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QSettings>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
@@ -138,6 +139,12 @@ int main(int argc, char **argv)
 	const QString accounts = accountsArg->isEmpty() ? data + QStringLiteral("/accounts.json") : *accountsArg;
 	if (!backend.useAccountsFile(accounts, &why))
 		fprintf(stderr, "velto-backend: %s; sign-ups are refused\n", qPrintable(why));
+	// The cloud B2B service a user signs in with, and where its lives go.
+	const QSettings ini(data + QStringLiteral("/backend.ini"), QSettings::IniFormat);
+	vto::backend::Zrb2bSettings zrb2b;
+	zrb2b.serviceName = ini.value(QStringLiteral("zrb2b/service_name"), zrb2b.serviceName).toString();
+	zrb2b.ingestUrl = ini.value(QStringLiteral("zrb2b/ingest_url")).toString().trimmed();
+	backend.setZrb2bSettings(zrb2b);
 	backend.setRequestHistoryBound(k_kept_requests);
 	if (backend.start() <= 0) {
 		fprintf(stderr, "velto-backend: cannot listen on 127.0.0.1\n");

@@ -60,6 +60,11 @@ QJsonObject zibbo_channel(const QString &account, const QString &nickname, const
 
 } // namespace
 
+QByteArray zibbo_picture_png()
+{
+	return k_picture;
+}
+
 std::optional<ScriptedReply> zibbo_page_answer(const ReceivedRequest &r)
 {
 	if (r.path == QLatin1String(k_picture_path)) {

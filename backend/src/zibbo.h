@@ -10,6 +10,9 @@
 
 namespace vto::backend {
 
+// A 32x32 PNG of one colour: a channel's picture until its user sets one.
+QByteArray zibbo_picture_png();
+
 // The channel's picture and the pages its links and chat panel open,
 // unsigned as a browser asks for them; nullopt for any other request.
 std::optional<ScriptedReply> zibbo_page_answer(const ReceivedRequest &r);

@@ -245,7 +245,7 @@ TEST_F(BackendTest, AServiceConfigurationIsAnsweredToItsSessionOnly)
 		{"no cookie", "svc-7", {}, 401, QJsonObject{{"code", 11001}, {"message", "no session"}}},
 		{"an empty session", "svc-7", "QUIB_SES=", 401,
 		 QJsonObject{{"code", 11001}, {"message", "no session"}}},
-		{"another service", "svc-8", "QUIB_SES=ses-7", 501, {}},
+		{"a service this back end does not serve", "svc-8", "QUIB_SES=ses-7", 404, {}},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -525,31 +525,33 @@ TEST_F(BackendTest, EveryPathTheStudioSendsGetsAnAnswerOfItsShape)
 		// Sign-ins through other services: a failed sign-in.
 		{"social join", Post, prod + "/auth/sns/v2/joinLogin", {}, {}, 501, done, 501},
 		{"social page", Get, dev + "/auth/sns/v2/twitch", {}, {}, 501, done, 501},
-		{"cloud B2B join", Post, prod + "/auth/zorp/v1/joinLogin", {}, {}, 501, done, 501},
-		{"cloud B2B service id",
+		// The cloud B2B service is this back end's own ("demo" unless set):
+		// no token, another name or another service id is refused.
+		{"cloud B2B join without a token", Post, prod + "/auth/zorp/v1/joinLogin", {}, {}, 401, done, 401},
+		{"cloud B2B service id of another name",
 		 Get,
 		 "/velto_pc/velto-zorp-api/v1/services/names/Acme%20Cloud/id",
 		 {},
 		 {},
-		 501,
+		 404,
 		 done,
-		 501},
-		{"cloud B2B authorize",
+		 404},
+		{"cloud B2B authorize of another service",
 		 Get,
 		 "/velto_pc/velto-zorp-api/v1/services/svc-1/oauth",
 		 {},
 		 {},
-		 501,
+		 404,
 		 done,
-		 501},
-		{"cloud B2B configuration",
+		 404},
+		{"cloud B2B configuration of another service",
 		 Get,
 		 "/velto_pc/velto-zorp-api/v1/services/svc-1/config",
 		 {},
 		 {},
-		 501,
+		 404,
 		 done,
-		 501},
+		 404},
 	};
 	// Analytics and action records.
 	for (const char *path :

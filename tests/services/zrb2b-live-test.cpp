@@ -28,22 +28,29 @@
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <velto-backend/backend.h>
+#include <velto-backend/email-accounts.h>
 
 #include <harness/events.h>
 #include <harness/ffprobe.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <host-api/gpop-connection.h>
 #include <host-api/host-api.h>
+#include <host-api/net-url-values.h>
 #include <host-api/settings.h>
+#include <libwebfetch/webfetch.h>
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOViews.h>
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkRequest>
+#include <QUrlQuery>
 
 #include <atomic>
 #include <cstdio>
@@ -169,15 +176,20 @@ protected:
 		return qobject_cast<VTOPlatformZRB2B *>(api->getExistedPlatformById(uuid));
 	}
 
-	void prepareOverlays()
+	static void useUserFolder()
 	{
-		// A cloud-B2B live alone goes only with its downloaded watermark and outro:
-		// in place as each preparation begins, under a user folder of the case's.
 		if (vto_get_user_path(QStringLiteral("VeltoCast")).isEmpty())
 			vto_set_config_path([](char *buffer, size_t size, const char *name) {
 				static const QString folder = vto::test::makeTempDir("zrb2b-config");
 				return std::snprintf(buffer, size, "%s/%s", folder.toUtf8().constData(), name);
 			});
+	}
+
+	void prepareOverlays()
+	{
+		// A cloud-B2B live alone goes only with its downloaded watermark and outro:
+		// in place as each preparation begins, under a user folder of the case's.
+		useUserFolder();
 		VTOLoginDataHandler::instance()->getZRB2BServiceConfig().insert(QStringLiteral("serviceOutroText"),
 										QStringLiteral("Thanks"));
 		QObject::connect(
@@ -648,6 +660,215 @@ TEST_F(Zrb2bOverlaysTest, TheWatermarkNeedsTheSettingThePolicyEntryAndTheCloudPl
 	QJsonObject info;
 	window->GetOutroInfo(info);
 	EXPECT_TRUE(info.isEmpty());
+}
+
+// The same channel with no fake: the local back end is the B2B service
+// ("demo") and hands out the nginx ingest as its own.
+class Zrb2bLocalBackEndTest : public Zrb2bLiveTest {
+protected:
+	void SetUp() override
+	{
+		Zrb2bLiveTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		backend.setPasswordIterations(1000);
+		backend.setZrb2bSettings({QStringLiteral("demo"), ingest->url("live")});
+		const QString path = vto::test::makeTempDir("local-settings") + "/service-settings.ini";
+		ASSERT_TRUE(backend.writeServiceSettings(path));
+		vto::settings::useFile(path);
+		useUserFolder();
+		// The folder is the program's: a login saved by an earlier case goes.
+		QFile::remove(vto_get_user_path(QStringLiteral("VeltoCast/user/cache")));
+		VTOLoginUserInfo::instance()->clear();
+		const vto::backend::AccountAnswer joined = backend.accounts().signUp(
+			{{"email", k_email}, {"password", k_password}, {"nickname", "Bea Cloud"}, {"agreement", true}});
+		ASSERT_EQ(joined.status, 200);
+	}
+
+	struct Sent {
+		int status = 0;
+		QByteArray body;
+		QByteArray location;
+	};
+
+	// What the user's browser sends: unsigned, no redirect followed.
+	static Sent browse(const QUrl &url, const QByteArray &form = {})
+	{
+		vto::http::Request request;
+		request.method(form.isEmpty() ? vto::http::Request::Get : vto::http::Request::Post)
+			.url(url)
+			.additional([](QNetworkRequest &sent) {
+				sent.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+						  QNetworkRequest::ManualRedirectPolicy);
+			})
+			.workInMainThread()
+			.timeout(10000);
+		if (!form.isEmpty())
+			request.body(form).rawHeader("Content-Type", "application/x-www-form-urlencoded");
+		auto got = std::make_shared<std::optional<Sent>>();
+		request.result([got](const vto::http::Reply &reply) {
+			*got = Sent{reply.statusCode(), reply.data(), reply.rawHeader("Location")};
+		});
+		vto::http::request(request);
+		vto::test::waitUntil([&] { return got->has_value(); }, 15s);
+		return got->value_or(Sent{});
+	}
+
+	struct SignIn {
+		QUrl authorize;
+		Sent page;
+		Sent form;
+		bool token = false;
+		bool joined = false;
+	};
+
+	// The login window's cloud-B2B steps (service name, authorize page,
+	// token at the callback, join-login), the page's form sent by the user's
+	// browser; tamper changes the form before it goes.
+	SignIn signInWithB2B(const std::function<void(QUrlQuery &)> &tamper = {})
+	{
+		SignIn run;
+		VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
+		bool answered = false;
+		handler->getZORPServiceId(
+			QStringLiteral("demo"),
+			[&](const QString &url) {
+				run.authorize = QUrl(url);
+				answered = true;
+			},
+			[&](int, int) { answered = true; });
+		if (!vto::test::waitUntil([&] { return answered; }, 20s) || !run.authorize.isValid())
+			return run;
+		run.page = browse(run.authorize);
+		const QUrlQuery asked(run.authorize);
+		QUrlQuery form;
+		for (const char *name : {"state", "redirect_uri"})
+			form.addQueryItem(name,
+					  QUrl::toPercentEncoding(asked.queryItemValue(name, QUrl::FullyDecoded)));
+		form.addQueryItem("email", QUrl::toPercentEncoding(k_email));
+		form.addQueryItem("password", QUrl::toPercentEncoding(k_password));
+		form.addQueryItem("action", "allow");
+		if (tamper)
+			tamper(form);
+		run.form = browse(QUrl(run.authorize.adjusted(QUrl::RemoveQuery)),
+				  form.query(QUrl::FullyEncoded).toUtf8());
+		if (run.form.location.isEmpty())
+			return run;
+		run.token = handler->getZORPAccessToken(QString::fromUtf8(run.form.location));
+		if (!run.token)
+			return run;
+		handler->setLoginName(QStringLiteral("TORVU Cloud B2B"));
+		run.joined = handler->getVeltoUserInfoFromRemote(
+			{}, VTONetUrlValues::VELTO_ZORP_AUTH_JOIN_API_ACT().arg(vto_get_gpop_connection().apiBase),
+			vto::http::Request::Post);
+		// As the main window's start-up does after a sign-in: the session's check cookie.
+		if (run.joined)
+			handler->refreshVeltoToken();
+		return run;
+	}
+
+	static constexpr const char *k_email = "bea@example.org";
+	static constexpr const char *k_password = "Cloud#2027x";
+};
+
+TEST_F(Zrb2bLocalBackEndTest, SignedInWithTheLocalB2BServiceItsChannelIsAddedAndGoesLiveToTheIngest)
+{
+	const SignIn run = signInWithB2B();
+	ASSERT_EQ(run.page.status, 200) << run.page.body.toStdString();
+	ASSERT_EQ(run.form.status, 302) << run.form.body.toStdString();
+	ASSERT_TRUE(run.token) << why();
+	ASSERT_TRUE(run.joined) << why();
+	const VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
+	EXPECT_FALSE(user->getZORPAccessToken().isEmpty());
+	EXPECT_FALSE(user->getZORPServiceId().isEmpty());
+	EXPECT_EQ(backend.accounts().accountOfSession(user->getSessionCookie()), k_email)
+		<< "the studio holds the account's session";
+
+	ASSERT_TRUE(addCloudChannel()) << why();
+	QString uuid;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			const QList<QVariantMap> channels = cloudChannels();
+			if (channels.size() != 1 || channels.first().value(g_userIconCachePath).toString().isEmpty())
+				return false;
+			uuid = channels.first().value(g_channelUUID).toString();
+			return true;
+		},
+		20s))
+		<< why();
+	const QVariantMap record = store->getChannelInfo(uuid);
+	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
+	EXPECT_EQ(record.value(g_displayLine1).toString(), "Bea Cloud");
+	// The picture as the back end serves it, read by the test itself.
+	const QList<vto::backend::ReceivedRequest> lists =
+		backend.requestsTo("/partner/zorp/service/" + user->getZORPServiceId() + "/channel/list");
+	ASSERT_FALSE(lists.isEmpty());
+	const QImage picture(record.value(g_userIconCachePath).toString());
+	ASSERT_FALSE(picture.isNull());
+	const Sent served = browse(QUrl(backend.baseUrl() + "/zrb2b/avatar/x.png"));
+	const QImage original = QImage::fromData(served.body);
+	ASSERT_FALSE(original.isNull());
+	EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2),
+		  original.pixelColor(original.width() / 2, original.height() / 2));
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+
+	store->setChannelUserStatus(uuid, Enabled, true);
+	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
+	api->onActive(uuid);
+	ASSERT_TRUE(api->getExistedPlatformById(uuid));
+	prepareOverlays();
+	driver->answerDialogs(PlatformTestDriver::Press::Ok);
+	ASSERT_TRUE(driver->goLive()) << why();
+	QString key;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			const QStringList published = ingest->published();
+			key = published.isEmpty() ? QString() : published.first();
+			return !key.isEmpty();
+		},
+		20s))
+		<< why();
+	const QString recording = ingest->server().recordingPath(key, "live");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
+		<< QFileInfo(recording).size();
+	ASSERT_TRUE(driver->endLive()) << why();
+	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
+	ASSERT_TRUE(probe) << recording.toStdString();
+	ASSERT_TRUE(probe->firstOf("video"));
+	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+	const std::vector<std::string> found = vto::test::secretsInJournals(
+		{{"access token", user->getZORPAccessToken().toStdString()}, {"stream key", key.toStdString()}}, logs);
+	EXPECT_TRUE(found.empty()) << found.front();
+}
+
+// A form sent back with another state gets no code; a code the back end
+// refuses gets no token: neither signs in nor adds a channel, and the user
+// is told.
+TEST_F(Zrb2bLocalBackEndTest, AWrongStateOrARefusedCodeSignsNoOneInAndAddsNoChannel)
+{
+	const SignIn forged = signInWithB2B([](QUrlQuery &form) {
+		form.removeAllQueryItems("state");
+		form.addQueryItem("state", "not-the-state-it-was-given");
+	});
+	EXPECT_EQ(forged.form.status, 400);
+	EXPECT_TRUE(forged.form.location.isEmpty());
+	EXPECT_TRUE(forged.form.body.contains("start the sign-in again")) << forged.form.body.toStdString();
+	EXPECT_FALSE(forged.token);
+
+	alerts.clear();
+	const QString callback =
+		backend.baseUrl() + "/velto_pc/velto-auth-api/oauth/zorp/callback?code=made-up&state=s";
+	EXPECT_FALSE(VTOLoginDataHandler::instance()->getZORPAccessToken(callback));
+	ASSERT_EQ(alerts.size(), 1) << why();
+	EXPECT_EQ(alerts.first(), QString::fromUtf8(vto_translate("Login.B2B.Login.Failed.Again")));
+	EXPECT_TRUE(VTOLoginUserInfo::instance()->getZORPAccessToken().isEmpty());
+
+	alerts.clear();
+	ASSERT_TRUE(addCloudChannel()) << why();
+	vto::test::drainEvents();
+	EXPECT_TRUE(cloudChannels().isEmpty());
+	EXPECT_EQ(alerts.size(), 1) << why();
 }
 
 } // namespace

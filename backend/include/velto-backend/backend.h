@@ -55,6 +55,14 @@ struct ScriptedReply {
 	QByteArray contentType = "application/json";
 };
 
+// The cloud B2B service this back end stands in for.
+struct Zrb2bSettings {
+	QString serviceName = QStringLiteral("demo");
+	// Where its lives stream ("rtmp://host/app"); empty: none, and a live
+	// is refused with that reason.
+	QString ingestUrl;
+};
+
 struct ReceivedRequest {
 	QString method;
 	QString path;
@@ -184,6 +192,8 @@ public:
 	void setFirstVideoSeq(int seq);
 	// What an unscripted relayed start answers as "publishUrl".
 	void setPublishUrl(const QString &url);
+	// The cloud B2B service (read from the data folder's backend.ini by the program).
+	void setZrb2bSettings(const Zrb2bSettings &settings);
 	// Requests whose answer is still held back (silent or delayed).
 	int heldCount() const;
 

@@ -81,6 +81,12 @@ public:
 	// the sign-up rule. Its sessions stay valid.
 	AccountAnswer changePassword(const QByteArray &cookieHeader, const QByteArray &body);
 
+	// An account a partner sign-in has vouched for, signed in without its
+	// password: the answer of a login.
+	AccountAnswer signInVouched(const QString &email);
+	// Whether the address names an account whose password this is.
+	bool passwordValid(const QString &email, const QString &password) const;
+
 	// The address of the account one of whose sessions or tokens is the
 	// "QUIB_SES" cookie of the header; empty when none is.
 	QString accountOfSession(const QByteArray &cookieHeader);

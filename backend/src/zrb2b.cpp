@@ -1,0 +1,404 @@
+#include "zrb2b.h"
+#include "zibbo.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace vto::backend {
+namespace {
+
+constexpr const char *k_zrb2b_authorize_path = "/zrb2b/oauth/authorize";
+constexpr const char *k_zrb2b_callback_path = "/velto_pc/velto-auth-api/oauth/zorp/callback";
+constexpr const char *k_zrb2b_picture_prefix = "/zrb2b/avatar/";
+constexpr const char *k_zrb2b_zorp_api = "/velto_pc/velto-zorp-api/v1/services/";
+constexpr int k_zrb2b_secret_bytes = 32;
+
+QByteArray zrb2b_secret()
+{
+	QByteArray bytes(k_zrb2b_secret_bytes, Qt::Uninitialized);
+	QRandomGenerator *random = QRandomGenerator::system();
+	for (char &byte : bytes)
+		byte = static_cast<char>(random->bounded(256));
+	return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QByteArray zrb2b_digest(const QString &secret)
+{
+	return QCryptographicHash::hash(secret.toUtf8(), QCryptographicHash::Sha256);
+}
+
+qint64 zrb2b_now()
+{
+	return QDateTime::currentSecsSinceEpoch();
+}
+
+ScriptedReply zrb2b_json(int status, const QJsonObject &object)
+{
+	return {status, QJsonDocument(object).toJson(QJsonDocument::Compact)};
+}
+
+ScriptedReply zrb2b_refusal(int status, const QString &message)
+{
+	return zrb2b_json(status, {{"code", status}, {"message", message}});
+}
+
+QString zrb2b_id_of(const QString &name)
+{
+	return QStringLiteral("zrb-") + QString::fromLatin1(QUrl::toPercentEncoding(name.toLower()));
+}
+
+QString zrb2b_channel_id(const QString &account)
+{
+	return QStringLiteral("zbc-") +
+	       QString::fromLatin1(
+		       QCryptographicHash::hash(account.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+}
+
+QString zrb2b_html(const QString &text)
+{
+	return text.toHtmlEscaped();
+}
+
+QString zrb2b_form_value(const QUrlQuery &form, const char *name)
+{
+	return form.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
+}
+
+// A form body: "+" is a blank before the percent-decoding.
+QUrlQuery zrb2b_form_of(const QByteArray &body)
+{
+	QByteArray text = body;
+	text.replace('+', ' ');
+	return QUrlQuery(QString::fromUtf8(text));
+}
+
+ScriptedReply zrb2b_page(int status, const QString &serviceName, const QString &inner)
+{
+	ScriptedReply page{status,
+			   ("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + zrb2b_html(serviceName) +
+			    " sign-in</title></head><body style=\"background:#1e1e1e;color:#ddd;font-family:sans-serif;"
+			    "margin:32px\"><h2>" +
+			    zrb2b_html(serviceName) + " (cloud B2B, local VeltoCast back end)</h2>" + inner +
+			    "</body></html>")
+				   .toUtf8()};
+	page.contentType = "text/html; charset=utf-8";
+	return page;
+}
+
+ScriptedReply zrb2b_redirect(const QString &callback, const QList<QPair<QString, QString>> &items)
+{
+	QUrlQuery query;
+	for (const auto &[name, value] : items)
+		query.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+	QUrl target(callback);
+	target.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+	ScriptedReply reply{302, {}};
+	reply.contentType = "text/html";
+	reply.headers.append(qMakePair(QByteArrayLiteral("Location"), target.toEncoded()));
+	// The studio's browser only reads the address; no page keeps the code.
+	reply.headers.append(qMakePair(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store")));
+	return reply;
+}
+
+} // namespace
+
+void Zrb2bService::configure(const Zrb2bSettings &settings)
+{
+	QMutexLocker lock(&mutex);
+	config = settings;
+	if (config.serviceName.trimmed().isEmpty())
+		config.serviceName = Zrb2bSettings().serviceName;
+	while (config.ingestUrl.endsWith(QLatin1Char('/')))
+		config.ingestUrl.chop(1);
+}
+
+Zrb2bSettings Zrb2bService::settings() const
+{
+	QMutexLocker lock(&mutex);
+	return config;
+}
+
+QString Zrb2bService::serviceId() const
+{
+	return zrb2b_id_of(settings().serviceName);
+}
+
+QString Zrb2bService::callbackUrl(const QString &baseUrl)
+{
+	return baseUrl + QLatin1String(k_zrb2b_callback_path);
+}
+
+void Zrb2bService::dropExpired()
+{
+	const qint64 now = zrb2b_now();
+	std::erase_if(states, [now](const auto &entry) { return entry.second <= now; });
+	for (auto *grants : {&codes, &accessTokens, &refreshTokens})
+		std::erase_if(*grants, [now](const auto &entry) { return entry.second.expires <= now; });
+}
+
+QJsonObject Zrb2bService::tokensFor(const QString &account)
+{
+	const QString access = QString::fromLatin1(zrb2b_secret());
+	const QString refresh = QString::fromLatin1(zrb2b_secret());
+	const qint64 now = zrb2b_now();
+	accessTokens[zrb2b_digest(access)] = {account, {}, now + k_access_life};
+	refreshTokens[zrb2b_digest(refresh)] = {account, {}, now + k_refresh_life};
+	return {{"access_token", access}, {"refresh_token", refresh}, {"expires_in", k_access_life}};
+}
+
+std::optional<ScriptedReply> Zrb2bService::pageAnswer(const ReceivedRequest &r, EmailAccounts &accounts,
+						      const QString &baseUrl)
+{
+	if (r.path.startsWith(QLatin1String(k_zrb2b_picture_prefix)) && r.method == QLatin1String("GET")) {
+		ScriptedReply picture{200, zibbo_picture_png()};
+		picture.contentType = "image/png";
+		return picture;
+	}
+	if (r.path != QLatin1String(k_zrb2b_authorize_path))
+		return std::nullopt;
+	return authorizePage(r, accounts, baseUrl);
+}
+
+std::optional<ScriptedReply> Zrb2bService::authorizePage(const ReceivedRequest &r, EmailAccounts &accounts,
+							 const QString &baseUrl)
+{
+	const QString name = settings().serviceName;
+	const bool posted = r.method == QLatin1String("POST");
+	if (!posted && r.method != QLatin1String("GET"))
+		return zrb2b_page(405, name, "<p>This page is asked with GET and sent with POST.</p>");
+	const QUrlQuery form = posted ? zrb2b_form_of(r.body) : r.query;
+	const QString redirect = zrb2b_form_value(form, "redirect_uri");
+	const QString state = zrb2b_form_value(form, "state");
+	// Never send a code anywhere but the studio's own callback: a foreign
+	// redirect is told here, not followed.
+	if (redirect != callbackUrl(baseUrl))
+		return zrb2b_page(400, name,
+				  "<p>This sign-in names a return address that is not the studio's registered "
+				  "callback, so it was stopped here.</p>");
+	QMutexLocker lock(&mutex);
+	dropExpired();
+	const auto pending = states.find(zrb2b_digest(state));
+	if (state.isEmpty() || pending == states.end())
+		return zrb2b_page(400, name,
+				  "<p>This sign-in page has expired or was already used: start the sign-in again "
+				  "from VeltoCast.</p>");
+	if (posted && zrb2b_form_value(form, "action") == QLatin1String("deny")) {
+		states.erase(pending);
+		return zrb2b_redirect(redirect, {{"error", "access_denied"}, {"state", state}});
+	}
+	const QString email = zrb2b_form_value(form, "email").trimmed();
+	QString fault;
+	if (posted) {
+		lock.unlock();
+		const bool valid = accounts.passwordValid(email, zrb2b_form_value(form, "password"));
+		lock.relock();
+		const auto still = states.find(zrb2b_digest(state));
+		if (valid && still != states.end()) {
+			states.erase(still);
+			const QString code = QString::fromLatin1(zrb2b_secret());
+			codes[zrb2b_digest(code)] = {email, state, zrb2b_now() + k_code_life};
+			return zrb2b_redirect(redirect, {{"code", code}, {"state", state}});
+		}
+		fault = still == states.end() ? QStringLiteral("This sign-in page has expired: start again.")
+					      : QStringLiteral("The e-mail address and password do not match an "
+							       "account of this back end.");
+	}
+	const QString inner =
+		QStringLiteral("<p>Sign in with an account of this back end (the one you signed up with in "
+			       "VeltoCast).</p>") +
+		(fault.isEmpty() ? QString() : "<p id=\"fault\" style=\"color:#f77\">" + zrb2b_html(fault) + "</p>") +
+		"<form method=\"post\" action=\"" + QLatin1String(k_zrb2b_authorize_path) +
+		"\"><input type=\"hidden\" name=\"state\" value=\"" + zrb2b_html(state) +
+		"\"><input type=\"hidden\" name=\"redirect_uri\" value=\"" + zrb2b_html(redirect) +
+		"\"><p><label>E-mail <input id=\"email\" name=\"email\" type=\"email\" value=\"" + zrb2b_html(email) +
+		"\"></label></p><p><label>Password <input id=\"password\" name=\"password\" "
+		"type=\"password\"></label></p><p><button id=\"allow\" name=\"action\" value=\"allow\" "
+		"type=\"submit\">Sign in</button> <button id=\"deny\" name=\"action\" value=\"deny\" "
+		"type=\"submit\">Cancel</button></p></form>";
+	ScriptedReply page = zrb2b_page(200, name, inner);
+	page.headers.append(qMakePair(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store")));
+	return page;
+}
+
+std::optional<ScriptedReply> Zrb2bService::answer(const ReceivedRequest &r, EmailAccounts &accounts,
+						  const QString &baseUrl)
+{
+	const QString id = serviceId();
+	const QString zorp = QLatin1String(k_zrb2b_zorp_api);
+	if (r.path.startsWith(zorp + QLatin1String("names/")) && r.path.endsWith(QLatin1String("/id"))) {
+		const QString asked = QUrl::fromPercentEncoding(
+			r.path.mid(zorp.size() + 6, r.path.size() - zorp.size() - 9).toUtf8());
+		if (asked.compare(settings().serviceName, Qt::CaseInsensitive) != 0)
+			return zrb2b_refusal(404, QStringLiteral("The local VeltoCast back end has no cloud B2B "
+								 "service named \"%1\": it serves \"%2\"")
+							  .arg(asked, settings().serviceName));
+		ScriptedReply reply{200, id.toUtf8()};
+		reply.contentType = "text/plain";
+		return reply;
+	}
+	if (r.path == zorp + id + QLatin1String("/oauth") && r.method == QLatin1String("GET")) {
+		const QString state = QString::fromLatin1(zrb2b_secret());
+		{
+			QMutexLocker lock(&mutex);
+			dropExpired();
+			states[zrb2b_digest(state)] = zrb2b_now() + k_state_life;
+		}
+		QUrlQuery query;
+		query.addQueryItem("client_id", "veltocast");
+		query.addQueryItem("response_type", "code");
+		query.addQueryItem("redirect_uri", QString::fromLatin1(QUrl::toPercentEncoding(callbackUrl(baseUrl))));
+		query.addQueryItem("state", state);
+		QUrl authorize(baseUrl + QLatin1String(k_zrb2b_authorize_path));
+		authorize.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+		return zrb2b_json(200, {{"oauthAuthorizeUrl", QString::fromUtf8(authorize.toEncoded())}});
+	}
+	if (r.path == QLatin1String(k_zrb2b_callback_path)) {
+		if (r.query.hasQueryItem("error"))
+			return zrb2b_refusal(400, QStringLiteral("The sign-in was refused on the service's page."));
+		const QString code = r.query.queryItemValue("code", QUrl::FullyDecoded);
+		const QString state = r.query.queryItemValue("state", QUrl::FullyDecoded);
+		QMutexLocker lock(&mutex);
+		dropExpired();
+		const auto found = codes.find(zrb2b_digest(code));
+		if (code.isEmpty() || found == codes.end())
+			return zrb2b_refusal(400, QStringLiteral("The sign-in code is not valid: it was used, it "
+								 "expired or it was never given."));
+		const Grant grant = found->second;
+		// Single use, whatever comes of it.
+		codes.erase(found);
+		if (grant.state != state)
+			return zrb2b_refusal(400, QStringLiteral("The sign-in's state does not match: it was "
+								 "refused."));
+		return zrb2b_json(200, tokensFor(grant.account));
+	}
+	if (r.path == QLatin1String("/velto_pc/velto-auth-api/oauth/zorp/refresh") &&
+	    r.method == QLatin1String("POST")) {
+		if (r.query.queryItemValue("serviceId", QUrl::FullyDecoded) != id)
+			return zrb2b_refusal(401, QStringLiteral("unknown service"));
+		QMutexLocker lock(&mutex);
+		dropExpired();
+		const auto found = refreshTokens.find(zrb2b_digest(r.json.value("refreshToken").toString()));
+		if (found == refreshTokens.end())
+			return zrb2b_refusal(401, QStringLiteral("refresh token not valid"));
+		const QString account = found->second.account;
+		refreshTokens.erase(found);
+		return zrb2b_json(200, tokensFor(account));
+	}
+	for (const char *api : {"/velto_pc/velto-auth-api", "/velto_pc/auth-api"}) {
+		if (r.path != QLatin1String(api) + QLatin1String("/auth/zorp/v1/joinLogin"))
+			continue;
+		if (r.method != QLatin1String("POST"))
+			return zrb2b_refusal(405, QStringLiteral("POST only"));
+		QString account;
+		{
+			QMutexLocker lock(&mutex);
+			dropExpired();
+			const auto found = accessTokens.find(zrb2b_digest(r.json.value("accessToken").toString()));
+			if (found != accessTokens.end() && r.json.value("serviceId").toString() == id)
+				account = found->second.account;
+		}
+		if (account.isEmpty())
+			return zrb2b_refusal(401, QStringLiteral("The cloud B2B sign-in is not valid (any more): "
+								 "sign in again."));
+		const AccountAnswer answer = accounts.signInVouched(account);
+		ScriptedReply reply{answer.status, QJsonDocument(answer.body).toJson(QJsonDocument::Compact)};
+		for (const QByteArray &cookie : answer.setCookies)
+			reply.headers.append({QByteArrayLiteral("Set-Cookie"), cookie});
+		return reply;
+	}
+	const QString partner = QStringLiteral("/partner/zorp/service/") + id;
+	if (r.path.startsWith(partner + QLatin1Char('/')))
+		return partnerAnswer(r, r.path.mid(partner.size()), accounts, baseUrl);
+	return std::nullopt;
+}
+
+QJsonObject Zrb2bService::liveObject(const Live &live, const QString &baseUrl) const
+{
+	return {{"liveId", live.liveId},
+		{"title", live.title},
+		{"description", live.description},
+		{"reservedAt", live.reservedAt},
+		{"status", live.status},
+		{"scope", live.scope},
+		{"rtmpPath", config.ingestUrl + "/" + live.streamKey},
+		{"liveLink", baseUrl + "/zrb2b/live/" + live.liveId}};
+}
+
+std::optional<ScriptedReply> Zrb2bService::partnerAnswer(const ReceivedRequest &r, const QString &below,
+							 EmailAccounts &accounts, const QString &baseUrl)
+{
+	const QString account = accounts.accountOfSession(r.headers.value(QStringLiteral("cookie")));
+	if (account.isEmpty())
+		return zrb2b_refusal(401, QStringLiteral("no login session"));
+	QMutexLocker lock(&mutex);
+	dropExpired();
+	const auto token = accessTokens.find(
+		zrb2b_digest(QString::fromUtf8(r.headers.value(QStringLiteral("x-velto-access-token")))));
+	if (token == accessTokens.end() || token->second.account != account)
+		return zrb2b_refusal(401, QStringLiteral("access token not valid"));
+	const QString channelId = zrb2b_channel_id(account);
+	if (r.method == QLatin1String("GET") && below == QLatin1String("/channel/list")) {
+		const QString nickname = accounts.nicknameOf(account);
+		const QJsonObject channel{
+			{"channelId", channelId},
+			{"channelName", nickname.isEmpty() ? account.section(QLatin1Char('@'), 0, 0) : nickname},
+			{"channelEnabled", true},
+			{"channelLink", baseUrl + "/zrb2b/channel/" + channelId},
+			{"channelThumbnailUrl", baseUrl + QLatin1String(k_zrb2b_picture_prefix) + channelId + ".png"}};
+		return zrb2b_json(200, {{"channels", QJsonArray{channel}}});
+	}
+	static const QRegularExpression ownLives(QStringLiteral("^/([^/]+)/(lives|live)$"));
+	static const QRegularExpression oneLive(QStringLiteral("^/live/([^/]+)$"));
+	if (const QRegularExpressionMatch match = ownLives.match(below); match.hasMatch()) {
+		if (match.captured(1) != channelId)
+			return zrb2b_refusal(404, QStringLiteral("no such channel"));
+		if (match.captured(2) == QLatin1String("lives") && r.method == QLatin1String("GET")) {
+			QJsonArray list;
+			const QString status = r.query.queryItemValue("status");
+			for (const auto &[liveId, live] : lives)
+				if (live.channelId == channelId && live.status == status)
+					list.append(liveObject(live, baseUrl));
+			return zrb2b_json(200, {{"lives", list}});
+		}
+		if (match.captured(2) == QLatin1String("live") && r.method == QLatin1String("POST")) {
+			if (config.ingestUrl.isEmpty())
+				return zrb2b_refusal(501,
+						     QStringLiteral("The local VeltoCast back end has no cloud B2B "
+								    "ingest configured ([zrb2b] ingest_url in "
+								    "backend.ini of its data folder)"));
+			Live live;
+			live.liveId = QStringLiteral("zblive-%1").arg(++liveCounter);
+			live.channelId = channelId;
+			live.status = QStringLiteral("READY");
+			live.streamKey = QString::fromLatin1(zrb2b_secret());
+			live.title = r.json.value("title").toString();
+			live.description = r.json.value("description").toString();
+			live.scope = r.json.value("scope").toString();
+			live.reservedAt = r.json.value("reservedAt").toString();
+			lives[live.liveId] = live;
+			return zrb2b_json(200, {{"live", liveObject(live, baseUrl)}});
+		}
+	}
+	if (const QRegularExpressionMatch match = oneLive.match(below); match.hasMatch()) {
+		const auto live = lives.find(match.captured(1));
+		if (live == lives.end() || live->second.channelId != channelId)
+			return zrb2b_refusal(404, QStringLiteral("no such live"));
+		if (r.method == QLatin1String("PUT")) {
+			live->second.title = r.json.value("title").toString();
+			live->second.description = r.json.value("description").toString();
+			live->second.scope = r.json.value("scope").toString();
+			live->second.reservedAt = r.json.value("reservedAt").toString();
+		}
+		return zrb2b_json(200, {{"live", liveObject(live->second, baseUrl)}});
+	}
+	return zrb2b_refusal(404, QStringLiteral("not served by the local VeltoCast back end"));
+}
+
+} // namespace vto::backend

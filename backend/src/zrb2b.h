@@ -1,0 +1,80 @@
+#pragma once
+// One cloud B2B service as the studio's back end answers it: its id and
+// OAuth authorize page (signing in one of this back end's own accounts),
+// the code-for-token exchange and its refresh, the join-login that makes the
+// studio's login record, and the partner routes of the account's channel
+// and its lives. Codes, states and tokens are random, short-lived, kept
+// only as their SHA-256 and never logged.
+
+#include <velto-backend/backend.h>
+#include <velto-backend/email-accounts.h>
+
+#include <QByteArray>
+#include <QMutex>
+#include <QString>
+
+#include <map>
+#include <optional>
+
+namespace vto::backend {
+
+class Zrb2bService {
+public:
+	// Lifetimes, in seconds.
+	static constexpr int k_state_life = 600;
+	static constexpr int k_code_life = 120;
+	static constexpr int k_access_life = 3600;
+	static constexpr int k_refresh_life = 30 * 24 * 3600;
+
+	void configure(const Zrb2bSettings &settings);
+	Zrb2bSettings settings() const;
+	QString serviceId() const;
+
+	// The pages a browser asks for unsigned (the authorize form, the
+	// channel's picture); nullopt for any other request.
+	std::optional<ScriptedReply> pageAnswer(const ReceivedRequest &r, EmailAccounts &accounts,
+						const QString &baseUrl);
+	// A signed request of the sign-in or of the partner API; nullopt for
+	// any other request.
+	std::optional<ScriptedReply> answer(const ReceivedRequest &r, EmailAccounts &accounts, const QString &baseUrl);
+
+	// The one address the authorize page sends its codes to.
+	static QString callbackUrl(const QString &baseUrl);
+
+private:
+	struct Grant {
+		QString account;
+		QString state;
+		qint64 expires = 0;
+	};
+	struct Live {
+		QString liveId;
+		QString channelId;
+		QString title;
+		QString description;
+		QString scope;
+		QString reservedAt;
+		QString status;
+		QString streamKey;
+	};
+
+	std::optional<ScriptedReply> authorizePage(const ReceivedRequest &r, EmailAccounts &accounts,
+						   const QString &baseUrl);
+	std::optional<ScriptedReply> partnerAnswer(const ReceivedRequest &r, const QString &below,
+						   EmailAccounts &accounts, const QString &baseUrl);
+	QJsonObject tokensFor(const QString &account);
+	QJsonObject liveObject(const Live &live, const QString &baseUrl) const;
+	void dropExpired();
+
+	mutable QMutex mutex;
+	Zrb2bSettings config;
+	// Keyed by the SHA-256 of the secret.
+	std::map<QByteArray, qint64> states;
+	std::map<QByteArray, Grant> codes;
+	std::map<QByteArray, Grant> accessTokens;
+	std::map<QByteArray, Grant> refreshTokens;
+	std::map<QString, Live> lives;
+	int liveCounter = 0;
+};
+
+} // namespace vto::backend

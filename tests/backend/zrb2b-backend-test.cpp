@@ -1,0 +1,335 @@
+// The local back end's cloud B2B service: its name gives its id and an
+// authorize page that signs in one of the back end's accounts and sends a
+// code only to the studio's callback; the code, once and with its state,
+// gives tokens; the join-login signs the account in; its channel and lives
+// are served, a live only with an ingest configured.
+
+#include "velto-backend/backend.h"
+
+#include <libwebfetch/webfetch.h>
+
+#include <harness/test-env.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkCookie>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace std::chrono_literals;
+using vto::backend::Backend;
+
+namespace {
+
+constexpr const char *k_b2b_zorp = "/velto_pc/velto-zorp-api/v1/services/";
+constexpr const char *k_b2b_join = "/velto_pc/velto-auth-api/auth/zorp/v1/joinLogin";
+constexpr const char *k_b2b_password = "Lasting#2024";
+
+struct B2bAnswer {
+	int status = -1;
+	QByteArray body;
+	QByteArray contentType;
+	QByteArray location;
+	QByteArray session;
+	QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+struct B2bSend {
+	int method = vto::http::Request::Get;
+	QString url;
+	bool signed_ = true;
+	QByteArray cookie;
+	QByteArray token;
+	QByteArray body;
+	bool form = false;
+};
+
+B2bAnswer b2b_send(const B2bSend &s)
+{
+	vto::http::Request request;
+	request.method(s.method)
+		.url(QUrl(s.url))
+		.additional([](QNetworkRequest &sent) {
+			sent.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+			sent.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+			sent.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+					  QNetworkRequest::ManualRedirectPolicy);
+		})
+		.workInMainThread()
+		.timeout(10000);
+	if (s.signed_)
+		request.hmacKey(vto::backend::testGatewayKey());
+	if (!s.cookie.isEmpty())
+		request.rawHeader("Cookie", s.cookie);
+	if (!s.token.isEmpty())
+		request.rawHeader("X-velto-access-token", s.token);
+	if (!s.body.isEmpty()) {
+		request.body(s.body);
+		if (s.form)
+			request.rawHeader("Content-Type", "application/x-www-form-urlencoded");
+		else
+			request.jsonContentType();
+	}
+	auto answer = std::make_shared<std::optional<B2bAnswer>>();
+	request.result([answer](const vto::http::Reply &reply) {
+		B2bAnswer got{reply.statusCode(),
+			      reply.data(),
+			      reply.rawHeader("Content-Type"),
+			      reply.rawHeader("Location"),
+			      {}};
+		for (const QNetworkCookie &cookie :
+		     reply.header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>())
+			if (cookie.name() == "QUIB_SES")
+				got.session = "QUIB_SES=" + cookie.value();
+		*answer = got;
+	});
+	vto::http::request(request);
+	vto::test::waitUntil([&] { return answer->has_value(); }, 15s);
+	return answer->value_or(B2bAnswer{});
+}
+
+QByteArray json_body(const QJsonObject &object)
+{
+	return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray form_body(const QList<QPair<QString, QString>> &items)
+{
+	QByteArray body;
+	for (const auto &[name, value] : items)
+		body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + "=" +
+			QUrl::toPercentEncoding(value);
+	return body;
+}
+
+class BackendZrb2b : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		ASSERT_GT(backend.start(), 0);
+		base = backend.baseUrl();
+		const B2bAnswer joined = b2b_send({vto::http::Request::Post,
+						   base + Backend::emailSignupPath(),
+						   true,
+						   {},
+						   {},
+						   json_body({{"email", "bea@example.org"},
+							      {"password", k_b2b_password},
+							      {"nickname", "Bea Cloud"},
+							      {"agreement", true}})});
+		ASSERT_EQ(joined.status, 200) << joined.body.toStdString();
+	}
+
+	// The studio's first two steps: the id of the service's name, then its
+	// authorize address.
+	QUrl authorizeUrl()
+	{
+		const B2bAnswer id = b2b_send({vto::http::Request::Get, base + k_b2b_zorp + "names/Demo/id"});
+		EXPECT_EQ(id.status, 200) << id.body.toStdString();
+		serviceId = QString::fromUtf8(id.body);
+		const B2bAnswer auth = b2b_send({vto::http::Request::Get, base + k_b2b_zorp + serviceId + "/oauth"});
+		EXPECT_EQ(auth.status, 200) << auth.body.toStdString();
+		return QUrl(auth.json().value("oauthAuthorizeUrl").toString());
+	}
+
+	static QString item(const QUrl &url, const char *name)
+	{
+		return QUrlQuery(url).queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
+	}
+
+	// The page's form sent as a browser sends it.
+	B2bAnswer submit(const QUrl &authorize, const QString &password, const QString &action = "allow",
+			 const QString &redirect = {})
+	{
+		return b2b_send(
+			{vto::http::Request::Post,
+			 base + authorize.path(),
+			 false,
+			 {},
+			 {},
+			 form_body({{"state", item(authorize, "state")},
+				    {"redirect_uri", redirect.isEmpty() ? item(authorize, "redirect_uri") : redirect},
+				    {"email", "bea@example.org"},
+				    {"password", password},
+				    {"action", action}}),
+			 true});
+	}
+
+	B2bAnswer exchange(const QUrl &callback, bool signed_ = true)
+	{
+		return b2b_send({vto::http::Request::Get, callback.toString(QUrl::FullyEncoded), signed_});
+	}
+
+	Backend backend;
+	QString base;
+	QString serviceId;
+};
+
+TEST_F(BackendZrb2b, TheAuthorizePageSignsInAnAccountAndItsChannelAndLivesAreServed)
+{
+	const QUrl authorize = authorizeUrl();
+	ASSERT_TRUE(authorize.isValid());
+	const QUrl redirect(item(authorize, "redirect_uri"));
+	EXPECT_EQ(redirect.host(), "127.0.0.1");
+	EXPECT_EQ(redirect.port(), QUrl(base).port()) << "the callback is this back end's";
+	EXPECT_GE(item(authorize, "state").size(), 43) << "256 random bits";
+	EXPECT_NE(item(authorizeUrl(), "state"), item(authorize, "state"));
+
+	const B2bAnswer page = b2b_send({vto::http::Request::Get, authorize.toString(QUrl::FullyEncoded), false});
+	ASSERT_EQ(page.status, 200);
+	EXPECT_TRUE(page.contentType.startsWith("text/html"));
+	EXPECT_TRUE(page.body.contains("name=\"password\"")) << page.body.toStdString();
+
+	const B2bAnswer wrong = submit(authorize, "Not-the-0ne");
+	EXPECT_EQ(wrong.status, 200);
+	EXPECT_TRUE(wrong.location.isEmpty());
+	EXPECT_TRUE(wrong.body.contains("do not match")) << wrong.body.toStdString();
+
+	const B2bAnswer signedIn = submit(authorize, k_b2b_password);
+	ASSERT_EQ(signedIn.status, 302) << signedIn.body.toStdString();
+	const QUrl callback(QString::fromUtf8(signedIn.location));
+	EXPECT_TRUE(callback.toString().startsWith(redirect.toString())) << signedIn.location.toStdString();
+	EXPECT_EQ(item(callback, "state"), item(authorize, "state"));
+	EXPECT_GE(item(callback, "code").size(), 43);
+	EXPECT_EQ(submit(authorize, k_b2b_password).status, 400) << "the state is used";
+
+	// The browser's own visit (unsigned) spends nothing; the studio's signed one
+	// gets the tokens, once.
+	EXPECT_EQ(exchange(callback, false).status, 401);
+	const B2bAnswer tokens = exchange(callback);
+	ASSERT_EQ(tokens.status, 200) << tokens.body.toStdString();
+	const QString access = tokens.json().value("access_token").toString();
+	const QString refresh = tokens.json().value("refresh_token").toString();
+	EXPECT_GE(access.size(), 43);
+	EXPECT_GE(refresh.size(), 43);
+	EXPECT_NE(access, refresh);
+	EXPECT_GT(tokens.json().value("expires_in").toInt(), 0);
+	EXPECT_EQ(exchange(callback).status, 400) << "a code is used once";
+
+	const B2bAnswer join =
+		b2b_send({vto::http::Request::Post,
+			  base + k_b2b_join,
+			  true,
+			  {},
+			  {},
+			  json_body({{"accessToken", access}, {"serviceId", serviceId}, {"agreement", false}})});
+	ASSERT_EQ(join.status, 200) << join.body.toStdString();
+	EXPECT_FALSE(join.json().value("userCode").toString().isEmpty());
+	ASSERT_FALSE(join.session.isEmpty()) << "the studio's login record needs its session";
+
+	const QString partner = base + "/partner/zorp/service/" + serviceId;
+	const B2bAnswer list =
+		b2b_send({vto::http::Request::Get, partner + "/channel/list", true, join.session, access.toUtf8()});
+	ASSERT_EQ(list.status, 200) << list.body.toStdString();
+	const QJsonArray channels = list.json().value("channels").toArray();
+	ASSERT_EQ(channels.size(), 1);
+	const QJsonObject channel = channels.first().toObject();
+	EXPECT_EQ(channel.value("channelName").toString(), "Bea Cloud");
+	const B2bAnswer picture =
+		b2b_send({vto::http::Request::Get, channel.value("channelThumbnailUrl").toString(), false});
+	ASSERT_EQ(picture.status, 200);
+	EXPECT_TRUE(picture.body.startsWith("\x89PNG\r\n\x1a\n"));
+
+	// A live needs an ingest, and says so without one.
+	const QString lives = partner + "/" + channel.value("channelId").toString() + "/live";
+	const QByteArray live = json_body({{"title", "Morning"}, {"scope", "PUBLIC"}});
+	const B2bAnswer none = b2b_send({vto::http::Request::Post, lives, true, join.session, access.toUtf8(), live});
+	EXPECT_EQ(none.status, 501);
+	EXPECT_TRUE(none.json().value("message").toString().contains("no cloud B2B ingest configured"))
+		<< none.body.toStdString();
+	backend.setZrb2bSettings({"demo", "rtmp://127.0.0.1:19350/live/"});
+	const B2bAnswer made = b2b_send({vto::http::Request::Post, lives, true, join.session, access.toUtf8(), live});
+	ASSERT_EQ(made.status, 200) << made.body.toStdString();
+	const QJsonObject created = made.json().value("live").toObject();
+	EXPECT_EQ(created.value("title").toString(), "Morning");
+	const QString rtmp = created.value("rtmpPath").toString();
+	EXPECT_TRUE(rtmp.startsWith("rtmp://127.0.0.1:19350/live/")) << rtmp.toStdString();
+	EXPECT_GT(rtmp.size(), QString("rtmp://127.0.0.1:19350/live/").size() + 20) << "a stream key of its own";
+	const B2bAnswer read =
+		b2b_send({vto::http::Request::Get, partner + "/live/" + created.value("liveId").toString(), true,
+			  join.session, access.toUtf8()});
+	EXPECT_EQ(read.json().value("live").toObject(), created);
+
+	// A refresh hands out new tokens once per refresh token.
+	const QString refreshUrl = base + "/velto_pc/velto-auth-api/oauth/zorp/refresh?serviceId=" + serviceId;
+	const QByteArray refreshBody = json_body({{"refreshToken", refresh}});
+	const B2bAnswer renewed = b2b_send({vto::http::Request::Post, refreshUrl, true, {}, {}, refreshBody});
+	ASSERT_EQ(renewed.status, 200) << renewed.body.toStdString();
+	const QString newAccess = renewed.json().value("access_token").toString();
+	EXPECT_NE(newAccess, access);
+	EXPECT_EQ(b2b_send({vto::http::Request::Get, partner + "/channel/list", true, join.session, newAccess.toUtf8()})
+			  .status,
+		  200);
+	EXPECT_EQ(b2b_send({vto::http::Request::Post, refreshUrl, true, {}, {}, refreshBody}).status, 401);
+}
+
+// Every way a sign-in goes wrong ends without a session and says why.
+TEST_F(BackendZrb2b, AWrongStateAForeignRedirectADenialOrAnUnknownNameGetNoToken)
+{
+	const QUrl authorize = authorizeUrl();
+	const B2bAnswer other = b2b_send({vto::http::Request::Get, base + k_b2b_zorp + "names/Acme%20Cloud/id"});
+	EXPECT_EQ(other.status, 404);
+	EXPECT_TRUE(other.json().value("message").toString().contains("\"demo\"")) << other.body.toStdString();
+
+	// A page that would send the code elsewhere stops, asked or sent.
+	QUrl foreign = authorize;
+	QUrlQuery query(foreign);
+	query.removeAllQueryItems("redirect_uri");
+	query.addQueryItem("redirect_uri", QUrl::toPercentEncoding("http://evil.example/cb"));
+	foreign.setQuery(query);
+	const B2bAnswer asked = b2b_send({vto::http::Request::Get, foreign.toString(QUrl::FullyEncoded), false});
+	EXPECT_EQ(asked.status, 400);
+	EXPECT_TRUE(asked.body.contains("registered callback")) << asked.body.toStdString();
+	const B2bAnswer sent = submit(authorize, k_b2b_password, "allow", "http://evil.example/cb");
+	EXPECT_EQ(sent.status, 400);
+	EXPECT_TRUE(sent.location.isEmpty());
+
+	// A made-up state has no page.
+	QUrl madeUp = authorize;
+	QUrlQuery madeUpQuery(madeUp);
+	madeUpQuery.removeAllQueryItems("state");
+	madeUpQuery.addQueryItem("state", "made-up-state");
+	madeUp.setQuery(madeUpQuery);
+	EXPECT_EQ(b2b_send({vto::http::Request::Get, madeUp.toString(QUrl::FullyEncoded), false}).status, 400);
+
+	// The code comes back with another state: refused, and spent.
+	const B2bAnswer signedIn = submit(authorize, k_b2b_password);
+	ASSERT_EQ(signedIn.status, 302);
+	QUrl callback(QString::fromUtf8(signedIn.location));
+	QUrlQuery back(callback);
+	back.removeAllQueryItems("state");
+	back.addQueryItem("state", "another-state");
+	QUrl forged = callback;
+	forged.setQuery(back);
+	const B2bAnswer refused = exchange(forged);
+	EXPECT_EQ(refused.status, 400);
+	EXPECT_TRUE(refused.json().value("message").toString().contains("state")) << refused.body.toStdString();
+	EXPECT_EQ(exchange(callback).status, 400) << "a refused code stays spent";
+
+	// A denial goes back to the studio as OAuth says, with no code.
+	const QUrl second = authorizeUrl();
+	const B2bAnswer denied = submit(second, {}, "deny");
+	ASSERT_EQ(denied.status, 302);
+	const QUrl deniedBack(QString::fromUtf8(denied.location));
+	EXPECT_EQ(item(deniedBack, "error"), "access_denied");
+	EXPECT_EQ(item(deniedBack, "state"), item(second, "state"));
+	EXPECT_TRUE(item(deniedBack, "code").isEmpty());
+
+	// A token nobody was given joins no one.
+	const B2bAnswer join = b2b_send({vto::http::Request::Post,
+					 base + k_b2b_join,
+					 true,
+					 {},
+					 {},
+					 json_body({{"accessToken", "made-up"}, {"serviceId", serviceId}})});
+	EXPECT_EQ(join.status, 401);
+	EXPECT_TRUE(join.session.isEmpty());
+}
+
+} // namespace
