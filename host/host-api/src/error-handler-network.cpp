@@ -68,6 +68,21 @@ QString backend_silence_text()
 	return text.arg(base.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery));
 }
 
+// The local back end answers what it does not serve with 501 and the
+// reason in "message": that reason is the user's, not a generic failure.
+QString local_backend_refusal(const VTOErrorHandler::NetworkData &net)
+{
+	if (net.statusCode != 501)
+		return {};
+	const QUrl base(vto::settings::backendBaseUrl());
+	const QHostAddress address(base.host());
+	if (base.host() != QLatin1String("localhost") && !address.isLoopback())
+		return {};
+	if (net.url.isValid() && net.url.host().compare(base.host(), Qt::CaseInsensitive) != 0)
+		return {};
+	return QJsonDocument::fromJson(net.body).object().value(QStringLiteral("message")).toString().trimmed();
+}
+
 } // namespace
 
 VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net, const QString &platformName,
@@ -95,6 +110,14 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net,
 		data.isExactMatch = true;
 		data.alertTitle = translated(QStringLiteral("Alert.Title"));
 		data.alertMsg = backend_silence_text();
+		return data;
+	}
+	if (const QString reason = local_backend_refusal(net); !reason.isEmpty()) {
+		data.isExactMatch = true;
+		data.alertTitle = translated(QStringLiteral("Alert.Title"));
+		data.alertMsg = translated(QStringLiteral("Alert.Backend.Local.NotServed"));
+		if (data.alertMsg.contains(QLatin1String("%2")))
+			data.alertMsg = data.alertMsg.arg(platformName, reason);
 		return data;
 	}
 	const bool answeredOk = net.networkError == 0 && net.statusCode >= 200 && net.statusCode < 300;

@@ -444,3 +444,71 @@ TEST(ErrorTableSource, ALibraryTableStandsInOnlyWhenItIsNotOlderThanTheShippedOn
 }
 
 } // namespace
+
+namespace {
+
+const char *not_served_text(const char *key)
+{
+	return std::string(key) == "Alert.Backend.Local.NotServed" ? "%1 here: %2" : nullptr;
+}
+
+} // namespace
+
+// What the local back end does not serve it answers with 501 and its
+// reason: the user reads that reason, whatever the caller named.
+TEST(HostApiNetworkErrors, TheLocalBackEndsReasonForWhatItDoesNotServeIsTold)
+{
+	const QByteArray reason = R"({"code":501,"message":"ZIBBO broadcasts are not served by the local back end"})";
+	const struct {
+		const char *what;
+		const char *base;
+		Net net;
+		const char *custom;
+		const char *text;
+	} cases[] = {
+		{"a start refused locally",
+		 "http://127.0.0.1:8123",
+		 {501, 0, reason},
+		 "FailedToStartLive",
+		 "ZIBBO here: ZIBBO broadcasts are not served by the local back end"},
+		{"without a custom name",
+		 "http://localhost:8123",
+		 {501, 0, reason, QUrl("http://localhost:8123/partner/x")},
+		 "",
+		 "ZIBBO here: ZIBBO broadcasts are not served by the local back end"},
+		{"an outside back end keeps its text",
+		 "https://gw.example",
+		 {501, 0, reason},
+		 "",
+		 "Alert.Request.Failed"},
+		{"another host keeps its text",
+		 "http://127.0.0.1:8123",
+		 {501, 0, reason, QUrl("https://zibbo.example/live")},
+		 "",
+		 "Alert.Request.Failed"},
+		{"another status keeps its text",
+		 "http://127.0.0.1:8123",
+		 {500, 0, reason},
+		 "",
+		 "Alert.Request.Failed"},
+		{"no reason keeps its text", "http://127.0.0.1:8123", {501, 0, "{}"}, "", "Alert.Request.Failed"},
+	};
+	// A file of its own for each case: one rewritten within the same second
+	// at the same size may be taken as unchanged.
+	const QString folder = vto::test::makeTempDir("settings");
+	int index = 0;
+	vto_set_translate_cb(not_served_text);
+	vto::test::atCaseEnd([] {
+		vto_set_translate_cb(nullptr);
+		vto::settings::useFile({});
+	});
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		const QString path = folder + QStringLiteral("/service-settings-%1.ini").arg(index++);
+		ASSERT_TRUE(vto::test::writeFile(path, QByteArray("[backend]\nbase_url=") + c.base + "\n"));
+		vto::settings::useFile(path);
+		const VTOErrorHandler::RetData data = VTOErrorHandler::instance()->getAlertString(
+			c.net, QStringLiteral("ZIBBO"), QString::fromLatin1(c.custom), {});
+		EXPECT_EQ(data.alertMsg, QString::fromUtf8(c.text));
+	}
+}
