@@ -5,6 +5,7 @@
 #include "b2b-test-support.hpp"
 
 #include "frontend-api/VTOGpopData.h"
+#include "velto-login/ui/LoginWithEmailView.h"
 #include "velto-login/ui/VTOSelectLoginPlatformView.h"
 
 #include <harness/test-env.h>
@@ -118,6 +119,33 @@ TEST_F(ZRB2BViewTest, WithoutAServiceNameThePageAsksForOne)
 	page = nullptr;
 	button->click();
 	EXPECT_TRUE(hasMessage("cannot open input zrb2b name view"));
+}
+
+// The studio's own e-mail page, which the platform page reaches by the
+// names of its calls alone: without them the button did nothing.
+TEST_F(ZRB2BViewTest, TheStudiosEmailPageAsksForTheServiceNameWhenTheButtonIsClicked)
+{
+	delete page;
+	page = nullptr;
+	auto *real = new LoginWithEmailView(stack.get());
+	stack->addWidget(real);
+	VTOSelectLoginPlatformView view;
+	view.setPageStack(stack.get());
+	QPushButton *button = nullptr;
+	for (QPushButton *candidate : view.findChildren<QPushButton *>())
+		if (candidate->property("name").toString() == "TORVU Cloud B2B")
+			button = candidate;
+	ASSERT_NE(button, nullptr);
+
+	button->click();
+
+	EXPECT_TRUE(real->isZRB2BMode());
+	EXPECT_EQ(stack->currentWidget(), real);
+	EXPECT_FALSE(hasMessage("cannot open input zrb2b name view"));
+	bool before = true;
+	EXPECT_TRUE(QMetaObject::invokeMethod(real, "setLoginBtnSignalsBlocked", Q_RETURN_ARG(bool, before),
+					      Q_ARG(bool, true)));
+	EXPECT_FALSE(before);
 }
 
 } // namespace

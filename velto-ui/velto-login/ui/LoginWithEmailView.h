@@ -30,10 +30,11 @@ public:
 
 	// The e-mail form: the address is cleared, the password kept.
 	void initEmailLoginView();
-	// The cloud-B2B service-name form.
-	void showZRB2BServiceInput();
+	// The cloud-B2B service-name form. Both are asked for by name by the
+	// platform page, which does not know this class.
+	Q_INVOKABLE void showZRB2BServiceInput();
 	// Blocks or unblocks the login button's signals; returns the state before.
-	bool setLoginBtnSignalsBlocked(bool block);
+	Q_INVOKABLE bool setLoginBtnSignalsBlocked(bool block);
 	bool isZRB2BMode() const { return m_zrb2bMode; }
 
 signals:
