@@ -227,6 +227,43 @@ TEST_F(ServiceRequestTest, AReceiverOfAnotherThreadGetsTheAnswerThereUnlessItIsT
 	worker.wait();
 }
 
+TEST_F(ServiceRequestTest, AFailureReadWholeGetsTheRepliesHeadersInsteadOfTheShortFailure)
+{
+	server.route("/refused", [](const QHttpServerRequest &) {
+		QHttpServerResponse response("application/json", QByteArray(R"({"code":401})"),
+					     QHttpServerResponse::StatusCode::Unauthorized);
+		response.addHeader("Set-Cookie", "SES=abc; Path=/");
+		return response;
+	});
+	for (const bool throughExit : {false, true}) {
+		SCOPED_TRACE(throughExit ? "framed through the exit" : "framed");
+		std::optional<vto::http::Reply> seen;
+		bool shortFailure = false;
+		bool ok = false;
+		vto::service::Call call;
+		call.ok = [&ok](const QByteArray &) { ok = true; };
+		call.fail = [&shortFailure](int, const QByteArray &, QNetworkReply::NetworkError) {
+			shortFailure = true;
+		};
+		call.failReply = [&seen](const vto::http::Reply &reply) { seen = reply; };
+		Request request = requestTo("/refused");
+		if (throughExit)
+			vto::service::frameThroughExit(request, call);
+		else
+			vto::service::frame(request, call);
+		vto::service::send(request);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return seen.has_value(); }, 10s));
+		waitBehindEarlierAnswers();
+		EXPECT_EQ(seen->statusCode(), 401);
+		EXPECT_EQ(seen->data(), R"({"code":401})");
+		EXPECT_EQ(seen->rawHeader("Set-Cookie"), "SES=abc; Path=/");
+		ASSERT_EQ(seen->cookies().size(), 1);
+		EXPECT_EQ(seen->cookies().first().value(), "abc");
+		EXPECT_FALSE(shortFailure);
+		EXPECT_FALSE(ok);
+	}
+}
+
 TEST(ServiceRefresh, TheCallGoesAfterTheRefreshItsTypeAsksForAndNotAfterAFailedOne)
 {
 	enum class Refresh { Ok, Fails };

@@ -26,6 +26,17 @@ void default_failure_log(const QString &name, const vto::http::Reply &reply)
 		  name.toUtf8().constData(), reply.statusCode(), int(reply.error()));
 }
 
+// ---- Failures read whole ----
+
+void tell_failure(const FailCallback &fail, const std::function<void(const vto::http::Reply &)> &failReply,
+		  const vto::http::Reply &reply)
+{
+	if (failReply)
+		failReply(reply);
+	else if (fail)
+		fail(reply.statusCode(), reply.data(), reply.error());
+}
+
 } // namespace
 
 void frame(vto::http::Request &request, const Call &call)
@@ -51,15 +62,15 @@ void frame(vto::http::Request &request, const Call &call)
 		else
 			ok(reply.data());
 	});
-	request.failResult(
-		[fail = call.fail, log = call.log, name = call.name, deliverable](const vto::http::Reply &reply) {
-			if (log)
-				log(name, reply);
-			else
-				default_failure_log(name, reply);
-			if (fail && deliverable())
-				fail(reply.statusCode(), reply.data(), reply.error());
-		});
+	request.failResult([fail = call.fail, failReply = call.failReply, log = call.log, name = call.name,
+			    deliverable](const vto::http::Reply &reply) {
+		if (log)
+			log(name, reply);
+		else
+			default_failure_log(name, reply);
+		if (deliverable())
+			tell_failure(fail, failReply, reply);
+	});
 }
 
 void send(vto::http::Request request, const Call &call)
@@ -169,13 +180,14 @@ void frameThroughExit(vto::http::Request &request, const Call &call)
 		else if (ok)
 			ok(reply.data());
 	});
-	request.failResult([fail = call.fail, log = call.log, name = call.name, alive](const vto::http::Reply &reply) {
+	request.failResult([fail = call.fail, failReply = call.failReply, log = call.log, name = call.name,
+			    alive](const vto::http::Reply &reply) {
 		if (log)
 			log(name, reply);
 		else
 			default_failure_log(name, reply);
-		if (fail && alive())
-			fail(reply.statusCode(), reply.data(), reply.error());
+		if (alive())
+			tell_failure(fail, failReply, reply);
 	});
 }
 

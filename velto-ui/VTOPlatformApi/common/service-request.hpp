@@ -45,6 +45,12 @@ struct Call {
 	FailureLog log;
 	// 0: the configured request time-out.
 	int timeoutMs = 0;
+
+	// ---- Failures read whole ----
+
+	// Instead of fail: the whole failed reply (its headers, a time-out), for a
+	// service that reads more than status and body. failWithoutSending tells fail only.
+	std::function<void(const vto::http::Reply &reply)> failReply;
 };
 
 // Frames request for call; sends nothing.
