@@ -8,6 +8,7 @@
 #include "VTOLoginReplies.h"
 #include "ui/VTOTermsOfAgreeView.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-setup.hpp"
 #include "log/log-wrappers.hpp"
 
@@ -30,6 +31,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -152,40 +154,40 @@ void VTOLoginDataHandler::refreshVeltoToken()
 		.hmacUrl(QUrl(url), gatewayHmacKey())
 		.rawHeader("Cookie", store->getSessionCookie())
 		.additional(own_cookies_only)
-		.withLog()
-		.workInMainThread()
-		.receiver(&loop)
-		.timeout(timeout)
-		.okResult([self, keep, &loop](const vto::http::Reply &reply) {
-			const login_replies::Refresh refresh = login_replies::readRefresh(reply.data());
-			// Without a new token the stored one must not be dropped.
-			if (!refresh.record) {
-				log_warn(false, k_module, __FILE__, __LINE__,
-					 "velto token refresh answer holds no token");
-				keep();
-				loop.quit();
-				return;
-			}
-			log_info(false, k_module, __FILE__, __LINE__, "velto token refresh success");
+		.withLog();
+	vto::service::Call call;
+	call.receiver = &loop;
+	call.timeoutMs = timeout;
+	call.okReply = [self, keep, &loop](const vto::http::Reply &reply) {
+		const login_replies::Refresh refresh = login_replies::readRefresh(reply.data());
+		// Without a new token the stored one must not be dropped.
+		if (!refresh.record) {
+			log_warn(false, k_module, __FILE__, __LINE__, "velto token refresh answer holds no token");
+			keep();
+			loop.quit();
+			return;
+		}
+		log_info(false, k_module, __FILE__, __LINE__, "velto token refresh success");
+		if (self)
+			self->tokenValid = true;
+		VTOLoginUserInfo::instance()->updateTokenInfo(*refresh.record,
+							      reply.header(QNetworkRequest::SetCookieHeader));
+		loop.quit();
+	};
+	call.failReply = [self, keep, &loop](const vto::http::Reply &reply) {
+		if (reply.statusCode() == 401) {
+			log_error(false, k_module, __FILE__, __LINE__, "velto token refresh failed, need login");
 			if (self)
-				self->tokenValid = true;
-			VTOLoginUserInfo::instance()->updateTokenInfo(*refresh.record,
-								      reply.header(QNetworkRequest::SetCookieHeader));
-			loop.quit();
-		})
-		.failResult([self, keep, &loop](const vto::http::Reply &reply) {
-			if (reply.statusCode() == 401) {
-				log_error(false, k_module, __FILE__, __LINE__,
-					  "velto token refresh failed, need login");
-				if (self)
-					self->tokenValid = false;
-				VTOLoginUserInfo::instance()->clearLoginInfo();
-			} else {
-				keep();
-			}
-			loop.quit();
-		});
-	vto::http::request(request);
+				self->tokenValid = false;
+			VTOLoginUserInfo::instance()->clearLoginInfo();
+		} else {
+			keep();
+		}
+		loop.quit();
+	};
+	// The wait ends with its answer even while the application exits.
+	vto::service::frameThroughExit(request, call);
+	vto::service::send(request);
 	wait_for(loop, timeout);
 }
 
@@ -212,56 +214,53 @@ bool VTOLoginDataHandler::getVeltoUserInfoFromRemote(const QList<QNetworkCookie>
 		.hmacUrl(target, gatewayHmacKey())
 		.rawHeaders(getCommonRequestHeaders(true))
 		.body(bodyBytes)
-		.workInMainThread()
-		.receiver(&loop)
 		.cookie(cookies)
 		.additional(own_cookies_only)
 		.jsonContentType()
-		.timeout(timeout)
 		.withLog()
-		.checkResult(status_is_200)
-		.okResult([self, cookies, target, &result, &loop](const vto::http::Reply &reply) {
-			const login_replies::UserInfo info = login_replies::readUserInfo(reply.data());
-			if (!info.record || !self) {
-				// Saving it would replace the stored login with nothing.
-				log_error(false, k_module, __FILE__, __LINE__,
-					  "velto user info answer is no JSON object");
-				const VTOErrorHandler::ExtraData extra =
-					login_extra(target, self ? self->loginName : QString());
-				VTOErrorHandler::instance()->directShowAlert(login_error_record(reply, extra), nullptr,
-									     extra);
-				loop.quit();
-				return;
-			}
-			self->saveVeltoUserInfo(*info.record, reply.header(QNetworkRequest::SetCookieHeader));
-			vto_set_manual_cookies(QLatin1String(k_cloud_b2b), QVariant::fromValue(cookies));
-			log_info(false, k_module, __FILE__, __LINE__, "get velto user info success!");
-			result = true;
+		.checkResult(status_is_200);
+	vto::service::Call call;
+	call.receiver = &loop;
+	call.timeoutMs = timeout;
+	call.okReply = [self, cookies, target, &result, &loop](const vto::http::Reply &reply) {
+		const login_replies::UserInfo info = login_replies::readUserInfo(reply.data());
+		if (!info.record || !self) {
+			// Saving it would replace the stored login with nothing.
+			log_error(false, k_module, __FILE__, __LINE__, "velto user info answer is no JSON object");
+			const VTOErrorHandler::ExtraData extra =
+				login_extra(target, self ? self->loginName : QString());
+			VTOErrorHandler::instance()->directShowAlert(login_error_record(reply, extra), nullptr, extra);
 			loop.quit();
-		})
-		.failResult([self, cookies, url, bodyBytes, target, &result, waiting](const vto::http::Reply &reply) {
-			if (!waiting)
-				return;
-			if (reply.isTimeout()) {
-				log_warn(false, k_module, __FILE__, __LINE__, "request login init info time out");
-				waiting->quit();
-				return;
-			}
-			const QString loginName = self ? self->loginName : QString();
-			const VTOErrorHandler::ExtraData extra = login_extra(target, loginName);
-			const VTOErrorHandler::RetData record = login_error_record(reply, extra);
-			if (self && record.backendCode == VTOErrorHandler::k_velto_terms_not_agreed) {
-				log_warn(false, k_module, __FILE__, __LINE__,
-					 "http respose error! user need agree term");
-				const QByteArray joinBody =
-					loginName == QLatin1String(k_cloud_b2b) ? bodyBytes : reply.data();
-				self->showTermsAndJoinLogin(url, joinBody, cookies, result, *waiting);
-				return;
-			}
-			VTOErrorHandler::instance()->directShowAlert(record, nullptr, extra);
+			return;
+		}
+		self->saveVeltoUserInfo(*info.record, reply.header(QNetworkRequest::SetCookieHeader));
+		vto_set_manual_cookies(QLatin1String(k_cloud_b2b), QVariant::fromValue(cookies));
+		log_info(false, k_module, __FILE__, __LINE__, "get velto user info success!");
+		result = true;
+		loop.quit();
+	};
+	call.failReply = [self, cookies, url, bodyBytes, target, &result, waiting](const vto::http::Reply &reply) {
+		if (!waiting)
+			return;
+		if (reply.isTimeout()) {
+			log_warn(false, k_module, __FILE__, __LINE__, "request login init info time out");
 			waiting->quit();
-		});
-	vto::http::request(request);
+			return;
+		}
+		const QString loginName = self ? self->loginName : QString();
+		const VTOErrorHandler::ExtraData extra = login_extra(target, loginName);
+		const VTOErrorHandler::RetData record = login_error_record(reply, extra);
+		if (self && record.backendCode == VTOErrorHandler::k_velto_terms_not_agreed) {
+			log_warn(false, k_module, __FILE__, __LINE__, "http respose error! user need agree term");
+			const QByteArray joinBody = loginName == QLatin1String(k_cloud_b2b) ? bodyBytes : reply.data();
+			self->showTermsAndJoinLogin(url, joinBody, cookies, result, *waiting);
+			return;
+		}
+		VTOErrorHandler::instance()->directShowAlert(record, nullptr, extra);
+		waiting->quit();
+	};
+	vto::service::frameThroughExit(request, call);
+	vto::service::send(request);
 	wait_for(loop, timeout);
 	return result;
 }
@@ -312,51 +311,50 @@ void VTOLoginDataHandler::requestPrivacy(const QString &url, const QByteArray &b
 		.additional(own_cookies_only)
 		.jsonContentType()
 		.body(body)
-		.workInMainThread()
-		.receiver(QCoreApplication::instance())
-		.timeout(veltoNetRequestTimeout())
 		.withLog()
-		.checkResult(status_is_200)
-		.okResult([self, waiting, &result](const vto::http::Reply &reply) {
-			if (!waiting)
-				return;
-			const login_replies::UserInfo info = login_replies::readUserInfo(reply.data());
-			if (!info.record || !self) {
-				log_error(false, k_module, __FILE__, __LINE__,
-					  "velto user info answer is no JSON object");
-				result = false;
-				waiting->quit();
-				return;
-			}
-			self->saveVeltoUserInfo(*info.record, reply.header(QNetworkRequest::SetCookieHeader));
-			log_info(false, k_module, __FILE__, __LINE__, "get velto user info success!");
-			result = true;
-			waiting->quit();
-		})
-		.failResult([self, waiting, target, &result](const vto::http::Reply &reply) {
-			if (!waiting)
-				return;
-			const login_replies::Failure failure = login_replies::readFailure(reply.data());
-			const int status = reply.statusCode();
-			if (status == 500 || status == 501 || status == 202) {
-				const QByteArray message = failure.message.toUtf8();
-				log_error(false, k_module, __FILE__, __LINE__,
-					  "get velto user info error code =%lld, messgae = %s",
-					  static_cast<long long>(failure.code), message.constData());
-			} else {
-				log_error(false, k_module, __FILE__, __LINE__, "velto login failed");
-			}
-			if (self && self->loginName == QLatin1String(k_cloud_b2b)) {
-				VTOErrorHandler::ExtraData extra;
-				extra.phase = QLatin1String(VTOErrPhaseLogin);
-				extra.urlPath = url_path(target);
-				VTOErrorHandler::instance()->showAlert(network_data(reply), QLatin1String(k_cloud_b2b),
-								       QLatin1String(k_default_login_error), extra);
-			}
+		.checkResult(status_is_200);
+	vto::service::Call call;
+	call.timeoutMs = veltoNetRequestTimeout();
+	call.okReply = [self, waiting, &result](const vto::http::Reply &reply) {
+		if (!waiting)
+			return;
+		const login_replies::UserInfo info = login_replies::readUserInfo(reply.data());
+		if (!info.record || !self) {
+			log_error(false, k_module, __FILE__, __LINE__, "velto user info answer is no JSON object");
 			result = false;
 			waiting->quit();
-		});
-	vto::http::request(request);
+			return;
+		}
+		self->saveVeltoUserInfo(*info.record, reply.header(QNetworkRequest::SetCookieHeader));
+		log_info(false, k_module, __FILE__, __LINE__, "get velto user info success!");
+		result = true;
+		waiting->quit();
+	};
+	call.failReply = [self, waiting, target, &result](const vto::http::Reply &reply) {
+		if (!waiting)
+			return;
+		const login_replies::Failure failure = login_replies::readFailure(reply.data());
+		const int status = reply.statusCode();
+		if (status == 500 || status == 501 || status == 202) {
+			const QByteArray message = failure.message.toUtf8();
+			log_error(false, k_module, __FILE__, __LINE__,
+				  "get velto user info error code =%lld, messgae = %s",
+				  static_cast<long long>(failure.code), message.constData());
+		} else {
+			log_error(false, k_module, __FILE__, __LINE__, "velto login failed");
+		}
+		if (self && self->loginName == QLatin1String(k_cloud_b2b)) {
+			VTOErrorHandler::ExtraData extra;
+			extra.phase = QLatin1String(VTOErrPhaseLogin);
+			extra.urlPath = url_path(target);
+			VTOErrorHandler::instance()->showAlert(network_data(reply), QLatin1String(k_cloud_b2b),
+							       QLatin1String(k_default_login_error), extra);
+		}
+		result = false;
+		waiting->quit();
+	};
+	vto::service::frameThroughExit(request, call);
+	vto::service::send(request);
 }
 
 void VTOLoginDataHandler::saveVeltoUserInfo(const QJsonObject &reply, const QVariant &setCookie)
@@ -439,7 +437,22 @@ void VTOLoginDataHandler::getVeltoThumbnail(std::function<void()> done)
 
 	const int timeout = veltoNetRequestTimeout();
 	QPointer<VTOLoginDataHandler> self(this);
-	vto::http::Requests batch;
+	QEventLoop loop;
+	QPointer<QEventLoop> waiting(&loop);
+	std::vector<vto::http::Request> batch;
+	// Both answers are in, or the only one: then done.
+	const auto pending = std::make_shared<int>(0);
+	const auto answered = [self, waiting, done, pending] {
+		if (--*pending > 0 || !self || !waiting)
+			return;
+		log_info(false, k_module, __FILE__, __LINE__, "get thumbnail and service config res finished");
+		if (done)
+			done();
+		waiting->quit();
+	};
+	vto::service::Call each;
+	each.receiver = this;
+	each.timeoutMs = timeout;
 
 	if (!serviceId.isEmpty()) {
 		// The id comes from the store: it names one path segment, nothing more.
@@ -450,77 +463,69 @@ void VTOLoginDataHandler::getVeltoThumbnail(std::function<void()> done)
 			.hmacUrl(QUrl(configUrl), gatewayHmacKey())
 			.rawHeader("Cookie", store->getSessionCookie())
 			.additional(own_cookies_only)
-			.timeout(timeout)
-			.withLog()
-			.workInMainThread()
-			.receiver(this)
-			.objectOkResult([self](const vto::http::Reply &, const QJsonObject &object) {
-				if (!self)
-					return;
-				self->zrb2bServiceConfig = object;
+			.withLog();
+		vto::service::Call call = each;
+		call.okReply = [self, answered](const vto::http::Reply &reply) {
+			if (self) {
+				self->zrb2bServiceConfig = QJsonDocument::fromJson(reply.data()).object();
 				self->downloadZRB2BServiceRes(false);
-			})
-			.failResult([self, configUrl](const vto::http::Reply &reply) {
-				log_warn(false, k_module, __FILE__, __LINE__, "get zorp service data failed.");
-				VTOErrorHandler::ExtraData extra;
-				extra.urlPath = url_path(QUrl(configUrl));
-				const VTOErrorHandler::RetData record = VTOErrorHandler::instance()->getAlertString(
-					network_data(reply), QLatin1String(k_cloud_b2b), QString(), extra);
-				VTOErrorHandler::instance()->printLog(record);
-				if (!self)
-					return;
+			}
+			answered();
+		};
+		call.failReply = [self, configUrl, answered](const vto::http::Reply &reply) {
+			log_warn(false, k_module, __FILE__, __LINE__, "get zorp service data failed.");
+			VTOErrorHandler::ExtraData extra;
+			extra.urlPath = url_path(QUrl(configUrl));
+			const VTOErrorHandler::RetData record = VTOErrorHandler::instance()->getAlertString(
+				network_data(reply), QLatin1String(k_cloud_b2b), QString(), extra);
+			VTOErrorHandler::instance()->printLog(record);
+			if (self) {
 				if (record.backendCode == k_zorp_service_error)
 					self->zrb2bServiceErrorState = true;
 				self->zrb2bServiceConfig = login_replies::readServiceConfig(reply.data());
-			});
-		batch.add(config);
+			}
+			answered();
+		};
+		vto::service::frameThroughExit(config, call);
+		batch.push_back(config);
 	}
 
 	if (!thumbnailUrl.isEmpty()) {
 		vto::http::Request thumbnail;
 		thumbnail.method(vto::http::Request::Get)
 			.url(QUrl(thumbnailUrl))
-			.timeout(timeout)
 			.withLog()
-			.workInMainThread()
-			.receiver(this)
 			.additional([](QNetworkRequest &sent) {
 				// An https picture must not come back over plain http.
 				sent.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
 						  QNetworkRequest::NoLessSafeRedirectPolicy);
-			})
-			.okResult([](const vto::http::Reply &reply) {
-				const QImage image = QImage::fromData(reply.data());
-				if (image.isNull() || !saveThumbnailFile(squareThumbnail(image), thumbnailFilePath())) {
-					log_warn(false, k_module, __FILE__, __LINE__,
-						 "get velto user thubnail failed.");
-					return;
-				}
-				log_info(false, k_module, __FILE__, __LINE__, "get velto user thubnail success.");
-			})
-			.failResult([](const vto::http::Reply &) {
-				log_warn(false, k_module, __FILE__, __LINE__, "get velto user thubnail failed.");
 			});
-		batch.add(thumbnail);
+		vto::service::Call call = each;
+		call.ok = [answered](const QByteArray &body) {
+			const QImage image = QImage::fromData(body);
+			if (image.isNull() || !saveThumbnailFile(squareThumbnail(image), thumbnailFilePath()))
+				log_warn(false, k_module, __FILE__, __LINE__, "get velto user thubnail failed.");
+			else
+				log_info(false, k_module, __FILE__, __LINE__, "get velto user thubnail success.");
+			answered();
+		};
+		call.fail = [answered](int, const QByteArray &, QNetworkReply::NetworkError) {
+			log_warn(false, k_module, __FILE__, __LINE__, "get velto user thubnail failed.");
+			answered();
+		};
+		vto::service::frameThroughExit(thumbnail, call);
+		batch.push_back(thumbnail);
 	}
 
-	if (batch.count() == 0) {
+	if (batch.empty()) {
 		if (done)
 			done();
 		return;
 	}
 
-	QEventLoop loop;
-	QPointer<QEventLoop> waiting(&loop);
-	batch.workInMainThread().receiver(this).results([self, waiting, done](const vto::http::Replies &) {
-		if (!self || !waiting)
-			return;
-		log_info(false, k_module, __FILE__, __LINE__, "get thumbnail and service config res finished");
-		if (done)
-			done();
-		waiting->quit();
-	});
-	vto::http::requests(batch);
+	*pending = int(batch.size());
+	for (const vto::http::Request &request : batch)
+		vto::service::send(request);
 	wait_for(loop, timeout);
 }
 
@@ -538,16 +543,19 @@ bool VTOLoginDataHandler::snsLoginOffered(const QString &requestUrl)
 			r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 			r.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
 			r.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-		})
-		.workInMainThread()
-		.receiver(&loop)
-		.timeout(veltoNetRequestTimeout())
-		.result([&status, &finished, &loop](const vto::http::Reply &reply) {
-			status = reply.statusCode();
-			finished = true;
-			loop.quit();
 		});
-	vto::http::request(request);
+	const auto answered = [&status, &finished, &loop](const vto::http::Reply &reply) {
+		status = reply.statusCode();
+		finished = true;
+		loop.quit();
+	};
+	vto::service::Call call;
+	call.receiver = &loop;
+	call.timeoutMs = veltoNetRequestTimeout();
+	call.okReply = answered;
+	call.failReply = answered;
+	vto::service::frameThroughExit(request, call);
+	vto::service::send(request);
 	if (!finished)
 		loop.exec();
 	const bool offered = status > 0 && status < 400;
