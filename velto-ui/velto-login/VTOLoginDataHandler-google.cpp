@@ -7,6 +7,7 @@
 #include "VTOLoginReplies.h"
 #include "ui/VTOTermsOfAgreeView.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
@@ -82,11 +83,16 @@ vto::http::Request join_request(const QString &accessToken, bool agreed)
 		.body(join_body(accessToken, agreed))
 		.attr(QStringLiteral("token"), accessToken)
 		.additional(own_cookies_only)
-		.receiver(login_window())
-		.timeout(veltoNetRequestTimeout())
-		.workInMainThread()
 		.withLog();
 	return request;
+}
+
+vto::service::Call login_call()
+{
+	vto::service::Call call;
+	call.receiver = login_window();
+	call.timeoutMs = veltoNetRequestTimeout();
+	return call;
 }
 
 } // namespace
@@ -120,28 +126,26 @@ void VTOLoginDataHandler::vto_google_user_info(GoogleLoginCallback callback, con
 		.contentType(QStringLiteral("application/x-www-form-urlencoded"))
 		.body(body)
 		.additional(own_cookies_only)
-		.timeout(veltoNetRequestTimeout())
-		.workInMainThread()
-		.receiver(login_window())
 		.withLog()
-		.checkResult(has_access_token)
-		.okResult([self, callback](const vto::http::Reply &reply) {
-			log_info(false, k_module, __FILE__, __LINE__, "google login start request google cookie info");
-			const QString token = login_replies::readAccessToken(reply.statusCode(), reply.data()).token;
-			if (!token.isEmpty())
-				vto_log_add_secret(token.toStdString());
-			if (self)
-				self->getGoogleCookie(token, callback);
-		})
-		.failResult([callback](const vto::http::Reply &reply) { google_login_failed(reply, callback); });
-	vto::http::request(request);
+		.checkResult(has_access_token);
+	vto::service::Call answers = login_call();
+	answers.okReply = [self, callback](const vto::http::Reply &reply) {
+		log_info(false, k_module, __FILE__, __LINE__, "google login start request google cookie info");
+		const QString token = login_replies::readAccessToken(reply.statusCode(), reply.data()).token;
+		if (!token.isEmpty())
+			vto_log_add_secret(token.toStdString());
+		if (self)
+			self->getGoogleCookie(token, callback);
+	};
+	answers.failReply = [callback](const vto::http::Reply &reply) { google_login_failed(reply, callback); };
+	vto::service::send(request, answers);
 }
 
 void VTOLoginDataHandler::getGoogleCookie(const QString &accessToken, GoogleLoginCallback callback)
 {
 	QPointer<VTOLoginDataHandler> self(this);
-	vto::http::Request request = join_request(accessToken, false);
-	request.okResult([self, callback, accessToken](const vto::http::Reply &reply) {
+	vto::service::Call answers = login_call();
+	answers.okReply = [self, callback, accessToken](const vto::http::Reply &reply) {
 		log_info(false, k_module, __FILE__, __LINE__, "get google cookie info and user info");
 		if (!self)
 			return;
@@ -177,9 +181,9 @@ void VTOLoginDataHandler::getGoogleCookie(const QString &accessToken, GoogleLogi
 		log_warn(false, k_module, __FILE__, __LINE__,
 			 "google platform get cookie api failed, status code = %d.", status);
 		call(callback, false);
-	});
-	request.failResult([callback](const vto::http::Reply &reply) { google_login_failed(reply, callback); });
-	vto::http::request(request);
+	};
+	answers.failReply = [callback](const vto::http::Reply &reply) { google_login_failed(reply, callback); };
+	vto::service::send(join_request(accessToken, false), answers);
 }
 
 void VTOLoginDataHandler::google_regeist_handler(const QVariant &cookies, const QString &accessToken,
@@ -195,20 +199,20 @@ void VTOLoginDataHandler::google_regeist_handler(const QVariant &cookies, const 
 	vto::http::Request request = join_request(accessToken, true);
 	// A second "terms needed" or any other answer but 200 is no login.
 	request.header(QNetworkRequest::CookieHeader, QVariant::fromValue(cookies.value<QList<QNetworkCookie>>()))
-		.checkResult(status_is_200)
-		.okResult([self, callback](const vto::http::Reply &reply) {
-			if (!self)
-				return;
-			// A 200 without the session's token is no sign-in.
-			const login_replies::SignIn signIn =
-				login_replies::readSignIn(reply.statusCode(), reply.data());
-			if (!signIn.record) {
-				google_login_failed(reply, callback);
-				return;
-			}
-			self->saveVeltoUserInfo(*signIn.record, reply.header(QNetworkRequest::SetCookieHeader));
-			call(callback, true);
-		})
-		.failResult(failed);
-	vto::http::request(request);
+		.checkResult(status_is_200);
+	vto::service::Call answers = login_call();
+	answers.okReply = [self, callback](const vto::http::Reply &reply) {
+		if (!self)
+			return;
+		// A 200 without the session's token is no sign-in.
+		const login_replies::SignIn signIn = login_replies::readSignIn(reply.statusCode(), reply.data());
+		if (!signIn.record) {
+			google_login_failed(reply, callback);
+			return;
+		}
+		self->saveVeltoUserInfo(*signIn.record, reply.header(QNetworkRequest::SetCookieHeader));
+		call(callback, true);
+	};
+	answers.failReply = failed;
+	vto::service::send(request, answers);
 }
