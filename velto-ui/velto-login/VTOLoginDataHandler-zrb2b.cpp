@@ -6,6 +6,7 @@
 #include "VTOLoginDataHandler.h"
 #include "VTOLoginReplies.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-wrappers.hpp"
 
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -55,19 +56,14 @@ QString zrb2b_encoded(const QString &text)
 	return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-// Runs fn on the main thread once app and the handler (by their ids, taken
-// now) both still exist.
-void zrb2b_post(VTOLoginDataHandler *handler, std::function<void()> fn)
+// Answers on the main thread while receiver lives: the members are written where the UI reads them.
+vto::service::Call zrb2b_call(const QObject *receiver)
 {
-	QCoreApplication *app = QCoreApplication::instance();
-	if (!app)
-		return;
-	const quint64 appId = vto_get_qobject_id(app);
-	const quint64 handlerId = vto_get_qobject_id(handler);
-	vto_async_invoke(app, [app, appId, handler, handlerId, fn = std::move(fn)] {
-		if (vto_check_qobject_id(app, appId) && vto_check_qobject_id(handler, handlerId))
-			fn();
-	});
+	vto::service::Call call;
+	call.receiver = receiver;
+	call.mainThread = true;
+	call.timeoutMs = veltoNetRequestTimeout();
+	return call;
 }
 
 // The fixed order of the six images and the configuration field of each.
@@ -142,35 +138,23 @@ void VTOLoginDataHandler::getZORPServiceId(const QString &serviceName, ZRB2BAuth
 									    zrb2b_encoded(serviceName)));
 	QPointer<VTOLoginDataHandler> self(this);
 	vto::http::Request request;
-	request.method(vto::http::Request::Get)
-		.hmacUrl(url, gatewayHmacKey())
-		.timeout(veltoNetRequestTimeout())
-		.withLog()
-		// The members are written where the UI reads them.
-		.receiver(this)
-		.okResult([self, ok, fail](const vto::http::Reply &reply) {
-			if (!self)
-				return;
-			// The whole body, newline and all: it goes into the next URL
-			// percent-encoded.
-			self->zrb2bServiceId = QString::fromUtf8(reply.data());
-			self->getZORPAuthUrl(ok, fail);
-		})
-		.failResult([self, url, fail](const vto::http::Reply &reply) {
-			log_info(false, k_zrb2b_login_module, __FILE__, __LINE__, "get zorp serviceid failed.");
-			if (!self)
-				return;
-			const int status = reply.statusCode();
-			const QByteArray body = reply.data();
-			const int error = int(reply.error());
-			const QString path = zrb2b_url_path(url);
-			zrb2b_post(self, [self, status, body, error, path, fail] {
-				self->showZRB2BLoginFailedAlert(status, body, error, path);
-				if (fail)
-					fail(status, 0);
-			});
-		});
-	vto::http::request(request);
+	request.method(vto::http::Request::Get).hmacUrl(url, gatewayHmacKey()).withLog();
+	vto::service::Call call = zrb2b_call(this);
+	call.ok = [self, ok, fail](const QByteArray &body) {
+		// The whole body, newline and all: it goes into the next URL
+		// percent-encoded.
+		self->zrb2bServiceId = QString::fromUtf8(body);
+		self->getZORPAuthUrl(ok, fail);
+	};
+	call.log = [](const QString &, const vto::http::Reply &) {
+		log_info(false, k_zrb2b_login_module, __FILE__, __LINE__, "get zorp serviceid failed.");
+	};
+	call.fail = [self, url, fail](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+		self->showZRB2BLoginFailedAlert(status, body, int(error), zrb2b_url_path(url));
+		if (fail)
+			fail(status, 0);
+	};
+	vto::service::send(request, call);
 }
 
 void VTOLoginDataHandler::getZORPAuthUrl(ZRB2BAuthUrlCallback ok, ZRB2BFailCallback fail)
@@ -180,36 +164,22 @@ void VTOLoginDataHandler::getZORPAuthUrl(ZRB2BAuthUrlCallback ok, ZRB2BFailCallb
 								      zrb2b_encoded(zrb2bServiceId)));
 	QPointer<VTOLoginDataHandler> self(this);
 	vto::http::Request request;
-	request.method(vto::http::Request::Get)
-		.hmacUrl(url, gatewayHmacKey())
-		.timeout(veltoNetRequestTimeout())
-		.withLog()
-		.receiver(this)
-		.okResult([self, ok](const vto::http::Reply &reply) {
-			if (!self)
-				return;
-			self->zrb2bServiceAuthUrl = login_replies::readAuthorizeUrl(reply.data());
-			const QString authUrl = self->zrb2bServiceAuthUrl;
-			zrb2b_post(self, [authUrl, ok] {
-				if (ok)
-					ok(authUrl);
-			});
-		})
-		.failResult([self, url, fail](const vto::http::Reply &reply) {
-			log_info(false, k_zrb2b_login_module, __FILE__, __LINE__, "get zorp auth url failed.");
-			if (!self)
-				return;
-			const int status = reply.statusCode();
-			const QByteArray body = reply.data();
-			const int error = int(reply.error());
-			const QString path = zrb2b_url_path(url);
-			zrb2b_post(self, [self, status, body, error, path, fail] {
-				self->showZRB2BLoginFailedAlert(status, body, error, path);
-				if (fail)
-					fail(status, 0);
-			});
-		});
-	vto::http::request(request);
+	request.method(vto::http::Request::Get).hmacUrl(url, gatewayHmacKey()).withLog();
+	vto::service::Call call = zrb2b_call(this);
+	call.ok = [self, ok](const QByteArray &body) {
+		self->zrb2bServiceAuthUrl = login_replies::readAuthorizeUrl(body);
+		if (ok)
+			ok(self->zrb2bServiceAuthUrl);
+	};
+	call.log = [](const QString &, const vto::http::Reply &) {
+		log_info(false, k_zrb2b_login_module, __FILE__, __LINE__, "get zorp auth url failed.");
+	};
+	call.fail = [self, url, fail](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+		self->showZRB2BLoginFailedAlert(status, body, int(error), zrb2b_url_path(url));
+		if (fail)
+			fail(status, 0);
+	};
+	vto::service::send(request, call);
 }
 
 bool VTOLoginDataHandler::getZORPAccessToken(const QString &callbackUrl)
@@ -241,34 +211,33 @@ bool VTOLoginDataHandler::getZORPAccessToken(const QString &callbackUrl)
 	QPointer<VTOLoginDataHandler> self(this);
 	const int timeout = veltoNetRequestTimeout();
 	vto::http::Request request;
-	request.method(vto::http::Request::Get)
-		.hmacUrl(target, gatewayHmacKey())
-		.timeout(timeout)
-		.withLog()
-		.workInMainThread()
-		.receiver(&loop)
-		.okResult([self, &result, &loop](const vto::http::Reply &reply) {
-			const login_replies::ServiceToken token = login_replies::readServiceToken(reply.data());
-			const qint64 expiry = QDateTime::currentSecsSinceEpoch() + token.expiresIn;
-			const QString access = token.accessToken;
-			const QString refresh = token.refreshToken;
-			for (const QString &secret : {access, refresh})
-				vto_log_add_secret(secret.toStdString());
-			if (self)
-				self->zrb2bTokenObject = token.object;
-			VTOLoginUserInfo::instance()->setZRB2BTokenInfo(access, refresh, expiry);
-			result = true;
-			loop.quit();
-		})
-		.failResult([self, target, waiting](const vto::http::Reply &reply) {
-			log_info(false, k_zrb2b_login_module, __FILE__, __LINE__, "get zorp token failed.");
-			if (self)
-				self->showZRB2BLoginFailedAlert(reply.statusCode(), reply.data(), int(reply.error()),
-								zrb2b_url_path(target));
-			if (waiting)
-				waiting->quit();
-		});
-	vto::http::request(request);
+	request.method(vto::http::Request::Get).hmacUrl(target, gatewayHmacKey()).withLog();
+	vto::service::Call call;
+	call.receiver = &loop;
+	call.timeoutMs = timeout;
+	call.ok = [self, &result, &loop](const QByteArray &body) {
+		const login_replies::ServiceToken token = login_replies::readServiceToken(body);
+		const qint64 expiry = QDateTime::currentSecsSinceEpoch() + token.expiresIn;
+		const QString access = token.accessToken;
+		const QString refresh = token.refreshToken;
+		for (const QString &secret : {access, refresh})
+			vto_log_add_secret(secret.toStdString());
+		if (self)
+			self->zrb2bTokenObject = token.object;
+		VTOLoginUserInfo::instance()->setZRB2BTokenInfo(access, refresh, expiry);
+		result = true;
+		loop.quit();
+	};
+	call.fail = [self, target, waiting](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+		log_info(false, k_zrb2b_login_module, __FILE__, __LINE__, "get zorp token failed.");
+		if (self)
+			self->showZRB2BLoginFailedAlert(status, body, int(error), zrb2b_url_path(target));
+		if (waiting)
+			waiting->quit();
+	};
+	// The wait ends with its answer even while the application exits.
+	vto::service::frameThroughExit(request, call);
+	vto::service::send(request);
 
 	QTimer guard;
 	guard.setSingleShot(true);
@@ -289,35 +258,26 @@ void VTOLoginDataHandler::getZRB2BServiceResFromRemote(ZRB2BConfigCallback ok, Z
 {
 	const VTOLoginUserInfo *store = VTOLoginUserInfo::instance();
 	const QString serviceId = store->getZORPServiceId();
+	vto::service::Call call = zrb2b_call(receiver);
 	if (!isSafeZRB2BServiceId(serviceId)) {
 		log_error(false, k_zrb2b_login_module, __FILE__, __LINE__,
 			  serviceId.isEmpty() ? "service id is empty" : "service id refused: it cannot name a file");
-		QCoreApplication *app = QCoreApplication::instance();
-		const quint64 appId = vto_get_qobject_id(app);
-		vto_async_invoke(app, [app, appId, fail] {
-			if (!vto_check_qobject_id(app, appId) || !fail)
+		call.fail = [fail](int, const QByteArray &, QNetworkReply::NetworkError) {
+			if (!fail)
 				return;
 			VTOErrorHandler::RetData failed;
 			failed.veltoCode = -1;
 			failed.backendCode = -1;
 			failed.errorCode = -1;
 			fail(QJsonObject(), failed);
-		});
+		};
+		vto::service::failWithoutSending(call, QNetworkReply::ProtocolInvalidOperationError);
 		return;
 	}
 	const QString configUrl = VTONetUrlValues::VELTO_ZORP_SERVICE_CONFIG_API_ACT().arg(
 		vto_get_gpop_connection().apiBase, zrb2b_encoded(serviceId));
 	const QUrl url(configUrl);
 	QPointer<VTOLoginDataHandler> self(this);
-	QCoreApplication *app = QCoreApplication::instance();
-	const quint64 appId = vto_get_qobject_id(app);
-	const quint64 receiverId = vto_get_qobject_id(receiver);
-	const auto guarded = [app, appId, receiver, receiverId](std::function<void()> fn) {
-		vto_async_invoke(app, [app, appId, receiver, receiverId, fn = std::move(fn)] {
-			if (vto_check_qobject_id(app, appId) && vto_check_qobject_id(receiver, receiverId))
-				fn();
-		});
-	};
 	vto::http::Request request;
 	request.method(vto::http::Request::Get)
 		.hmacUrl(url, gatewayHmacKey())
@@ -327,32 +287,26 @@ void VTOLoginDataHandler::getZRB2BServiceResFromRemote(ZRB2BConfigCallback ok, Z
 			sent.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
 			sent.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 		})
-		.timeout(veltoNetRequestTimeout())
-		.withLog()
-		.receiver(receiver)
-		.okResult([self, guarded, ok](const vto::http::Reply &reply) {
-			const QJsonObject object = login_replies::readServiceConfig(reply.data());
-			guarded([self, object, ok] {
-				if (self)
-					self->zrb2bServiceConfig = object;
-				if (ok)
-					ok(object);
-			});
-		})
-		.failResult([guarded, url, fail](const vto::http::Reply &reply) {
-			const QJsonObject body = login_replies::readServiceConfig(reply.data());
-			VTOErrorHandler::ExtraData extra;
-			extra.urlPath = zrb2b_url_path(url);
-			const VTOErrorHandler::RetData record = VTOErrorHandler::instance()->getAlertString(
-				{reply.statusCode(), int(reply.error()), reply.data()}, QLatin1String(k_zrb2b_platform),
-				QString(), extra);
-			guarded([body, record, fail] {
-				if (fail)
-					fail(body, record);
-			});
-			log_error(false, k_zrb2b_login_module, __FILE__, __LINE__, "get zorp service data failed.");
-		});
-	vto::http::request(request);
+		.withLog();
+	call.ok = [self, ok](const QByteArray &body) {
+		const QJsonObject object = login_replies::readServiceConfig(body);
+		if (self)
+			self->zrb2bServiceConfig = object;
+		if (ok)
+			ok(object);
+	};
+	call.log = [](const QString &, const vto::http::Reply &) {
+		log_error(false, k_zrb2b_login_module, __FILE__, __LINE__, "get zorp service data failed.");
+	};
+	call.fail = [url, fail](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+		VTOErrorHandler::ExtraData extra;
+		extra.urlPath = zrb2b_url_path(url);
+		const VTOErrorHandler::RetData record =
+			vto::service::failureRecord(status, body, int(error), QLatin1String(k_zrb2b_platform), extra);
+		if (fail)
+			fail(login_replies::readServiceConfig(body), record);
+	};
+	vto::service::send(request, call);
 }
 
 void VTOLoginDataHandler::reDownloadWaterMark()
@@ -445,7 +399,9 @@ void VTOLoginDataHandler::downloadZRB2BServiceRes(bool force)
 	if (!isSafeZRB2BServiceId(serviceId)) {
 		log_error(false, k_zrb2b_res_module, __FILE__, __LINE__,
 			  "b2b service res not downloaded: the service id cannot name a file");
-		zrb2b_post(this, [this] { showZRB2BLoginFailedAlert(0, {}, 0, QString()); });
+		// Told after the caller's own step, as an answer would be.
+		QMetaObject::invokeMethod(
+			this, [this] { showZRB2BLoginFailedAlert(0, {}, 0, QString()); }, Qt::QueuedConnection);
 		return;
 	}
 	for (const ZRB2BImage &image : k_zrb2b_images) {
