@@ -4,6 +4,7 @@
 #include "VTOLoginDataHandler.h"
 #include "VTOUpdateInfoReply.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "common/VTOWebPageOpener.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -167,12 +168,13 @@ vto::http::Request VTOLoginDataHandler::updateCheckRequest()
 			 VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
 		.urlParams({{"platformType", "LINUX64"}, {"appType", "VELTO_CAST"}, {"version", appVersionFullText()}})
 		.jsonContentType()
-		.withLog()
-		.timeout(veltoNetRequestTimeout())
-		.receiver(this)
-		.jsonOkResult(
-			[this](const vto::http::Reply &, const QJsonDocument &document) { parseUpdateInfo(document); })
-		.failResult([this](const vto::http::Reply &reply) { handleUpdateCheckFailure(reply); });
+		.withLog();
+	vto::service::Call call;
+	call.receiver = this;
+	call.timeoutMs = veltoNetRequestTimeout();
+	call.ok = [this](const QByteArray &body) { parseUpdateInfo(QJsonDocument::fromJson(body)); };
+	call.failReply = [this](const vto::http::Reply &reply) { handleUpdateCheckFailure(reply); };
+	vto::service::frame(request, call);
 	return request;
 }
 
@@ -183,7 +185,7 @@ void VTOLoginDataHandler::checkAppUpdate(std::function<void()> done)
 		if (done)
 			done();
 	});
-	vto::http::request(request);
+	vto::service::send(request);
 }
 
 QString VTOLoginDataHandler::getUpdateInfoFromRegistry()
