@@ -4,6 +4,7 @@
 #include "VTOLoginCommon.h"
 #include "VTOLoginDataHandler.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
 
@@ -36,21 +37,19 @@ void email_own_cookies_only(QNetworkRequest &request)
 void send_email_request(vto::http::Request &request, QObject *receiver, VTOLoginDataHandler::EmailOkCallback ok,
 			VTOLoginDataHandler::EmailFailCallback fail, vto::http::Request::ResultCheck check)
 {
-	request.jsonContentType()
-		.additional(email_own_cookies_only)
-		.receiver(receiver)
-		.workInMainThread()
-		.timeout(veltoNetRequestTimeout())
-		.checkResult(std::move(check))
-		.objectOkResult([ok](const vto::http::Reply &reply, const QJsonObject &object) {
-			if (ok)
-				ok(reply, object);
-		})
-		.failResult([fail](const vto::http::Reply &reply) {
-			if (fail)
-				fail(reply);
-		});
-	vto::http::request(request);
+	request.jsonContentType().additional(email_own_cookies_only).checkResult(std::move(check));
+	vto::service::Call call;
+	call.receiver = receiver;
+	call.timeoutMs = veltoNetRequestTimeout();
+	call.okReply = [ok](const vto::http::Reply &reply) {
+		if (ok)
+			ok(reply, QJsonDocument::fromJson(reply.data()).object());
+	};
+	call.failReply = [fail](const vto::http::Reply &reply) {
+		if (fail)
+			fail(reply);
+	};
+	vto::service::send(request, call);
 }
 
 } // namespace
