@@ -5,6 +5,7 @@
 #include "VTOLoginDataHandler.h"
 #include "VTOLoginReplies.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <libbasekit/basekit.h>
@@ -19,19 +20,6 @@ namespace {
 
 constexpr const char *k_signup_module = "launcher/login";
 constexpr const char *k_signup_login_name = "sign email";
-
-// Runs task on the main thread while the application and owner still exist;
-// both are checked by identity there, never touched before.
-void signup_on_main_thread(quint64 appId, QObject *owner, quint64 ownerId, std::function<void()> task)
-{
-	QCoreApplication *app = QCoreApplication::instance();
-	if (!vto_check_qobject_id(app, appId))
-		return;
-	vto_async_invoke(app, [app, appId, owner, ownerId, task = std::move(task)] {
-		if (vto_check_qobject_id(app, appId) && vto_check_qobject_id(owner, ownerId))
-			task();
-	});
-}
 
 } // namespace
 
@@ -49,10 +37,6 @@ void VTOLoginDataHandler::sendEmailSignup(const QString &email, const QString &n
 		{"nickname", nickname},
 		{"agreement", agreement},
 	};
-	QCoreApplication *app = QCoreApplication::instance();
-	const quint64 appId = vto_get_qobject_id(app);
-	const quint64 ownerId = vto_get_qobject_id(owner);
-
 	vto::http::Request request;
 	request.method(vto::http::Request::Post)
 		.hmacUrl(QUrl(emailSignupUrl()), gatewayHmacKey())
@@ -60,32 +44,28 @@ void VTOLoginDataHandler::sendEmailSignup(const QString &email, const QString &n
 		.body(QJsonDocument(body).toJson(QJsonDocument::Compact))
 		.jsonContentType()
 		.withLog()
-		.receiver(app)
-		.workInNewThread()
 		// A 200 without the new session's token is no sign-up: it fails with the alert.
-		.checkResult(isSignInReply)
-		.okResult([appId, owner, ownerId, ok](const vto::http::Reply &reply) {
-			// Copies only: the reply stays on this thread.
-			const QVariant setCookie = reply.header(QNetworkRequest::SetCookieHeader);
-			const QJsonObject object = login_replies::readSignIn(reply.statusCode(), reply.data())
-							   .record.value_or(QJsonObject());
-			signup_on_main_thread(appId, owner, ownerId, [ok, object, setCookie] {
-				if (ok)
-					ok(object, setCookie);
-			});
-		})
-		.failResult([appId, owner, ownerId, fail](const vto::http::Reply &reply) {
-			const VTOErrorHandler::NetworkData netData{reply.statusCode(), int(reply.error()), reply.data(),
-								   reply.request().originalUrl()};
-			VTOErrorHandler::ExtraData extraData;
-			extraData.phase = QLatin1String(VTOErrPhaseLogin);
-			extraData.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
-			signup_on_main_thread(appId, owner, ownerId, [fail, netData, extraData] {
-				if (fail)
-					fail(netData, extraData);
-			});
-		});
-	vto::http::request(request);
+		.checkResult(isSignInReply);
+	// The answers run on the main thread while the owner lives.
+	vto::service::Call call;
+	call.owner = owner;
+	// Sign-up has always waited the library's standard time, not the back end's.
+	call.timeoutMs = vto::http::standardTimeout();
+	call.okReply = [ok](const vto::http::Reply &reply) {
+		if (ok)
+			ok(login_replies::readSignIn(reply.statusCode(), reply.data()).record.value_or(QJsonObject()),
+			   reply.header(QNetworkRequest::SetCookieHeader));
+	};
+	call.failReply = [fail](const vto::http::Reply &reply) {
+		const VTOErrorHandler::NetworkData netData{reply.statusCode(), int(reply.error()), reply.data(),
+							   reply.request().originalUrl()};
+		VTOErrorHandler::ExtraData extraData;
+		extraData.phase = QLatin1String(VTOErrPhaseLogin);
+		extraData.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
+		if (fail)
+			fail(netData, extraData);
+	};
+	vto::service::send(request, call);
 }
 
 void VTOLoginDataHandler::saveEmailSignup(const QJsonObject &reply, const QVariant &setCookie)
