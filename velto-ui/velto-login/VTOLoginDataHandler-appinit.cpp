@@ -6,6 +6,7 @@
 #include "VTOLoginDataHandler.h"
 #include "VTOUpdateInfoReply.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-setup.hpp"
 #include "log/log-wrappers.hpp"
 
@@ -31,6 +32,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -234,9 +236,11 @@ void VTOLoginDataHandler::getAppInitDataFromRemote(std::function<void()> done)
 		 "start getAppInitDataFromRemote request, deviceType is %s, appVersion is %s", k_device_type,
 		 shownVersion.constData());
 
-	const int timeout = veltoNetRequestTimeout();
 	const QByteArray key = gatewayHmacKey();
-	vto::http::Requests batch;
+	std::vector<vto::http::Request> batch;
+	vto::service::Call each;
+	each.receiver = this;
+	each.timeoutMs = veltoNetRequestTimeout();
 
 	if (gatewayHost().isEmpty()) {
 		log_info(false, k_module, __FILE__, __LINE__, "no back end configured; local app-init data used");
@@ -247,38 +251,40 @@ void VTOLoginDataHandler::getAppInitDataFromRemote(std::function<void()> done)
 			.hmacUrl(QUrl(gpopConnectionsUrl()), key)
 			.urlParams({{"serviceId", "velto_pc"}, {"deviceType", k_device_type}, {"appVersion", version}})
 			.jsonContentType()
-			.timeout(timeout)
-			.withLog()
-			.receiver(this)
-			.okResult([local](const vto::http::Reply &reply) {
-				// A body that is no configuration must not replace a good cache.
-				if (const auto object = reply.object(); object && !object->isEmpty())
-					use_remote_gpop(*local, *object);
-				else
-					use_local_gpop(*local);
-			})
-			.failResult([local](const vto::http::Reply &) { use_local_gpop(*local); });
-		batch.add(gpop);
+			.withLog();
+		vto::service::Call gpopCall = each;
+		gpopCall.okReply = [local](const vto::http::Reply &reply) {
+			// A body that is no configuration must not replace a good cache.
+			if (const auto object = reply.object(); object && !object->isEmpty())
+				use_remote_gpop(*local, *object);
+			else
+				use_local_gpop(*local);
+		};
+		gpopCall.fail = [local](int, const QByteArray &, QNetworkReply::NetworkError) {
+			use_local_gpop(*local);
+		};
+		vto::service::frame(gpop, gpopCall);
+		batch.push_back(gpop);
 
 		vto::http::Request appInit;
 		appInit.method(vto::http::Request::Get)
 			.hmacUrl(QUrl(gatewaySyncUrl() + QStringLiteral("/appInit")), key)
 			.urlParams({{"platformType", k_platform_type}, {"appType", "VELTO_CAST"}, {"version", version}})
 			.jsonContentType()
-			.timeout(timeout)
-			.withLog()
-			.receiver(this)
-			.jsonOkResult([](const vto::http::Reply &, const QJsonDocument &document) {
-				if (QCoreApplication::instance())
-					apply_app_init(document);
-			})
-			.failResult([](const vto::http::Reply &reply) {
-				if (QCoreApplication::instance())
-					app_init_failed(reply);
-			});
-		batch.add(appInit);
+			.withLog();
+		vto::service::Call appInitCall = each;
+		appInitCall.ok = [](const QByteArray &body) {
+			if (QCoreApplication::instance())
+				apply_app_init(QJsonDocument::fromJson(body));
+		};
+		appInitCall.failReply = [](const vto::http::Reply &reply) {
+			if (QCoreApplication::instance())
+				app_init_failed(reply);
+		};
+		vto::service::frame(appInit, appInitCall);
+		batch.push_back(appInit);
 
-		batch.add(updateCheckRequest());
+		batch.push_back(updateCheckRequest());
 
 		const QString apiBase = VTOGpopData::instance()->getConnection().apiBase;
 		vto::http::Request notice;
@@ -287,20 +293,20 @@ void VTOLoginDataHandler::getAppInitDataFromRemote(std::function<void()> done)
 			.jsonContentType()
 			.rawHeader(QByteArrayLiteral("X-velto-cc"), locale_country())
 			.rawHeader(QByteArrayLiteral("X-velto-apptype"), QByteArrayLiteral("VELTO_CAST"))
-			.timeout(timeout)
-			.withLog()
-			.receiver(this)
-			.okResult([](const vto::http::Reply &reply) {
-				log_info(false, k_module, __FILE__, __LINE__, "get notice info success.");
-				VTONoticeHandler::instance()->parseNotices(reply.data());
-			})
-			.failResult([](const vto::http::Reply &reply) {
-				if (reply.statusCode() == 404)
-					log_info(false, k_module, __FILE__, __LINE__, "get notice is empty.");
-				else
-					log_error(false, k_module, __FILE__, __LINE__, "get notice info failed.");
-			});
-		batch.add(notice);
+			.withLog();
+		vto::service::Call noticeCall = each;
+		noticeCall.ok = [](const QByteArray &body) {
+			log_info(false, k_module, __FILE__, __LINE__, "get notice info success.");
+			VTONoticeHandler::instance()->parseNotices(body);
+		};
+		noticeCall.fail = [](int status, const QByteArray &, QNetworkReply::NetworkError) {
+			if (status == 404)
+				log_info(false, k_module, __FILE__, __LINE__, "get notice is empty.");
+			else
+				log_error(false, k_module, __FILE__, __LINE__, "get notice info failed.");
+		};
+		vto::service::frame(notice, noticeCall);
+		batch.push_back(notice);
 	}
 
 	// Without a back end the studio runs unconfigured (a first run, a
@@ -308,24 +314,21 @@ void VTOLoginDataHandler::getAppInitDataFromRemote(std::function<void()> done)
 	const QString twitchUrl = gatewayHost().isEmpty() ? QString() : vto::settings::twitchIngestsUrl();
 	if (!twitchUrl.isEmpty()) {
 		vto::http::Request twitch;
-		twitch.method(vto::http::Request::Get)
-			.url(QUrl(twitchUrl))
-			.jsonContentType()
-			.timeout(timeout)
-			.withLog()
-			.receiver(this)
-			.okResult([this](const vto::http::Reply &reply) {
-				if (const auto object = reply.object()) {
-					twitchIngests = *object;
-					vto_write_json(twitch_cache_path(), twitchIngests);
-					return;
-				}
-				read_twitch_cache(twitchIngests, reply.statusCode(), reply.data());
-			})
-			.failResult([this](const vto::http::Reply &reply) {
-				read_twitch_cache(twitchIngests, reply.statusCode(), reply.data());
-			});
-		batch.add(twitch);
+		twitch.method(vto::http::Request::Get).url(QUrl(twitchUrl)).jsonContentType().withLog();
+		vto::service::Call twitchCall = each;
+		twitchCall.okReply = [this](const vto::http::Reply &reply) {
+			if (const auto object = reply.object()) {
+				twitchIngests = *object;
+				vto_write_json(twitch_cache_path(), twitchIngests);
+				return;
+			}
+			read_twitch_cache(twitchIngests, reply.statusCode(), reply.data());
+		};
+		twitchCall.fail = [this](int status, const QByteArray &body, QNetworkReply::NetworkError) {
+			read_twitch_cache(twitchIngests, status, body);
+		};
+		vto::service::frame(twitch, twitchCall);
+		batch.push_back(twitch);
 	} else {
 		read_twitch_cache(twitchIngests, 0, QByteArrayLiteral("not asked"));
 	}
@@ -346,12 +349,19 @@ void VTOLoginDataHandler::getAppInitDataFromRemote(std::function<void()> done)
 				done();
 		});
 	};
-	if (batch.count() == 0) {
+	if (batch.empty()) {
 		finish();
 		return;
 	}
-	batch.receiver(this).results([finish](const vto::http::Replies &) { finish(); });
-	vto::http::requests(batch);
+	// After every answer, whether or not it was delivered.
+	const auto pending = std::make_shared<int>(int(batch.size()));
+	for (vto::http::Request &request : batch) {
+		request.result([pending, finish](const vto::http::Reply &) {
+			if (--*pending == 0)
+				finish();
+		});
+		vto::service::send(request);
+	}
 	if (!*ended)
 		loop.exec();
 }
