@@ -5,6 +5,7 @@
 #include "ChannelReplyReaders.h"
 #include "VTOChannelDataAPI.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
@@ -64,22 +65,32 @@ QString rs_endpoint(const QString &templ, const QString &seq = {})
 	return templ.arg(base, QString::fromLatin1(QUrl::toPercentEncoding(seq)));
 }
 
-vto::http::Request rs_rtmp_request(int method, const QString &url, QObject *receiver)
+vto::http::Request rs_rtmp_request(int method, const QString &url)
 {
 	vto::http::Request request(vto::http::Request::ExcludeNothing);
 	request.rawHeaders(getRtmpRequestHeaders())
-		.timeout(VELTO_NET_REQUEST_TIMEOUT())
 		.cookie(getBackendTokenCookie())
 		.url(QUrl(url))
 		.hmacKey(VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
 		.withLog(QString())
 		.id(rs_k_custom_rtmp)
 		.method(method);
-	if (receiver)
-		request.receiver(receiver);
-	else
-		request.workInMainThread();
 	return request;
+}
+
+using RsAnswer = std::function<void(const vto::http::Reply &reply)>;
+
+// Answers go to receiver's thread, else the main thread. Each ends a hold on
+// the store, so it is heard while the application exits too.
+void rs_send(vto::http::Request request, QObject *receiver, RsAnswer ok, RsAnswer fail)
+{
+	vto::service::Call call;
+	call.receiver = receiver;
+	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
+	call.okReply = std::move(ok);
+	call.failReply = std::move(fail);
+	vto::service::frameThroughExit(request, call);
+	vto::service::send(request);
 }
 
 // The list requests answer on the main window's thread.
@@ -188,10 +199,12 @@ void updateAllRtmps()
 		finishChannelTask();
 		return;
 	}
-	vto::http::Request request = rs_rtmp_request(
-		vto::http::Request::Get, rs_endpoint(VTONetUrlValues::VTO_RTMP_LIST_V2_ACT()), rs_main_window());
-	request.jsonContentType()
-		.okResult([](const vto::http::Reply &reply) {
+	vto::http::Request request =
+		rs_rtmp_request(vto::http::Request::Get, rs_endpoint(VTONetUrlValues::VTO_RTMP_LIST_V2_ACT()));
+	request.jsonContentType();
+	rs_send(
+		request, rs_main_window(),
+		[](const vto::http::Reply &reply) {
 			rs_channels_log("use new API update all rtmp ok");
 			const std::optional<QVariantList> items = channelRtmpListItems(reply.data());
 			if (!items) {
@@ -211,14 +224,13 @@ void updateAllRtmps()
 			rs_store()->addSrtRistToNewApi();
 			AddOrgDataToNewApi(QString(), true);
 			rs_store()->releaseLocker();
-		})
-		.failResult([](const vto::http::Reply &reply) {
+		},
+		[](const vto::http::Reply &reply) {
 			log_error(false, rs_k_channels, __FILE__, __LINE__, "Channels :%s ",
 				  "use new API update all rtmp error");
 			handleRtmpReplyError(reply, true);
 			finishChannelTask();
 		});
-	vto::http::request(request);
 	emit api->holdOnChannelArea(false);
 }
 
@@ -228,25 +240,26 @@ void updateAllRtmpsV1()
 	rs_channels_log("update all old API RTMPs begin");
 	emit api->holdOnChannelArea(true);
 	api->holdLocker();
-	vto::http::Request request = rs_rtmp_request(
-		vto::http::Request::Get, rs_endpoint(VTONetUrlValues::VTO_RTMP_LIST_ACT()), rs_main_window());
-	request.okResult([](const vto::http::Reply &reply) {
-		       rs_channels_log("use old API update all rtmp ok");
-		       if (!channelRtmpListItems(reply.data())) {
-			       rs_report_unreadable_list(reply,
-							 "use old API update all rtmp, the list is no JSON array");
-			       finishChannelTask();
-			       return;
-		       }
-		       startRtmpRun(reply.data(), false);
-	       })
-		.failResult([](const vto::http::Reply &reply) {
+	vto::http::Request request =
+		rs_rtmp_request(vto::http::Request::Get, rs_endpoint(VTONetUrlValues::VTO_RTMP_LIST_ACT()));
+	rs_send(
+		request, rs_main_window(),
+		[](const vto::http::Reply &reply) {
+			rs_channels_log("use old API update all rtmp ok");
+			if (!channelRtmpListItems(reply.data())) {
+				rs_report_unreadable_list(reply,
+							  "use old API update all rtmp, the list is no JSON array");
+				finishChannelTask();
+				return;
+			}
+			startRtmpRun(reply.data(), false);
+		},
+		[](const vto::http::Reply &reply) {
 			log_error(false, rs_k_channels, __FILE__, __LINE__, "Channels :%s ",
 				  "use old API update all rtmp error");
 			handleRtmpReplyError(reply, true);
 			finishChannelTask();
 		});
-	vto::http::request(request);
 	emit api->holdOnChannelArea(false);
 }
 
@@ -259,11 +272,12 @@ bool RTMPAddToVelto(const QString &uuid)
 		channelUpdateFinished(uuid);
 	} else if (api->isChannelInfoExists(uuid)) {
 		api->holdLocker();
-		vto::http::Request request = rs_rtmp_request(vto::http::Request::Post,
-							     rs_endpoint(VTONetUrlValues::VTO_RTMP_ADD_V2_ACT()), api);
-		request.jsonContentType()
-			.body(getRtmpRequestBody(uuid))
-			.okResult([uuid](const vto::http::Reply &reply) {
+		vto::http::Request request =
+			rs_rtmp_request(vto::http::Request::Post, rs_endpoint(VTONetUrlValues::VTO_RTMP_ADD_V2_ACT()));
+		request.jsonContentType().body(getRtmpRequestBody(uuid));
+		rs_send(
+			request, api,
+			[uuid](const vto::http::Reply &reply) {
 				rs_store()->releaseLocker();
 				const ChannelRtmpEcho echo = channelRtmpEcho(reply.data());
 				const QString &seq = echo.seq;
@@ -273,8 +287,8 @@ bool RTMPAddToVelto(const QString &uuid)
 				log_flow(false, VTO_LOG_INFO, rs_k_channels, rs_k_flow_add, __FILE__, __LINE__,
 					 "add rtmp success:%s", rs_utf8(seq).constData());
 				channelUpdateFinished(uuid);
-			})
-			.failResult([uuid](const vto::http::Reply &reply) {
+			},
+			[uuid](const vto::http::Reply &reply) {
 				rs_store()->releaseLocker();
 				rs_store()->removeChannelInfo(uuid, false, false);
 				log_flow(false, VTO_LOG_ERROR, rs_k_channels, rs_k_flow_add, __FILE__, __LINE__,
@@ -282,7 +296,6 @@ bool RTMPAddToVelto(const QString &uuid)
 				handleRtmpReplyError(reply, true);
 				channelUpdateFinished(uuid);
 			});
-		vto::http::request(request);
 	}
 	emit api->addingHold(false);
 	return true;
@@ -300,10 +313,11 @@ bool RTMPUpdateToVelto(const QString &uuid)
 		api->holdLocker();
 		const QString seq = api->getChannelInfoValue<QString>(uuid, g_customUserDataSeq, {});
 		vto::http::Request request = rs_rtmp_request(
-			vto::http::Request::Put, rs_endpoint(VTONetUrlValues::VTO_RTMP_MODIFY_V2_ACT(), seq), api);
-		request.jsonContentType()
-			.body(getRtmpRequestBody(uuid))
-			.okResult([uuid](const vto::http::Reply &reply) {
+			vto::http::Request::Put, rs_endpoint(VTONetUrlValues::VTO_RTMP_MODIFY_V2_ACT(), seq));
+		request.jsonContentType().body(getRtmpRequestBody(uuid));
+		rs_send(
+			request, api,
+			[uuid](const vto::http::Reply &reply) {
 				rs_store()->releaseLocker();
 				rs_store()->mergeChannelValues(
 					uuid, rs_echo_values(uuid, channelRtmpEcho(reply.data()).values));
@@ -311,8 +325,8 @@ bool RTMPUpdateToVelto(const QString &uuid)
 				log_flow(false, VTO_LOG_INFO, rs_k_channels, rs_k_flow_update, __FILE__, __LINE__,
 					 "Update RTMP success ");
 				channelUpdateFinished(uuid);
-			})
-			.failResult([uuid](const vto::http::Reply &reply) {
+			},
+			[uuid](const vto::http::Reply &reply) {
 				rs_store()->releaseLocker();
 				rs_store()->recoverInfo(uuid);
 				log_flow(false, VTO_LOG_ERROR, rs_k_channels, rs_k_flow_update, __FILE__, __LINE__,
@@ -320,7 +334,6 @@ bool RTMPUpdateToVelto(const QString &uuid)
 				handleRtmpReplyError(reply, true);
 				channelUpdateFinished(uuid);
 			});
-		vto::http::request(request);
 	}
 	emit api->holdOnChannelArea(false);
 	return true;
@@ -348,22 +361,23 @@ bool RTMPDeleteToVelto(const QString &uuid)
 	log_info(false, rs_k_handler, __FILE__, __LINE__, "Delete data form new API seq is %s",
 		 rs_utf8(seq).constData());
 	vto::http::Request request = rs_rtmp_request(vto::http::Request::Delete,
-						     rs_endpoint(VTONetUrlValues::VTO_RTMP_DELETE_V2_ACT(), seq), api);
-	request.okResult([uuid](const vto::http::Reply &) {
-		       rs_store()->releaseLocker();
-		       log_flow(false, VTO_LOG_INFO, rs_k_channels, rs_k_flow_remove, __FILE__, __LINE__,
-				"Remove RMP channel end ,success");
-		       rs_store()->removeChannelInfo(uuid, true, false);
-		       channelUpdateFinished(uuid);
-	       })
-		.failResult([uuid](const vto::http::Reply &reply) {
+						     rs_endpoint(VTONetUrlValues::VTO_RTMP_DELETE_V2_ACT(), seq));
+	rs_send(
+		request, api,
+		[uuid](const vto::http::Reply &) {
+			rs_store()->releaseLocker();
+			log_flow(false, VTO_LOG_INFO, rs_k_channels, rs_k_flow_remove, __FILE__, __LINE__,
+				 "Remove RMP channel end ,success");
+			rs_store()->removeChannelInfo(uuid, true, false);
+			channelUpdateFinished(uuid);
+		},
+		[uuid](const vto::http::Reply &reply) {
 			rs_store()->releaseLocker();
 			log_flow(false, VTO_LOG_ERROR, rs_k_channels, rs_k_flow_remove, __FILE__, __LINE__,
 				 "Remove RMP channel end ,falied");
 			handleRtmpReplyError(reply, true);
 			channelUpdateFinished(uuid);
 		});
-	vto::http::request(request);
 	return true;
 }
 
@@ -376,10 +390,11 @@ bool AddOrgDataToNewApi(const QString &uuid, bool isFlag)
 	emit api->addingHold(true);
 	api->holdLocker();
 	vto::http::Request request =
-		rs_rtmp_request(vto::http::Request::Post, rs_endpoint(VTONetUrlValues::VTO_RTMP_ADD_V2_ACT()), api);
-	request.jsonContentType()
-		.body(getRtmpRequestBody(isFlag ? QString() : uuid))
-		.okResult([uuid, isFlag](const vto::http::Reply &reply) {
+		rs_rtmp_request(vto::http::Request::Post, rs_endpoint(VTONetUrlValues::VTO_RTMP_ADD_V2_ACT()));
+	request.jsonContentType().body(getRtmpRequestBody(isFlag ? QString() : uuid));
+	rs_send(
+		request, api,
+		[uuid, isFlag](const vto::http::Reply &reply) {
 			const ChannelRtmpEcho echo = channelRtmpEcho(reply.data());
 			const QString &seq = echo.seq;
 			if (isFlag) {
@@ -394,14 +409,13 @@ bool AddOrgDataToNewApi(const QString &uuid, bool isFlag)
 			}
 			// After the id is in the record: the end may save the cache.
 			finishChannelTask();
-		})
-		.failResult([isFlag](const vto::http::Reply &reply) {
+		},
+		[isFlag](const vto::http::Reply &reply) {
 			finishChannelTask();
 			log_error(false, rs_k_handler, __FILE__, __LINE__,
 				  isFlag ? "Add flag to new API failed" : "Add OrgData to new API failed");
 			handleRtmpReplyError(reply, true);
 		});
-	vto::http::request(request);
 	emit api->addingHold(false);
 	return true;
 }
