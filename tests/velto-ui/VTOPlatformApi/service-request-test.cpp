@@ -264,6 +264,51 @@ TEST_F(ServiceRequestTest, AFailureReadWholeGetsTheRepliesHeadersInsteadOfTheSho
 	}
 }
 
+TEST_F(ServiceRequestTest, AnswersForTheWorkerThreadRunOffTheMainThreadAndStopWithTheReceiver)
+{
+	for (const char *path : {"/ok", "/fail"}) {
+		SCOPED_TRACE(path);
+		std::atomic<QThread *> ran{nullptr};
+		std::atomic<bool> progressOnMain{false};
+		vto::service::Call call;
+		call.workerThread = true;
+		call.ok = [&ran](const QByteArray &) { ran = QThread::currentThread(); };
+		call.fail = [&ran](int, const QByteArray &, QNetworkReply::NetworkError) {
+			ran = QThread::currentThread();
+		};
+		Request request = requestTo(path);
+		request.progress([&progressOnMain](qint64, qint64) {
+			if (QThread::currentThread() == QCoreApplication::instance()->thread())
+				progressOnMain = true;
+		});
+		vto::service::send(request, call);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return ran.load() != nullptr; }, 10s));
+		EXPECT_NE(ran.load(), QCoreApplication::instance()->thread());
+		EXPECT_FALSE(progressOnMain.load());
+	}
+	std::atomic<bool> finished{false};
+	vto::http::monitor(k_gone_id, [&finished](const Request &, const vto::http::Reply &) { finished = true; });
+	auto gone = std::make_unique<QObject>();
+	std::atomic<bool> heard{false};
+	vto::service::Call call;
+	call.workerThread = true;
+	call.receiver = gone.get();
+	call.ok = [&heard](const QByteArray &) { heard = true; };
+	Request request = requestTo("/ok");
+	request.id(k_gone_id);
+	vto::service::send(request, call);
+	gone.reset();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return finished.load(); }, 10s));
+	// The worker thread answers in order: this one comes after the first.
+	std::atomic<bool> later{false};
+	vto::service::Call behind;
+	behind.workerThread = true;
+	behind.ok = [&later](const QByteArray &) { later = true; };
+	vto::service::send(requestTo("/ok"), behind);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return later.load(); }, 10s));
+	EXPECT_FALSE(heard.load());
+}
+
 TEST(ServiceRefresh, TheCallGoesAfterTheRefreshItsTypeAsksForAndNotAfterAFailedOne)
 {
 	enum class Refresh { Ok, Fails };

@@ -37,6 +37,16 @@ void tell_failure(const FailCallback &fail, const std::function<void(const vto::
 		fail(reply.statusCode(), reply.data(), reply.error());
 }
 
+// ---- Answers on the library's worker thread ----
+
+void deliver_on_its_thread(vto::http::Request &request, const Call &call)
+{
+	if (call.workerThread)
+		request.workInNewThread();
+	else
+		request.workInMainThread();
+}
+
 } // namespace
 
 void frame(vto::http::Request &request, const Call &call)
@@ -46,7 +56,7 @@ void frame(vto::http::Request &request, const Call &call)
 	// checked here, on the thread the answer reaches.
 	if (call.receiver && !call.mainThread)
 		request.receiver(const_cast<QObject *>(call.receiver));
-	request.workInMainThread();
+	deliver_on_its_thread(request, call);
 	const bool hasOwner = call.owner != nullptr;
 	const vto::QObjectPtr<QObject> owner(const_cast<QObject *>(call.owner));
 	const bool hasBound = call.mainThread && call.receiver;
@@ -166,7 +176,7 @@ void frameThroughExit(vto::http::Request &request, const Call &call)
 	request.timeout(call.timeoutMs > 0 ? call.timeoutMs : vto::settings::requestTimeoutMs());
 	if (call.receiver && !call.mainThread)
 		request.receiver(const_cast<QObject *>(call.receiver));
-	request.workInMainThread();
+	deliver_on_its_thread(request, call);
 	const bool hasOwner = call.owner != nullptr;
 	const vto::QObjectPtr<QObject> owner(const_cast<QObject *>(call.owner));
 	const bool hasBound = call.mainThread && call.receiver;

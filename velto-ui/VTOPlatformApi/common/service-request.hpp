@@ -51,6 +51,13 @@ struct Call {
 	// Instead of fail: the whole failed reply (its headers, a time-out), for a
 	// service that reads more than status and body. failWithoutSending tells fail only.
 	std::function<void(const vto::http::Reply &reply)> failReply;
+
+	// ---- Answers on the library's worker thread ----
+
+	// Answers (and progress) run on the library's worker thread instead, and
+	// stop with the receiver: for a download whose progress must not wait for
+	// the UI. Takes no owner and no main thread.
+	bool workerThread = false;
 };
 
 // Frames request for call; sends nothing.
