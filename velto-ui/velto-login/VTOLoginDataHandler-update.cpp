@@ -305,43 +305,45 @@ void VTOLoginDataHandler::startDownloadNewPackage(UpdateDownloadCallback callbac
 		.saveFilePath(target)
 		.withLog()
 		.allowAbort(true)
-		.timeout(veltoNetRequestTimeout())
-		.workInNewThread()
-		.receiver(receiver)
 		.progress([report](qint64 downloaded, qint64 total) {
 			log_info(false, k_module, __FILE__, __LINE__,
 				 "APP INIT STATUS: current download progress Btye:%lld   total Byte:%lld",
 				 static_cast<long long>(downloaded), static_cast<long long>(total));
 			report(downloaded, total, VTOUpdateDownloadInProgress);
-		})
-		.okResult([this, report, target](const vto::http::Reply &reply) {
-			if (vto_get_app_exiting())
-				return;
-			{
-				std::lock_guard lock(packageMutex);
-				downloadedPackagePath = target;
-			}
-			report(reply.downloadedBytes(), reply.downloadTotalBytes(), VTOUpdateDownloadReady);
-			log_info(false, k_module, __FILE__, __LINE__,
-				 "APP INIT STATUS: download install exe file success");
-		})
-		.failResult([self, ownerGuard, ownerWidget, report](const vto::http::Reply &reply) {
-			log_warn(false, k_module, __FILE__, __LINE__,
-				 "APP INIT STATUS: download install exe file failed");
-			const bool aborted = reply.isAborted();
-			QMetaObject::invokeMethod(
-				QCoreApplication::instance(),
-				[self, ownerGuard, ownerWidget, report, aborted]() {
-					if (!self || !ownerGuard || vto_get_app_exiting())
-						return;
-					if (aborted) {
-						report(1, 1, VTOUpdateDownloadCancelled);
-						return;
-					}
-					self->showUpdateDownloadError(ownerWidget);
-					report(1, 1, VTOUpdateDownloadFailed);
-				},
-				Qt::QueuedConnection);
 		});
-	vto::http::request(downloadRequest);
+	vto::service::Call call;
+	call.receiver = receiver;
+	call.workerThread = true;
+	call.timeoutMs = veltoNetRequestTimeout();
+	call.okReply = [this, report, target](const vto::http::Reply &reply) {
+		if (vto_get_app_exiting())
+			return;
+		{
+			std::lock_guard lock(packageMutex);
+			downloadedPackagePath = target;
+		}
+		report(reply.downloadedBytes(), reply.downloadTotalBytes(), VTOUpdateDownloadReady);
+		log_info(false, k_module, __FILE__, __LINE__, "APP INIT STATUS: download install exe file success");
+	};
+	call.log = [](const QString &, const vto::http::Reply &) {
+		log_warn(false, k_module, __FILE__, __LINE__, "APP INIT STATUS: download install exe file failed");
+	};
+	call.failReply = [self, ownerGuard, ownerWidget, report](const vto::http::Reply &reply) {
+		const bool aborted = reply.isAborted();
+		QMetaObject::invokeMethod(
+			QCoreApplication::instance(),
+			[self, ownerGuard, ownerWidget, report, aborted]() {
+				if (!self || !ownerGuard || vto_get_app_exiting())
+					return;
+				if (aborted) {
+					report(1, 1, VTOUpdateDownloadCancelled);
+					return;
+				}
+				self->showUpdateDownloadError(ownerWidget);
+				report(1, 1, VTOUpdateDownloadFailed);
+			},
+			Qt::QueuedConnection);
+	};
+	vto::service::frame(downloadRequest, call);
+	vto::service::send(downloadRequest);
 }
