@@ -47,9 +47,9 @@ void deliver_on_its_thread(vto::http::Request &request, const Call &call)
 		request.workInMainThread();
 }
 
-} // namespace
-
-void frame(vto::http::Request &request, const Call &call)
+// Both frames: the answers are dropped once the owner or the bound
+// receiver is gone, and, unless heard while exiting, once the studio exits.
+void frame_answers(vto::http::Request &request, const Call &call, bool heardWhileExiting)
 {
 	request.timeout(call.timeoutMs > 0 ? call.timeoutMs : vto::settings::requestTimeoutMs());
 	// libwebfetch drops the answers of a receiver that is gone; the owner is
@@ -61,15 +61,15 @@ void frame(vto::http::Request &request, const Call &call)
 	const vto::QObjectPtr<QObject> owner(const_cast<QObject *>(call.owner));
 	const bool hasBound = call.mainThread && call.receiver;
 	const vto::QObjectPtr<QObject> bound(const_cast<QObject *>(call.receiver));
-	const auto deliverable = [hasOwner, owner, hasBound, bound] {
-		return !vto_get_app_exiting() && (!hasOwner || owner) && (!hasBound || bound);
+	const auto deliverable = [hasOwner, owner, hasBound, bound, heardWhileExiting] {
+		return (heardWhileExiting || !vto_get_app_exiting()) && (!hasOwner || owner) && (!hasBound || bound);
 	};
 	request.okResult([ok = call.ok, okReply = call.okReply, deliverable](const vto::http::Reply &reply) {
-		if ((!ok && !okReply) || !deliverable())
+		if (!deliverable())
 			return;
 		if (okReply)
 			okReply(reply);
-		else
+		else if (ok)
 			ok(reply.data());
 	});
 	request.failResult([fail = call.fail, failReply = call.failReply, log = call.log, name = call.name,
@@ -81,6 +81,13 @@ void frame(vto::http::Request &request, const Call &call)
 		if (deliverable())
 			tell_failure(fail, failReply, reply);
 	});
+}
+
+} // namespace
+
+void frame(vto::http::Request &request, const Call &call)
+{
+	frame_answers(request, call, false);
 }
 
 void send(vto::http::Request request, const Call &call)
@@ -173,32 +180,7 @@ VTOErrorHandler::RetData failureRecord(int statusCode, const QByteArray &body, i
 
 void frameThroughExit(vto::http::Request &request, const Call &call)
 {
-	request.timeout(call.timeoutMs > 0 ? call.timeoutMs : vto::settings::requestTimeoutMs());
-	if (call.receiver && !call.mainThread)
-		request.receiver(const_cast<QObject *>(call.receiver));
-	deliver_on_its_thread(request, call);
-	const bool hasOwner = call.owner != nullptr;
-	const vto::QObjectPtr<QObject> owner(const_cast<QObject *>(call.owner));
-	const bool hasBound = call.mainThread && call.receiver;
-	const vto::QObjectPtr<QObject> bound(const_cast<QObject *>(call.receiver));
-	const auto alive = [hasOwner, owner, hasBound, bound] { return (!hasOwner || owner) && (!hasBound || bound); };
-	request.okResult([ok = call.ok, okReply = call.okReply, alive](const vto::http::Reply &reply) {
-		if (!alive())
-			return;
-		if (okReply)
-			okReply(reply);
-		else if (ok)
-			ok(reply.data());
-	});
-	request.failResult([fail = call.fail, failReply = call.failReply, log = call.log, name = call.name,
-			    alive](const vto::http::Reply &reply) {
-		if (log)
-			log(name, reply);
-		else
-			default_failure_log(name, reply);
-		if (alive())
-			tell_failure(fail, failReply, reply);
-	});
+	frame_answers(request, call, true);
 }
 
 } // namespace vto::service
