@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <libbasekit/basekit-process.h>
+
 namespace {
 
 constexpr const char *k_section = "ErrorCodeTransform";
@@ -154,6 +156,7 @@ void VTOErrorCodeTransformTool::startTransform()
 	QProcess process;
 	process.setWorkingDirectory(workingDir);
 	process.setStandardErrorFile(QProcess::nullDevice());
+	vto_process_close_inherited_fds(process);
 	process.start(program, {QStringLiteral("errorExcel2Json.py"), QStringLiteral("-o"), output,
 				QStringLiteral("-i"), input, QStringLiteral("--fromui")});
 	qDebug().noquote() << QStringLiteral("cmd: ") +

@@ -7,6 +7,7 @@
 
 #include "launcher-arguments.hpp"
 
+#include <libbasekit/basekit-process.h>
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 
@@ -70,6 +71,7 @@ void VTOMainView::runNewDetect()
 		if (::getppid() != parent)
 			::_exit(1);
 	});
+	vto_process_close_inherited_fds(*process);
 	process->start();
 	if (!process->waitForStarted(5000)) {
 		log_warn(false, k_module, __FILE__, __LINE__, "Failed to run pc dectect, last error:%s",

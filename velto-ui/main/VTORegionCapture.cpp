@@ -1,6 +1,7 @@
 #include "VTORegionCapture.h"
 
 #include <host-api/settings.h>
+#include <libbasekit/basekit-process.h>
 #include <libbasekit/basekit.h>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 VTORegionCapture::VTORegionCapture(QObject *parent) : QObject(parent), process(new QProcess(this))
 {
+	vto_process_close_inherited_fds(*process);
 	connect(process, &QProcess::finished, this, &VTORegionCapture::onCaptureFinished);
 	// A helper that never ran sends no finished: the caller still waits for an answer.
 	connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {

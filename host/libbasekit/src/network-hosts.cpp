@@ -1,11 +1,12 @@
 #include "libbasekit/network-hosts.h"
+#include "libbasekit/basekit.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkInterface>
-#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <mutex>
@@ -68,5 +69,7 @@ void vto_show_in_graphical_shell(const QString &path)
 			return;
 	}
 	// No file manager on the bus: the folder alone, by argument list.
-	QProcess::startDetached(QStringLiteral("xdg-open"), {info.absolutePath()});
+	const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+	if (!opener.isEmpty())
+		vto_process_destroy(vto_process_create(opener, {info.absolutePath()}, QString(), true));
 }

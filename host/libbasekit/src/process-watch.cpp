@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <vector>
 
 #include <fcntl.h>
@@ -126,6 +128,17 @@ vto_process_t *vto_process_create(unsigned pid)
 	process->pid = pid;
 	process->pidfd = fd;
 	return process;
+}
+
+void vto_process_close_inherited_fds(QProcess &process)
+{
+	const std::function<void()> previous = process.childProcessModifier();
+	process.setChildProcessModifier([previous] {
+		if (previous)
+			previous();
+		// On exec only: QProcess reports a failed exec through a pipe of its own.
+		::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+	});
 }
 
 vto_process_t *vto_process_spawn(const QString &program, const QStringList &args, const QString &workingDir)

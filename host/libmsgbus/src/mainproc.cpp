@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include <libbasekit/basekit-process.h>
+
 #include <map>
 
 namespace vto::ipc::mainproc {
@@ -353,6 +355,7 @@ bool Subproc::open() const
 	process->setProcessEnvironment(env);
 	process->setProcessChannelMode(QProcess::ForwardedChannels);
 	process->setStandardInputFile(QProcess::nullDevice());
+	vto_process_close_inherited_fds(*process);
 	process->setProgram(d->params.program());
 	process->setArguments(d->params.args());
 	std::weak_ptr<SubprocData> weak = d;

@@ -2,8 +2,8 @@ vto_add_test(obsvto_vertical_tests
   # Isolated: calls made before libobs starts.
   ISOLATED "VerticalHotkeysWithoutEngine.*"
   SOURCES vertical-fixture.cpp vertical-canvas-test.cpp vertical-scenes-test.cpp vertical-save-test.cpp
-    vertical-recording-test.cpp vertical-hotkeys-test.cpp
-  LIBS libobs-vto XVFB TIMEOUT 180)
+    vertical-recording-test.cpp vertical-hotkeys-test.cpp recording-children-test.cpp
+  LIBS libobs-vto libbasekit XVFB TIMEOUT 180)
 
 # Run by hand under Xvfb (docs/vertical-canvas.md); not a ctest test.
 add_executable(obsvto_vertical_benchmark vertical-benchmark.cpp)

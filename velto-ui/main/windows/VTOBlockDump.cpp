@@ -352,8 +352,13 @@ bool VTOBlockDump::Watch::runCaptureCommand(const QString &program, const QStrin
 	sigset_t none;
 	sigemptyset(&none);
 	posix_spawnattr_setsigmask(&attributes, &none);
+	// It and gdb may outlive a recording's stop: they must not hold its muxer's pipe.
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 	pid_t child = 0;
-	const int error = posix_spawn(&child, exe.constData(), nullptr, &attributes, argv, environ);
+	const int error = posix_spawn(&child, exe.constData(), &actions, &attributes, argv, environ);
+	posix_spawn_file_actions_destroy(&actions);
 	posix_spawnattr_destroy(&attributes);
 	if (error != 0) {
 		log_warn(false, k_module, __FILE__, __LINE__,

@@ -11,6 +11,8 @@
 
 #include <string>
 
+class QProcess;
+
 // Exit codes of a watched process. A normal exit gives its 8-bit status; a
 // death by signal gives vto_exit_code_signal_flag | signal number; a process
 // that is not ours and ended without recording its status gives
@@ -27,6 +29,12 @@ vto_process_t *vto_process_create(unsigned pid);
 // Starts program as this process's own child in a session of its own, so
 // that its status can be waited for. Null when it could not be run.
 vto_process_t *vto_process_spawn(const QString &program, const QStringList &args, const QString &workingDir);
+// Lets the child of process inherit only its standard channels, keeping a
+// modifier set before. glibc's popen leaves its pipe inheritable: a child
+// started while a recording runs held its muxer's input open, and the
+// recording's stop waited for that child to end. Qt 6.4's startDetached
+// ignores the modifier: a detached program goes through vto_process_create.
+void vto_process_close_inherited_fds(QProcess &process);
 // Waits up to timeoutMs (-1: no limit) for the end; true once it has ended.
 bool vto_process_wait(vto_process_t *process, int timeoutMs);
 // The exit code (see above) of an ended process; defaultCode while it runs.
