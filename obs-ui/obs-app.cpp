@@ -27,6 +27,7 @@
 #include <util/profiler.hpp>
 
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
@@ -94,6 +95,9 @@ bool takes_capture_exclusion(QObject *receiver, QEvent *event)
 
 } // namespace
 
+// Opened by the desktop's program without our descriptors (vto_open_with_desktop).
+constexpr const char *k_desktop_schemes[] = {"http", "https", "file", "mailto"};
+
 bool is_capture_exclusion_candidate(QObject *receiver, QEvent *event)
 {
 	return receiver && event && takes_capture_exclusion(receiver, event);
@@ -112,6 +116,9 @@ OBSApp::OBSApp(int &argc, char **argv, profiler_name_store_t *store)
 	// feature uses until the process ends.
 	static auto *const general = new VTOGeneralFrontendAPI;
 	vto_frontend_set_general_callbacks_internal(general);
+
+	for (const char *scheme : k_desktop_schemes)
+		QDesktopServices::setUrlHandler(QLatin1String(scheme), &desktopOpener, "open");
 
 #if QT_CONFIG(sessionmanager)
 	// Ending the session while the main window is open would skip its
@@ -138,6 +145,8 @@ OBSApp::OBSApp(int &argc, char **argv, profiler_name_store_t *store)
 
 OBSApp::~OBSApp()
 {
+	for (const char *scheme : k_desktop_schemes)
+		QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
 	if (globalConfigFile && config_get_bool(globalConfigFile, "Audio", "DisableAudioDucking"))
 		set_audio_ducking_disabled(false);
 

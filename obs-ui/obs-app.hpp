@@ -7,6 +7,7 @@
 #include "sleep-inhibition.hpp"
 #include "update-branches.hpp"
 
+#include <libbasekit/network-hosts.h>
 #include <libwidgetkit/VTOUiApp.h>
 
 #include <QApplication>
@@ -126,6 +127,7 @@ protected:
 	bool engineStarted = false;
 	os_inhibit_t *sleepInhibitHandle = nullptr;
 	SleepInhibition sleepInhibition;
+	VTODesktopOpener desktopOpener;
 	bool hotkeysInFocus = true;
 	bool hotkeysOutOfFocus = true;
 	bool hotkeysOn = true;

@@ -69,7 +69,21 @@ void vto_show_in_graphical_shell(const QString &path)
 			return;
 	}
 	// No file manager on the bus: the folder alone, by argument list.
+	vto_open_with_desktop(QUrl::fromLocalFile(info.absolutePath()));
+}
+
+bool vto_open_with_desktop(const QUrl &url)
+{
 	const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-	if (!opener.isEmpty())
-		vto_process_destroy(vto_process_create(opener, {info.absolutePath()}, QString(), true));
+	if (opener.isEmpty() || !url.isValid())
+		return false;
+	const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+	vto_process_t *process = vto_process_create(opener, {target}, QString(), true);
+	vto_process_destroy(process);
+	return process != nullptr;
+}
+
+void VTODesktopOpener::open(const QUrl &url)
+{
+	vto_open_with_desktop(url);
 }

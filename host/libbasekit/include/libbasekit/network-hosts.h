@@ -2,7 +2,10 @@
 // The computer's usable network addresses and the file manager.
 
 #include <QList>
+#include <QObject>
 #include <QString>
+
+class QUrl;
 
 // The IPv4 addresses of the interfaces that are up, running and not
 // loopback, in the order the system lists them, as text ("192.168.0.10").
@@ -10,6 +13,21 @@ QList<QString> vto_get_valid_hosts();
 // Opens the file manager with `path` selected (its D-Bus ShowItems), else
 // opens the containing folder. Nothing runs through a shell.
 void vto_show_in_graphical_shell(const QString &path);
+// Opens a URL or a local file with the desktop's program (xdg-open), which
+// inherits none of our descriptors: Qt's own opener passes them all on, and a
+// browser it starts during a recording would hold the muxer's pipe open.
+// False when xdg-open cannot be run.
+bool vto_open_with_desktop(const QUrl &url);
+
+// The receiver of QDesktopServices::setUrlHandler for the schemes the studio
+// opens, so that every openUrl goes through vto_open_with_desktop.
+class VTODesktopOpener : public QObject {
+	Q_OBJECT
+public:
+	using QObject::QObject;
+public slots:
+	void open(const QUrl &url);
+};
 
 // Seams for tests only: vto_get_valid_hosts answers `hosts` (an empty list
 // too) until cleared.
