@@ -18,8 +18,10 @@
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "VTOPlatformApi/zrb2b/VTOPlatformZRB2B.h"
 #include "channels/ChannelsDataApi/ChannelCommands.h"
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
+#include "channels/ChannelsDataApi/DefaultPlatformsAddList.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -50,6 +52,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
+#include <QToolButton>
 #include <QUrlQuery>
 
 #include <atomic>
@@ -840,6 +843,104 @@ TEST_F(Zrb2bLocalBackEndTest, SignedInWithTheLocalB2BServiceItsChannelIsAddedAnd
 	const std::vector<std::string> found = vto::test::secretsInJournals(
 		{{"access token", user->getZORPAccessToken().toStdString()}, {"stream key", key.toStdString()}}, logs);
 	EXPECT_TRUE(found.empty()) << found.front();
+}
+
+// The user's way: the policy offers the service by its own name ("demo"),
+// and its button on the channels strip adds the channel. One channel, with
+// the served picture, that streams to the ingest.
+TEST_F(Zrb2bLocalBackEndTest, TheServicesButtonOnTheStripAddsOneChannelThatGoesLiveToTheIngest)
+{
+	const SignIn run = signInWithB2B();
+	ASSERT_TRUE(run.joined) << why();
+	VTOLoginDataHandler::instance()->initZRB2BServiceIcons();
+	VTOSyncServerManager *manager = VTOSyncServerManager::instance();
+	const QStringList platforms = policy_test::Peer::platforms(manager);
+	const QVariantMap platformsMap = policy_test::Peer::platformsMap(manager);
+	vto::test::atCaseEnd([manager, platforms, platformsMap] {
+		policy_test::Peer::platforms(manager) = platforms;
+		policy_test::Peer::platformsMap(manager) = platformsMap;
+	});
+	// Read again for the signed-in user, as the studio does after the sign-in.
+	policy_test::Peer::platformsMap(manager).clear();
+	ASSERT_EQ(manager->getSupportedPlatformsMap().value("demo").toMap().value("platform").toString(),
+		  "TORVU Cloud B2B");
+
+	vto_set_main_view(window.get());
+	if (!store->getHandler(zrb2b_data::g_platformName))
+		store->registerPlatformHandlers();
+	const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(zrb2b_data::g_platformName);
+	ASSERT_TRUE(handler);
+	int finished = 0;
+	const QMetaObject::Connection done =
+		QObject::connect(handler.data(), &ChannelDataBaseHandler::loginFinished, [&finished] { ++finished; });
+	vto::test::atCaseEnd([done] { QObject::disconnect(done); });
+	DefaultPlatformsAddList strip;
+	auto *button = strip.findChild<QToolButton *>(QStringLiteral("ZRB2B"));
+	ASSERT_TRUE(button);
+	ASSERT_EQ(button->property("channel_name").toString(), "demo");
+	QEvent enter(QEvent::Enter);
+	QCoreApplication::sendEvent(button, &enter);
+	auto *add = button->findChild<QToolButton *>(QStringLiteral("hoverBtn"));
+	ASSERT_TRUE(add && add->isEnabled());
+	add->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return finished > 0; }, 30s)) << why();
+
+	const auto channels = [this] {
+		QList<QVariantMap> found;
+		for (const QVariantMap &record : store->getAllChannelInfo())
+			if (record.value(g_data_type).toInt() == ChannelType)
+				found << record;
+		return found;
+	};
+	// The channel's update from the service ends before its picture is fetched.
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			const QList<QVariantMap> all = channels();
+			return all.size() > 1 ||
+			       (all.size() == 1 && !all.first().value(g_userIconCachePath).toString().isEmpty());
+		},
+		20s))
+		<< channels().size() << why();
+	const QList<QVariantMap> all = channels();
+	ASSERT_EQ(all.size(), 1) << all.last().value("fix_platform_name").toString().toStdString();
+	const QVariantMap record = all.first();
+	const QString uuid = record.value(g_channelUUID).toString();
+	EXPECT_EQ(record.value("fix_platform_name").toString(), "TORVU Cloud B2B");
+	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
+	EXPECT_EQ(record.value(g_displayLine1).toString(), "Bea Cloud");
+	EXPECT_EQ(cloudChannels().size(), 1);
+	const QImage picture(record.value(g_userIconCachePath).toString());
+	const QImage served = QImage::fromData(browse(QUrl(backend.baseUrl() + "/zrb2b/avatar/x.png")).body);
+	ASSERT_FALSE(picture.isNull());
+	ASSERT_FALSE(served.isNull());
+	EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2),
+		  served.pixelColor(served.width() / 2, served.height() / 2));
+
+	store->setChannelUserStatus(uuid, Enabled, true);
+	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
+	api->onActive(uuid);
+	ASSERT_TRUE(api->getExistedPlatformById(uuid));
+	prepareOverlays();
+	driver->answerDialogs(PlatformTestDriver::Press::Ok);
+	ASSERT_TRUE(driver->goLive()) << why();
+	QString key;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			const QStringList published = ingest->published();
+			key = published.isEmpty() ? QString() : published.first();
+			return !key.isEmpty();
+		},
+		20s))
+		<< why();
+	const QString recording = ingest->server().recordingPath(key, "live");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
+		<< QFileInfo(recording).size();
+	ASSERT_TRUE(driver->endLive()) << why();
+	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
+	ASSERT_TRUE(probe) << recording.toStdString();
+	ASSERT_TRUE(probe->firstOf("video"));
+	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_TRUE(alerts.isEmpty()) << why();
 }
 
 // A form sent back with another state gets no code; a code the back end

@@ -4,6 +4,8 @@
 #include "VTOPlatformZRB2B.h"
 #include "zrb2b-replies.h"
 
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
 
@@ -79,8 +81,12 @@ public:
 					if (!channel.enabled || channel.id.isEmpty())
 						continue;
 					log_info(false, k_module, __FILE__, __LINE__, "cloud-B2B sign-in: signed in");
+					// Named as the store finds the platform's channels (the
+					// policy's name for the user's service), or its update
+					// would not find this one and add a second.
 					const QHash<QString, QVariant> record{
-						{QStringLiteral("channel_name"), service},
+						{QStringLiteral("channel_name"),
+						 getChannelNameOfPlatform(zrb2b_data::g_platformName)},
 						{g_subChannelId, channel.id},
 						{g_nickName, channel.name},
 						{g_shareUrl, channel.link},
