@@ -2,10 +2,10 @@
 
 #include "log/log-wrappers.hpp"
 
+#include <libbasekit/network-hosts.h>
 #include <libwebview/browser.h>
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QMutex>
 #include <QThread>
@@ -49,9 +49,9 @@ bool openWebPage(const QUrl &url)
 	}
 	if (opener)
 		return opener(url);
-	// Qt hands pages to xdg-open or a browser it finds; a desktop with
-	// neither opens nothing and only answers false.
-	if (QDesktopServices::openUrl(url))
+	// The desktop's opener, as every page of the studio goes (Qt's openUrl
+	// answers true once a handler is set, whether or not anything opened).
+	if (vto_open_with_desktop(url))
 		return true;
 	WebPageOpener fallback;
 	{
