@@ -360,10 +360,13 @@ struct Backend::Impl {
 		QJsonObject config;
 		{
 			QMutexLocker lock(&mutex);
-			if (!zrb2bConfigs.contains(id))
-				return std::nullopt;
 			config = zrb2bConfigs.value(id);
 		}
+		// A scripted configuration stands before the service's own.
+		if (config.isEmpty() && id == zrb2b.serviceId())
+			config = zrb2b.serviceConfig(Backend::baseUrlOf(port));
+		if (config.isEmpty())
+			return std::nullopt;
 		bool session = false;
 		for (const QByteArray &part : r.headers.value(QStringLiteral("cookie")).split(';')) {
 			const QByteArray pair = part.trimmed();

@@ -18,6 +18,76 @@ constexpr const char *k_zrb2b_authorize_path = "/zrb2b/oauth/authorize";
 constexpr const char *k_zrb2b_callback_path = "/velto_pc/velto-auth-api/oauth/zorp/callback";
 constexpr const char *k_zrb2b_picture_prefix = "/zrb2b/avatar/";
 constexpr const char *k_zrb2b_zorp_api = "/velto_pc/velto-zorp-api/v1/services/";
+constexpr const char *k_zrb2b_art_prefix = "/zrb2b/service-art/";
+
+// The six pictures the studio stores for the service, each its own
+// colour so one taken for another shows.
+struct Zrb2bArt {
+	const char *field;
+	const char *file;
+	int width;
+	int height;
+	quint32 rgb;
+};
+constexpr Zrb2bArt k_zrb2b_art[] = {
+	{"serviceLogoWithBackgroundPath", "logo", 64, 64, 0x2f6fd0},
+	{"serviceLogoWithoutBackgroundPath", "logo-plain", 64, 64, 0x3fa34d},
+	{"serviceLogoForPcColorPath", "logo-color", 128, 64, 0xd0702f},
+	{"serviceLogoForPcWhitePath", "logo-white", 128, 64, 0xf0f0f0},
+	{"serviceOutroPath", "outro", 320, 180, 0x1e1e1e},
+	{"serviceWatermarkPath", "watermark", 96, 32, 0x8a4fd0},
+};
+
+quint32 zrb2b_crc(const QByteArray &bytes)
+{
+	quint32 crc = 0xffffffffu;
+	for (const char c : bytes) {
+		crc ^= quint8(c);
+		for (int bit = 0; bit < 8; ++bit)
+			crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+	}
+	return ~crc;
+}
+
+void zrb2b_be32(QByteArray &out, quint32 value)
+{
+	for (int shift = 24; shift >= 0; shift -= 8)
+		out.append(char((value >> shift) & 0xff));
+}
+
+void zrb2b_chunk(QByteArray &png, const char *type, const QByteArray &data)
+{
+	zrb2b_be32(png, quint32(data.size()));
+	const QByteArray body = QByteArray(type, 4) + data;
+	png.append(body);
+	zrb2b_be32(png, zrb2b_crc(body));
+}
+
+// The back end has no image library: an RGB PNG of one colour with a
+// lighter band across its middle, made by hand.
+QByteArray zrb2b_art_png(const Zrb2bArt &art)
+{
+	QByteArray raw;
+	for (int y = 0; y < art.height; ++y) {
+		raw.append('\0');
+		const bool band = y >= art.height / 3 && y < art.height * 2 / 3;
+		for (int x = 0; x < art.width; ++x)
+			for (int shift = 16; shift >= 0; shift -= 8) {
+				const int channel = int((art.rgb >> shift) & 0xff);
+				raw.append(char(band ? (channel + 255) / 2 : channel));
+			}
+	}
+	QByteArray header;
+	zrb2b_be32(header, quint32(art.width));
+	zrb2b_be32(header, quint32(art.height));
+	header.append("\x08\x02\x00\x00\x00", 5);
+	QByteArray png("\x89PNG\r\n\x1a\n", 8);
+	zrb2b_chunk(png, "IHDR", header);
+	// qCompress's zlib stream follows its own 4-byte length.
+	zrb2b_chunk(png, "IDAT", qCompress(raw).mid(4));
+	zrb2b_chunk(png, "IEND", {});
+	return png;
+}
 constexpr int k_zrb2b_secret_bytes = 32;
 
 QByteArray zrb2b_secret()
@@ -130,6 +200,18 @@ QString Zrb2bService::serviceId() const
 	return zrb2b_id_of(settings().serviceName);
 }
 
+QJsonObject Zrb2bService::serviceConfig(const QString &baseUrl) const
+{
+	const Zrb2bSettings settings = this->settings();
+	QJsonObject object{{"serviceId", zrb2b_id_of(settings.serviceName)},
+			   {"serviceName", settings.serviceName},
+			   {"serviceOutroText", settings.serviceName + QStringLiteral(" - thank you for watching")}};
+	for (const Zrb2bArt &art : k_zrb2b_art)
+		object.insert(QLatin1String(art.field),
+			      baseUrl + QLatin1String(k_zrb2b_art_prefix) + QLatin1String(art.file) + ".png");
+	return object;
+}
+
 QString Zrb2bService::callbackUrl(const QString &baseUrl)
 {
 	return baseUrl + QLatin1String(k_zrb2b_callback_path);
@@ -160,6 +242,16 @@ std::optional<ScriptedReply> Zrb2bService::pageAnswer(const ReceivedRequest &r, 
 		ScriptedReply picture{200, zibbo_picture_png()};
 		picture.contentType = "image/png";
 		return picture;
+	}
+	if (r.path.startsWith(QLatin1String(k_zrb2b_art_prefix)) && r.method == QLatin1String("GET")) {
+		const QString file = r.path.mid(int(qstrlen(k_zrb2b_art_prefix)));
+		for (const Zrb2bArt &art : k_zrb2b_art)
+			if (file == QLatin1String(art.file) + QLatin1String(".png")) {
+				ScriptedReply picture{200, zrb2b_art_png(art)};
+				picture.contentType = "image/png";
+				return picture;
+			}
+		return zrb2b_refusal(404, QStringLiteral("no such picture"));
 	}
 	if (r.path != QLatin1String(k_zrb2b_authorize_path))
 		return std::nullopt;

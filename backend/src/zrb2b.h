@@ -10,6 +10,7 @@
 #include <velto-backend/email-accounts.h>
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QMutex>
 #include <QString>
 
@@ -37,6 +38,10 @@ public:
 	// A signed request of the sign-in or of the partner API; nullopt for
 	// any other request.
 	std::optional<ScriptedReply> answer(const ReceivedRequest &r, EmailAccounts &accounts, const QString &baseUrl);
+
+	// The service's own configuration: its pictures, served unsigned by
+	// pageAnswer, and its outro text.
+	QJsonObject serviceConfig(const QString &baseUrl) const;
 
 	// The one address the authorize page sends its codes to.
 	static QString callbackUrl(const QString &baseUrl);

@@ -10,10 +10,12 @@
 
 #include <harness/test-env.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkCookie>
+#include <QSet>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,7 @@ protected:
 							      {"nickname", "Bea Cloud"},
 							      {"agreement", true}})});
 		ASSERT_EQ(joined.status, 200) << joined.body.toStdString();
+		session = joined.session;
 	}
 
 	// The studio's first two steps: the id of the service's name, then its
@@ -169,7 +172,42 @@ protected:
 	Backend backend;
 	QString base;
 	QString serviceId;
+	QByteArray session;
 };
+
+TEST_F(BackendZrb2b, ItsOwnConfigurationNamesSixDistinctPicturesItServesAndAnOutroText)
+{
+	authorizeUrl();
+	ASSERT_FALSE(serviceId.isEmpty());
+	const QString configUrl = base + Backend::zrb2bConfigPath(serviceId);
+	EXPECT_EQ(b2b_send({vto::http::Request::Get, configUrl}).status, 401) << "signed in only";
+	const B2bAnswer config = b2b_send({vto::http::Request::Get, configUrl, true, session});
+	ASSERT_EQ(config.status, 200) << config.body.toStdString();
+	const QJsonObject object = config.json();
+	EXPECT_EQ(object.value("serviceId").toString(), serviceId);
+	EXPECT_FALSE(object.value("serviceOutroText").toString().trimmed().isEmpty());
+	QSet<QByteArray> seen;
+	for (const char *field :
+	     {"serviceLogoWithBackgroundPath", "serviceLogoWithoutBackgroundPath", "serviceLogoForPcColorPath",
+	      "serviceLogoForPcWhitePath", "serviceOutroPath", "serviceWatermarkPath"}) {
+		const QString address = object.value(field).toString();
+		ASSERT_TRUE(address.startsWith(base + "/")) << field << " " << address.toStdString();
+		// The studio's downloader sends neither a signature nor a cookie.
+		const B2bAnswer picture = b2b_send({vto::http::Request::Get, address, false});
+		ASSERT_EQ(picture.status, 200) << field;
+		EXPECT_EQ(picture.contentType, "image/png") << field;
+		const QImage image = QImage::fromData(picture.body, "PNG");
+		ASSERT_FALSE(image.isNull()) << field << " is not a readable picture";
+		EXPECT_GT(image.width(), 0);
+		seen.insert(picture.body);
+	}
+	EXPECT_EQ(seen.size(), 6) << "each field has its own picture";
+	EXPECT_EQ(b2b_send({vto::http::Request::Get, base + "/zrb2b/service-art/other.png", false}).status, 404);
+	EXPECT_EQ(
+		b2b_send({vto::http::Request::Get, base + Backend::zrb2bConfigPath("zrb-other"), true, session}).status,
+		404)
+		<< "another service has no configuration here";
+}
 
 TEST_F(BackendZrb2b, TheAuthorizePageSignsInAnAccountAndItsChannelAndLivesAreServed)
 {
