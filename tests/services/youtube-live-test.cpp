@@ -3,11 +3,7 @@
 // nginx ingest. The dialog's OK creates the broadcast and its stream on the
 // fake, and the stream reaches the ingest under the key the fake gave.
 
-#include "fake-youtube.h"
-#include "ingest.h"
 #include "journal-records.hpp"
-#include "outputs-fixture.hpp"
-#include "platform-driver.h"
 #include "youtube-engine-fixture.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -55,12 +51,6 @@ class YoutubeLiveTest : public YoutubeEngineTest {
 protected:
 	YoutubeLiveTest() : YoutubeEngineTest(k_channel) {}
 
-	int onAlert(const vto::alerts::AlertRequest &request) override
-	{
-		alerts << request.message;
-		return int(QDialogButtonBox::Ok);
-	}
-
 	// The log records that hold one of the secrets, each shown in its place.
 	static std::string linesHolding(const std::vector<vto::test::NamedSecret> &secrets)
 	{
@@ -79,9 +69,6 @@ protected:
 		}
 		return text;
 	}
-	std::string why() const { return alerts.join("; ").toStdString() + "\n" + liveLog(); }
-
-	QStringList alerts;
 };
 
 TEST_F(YoutubeLiveTest, OkCreatesTheBroadcastOnYoutubeAndStreamsToItsIngest)
@@ -164,22 +151,14 @@ TEST_F(YoutubeLiveTest, OkCreatesTheBroadcastOnYoutubeAndStreamsToItsIngest)
 	EXPECT_EQ(QString::fromStdString(platform->streamKey), key);
 	EXPECT_EQ(platform->getSelectID(), broadcastId);
 	EXPECT_EQ(store->getChannelInfo(k_uuid).value(g_broadcastID).toString(), broadcastId);
-	const QString recording = ingest->server().recordingPath(key, "live");
 	ASSERT_TRUE(vto::test::waitUntil([&] { return youtube.publishedKeys() == QStringList{key}; }, 20s))
 		<< ingest->published().join(",").toStdString() << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< QFileInfo(recording).size();
+	ASSERT_TRUE(streamsToTheIngest(key));
 	EXPECT_EQ(youtube.stream(streamId)["status"]["streamStatus"].toString(), "active");
 
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	const vto::test::ProbedStream *videoStream = probe->firstOf("video");
-	ASSERT_TRUE(videoStream);
-	EXPECT_EQ(videoStream->codec, "h264");
-	EXPECT_EQ(videoStream->width, int(kCx));
-	EXPECT_EQ(videoStream->height, int(kCy));
+	EXPECT_TRUE(recordedH264(QSize(kCx, kCy)));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
 	const std::vector<vto::test::NamedSecret> secrets = {{"access token", k_channel.accessToken.toStdString()},
@@ -188,8 +167,7 @@ TEST_F(YoutubeLiveTest, OkCreatesTheBroadcastOnYoutubeAndStreamsToItsIngest)
 							     {"stream key", key.toStdString()},
 							     {"stream id", streamId.toStdString()},
 							     {"broadcast id", broadcastId.toStdString()}};
-	const std::vector<std::string> found = vto::test::secretsInJournals(secrets, logs);
-	EXPECT_TRUE(found.empty()) << found.front() << "\n" << linesHolding(secrets);
+	EXPECT_TRUE(noSecretLogged(secrets)) << linesHolding(secrets);
 }
 
 // Two YouTube channels of two accounts: whichever goes live makes its

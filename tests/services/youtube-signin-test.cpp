@@ -74,18 +74,6 @@ using outputs_test::YoutubeEngineTest;
 // No access token before the sign-in: the fake hands one out for the code.
 const YoutubeChannel k_channel{"UCsignin-tester", "", "1//refresh-of-the-signed-in", "Velto Signs In"};
 
-const vto::test::ShippedTexts *g_texts = nullptr;
-
-const char *shipped_text(const char *key)
-{
-	static std::map<std::string, QByteArray> kept;
-	if (!g_texts || !g_texts->texts.contains(QLatin1String(key)))
-		return nullptr;
-	QByteArray &text = kept[key];
-	text = g_texts->texts.value(QLatin1String(key)).toUtf8();
-	return text.constData();
-}
-
 QDialog *waiting_dialog()
 {
 	for (QWidget *widget : QApplication::topLevelWidgets())
@@ -110,25 +98,15 @@ protected:
 	// The live-end summary shows over the studio's frame.
 	bool withMainFrame() const override { return true; }
 
-	int onAlert(const vto::alerts::AlertRequest &request) override
-	{
-		alerts << request.message;
-		return int(QDialogButtonBox::Ok);
-	}
-
 	void installSeams() override
 	{
 		vto::signin::loopback::setBrowser([this](const QUrl &url) { return browser.open(url); });
-		// The texts the user reads, as the locale file ships them.
-		vto_set_translate_cb(shipped_text);
-		g_texts = &texts;
+		translateAsShipped(texts);
 	}
 
 	void removeSeams() override
 	{
 		vto_set_main_view(nullptr);
-		vto_set_translate_cb(nullptr);
-		g_texts = nullptr;
 		vto::signin::loopback::setBrowser({});
 		vto::signin::loopback::setAnswerTimeout(0ms);
 	}
@@ -163,10 +141,7 @@ protected:
 		return answered;
 	}
 
-	QList<QVariantMap> youtubeChannels() const
-	{
-		return store->getAllChannelInfoByPlatform(QStringLiteral("YouTube"), ChannelType);
-	}
+	QList<QVariantMap> youtubeChannels() const { return channelsOf(QStringLiteral("YouTube")); }
 
 	QList<SeenRequest> seen(const QString &route) const
 	{
@@ -187,27 +162,10 @@ protected:
 	}
 
 	// The newly signed-in channel once the store holds it with its picture.
-	QString waitForTheChannel()
-	{
-		QString uuid;
-		vto::test::waitUntil(
-			[&] {
-				const QList<QVariantMap> channels = youtubeChannels();
-				if (channels.size() != 1 ||
-				    channels.first().value(g_userIconCachePath).toString().isEmpty())
-					return false;
-				uuid = channels.first().value(g_channelUUID).toString();
-				return true;
-			},
-			20s);
-		return uuid;
-	}
-
-	std::string why() const { return alerts.join("; ").toStdString() + "\n" + liveLog(); }
+	QString waitForTheChannel() { return waitForAddedChannel(QStringLiteral("YouTube")); }
 
 	const vto::test::ShippedTexts texts;
 	FakeBrowser browser;
-	QStringList alerts;
 };
 
 TEST_F(YoutubeSignInTest, AddingYoutubeSignsInThroughTheBrowserAndTheNewChannelGoesLive)
@@ -314,9 +272,8 @@ TEST_F(YoutubeSignInTest, AddingYoutubeSignsInThroughTheBrowserAndTheNewChannelG
 	const QString streamId =
 		youtube.broadcast(youtube.broadcastIds().first())["contentDetails"]["boundStreamId"].toString();
 	const QString key = youtube.stream(streamId)["cdn"]["ingestionInfo"]["streamName"].toString();
-	const QString recording = ingest->server().recordingPath(key, "live");
 	ASSERT_TRUE(vto::test::waitUntil([&] { return youtube.publishedKeys() == QStringList{key}; }, 20s)) << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s));
+	ASSERT_TRUE(streamsToTheIngest(key));
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
 	EXPECT_EQ(youtube.broadcast(youtube.broadcastIds().first())["status"]["lifeCycleStatus"].toString(),
@@ -324,12 +281,7 @@ TEST_F(YoutubeSignInTest, AddingYoutubeSignsInThroughTheBrowserAndTheNewChannelG
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !summary.isEmpty(); }, 10s)) << why();
 	EXPECT_EQ(summary.first(), QString::number(VTOLiveEndDialog::Live));
 	EXPECT_TRUE(summary.contains(k_channel.title)) << summary.join(" | ").toStdString();
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	const vto::test::ProbedStream *video = probe->firstOf("video");
-	ASSERT_TRUE(video);
-	EXPECT_EQ(video->codec, "h264");
-	EXPECT_EQ(video->width, int(kCx));
+	EXPECT_TRUE(recordedH264(QSize(kCx, kCy)));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
 	const std::vector<vto::test::NamedSecret> secrets = {{"access token", access.toStdString()},
@@ -338,8 +290,7 @@ TEST_F(YoutubeSignInTest, AddingYoutubeSignsInThroughTheBrowserAndTheNewChannelG
 							     {"authorization code", form.value("code").toStdString()},
 							     {"code verifier", verifier.toStdString()},
 							     {"state", asked.param("state").toStdString()}};
-	const std::vector<std::string> found = vto::test::secretsInJournals(secrets, logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged(secrets));
 }
 
 // A refusal, an answer of another sign-in and a failing token address each
