@@ -7,44 +7,25 @@
 // the studio's account: the back end's token, then the channel list.
 
 #include "fake-zibbo.h"
-#include "ingest.h"
 #include "journal-records.hpp"
-#include "outputs-fixture.hpp"
-#include "platform-driver.h"
+#include "service-live-fixture.hpp"
 #include "shipped-texts.hpp"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/zibbo/VTOPlatformZibbo.h"
-#include "channels/ChannelsDataApi/ChannelCommands.h"
-#include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
-#include "channels/ChannelsDataApi/GoLivePannel.h"
-#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 
-#include <velto-backend/backend.h>
-
 #include <harness/events.h>
-#include <harness/ffprobe.h>
 #include <harness/test-env.h>
-#include <host-api/alert-sink.h>
-#include <host-api/host-api.h>
-#include <host-api/settings.h>
 #include <libwidgetkit/ChannelDefines.h>
-#include <libwidgetkit/VTOViews.h>
 
-#include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
 
-#include <map>
 #include <memory>
-#include <optional>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
 using vto::services::FakeZibbo;
-using vto::services::Ingest;
 using vto::services::PlatformTestDriver;
 using vto::services::ZibboChannel;
 
@@ -57,19 +38,6 @@ using Ints = std::vector<int>;
 constexpr const char *k_zibbo_live_uuid = "{zibbo-live}";
 constexpr const char *k_zibbo_idle_uuid = "{zibbo-idle}";
 const QByteArray k_zibbo_live_session = "QUIB_SES=ses-live-zibbo";
-
-const vto::test::ShippedTexts *g_zibbo_texts = nullptr;
-
-// The texts a user reads, as the locale file ships them.
-const char *zibbo_shipped_text(const char *key)
-{
-	static std::map<std::string, QByteArray> kept;
-	if (!g_zibbo_texts || !g_zibbo_texts->texts.contains(QLatin1String(key)))
-		return nullptr;
-	QByteArray &text = kept[key];
-	text = g_zibbo_texts->texts.value(QLatin1String(key)).toUtf8();
-	return text.constData();
-}
 
 ZibboChannel zibbo_live_channel()
 {
@@ -93,131 +61,49 @@ ZibboChannel zibbo_idle_channel()
 	return channel;
 }
 
-class ZibboLiveTest : public OutputsEngineTest {
+class ZibboLiveTest : public ServiceLiveTest {
 protected:
-	void SetUp() override
+	void startServices() override
 	{
-		vto::test::app();
-		logs = vto::test::makeTempDir("logs");
-		ASSERT_TRUE(vto::test::startJournal(logs));
-		ingest = Ingest::shared();
-		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
-		ingest->clearPublished();
-		ASSERT_GT(backend.start(), 0);
 		zibbo = std::make_unique<FakeZibbo>(vto::backend::testGatewayKey(), k_zibbo_live_session);
 		ASSERT_TRUE(zibbo->start());
 		zibbo->setRtmpBase(ingest->url("live"));
 		zibbo->addChannel(zibbo_live_channel());
 		zibbo->addChannel(zibbo_idle_channel());
-		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
-		// The studio's API base is the fake's, the rest of the back end the local one.
-		QByteArray settings = vto::test::readFile(settingsPath);
-		settings.replace("[backend]\n", "[backend]\napi_base=" + zibbo->baseUrl().toUtf8() + "\n");
-		settings += "\n[pages]\nzibbo_api_host=https://zibbo.example\n";
-		ASSERT_TRUE(vto::test::writeFile(settingsPath, settings));
-		vto::settings::useFile(settingsPath);
-		VTOLoginUserInfo::instance()->setUserInfo(
-			QJsonObject{{"QUIB_SES", QString::fromUtf8(k_zibbo_live_session)},
-				    {"QUIB_CHK", "QUIB_CHK=chk-live-zibbo"}});
-		OutputsEngineTest::SetUp();
-		window->DeferSaveEnd();
-		window->ResetOutputs();
-		set("Output", "Reconnect", int64_t(0));
-		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
-			alerts << request.message;
-			return int(QDialogButtonBox::Ok);
-		});
-		api = VTOPlatformApi::instance();
-		store = VTOChannelDataAPI::instance();
-		store->connectUIsignals();
-		followOutputEventsWhile(window.get());
-		panel = std::make_unique<GoLivePannel>();
-		ASSERT_TRUE(api->initialize());
-		driver = std::make_unique<PlatformTestDriver>();
 	}
 
-	void TearDown() override
+	void writeSettings() override
 	{
-		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
-			driver->endLive();
-		driver.reset();
-		vto_set_main_view(nullptr);
-		vto::alerts::clearHandler();
-		panel.reset();
-		OutputsEngineTest::TearDown();
-		VTOLoginUserInfo::instance()->clear();
-		vto::settings::useFile({});
-		backend.stop();
+		useApiBase(zibbo->baseUrl());
+		addSettings("[pages]\nzibbo_api_host=https://zibbo.example\n");
+	}
+
+	QJsonObject signedInUser() const override
+	{
+		return QJsonObject{{"QUIB_SES", QString::fromUtf8(k_zibbo_live_session)},
+				   {"QUIB_CHK", "QUIB_CHK=chk-live-zibbo"}};
+	}
+
+	void stopServices() override
+	{
 		if (zibbo)
 			zibbo->stop();
 	}
 
 	VTOPlatformZibbo *seed(const QString &uuid, const ZibboChannel &channel, bool selected, int order)
 	{
-		const QVariantMap record{{g_channelUUID, uuid},
-					 {g_data_type, ChannelType},
-					 {QStringLiteral("channel_name"), QStringLiteral("ZIBBO")},
-					 {QStringLiteral("fix_platform_name"), QStringLiteral("ZIBBO")},
-					 {g_channelStatus, Valid},
-					 {g_channelUserStatus, selected ? Enabled : Disabled},
-					 {g_displayOrder, order},
-					 {g_channelDualOutput, NoSet},
-					 {g_subChannelId, channel.channelId},
-					 {g_nickName, channel.name},
-					 {QStringLiteral("cookie"), channel.token}};
-		store->addChannelInfo(record, false);
-		if (!vto::test::waitUntil([this, uuid] { return store->isChannelInfoExists(uuid); }, 5s))
-			return nullptr;
-		store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
-		if (selected)
-			api->onActive(uuid);
-		else
-			api->onAddChannel(uuid);
-		return qobject_cast<VTOPlatformZibbo *>(api->getExistedPlatformById(uuid));
+		return qobject_cast<VTOPlatformZibbo *>(
+			seedChannel(channelRecord(uuid, QStringLiteral("ZIBBO"),
+						  {{g_subChannelId, channel.channelId},
+						   {g_nickName, channel.name},
+						   {QStringLiteral("cookie"), channel.token}},
+						  selected, order)));
 	}
 
-	// Add channel -> ZIBBO, as the add-channel window runs it; true once
-	// the sign-in has answered.
-	bool addZibboChannel()
-	{
-		vto_set_main_view(window.get());
-		if (!store->getHandler(QStringLiteral("ZIBBO")))
-			store->registerPlatformHandlers();
-		const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(QStringLiteral("ZIBBO"));
-		if (!handler)
-			return false;
-		int finished = 0;
-		const QMetaObject::Connection done = QObject::connect(
-			handler.data(), &ChannelDataBaseHandler::loginFinished, [&finished] { ++finished; });
-		runCMD(QStringLiteral("ZIBBO"));
-		const bool answered = vto::test::waitUntil([&] { return finished > 0; }, 30s);
-		QObject::disconnect(done);
-		return answered;
-	}
+	bool addZibboChannel() { return addChannel(QStringLiteral("ZIBBO")); }
+	QList<QVariantMap> zibboChannels() const { return channelsOf(QStringLiteral("ZIBBO")); }
 
-	QList<QVariantMap> zibboChannels() const
-	{
-		return store->getAllChannelInfoByPlatform(QStringLiteral("ZIBBO"), ChannelType);
-	}
-
-	std::string why() const
-	{
-		std::string text = alerts.join("; ").toStdString() + "\n";
-		for (const vto::test::Record &record : vto::test::journalRecords())
-			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
-		return text;
-	}
-
-	QString logs;
-	QStringList alerts;
-	Ingest *ingest = nullptr;
 	std::unique_ptr<FakeZibbo> zibbo;
-	vto::backend::Backend backend;
-	VTOPlatformApi *api = nullptr;
-	VTOChannelDataAPI *store = nullptr;
-	std::unique_ptr<GoLivePannel> panel;
-	std::unique_ptr<PlatformTestDriver> driver;
 };
 
 TEST_F(ZibboLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
@@ -261,11 +147,7 @@ TEST_F(ZibboLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
 	EXPECT_EQ(item.value("partnerLiveId").toString(), broadcast.liveId);
 	EXPECT_EQ(item.value("liveLink").toString(), "https://zibbo.example/live/" + zibbo_live_channel().channelId);
 
-	const QString recording = ingest->server().recordingPath(broadcast.streamKey, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(broadcast.streamKey); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< QFileInfo(recording).size();
+	ASSERT_TRUE(streamsToTheIngest(broadcast.streamKey));
 
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
@@ -274,19 +156,12 @@ TEST_F(ZibboLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
 	EXPECT_EQ(live->getLiveInfo().liveId, zibbo_live_channel().channelId);
 	EXPECT_EQ(idle->getLiveInfo().title, zibbo_idle_channel().title);
 
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	const vto::test::ProbedStream *video = probe->firstOf("video");
-	ASSERT_TRUE(video);
-	EXPECT_EQ(video->codec, "h264");
+	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
-	const std::vector<std::string> found =
-		vto::test::secretsInJournals({{"channel token", zibbo_live_channel().token.toStdString()},
-					      {"session cookie", k_zibbo_live_session.toStdString()},
-					      {"stream key", broadcast.streamKey.toStdString()}},
-					     logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged({{"channel token", zibbo_live_channel().token.toStdString()},
+				    {"session cookie", k_zibbo_live_session.toStdString()},
+				    {"stream key", broadcast.streamKey.toStdString()}}));
 }
 
 TEST_F(ZibboLiveTest, AddingZibboSignsInWithTheStudioAccountAndTheNewChannelGoesLiveOnIt)
@@ -309,17 +184,8 @@ TEST_F(ZibboLiveTest, AddingZibboSignsInWithTheStudioAccountAndTheNewChannelGoes
 	EXPECT_EQ(lists.first().tokenOf, zibbo_live_channel().channelId);
 
 	// The new channel: its name and picture in the strip.
-	QString uuid;
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] {
-			const QList<QVariantMap> channels = zibboChannels();
-			if (channels.size() != 1 || channels.first().value(g_userIconCachePath).toString().isEmpty())
-				return false;
-			uuid = channels.first().value(g_channelUUID).toString();
-			return true;
-		},
-		20s))
-		<< why();
+	const QString uuid = waitForAddedChannel(QStringLiteral("ZIBBO"));
+	ASSERT_FALSE(uuid.isEmpty()) << why();
 	const QVariantMap record = store->getChannelInfo(uuid);
 	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
 	EXPECT_EQ(record.value(g_subChannelId).toString(), zibbo_live_channel().channelId);
@@ -332,34 +198,20 @@ TEST_F(ZibboLiveTest, AddingZibboSignsInWithTheStudioAccountAndTheNewChannelGoes
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
 	// Going live on it: the broadcast it creates names the ingest.
-	store->setChannelUserStatus(uuid, Enabled, true);
-	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
-	api->onActive(uuid);
-	ASSERT_TRUE(api->getExistedPlatformById(uuid));
+	ASSERT_TRUE(selectForLive(uuid));
 	driver->answerDialogs(PlatformTestDriver::Press::Ok);
 	ASSERT_TRUE(driver->goLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
 	const QList<vto::services::ZibboLive> lives = zibbo->lives();
 	ASSERT_EQ(lives.size(), 1) << why();
 	EXPECT_EQ(lives.first().channelId, zibbo_live_channel().channelId);
-	const QString key = lives.first().streamKey;
-	const QString recording = ingest->server().recordingPath(key, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< QFileInfo(recording).size();
+	ASSERT_TRUE(streamsToTheIngest(lives.first().streamKey));
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	ASSERT_TRUE(probe->firstOf("video"));
-	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
-	const std::vector<std::string> found =
-		vto::test::secretsInJournals({{"channel token", zibbo_live_channel().token.toStdString()},
-					      {"session cookie", k_zibbo_live_session.toStdString()}},
-					     logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged({{"channel token", zibbo_live_channel().token.toStdString()},
+				    {"session cookie", k_zibbo_live_session.toStdString()}}));
 }
 
 // A session the service refuses, a failing token or channel-list address
@@ -382,13 +234,7 @@ TEST_F(ZibboLiveTest, ARefusedOrFailedSignInAddsNoChannelAndSaysWhy)
 		{"channel list 503", k_zibbo_live_session, zroute::channelList, 503, false, "its server answered 503"},
 		{"no channel to stream on", k_zibbo_live_session, {}, 0, true, "has no channel yet"},
 	};
-	const vto::test::ShippedTexts texts;
-	g_zibbo_texts = &texts;
-	vto_set_translate_cb(zibbo_shipped_text);
-	vto::test::atCaseEnd([] {
-		vto_set_translate_cb(nullptr);
-		g_zibbo_texts = nullptr;
-	});
+	translateAsShipped(vto::test::ShippedTexts());
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		alerts.clear();
