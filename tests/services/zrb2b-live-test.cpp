@@ -7,17 +7,14 @@
 
 #include "VTOPlatformApi/policy-fixture.hpp"
 #include "fake-zrb2b.h"
-#include "ingest.h"
 #include "journal-records.hpp"
-#include "outputs-fixture.hpp"
 #include "outro/overlay-fixture.hpp"
-#include "platform-driver.h"
+#include "service-live-fixture.hpp"
 #include "shipped-texts.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "VTOPlatformApi/zrb2b/VTOPlatformZRB2B.h"
-#include "channels/ChannelsDataApi/ChannelCommands.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
@@ -33,7 +30,6 @@
 #include <velto-backend/email-accounts.h>
 
 #include <harness/events.h>
-#include <harness/ffprobe.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/gpop-connection.h>
@@ -57,14 +53,12 @@
 
 #include <atomic>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <optional>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
 using vto::services::FakeZrb2b;
-using vto::services::Ingest;
 using vto::services::PlatformTestDriver;
 
 namespace outputs_test {
@@ -78,105 +72,59 @@ constexpr const char *k_zrb2b_live_service = "svc-live-3";
 constexpr const char *k_zrb2b_live_channel = "zch-live-5";
 const QByteArray k_zrb2b_live_session = "QUIB_SES=ses-live-zrb2b";
 
-const vto::test::ShippedTexts *g_zrb2b_texts = nullptr;
-
-// The texts a user reads, as the locale file ships them.
-const char *zrb2b_shipped_text(const char *key)
-{
-	static std::map<std::string, QByteArray> kept;
-	if (!g_zrb2b_texts || !g_zrb2b_texts->texts.contains(QLatin1String(key)))
-		return nullptr;
-	QByteArray &text = kept[key];
-	text = g_zrb2b_texts->texts.value(QLatin1String(key)).toUtf8();
-	return text.constData();
-}
-
-class Zrb2bLiveTest : public OutputsEngineTest {
+class Zrb2bLiveTest : public ServiceLiveTest {
 protected:
 	void SetUp() override
 	{
 		vto::test::app();
 		ASSERT_TRUE(QCoreApplication::installTranslator(&texts));
-		logs = vto::test::makeTempDir("logs");
-		ASSERT_TRUE(vto::test::startJournal(logs));
-		ingest = Ingest::shared();
-		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
-		ingest->clearPublished();
-		ASSERT_GT(backend.start(), 0);
+		ServiceLiveTest::SetUp();
+	}
+
+	void TearDown() override
+	{
+		ServiceLiveTest::TearDown();
+		QCoreApplication::removeTranslator(&texts);
+	}
+
+	void startServices() override
+	{
 		fake = std::make_unique<FakeZrb2b>(vto::backend::testGatewayKey(), k_zrb2b_live_session,
 						   QString::fromLatin1(k_zrb2b_live_service));
 		ASSERT_TRUE(fake->start());
 		fake->setRtmpBase(ingest->url("live"));
 		fake->addChannel({QString::fromLatin1(k_zrb2b_live_channel), QStringLiteral("Live Cloud")});
-		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
-		// The studio's API base is the fake's, the rest of the back end the local one.
-		QByteArray settings = vto::test::readFile(settingsPath);
-		settings.replace("[backend]\n", "[backend]\napi_base=" + fake->baseUrl().toUtf8() + "\n");
-		ASSERT_TRUE(vto::test::writeFile(settingsPath, settings));
-		vto::settings::useFile(settingsPath);
-		VTOLoginUserInfo::instance()->setUserInfo(
-			QJsonObject{{"QUIB_SES", QString::fromUtf8(k_zrb2b_live_session)},
-				    {"QUIB_CHK", "QUIB_CHK=chk-live-zrb2b"},
-				    {"ZORP_service_id", k_zrb2b_live_service},
-				    {"ZORP_access_token", fake->accessToken()},
-				    {"ZORP_refresh_token", fake->refreshToken()},
-				    {"ZORP_expires_in", QDateTime::currentSecsSinceEpoch() + 3600}});
-		OutputsEngineTest::SetUp();
-		window->DeferSaveEnd();
-		window->ResetOutputs();
-		set("Output", "Reconnect", int64_t(0));
-		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
-			alerts << request.message;
-			return int(QDialogButtonBox::Ok);
-		});
-		api = VTOPlatformApi::instance();
-		store = VTOChannelDataAPI::instance();
-		store->connectUIsignals();
-		followOutputEventsWhile(window.get());
-		panel = std::make_unique<GoLivePannel>();
-		ASSERT_TRUE(api->initialize());
-		driver = std::make_unique<PlatformTestDriver>();
 	}
 
-	void TearDown() override
+	void writeSettings() override { useApiBase(fake->baseUrl()); }
+
+	QJsonObject signedInUser() const override
 	{
-		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
-			driver->endLive();
-		driver.reset();
-		vto_set_main_view(nullptr);
-		vto::alerts::clearHandler();
-		panel.reset();
-		OutputsEngineTest::TearDown();
-		VTOLoginUserInfo::instance()->clear();
-		vto::settings::useFile({});
-		backend.stop();
+		return QJsonObject{{"QUIB_SES", QString::fromUtf8(k_zrb2b_live_session)},
+				   {"QUIB_CHK", "QUIB_CHK=chk-live-zrb2b"},
+				   {"ZORP_service_id", k_zrb2b_live_service},
+				   {"ZORP_access_token", fake->accessToken()},
+				   {"ZORP_refresh_token", fake->refreshToken()},
+				   {"ZORP_expires_in", QDateTime::currentSecsSinceEpoch() + 3600}};
+	}
+
+	void stopServices() override
+	{
 		if (fake)
 			fake->stop();
-		QCoreApplication::removeTranslator(&texts);
 	}
 
 	VTOPlatformZRB2B *seed()
 	{
-		const QString uuid = QString::fromLatin1(k_zrb2b_live_uuid);
-		const QVariantMap record{{g_channelUUID, uuid},
-					 {g_data_type, ChannelType},
-					 {QStringLiteral("channel_name"), zrb2b_data::g_platformName},
-					 {QStringLiteral("fix_platform_name"), zrb2b_data::g_platformName},
-					 {g_channelStatus, Valid},
-					 {g_channelUserStatus, Enabled},
-					 {g_displayOrder, 0},
-					 {g_channelDualOutput, NoSet},
-					 {g_subChannelId, k_zrb2b_live_channel},
-					 {g_nickName, QStringLiteral("Live Cloud")},
-					 {QStringLiteral("cookie"), QStringLiteral("cookie-of-live-cloud")}};
-		store->addChannelInfo(record, false);
-		if (!vto::test::waitUntil([this, uuid] { return store->isChannelInfoExists(uuid); }, 5s))
+		VTOPlatformBase *platform = seedChannel(
+			channelRecord(QString::fromLatin1(k_zrb2b_live_uuid), zrb2b_data::g_platformName,
+				      {{g_subChannelId, k_zrb2b_live_channel},
+				       {g_nickName, QStringLiteral("Live Cloud")},
+				       {QStringLiteral("cookie"), QStringLiteral("cookie-of-live-cloud")}}));
+		if (!platform)
 			return nullptr;
-		store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
-		api->onActive(uuid);
 		prepareOverlays();
-		return qobject_cast<VTOPlatformZRB2B *>(api->getExistedPlatformById(uuid));
+		return qobject_cast<VTOPlatformZRB2B *>(platform);
 	}
 
 	static void useUserFolder()
@@ -212,48 +160,11 @@ protected:
 			Qt::DirectConnection);
 	}
 
-	// Add channel -> TORVU Cloud B2B, as the add-channel window runs it;
-	// true once the sign-in has answered.
-	bool addCloudChannel()
-	{
-		vto_set_main_view(window.get());
-		if (!store->getHandler(zrb2b_data::g_platformName))
-			store->registerPlatformHandlers();
-		const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(zrb2b_data::g_platformName);
-		if (!handler)
-			return false;
-		int finished = 0;
-		const QMetaObject::Connection done = QObject::connect(
-			handler.data(), &ChannelDataBaseHandler::loginFinished, [&finished] { ++finished; });
-		runCMD(zrb2b_data::g_platformName);
-		const bool answered = vto::test::waitUntil([&] { return finished > 0; }, 30s);
-		QObject::disconnect(done);
-		return answered;
-	}
-
-	QList<QVariantMap> cloudChannels() const
-	{
-		return store->getAllChannelInfoByPlatform(zrb2b_data::g_platformName, ChannelType);
-	}
-
-	std::string why() const
-	{
-		std::string text = alerts.join("; ").toStdString() + "\n";
-		for (const vto::test::Record &record : vto::test::journalRecords())
-			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
-		return text;
-	}
+	bool addCloudChannel() { return addChannel(zrb2b_data::g_platformName); }
+	QList<QVariantMap> cloudChannels() const { return channelsOf(zrb2b_data::g_platformName); }
 
 	vto::test::ShippedTexts texts;
-	QString logs;
-	QStringList alerts;
-	Ingest *ingest = nullptr;
 	std::unique_ptr<FakeZrb2b> fake;
-	vto::backend::Backend backend;
-	VTOPlatformApi *api = nullptr;
-	VTOChannelDataAPI *store = nullptr;
-	std::unique_ptr<GoLivePannel> panel;
-	std::unique_ptr<PlatformTestDriver> driver;
 };
 
 TEST_F(Zrb2bLiveTest, AddingTheCloudChannelTakesItFromTheB2BSignInAndItGoesLive)
@@ -264,17 +175,8 @@ TEST_F(Zrb2bLiveTest, AddingTheCloudChannelTakesItFromTheB2BSignInAndItGoesLive)
 	EXPECT_EQ(lists.first().status, 200);
 
 	// The new channel: the account's channel, its name and picture.
-	QString uuid;
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] {
-			const QList<QVariantMap> channels = cloudChannels();
-			if (channels.size() != 1 || channels.first().value(g_userIconCachePath).toString().isEmpty())
-				return false;
-			uuid = channels.first().value(g_channelUUID).toString();
-			return true;
-		},
-		20s))
-		<< why();
+	const QString uuid = waitForAddedChannel(zrb2b_data::g_platformName);
+	ASSERT_FALSE(uuid.isEmpty()) << why();
 	const QVariantMap record = store->getChannelInfo(uuid);
 	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
 	EXPECT_EQ(record.value(g_subChannelId).toString(), k_zrb2b_live_channel);
@@ -285,10 +187,7 @@ TEST_F(Zrb2bLiveTest, AddingTheCloudChannelTakesItFromTheB2BSignInAndItGoesLive)
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
 	// Going live on it.
-	store->setChannelUserStatus(uuid, Enabled, true);
-	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
-	api->onActive(uuid);
-	ASSERT_TRUE(api->getExistedPlatformById(uuid));
+	ASSERT_TRUE(selectForLive(uuid));
 	prepareOverlays();
 	driver->answerDialogs(PlatformTestDriver::Press::Ok);
 	ASSERT_TRUE(driver->goLive()) << why();
@@ -297,21 +196,12 @@ TEST_F(Zrb2bLiveTest, AddingTheCloudChannelTakesItFromTheB2BSignInAndItGoesLive)
 	ASSERT_EQ(lives.size(), 1) << why();
 	EXPECT_EQ(lives.first().channelId, k_zrb2b_live_channel);
 	const QString key = lives.first().streamKey;
-	const QString recording = ingest->server().recordingPath(key, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< QFileInfo(recording).size();
+	ASSERT_TRUE(streamsToTheIngest(key));
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	ASSERT_TRUE(probe->firstOf("video"));
-	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
-	const std::vector<std::string> found =
-		vto::test::secretsInJournals({{"access token", fake->accessToken().toStdString()}}, logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged({{"access token", fake->accessToken().toStdString()}}));
 }
 
 // A studio signed in without a B2B account, a token the service refuses, a
@@ -333,24 +223,15 @@ TEST_F(Zrb2bLiveTest, WithoutTheB2BSignInOrItsChannelsAddingAddsNoChannelAndSays
 		{"channel list 500", true, 500, "{}", "its server answered 500"},
 		{"no channel", true, 200, R"({"channels":[]})", "has no channel yet"},
 	};
-	g_zrb2b_texts = &texts;
-	vto_set_translate_cb(zrb2b_shipped_text);
-	vto::test::atCaseEnd([] {
-		vto_set_translate_cb(nullptr);
-		g_zrb2b_texts = nullptr;
-	});
+	translateAsShipped(texts);
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		alerts.clear();
-		QJsonObject user{{"QUIB_SES", QString::fromUtf8(k_zrb2b_live_session)},
-				 {"QUIB_CHK", "QUIB_CHK=chk-live-zrb2b"}};
-		if (c.b2bSignIn) {
-			user.insert("ZORP_service_id", k_zrb2b_live_service);
-			user.insert("ZORP_access_token", fake->accessToken());
-			user.insert("ZORP_refresh_token", fake->refreshToken());
-			user.insert("ZORP_expires_in", QDateTime::currentSecsSinceEpoch() + 3600);
-		}
-		VTOLoginUserInfo::instance()->setUserInfo(user);
+		const QJsonObject b2b = signedInUser();
+		VTOLoginUserInfo::instance()->setUserInfo(c.b2bSignIn
+								  ? b2b
+								  : QJsonObject{{"QUIB_SES", b2b.value("QUIB_SES")},
+										{"QUIB_CHK", b2b.value("QUIB_CHK")}});
 		if (c.status)
 			fake->script(zroute::channelList, {c.status, c.body});
 		ASSERT_TRUE(addCloudChannel()) << why();
@@ -403,11 +284,7 @@ TEST_F(Zrb2bLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
 	EXPECT_FALSE(chat.contains("hmac_salt"));
 	EXPECT_FALSE(chat.contains("access_token"));
 
-	const QString recording = ingest->server().recordingPath(broadcast.streamKey, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(broadcast.streamKey); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< QFileInfo(recording).size();
+	ASSERT_TRUE(streamsToTheIngest(broadcast.streamKey));
 
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
@@ -416,19 +293,12 @@ TEST_F(Zrb2bLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
 	EXPECT_TRUE(live->getPrepareLiveData().liveId.isEmpty());
 	EXPECT_EQ(live->getPrepareLiveData().title, "Live Cloud's live");
 
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	const vto::test::ProbedStream *video = probe->firstOf("video");
-	ASSERT_TRUE(video);
-	EXPECT_EQ(video->codec, "h264");
+	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
-	const std::vector<std::string> found =
-		vto::test::secretsInJournals({{"session cookie", k_zrb2b_live_session.toStdString()},
-					      {"access token", fake->accessToken().toStdString()},
-					      {"stream key", broadcast.streamKey.toStdString()}},
-					     logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged({{"session cookie", k_zrb2b_live_session.toStdString()},
+				    {"access token", fake->accessToken().toStdString()},
+				    {"stream key", broadcast.streamKey.toStdString()}}));
 }
 
 // The live's overlays: the policy's watermark over the program while it
@@ -770,6 +640,20 @@ protected:
 		return run;
 	}
 
+	// The first key that publishes at the ingest: the back end hands it out.
+	QString firstPublished() const
+	{
+		QString key;
+		vto::test::waitUntil(
+			[&] {
+				const QStringList published = ingest->published();
+				key = published.isEmpty() ? QString() : published.first();
+				return !key.isEmpty();
+			},
+			20s);
+		return key;
+	}
+
 	static constexpr const char *k_email = "bea@example.org";
 	static constexpr const char *k_password = "Cloud#2027x";
 };
@@ -788,17 +672,8 @@ TEST_F(Zrb2bLocalBackEndTest, SignedInWithTheLocalB2BServiceItsChannelIsAddedAnd
 		<< "the studio holds the account's session";
 
 	ASSERT_TRUE(addCloudChannel()) << why();
-	QString uuid;
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] {
-			const QList<QVariantMap> channels = cloudChannels();
-			if (channels.size() != 1 || channels.first().value(g_userIconCachePath).toString().isEmpty())
-				return false;
-			uuid = channels.first().value(g_channelUUID).toString();
-			return true;
-		},
-		20s))
-		<< why();
+	const QString uuid = waitForAddedChannel(zrb2b_data::g_platformName);
+	ASSERT_FALSE(uuid.isEmpty()) << why();
 	const QVariantMap record = store->getChannelInfo(uuid);
 	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
 	EXPECT_EQ(record.value(g_displayLine1).toString(), "Bea Cloud");
@@ -815,34 +690,18 @@ TEST_F(Zrb2bLocalBackEndTest, SignedInWithTheLocalB2BServiceItsChannelIsAddedAnd
 		  original.pixelColor(original.width() / 2, original.height() / 2));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
-	store->setChannelUserStatus(uuid, Enabled, true);
-	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
-	api->onActive(uuid);
-	ASSERT_TRUE(api->getExistedPlatformById(uuid));
+	ASSERT_TRUE(selectForLive(uuid));
 	prepareOverlays();
 	driver->answerDialogs(PlatformTestDriver::Press::Ok);
 	ASSERT_TRUE(driver->goLive()) << why();
-	QString key;
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] {
-			const QStringList published = ingest->published();
-			key = published.isEmpty() ? QString() : published.first();
-			return !key.isEmpty();
-		},
-		20s))
-		<< why();
-	const QString recording = ingest->server().recordingPath(key, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< QFileInfo(recording).size();
+	const QString key = firstPublished();
+	ASSERT_FALSE(key.isEmpty()) << why();
+	ASSERT_TRUE(streamsToTheIngest(key));
 	ASSERT_TRUE(driver->endLive()) << why();
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	ASSERT_TRUE(probe->firstOf("video"));
-	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
-	const std::vector<std::string> found = vto::test::secretsInJournals(
-		{{"access token", user->getZORPAccessToken().toStdString()}, {"stream key", key.toStdString()}}, logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged(
+		{{"access token", user->getZORPAccessToken().toStdString()}, {"stream key", key.toStdString()}}));
 }
 
 // The user's way: the policy offers the service by its own name ("demo"),
@@ -916,30 +775,15 @@ TEST_F(Zrb2bLocalBackEndTest, TheServicesButtonOnTheStripAddsOneChannelThatGoesL
 	EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2),
 		  served.pixelColor(served.width() / 2, served.height() / 2));
 
-	store->setChannelUserStatus(uuid, Enabled, true);
-	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
-	api->onActive(uuid);
-	ASSERT_TRUE(api->getExistedPlatformById(uuid));
+	ASSERT_TRUE(selectForLive(uuid));
 	prepareOverlays();
 	driver->answerDialogs(PlatformTestDriver::Press::Ok);
 	ASSERT_TRUE(driver->goLive()) << why();
-	QString key;
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] {
-			const QStringList published = ingest->published();
-			key = published.isEmpty() ? QString() : published.first();
-			return !key.isEmpty();
-		},
-		20s))
-		<< why();
-	const QString recording = ingest->server().recordingPath(key, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< QFileInfo(recording).size();
+	const QString key = firstPublished();
+	ASSERT_FALSE(key.isEmpty()) << why();
+	ASSERT_TRUE(streamsToTheIngest(key));
 	ASSERT_TRUE(driver->endLive()) << why();
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	ASSERT_TRUE(probe->firstOf("video"));
-	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 }
 
