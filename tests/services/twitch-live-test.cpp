@@ -5,59 +5,33 @@
 // ingest and the category come from Helix, and the stream reaches the
 // ingest under the key Helix gave.
 
-#include "config-paths.hpp"
 #include "fake-twitch.h"
-#include "ingest.h"
 #include "journal-records.hpp"
-#include "obs-app.hpp"
-#include "outputs-fixture.hpp"
 #include "panel-cookies.hpp"
-#include "platform-driver.h"
+#include "service-live-fixture.hpp"
 #include "shipped-texts.hpp"
-#include "studio-web-app.hpp"
 #include "twitch-dashboard-page.h"
 #include "webview-test-support.h"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
 #include "VTOPlatformApi/twitch/VTOPlatformTwitch.h"
-#include "channels/ChannelsDataApi/ChannelCommands.h"
-#include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
-#include "channels/ChannelsDataApi/GoLivePannel.h"
-#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "frontend-api/VTOLoginUserInfo.h"
 #include "velto-login/VTOLoginDataHandler.h"
 
-#include <velto-backend/backend.h>
-
-#include <harness/ffprobe.h>
+#include <harness/events.h>
 #include <harness/test-env.h>
-#include <host-api/alert-sink.h>
-#include <host-api/host-api.h>
-#include <host-api/settings.h>
 #include <libwebview/browser-panel.h>
 #include <libwebview/webview-process.h>
 #include <libwidgetkit/ChannelDefines.h>
-#include <libwidgetkit/VTOViews.h>
 
-#include <QApplication>
 #include <QDateTime>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QTimer>
 
-#include <map>
-#include <optional>
-
 using namespace std::chrono_literals;
 using namespace channel_data;
 using vto::services::FakeTwitch;
-using vto::services::Ingest;
 using vto::services::PlatformTestDriver;
 using vto::services::TwitchChannel;
 using vto::services::TwitchDashboardPage;
@@ -72,19 +46,6 @@ const TwitchChannel k_channel{"141981764",     "velto_tester", "twitch-live-acce
 			      "Just Chatting", "Velto Tester"};
 constexpr const char *k_uuid = "{twitch-tester}";
 
-const vto::test::ShippedTexts *g_texts = nullptr;
-
-// The texts a user reads, as the locale file ships them.
-const char *shipped_text(const char *key)
-{
-	static std::map<std::string, QByteArray> kept;
-	if (!g_texts || !g_texts->texts.contains(QLatin1String(key)))
-		return nullptr;
-	QByteArray &text = kept[key];
-	text = g_texts->texts.value(QLatin1String(key)).toUtf8();
-	return text.constData();
-}
-
 // Before the test main takes the environment the cases start from: the page
 // engine reads it as its first page starts.
 [[maybe_unused]] const bool g_process_prepared = [] {
@@ -92,7 +53,7 @@ const char *shipped_text(const char *key)
 	return true;
 }();
 
-class TwitchLiveTest : public outputs_test::OutputsEngineTest {
+class TwitchLiveTest : public outputs_test::ServiceLiveTest {
 protected:
 	// A canvas Twitch's policy lets go live (its 854 x 480 is not a
 	// multiple of four, which the encoder's frames are).
@@ -101,75 +62,46 @@ protected:
 	uint32_t baseCx() const override { return k_width; }
 	uint32_t baseCy() const override { return k_height; }
 
-	void SetUp() override
+	bool withPages() const override { return true; }
+
+	void startServices() override
 	{
-		// The page engine's application object before anything makes one;
-		// the studio's own, whose global configuration keeps the cookie id.
-		services_test::studioWebApp();
-		// User files (the pages' cookie root among them) under the case's own folder.
-		vto_set_config_path(get_config_path);
-		ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast"));
-		ASSERT_TRUE(App()->InitGlobalConfig());
-		logs = vto::test::makeTempDir("logs");
-		ASSERT_TRUE(vto::test::startJournal(logs));
-		ingest = Ingest::shared();
-		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
-		ingest->clearPublished();
 		ASSERT_TRUE(twitch.start());
 		twitch.addChannel(k_channel);
 		ASSERT_TRUE(page.start());
 		page.addUser(k_channel.login, TwitchDashboardPage::Behaviour::Saves);
-		ASSERT_GT(backend.start(), 0);
-		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(backend.writeLiveServiceSettings(settings, 5000));
-		ASSERT_TRUE(twitch.writeSettings(settings, true));
-		QByteArray text = vto::test::readFile(settings);
-		text += "\n[pages]\ntwitch_dashboard_url=" + page.baseUrl().toUtf8() + "\n";
-		ASSERT_TRUE(vto::test::writeFile(settings, text));
-		vto::settings::useFile(settings);
-		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-tw"}, {"QUIB_CHK", "chk-tw"}});
-		OutputsEngineTest::SetUp();
-		if (HasFatalFailure())
-			return;
-		window->DeferSaveEnd();
-		window->ResetOutputs();
-		// A lost server ends the stream at once rather than after minutes of retries.
-		set("Output", "Reconnect", int64_t(0));
+	}
+
+	void writeSettings() override
+	{
+		ASSERT_TRUE(twitch.writeSettings(settingsPath, true));
+		addSettings("[pages]\ntwitch_dashboard_url=" + page.baseUrl().toUtf8() + "\n");
+	}
+
+	QJsonObject signedInUser() const override
+	{
+		return QJsonObject{{"QUIB_SES", "ses-tw"}, {"QUIB_CHK", "chk-tw"}};
+	}
+
+	void prepareWindow() override
+	{
 		// A frame rate Twitch's policy takes at that size.
 		set("Video", "FPSType", int64_t(0));
 		set("Video", "FPSCommon", "30");
-		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
-			alerts << request.message;
-			return int(QDialogButtonBox::Ok);
-		});
+	}
+
+	void installSeams() override
+	{
 		// Twitch's ingest list names the local ingest.
 		VTOLoginDataHandler::instance()->getTwitchIngestsObject() = QJsonObject{
 			{"ingests", QJsonArray{QJsonObject{{"name", "local"},
 							   {"url_template", ingest->url("live") + "/{stream_key}"}}}}};
-		api = VTOPlatformApi::instance();
-		store = VTOChannelDataAPI::instance();
-		store->connectUIsignals();
-		followOutputEventsWhile(window.get());
-		panel = std::make_unique<GoLivePannel>();
-		ASSERT_TRUE(api->initialize());
-		driver = std::make_unique<PlatformTestDriver>();
 	}
 
-	void TearDown() override
+	void removeSeams() override { VTOLoginDataHandler::instance()->getTwitchIngestsObject() = QJsonObject(); }
+
+	void stopServices() override
 	{
-		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
-			driver->endLive();
-		driver.reset();
-		vto_set_main_view(nullptr);
-		if (panelSet)
-			release_browser_panel();
-		vto::alerts::clearHandler();
-		panel.reset();
-		VTOLoginDataHandler::instance()->getTwitchIngestsObject() = QJsonObject();
-		OutputsEngineTest::TearDown();
-		VTOLoginUserInfo::instance()->clear();
-		vto::settings::useFile({});
-		backend.stop();
 		twitch.stop();
 		page.stop();
 	}
@@ -179,26 +111,14 @@ protected:
 	// A signed-in channel of that account, active.
 	bool seedChannel(const QString &uuid, const TwitchChannel &channel)
 	{
-		const QVariantMap record{{g_channelUUID, uuid},
-					 {g_data_type, ChannelType},
-					 {QStringLiteral("channel_name"), QStringLiteral("Twitch")},
-					 {QStringLiteral("fix_platform_name"), QStringLiteral("Twitch")},
-					 {g_channelStatus, Valid},
-					 {g_channelUserStatus, Enabled},
-					 {g_displayOrder, 0},
-					 {g_channelDualOutput, NoSet},
-					 {g_nickName, QStringLiteral("Tester")},
-					 {g_userName, channel.login},
-					 {QStringLiteral("broadcast_id"), channel.broadcasterId},
-					 {g_channelToken, channel.accessToken},
-					 {g_createTime, QDateTime::currentDateTime()},
-					 {g_expires_in, 3600}};
-		store->addChannelInfo(record, false);
-		if (!vto::test::waitUntil([this, uuid] { return store->isChannelInfoExists(uuid); }, 5s))
-			return false;
-		store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
-		api->onActive(uuid);
-		return qobject_cast<VTOPlatformTwitch *>(api->getExistedPlatformById(uuid)) != nullptr;
+		return qobject_cast<VTOPlatformTwitch *>(ServiceLiveTest::seedChannel(
+			       channelRecord(uuid, QStringLiteral("Twitch"),
+					     {{g_nickName, QStringLiteral("Tester")},
+					      {g_userName, channel.login},
+					      {QStringLiteral("broadcast_id"), channel.broadcasterId},
+					      {g_channelToken, channel.accessToken},
+					      {g_createTime, QDateTime::currentDateTime()},
+					      {g_expires_in, 3600}}))) != nullptr;
 	}
 
 	// Every dialog that opens is answered as the user does: OK once its page shows.
@@ -236,46 +156,17 @@ protected:
 	// the sign-in has answered (the window closed by the bound otherwise).
 	bool addTwitchChannel()
 	{
-		// The sign-in opens over the main view, in the process's panels, as
-		// the main window core sets them.
-		vto_set_main_view(window.get());
-		if (!browser_panel) {
-			set_browser_panel(vto_create_qcef());
-			panelSet = true;
-		}
-		// As the studio's start registers them.
-		if (!store->getHandler(QStringLiteral("Twitch")))
-			store->registerPlatformHandlers();
-		const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(QStringLiteral("Twitch"));
-		if (!handler)
-			return false;
-		int finished = 0;
-		const QMetaObject::Connection done = QObject::connect(
-			handler.data(), &ChannelDataBaseHandler::loginFinished, [&finished] { ++finished; });
-		QTimer bound;
-		bound.setSingleShot(true);
-		QObject::connect(&bound, &QTimer::timeout, [] {
-			for (QWidget *widget : QApplication::topLevelWidgets())
-				if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
-					dialog->reject();
-		});
-		bound.start(40000);
-		runCMD(QStringLiteral("Twitch"));
-		const bool answered = vto::test::waitUntil([&] { return finished > 0; }, 45s);
-		QObject::disconnect(done);
+		const bool added = addChannel(QStringLiteral("Twitch"), SignInWindow::Browser);
 		// The live-information dialog's page makes its own panel, as the
 		// dialog cases have it.
 		if (panelSet) {
 			release_browser_panel();
 			panelSet = false;
 		}
-		return answered && bound.isActive();
+		return added;
 	}
 
-	QList<QVariantMap> twitchChannels() const
-	{
-		return store->getAllChannelInfoByPlatform(QStringLiteral("Twitch"), ChannelType);
-	}
+	QList<QVariantMap> twitchChannels() const { return channelsOf(QStringLiteral("Twitch")); }
 
 	// As the user does: wait for the page, then press OK once.
 	void pressOkOnTheEditorPage(bool &coveredAtFirst, bool &okPressed, QStringList &pageEvents)
@@ -305,26 +196,8 @@ protected:
 		});
 	}
 
-	std::string liveLog() const
-	{
-		std::string text;
-		for (const vto::test::Record &record : vto::test::journalRecords())
-			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
-		return text;
-	}
-	std::string why() const { return alerts.join("; ").toStdString() + "\n" + liveLog(); }
-
-	QString logs;
-	Ingest *ingest = nullptr;
 	FakeTwitch twitch;
 	TwitchDashboardPage page;
-	vto::backend::Backend backend;
-	VTOPlatformApi *api = nullptr;
-	VTOChannelDataAPI *store = nullptr;
-	std::unique_ptr<GoLivePannel> panel;
-	std::unique_ptr<PlatformTestDriver> driver;
-	QStringList alerts;
-	bool panelSet = false;
 };
 
 TEST_F(TwitchLiveTest, OkOnTheEditorPageSavesThereAndStreamsToTheIngestUnderHelixsKey)
@@ -374,25 +247,13 @@ TEST_F(TwitchLiveTest, OkOnTheEditorPageSavesThereAndStreamsToTheIngestUnderHeli
 	ASSERT_TRUE(item.contains("simulcastChannel"));
 	EXPECT_EQ(item.value("simulcastChannel").toString(), "");
 
-	const QString recording = ingest->server().recordingPath(k_channel.streamKey, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(k_channel.streamKey); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< QFileInfo(recording).size();
+	ASSERT_TRUE(streamsToTheIngest(k_channel.streamKey));
 	ASSERT_TRUE(driver->endLive()) << why();
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	const vto::test::ProbedStream *video = probe->firstOf("video");
-	ASSERT_TRUE(video);
-	EXPECT_EQ(video->codec, "h264");
-	EXPECT_EQ(video->width, int(k_width));
-	EXPECT_EQ(video->height, int(k_height));
+	EXPECT_TRUE(recordedH264(QSize(k_width, k_height)));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
-	const std::vector<vto::test::NamedSecret> secrets = {{"access token", k_channel.accessToken.toStdString()},
-							     {"stream key", k_channel.streamKey.toStdString()}};
-	const std::vector<std::string> found = vto::test::secretsInJournals(secrets, logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged({{"access token", k_channel.accessToken.toStdString()},
+				    {"stream key", k_channel.streamKey.toStdString()}}));
 }
 
 // Two Twitch accounts: whichever channel goes live asks Helix with its own
@@ -418,8 +279,7 @@ TEST_F(TwitchLiveTest, EachOfTwoTwitchChannelsGoesLiveOnItsOwnAccountsKey)
 	ASSERT_TRUE(driver->goLive(60s)) << why();
 	EXPECT_EQ(page.loads(second.login), 1);
 	EXPECT_EQ(page.loads(k_channel.login), 0);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(second.streamKey); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
+	ASSERT_TRUE(publishes(second.streamKey));
 	EXPECT_EQ(QString::fromStdString(other->streamServer), ingest->url("live"));
 	EXPECT_EQ(QString::fromStdString(other->streamKey), second.streamKey);
 	EXPECT_EQ(first->streamKey, "") << "the other account's key is not asked for";
@@ -444,8 +304,7 @@ TEST_F(TwitchLiveTest, EachOfTwoTwitchChannelsGoesLiveOnItsOwnAccountsKey)
 	api->onActive(k_uuid);
 	const qsizetype beforeFirst = twitch.requests().size();
 	ASSERT_TRUE(driver->goLive(60s)) << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(k_channel.streamKey); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
+	ASSERT_TRUE(publishes(k_channel.streamKey));
 	EXPECT_EQ(ingest->published(), QStringList{k_channel.streamKey});
 	EXPECT_EQ(QString::fromStdString(first->streamKey), k_channel.streamKey);
 	const QString bearer1 = "Bearer " + k_channel.accessToken;
@@ -482,17 +341,8 @@ TEST_F(TwitchLiveTest, AddingTwitchSignsInOnTwitchsPageAndTheNewChannelCarriesTh
 	EXPECT_EQ(validations.first().headers.value("authorization"), "OAuth " + k_channel.accessToken.toUtf8());
 
 	// The new channel: the account's name and picture.
-	QString uuid;
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] {
-			const QList<QVariantMap> channels = twitchChannels();
-			if (channels.size() != 1 || channels.first().value(g_userIconCachePath).toString().isEmpty())
-				return false;
-			uuid = channels.first().value(g_channelUUID).toString();
-			return true;
-		},
-		20s))
-		<< why();
+	const QString uuid = waitForAddedChannel(QStringLiteral("Twitch"));
+	ASSERT_FALSE(uuid.isEmpty()) << why();
 	const QVariantMap record = store->getChannelInfo(uuid);
 	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
 	EXPECT_EQ(record.value(g_displayLine1).toString(), k_channel.displayName);
@@ -514,9 +364,7 @@ TEST_F(TwitchLiveTest, AddingTwitchSignsInOnTwitchsPageAndTheNewChannelCarriesTh
 	EXPECT_EQ(users.first().headers.value("authorization"), "Bearer " + k_channel.accessToken.toUtf8());
 	EXPECT_EQ(users.first().headers.value("client-id"), twitch.clientId().toUtf8());
 
-	const std::vector<vto::test::NamedSecret> secrets = {{"access token", k_channel.accessToken.toStdString()}};
-	const std::vector<std::string> found = vto::test::secretsInJournals(secrets, logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged({{"access token", k_channel.accessToken.toStdString()}}));
 }
 
 // Right after the sign-in added it, the new channel goes live: the editor
@@ -525,31 +373,16 @@ TEST_F(TwitchLiveTest, AChannelJustAddedBySignInGoesLiveOnItsAccountsKey)
 {
 	twitch.setSignIn(k_channel.login, TwitchSignIn::Authorize);
 	ASSERT_TRUE(addTwitchChannel()) << why();
-	QString uuid;
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] {
-			const QList<QVariantMap> channels = twitchChannels();
-			if (channels.size() != 1 || channels.first().value(g_userIconCachePath).toString().isEmpty())
-				return false;
-			uuid = channels.first().value(g_channelUUID).toString();
-			return true;
-		},
-		20s))
-		<< why();
-	store->setChannelUserStatus(uuid, Enabled, true);
-	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
-	api->onActive(uuid);
+	const QString uuid = waitForAddedChannel(QStringLiteral("Twitch"));
+	ASSERT_FALSE(uuid.isEmpty()) << why();
+	selectForLive(uuid);
 	ASSERT_TRUE(api->getPlatformTwitch());
 	pressOkOnceThePageShows();
 	// A dialog left open by a failed start holds the live's loop: closed by
 	// the bound, the case fails instead of hanging.
 	QTimer bound;
 	bound.setSingleShot(true);
-	QObject::connect(&bound, &QTimer::timeout, [] {
-		for (QWidget *widget : QApplication::topLevelWidgets())
-			if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
-				dialog->reject();
-	});
+	QObject::connect(&bound, &QTimer::timeout, &closeOpenDialogs);
 	bound.start(50000);
 
 	ASSERT_TRUE(driver->goLive(60s)) << why();
@@ -560,17 +393,10 @@ TEST_F(TwitchLiveTest, AChannelJustAddedBySignInGoesLiveOnItsAccountsKey)
 	ASSERT_EQ(keys.size(), 1) << why();
 	EXPECT_EQ(keys.first().param("broadcaster_id"), k_channel.broadcasterId);
 	EXPECT_EQ(keys.first().headers.value("authorization"), "Bearer " + k_channel.accessToken.toUtf8());
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(k_channel.streamKey); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
-	const QString recording = ingest->server().recordingPath(k_channel.streamKey, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< QFileInfo(recording).size();
+	ASSERT_TRUE(streamsToTheIngest(k_channel.streamKey));
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4, 5, 6, 7, 8, 0}));
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	ASSERT_TRUE(probe->firstOf("video"));
-	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 }
 
@@ -589,13 +415,7 @@ TEST_F(TwitchLiveTest, ARefusedOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 		{"wrong state", TwitchSignIn::ForgedState, 0, "did not belong to this sign-in"},
 		{"token address 500", TwitchSignIn::Authorize, 500, "its server answered 500"},
 	};
-	const vto::test::ShippedTexts texts;
-	g_texts = &texts;
-	vto_set_translate_cb(shipped_text);
-	vto::test::atCaseEnd([] {
-		vto_set_translate_cb(nullptr);
-		g_texts = nullptr;
-	});
+	translateAsShipped(vto::test::ShippedTexts());
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		alerts.clear();
