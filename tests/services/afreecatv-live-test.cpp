@@ -5,57 +5,28 @@
 // the ingest the dashboard names under the user id and the key. Adding the
 // channel signs in on the fake's login page in the modal browser.
 
-#include "config-paths.hpp"
 #include "fake-afreecatv.h"
-#include "ingest.h"
 #include "journal-records.hpp"
-#include "obs-app.hpp"
-#include "outputs-fixture.hpp"
-#include "panel-cookies.hpp"
-#include "platform-driver.h"
+#include "service-live-fixture.hpp"
 #include "shipped-texts.hpp"
-#include "studio-web-app.hpp"
 #include "webview-test-support.h"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/afreecatv/VTOPlatformAfreecaTV.h"
-#include "channels/ChannelsDataApi/ChannelCommands.h"
-#include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
-#include "channels/ChannelsDataApi/GoLivePannel.h"
-#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "frontend-api/VTOLoginUserInfo.h"
 
-#include <velto-backend/backend.h>
-
-#include <harness/ffprobe.h>
+#include <harness/events.h>
 #include <harness/test-env.h>
-#include <host-api/alert-sink.h>
-#include <host-api/host-api.h>
-#include <host-api/settings.h>
-#include <libwebview/browser-panel.h>
 #include <libwebview/webview-process.h>
 #include <libwidgetkit/ChannelDefines.h>
-#include <libwidgetkit/VTOViews.h>
 
-#include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
-#include <QTimer>
-
-#include <map>
-#include <memory>
-#include <optional>
+#include <QUrlQuery>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
 using vto::services::AfreecaChannel;
 using vto::services::AfreecaSignIn;
 using vto::services::FakeAfreecaTV;
-using vto::services::Ingest;
 using vto::services::PlatformTestDriver;
 using Ints = std::vector<int>;
 namespace route = vto::services::afreeca_route;
@@ -65,19 +36,6 @@ namespace {
 
 constexpr const char *k_aftv_live_uuid = "{afreecatv-live}";
 
-const vto::test::ShippedTexts *g_aftv_texts = nullptr;
-
-// The texts a user reads, as the locale file ships them.
-const char *aftv_shipped_text(const char *key)
-{
-	static std::map<std::string, QByteArray> kept;
-	if (!g_aftv_texts || !g_aftv_texts->texts.contains(QLatin1String(key)))
-		return nullptr;
-	QByteArray &text = kept[key];
-	text = g_aftv_texts->texts.value(QLatin1String(key)).toUtf8();
-	return text.constData();
-}
-
 // Before the test main takes the environment the cases start from: the page
 // engine reads it as its first page starts.
 [[maybe_unused]] const bool g_aftv_process_prepared = [] {
@@ -85,20 +43,12 @@ const char *aftv_shipped_text(const char *key)
 	return true;
 }();
 
-class AfreecaLiveTest : public OutputsEngineTest {
+class AfreecaLiveTest : public ServiceLiveTest {
 protected:
-	void SetUp() override
+	bool withPages() const override { return true; }
+
+	void startServices() override
 	{
-		// The sign-in's page engine needs the studio's application object.
-		services_test::studioWebApp();
-		vto_set_config_path(get_config_path);
-		ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast"));
-		ASSERT_TRUE(App()->InitGlobalConfig());
-		logs = vto::test::makeTempDir("logs");
-		ASSERT_TRUE(vto::test::startJournal(logs));
-		ingest = Ingest::shared();
-		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
-		ingest->clearPublished();
 		ASSERT_TRUE(afreeca.start());
 		channel.userId = QStringLiteral("aflive");
 		channel.cookie = QStringLiteral("PdboxTicket=live-ticket; PdboxUser=aflive");
@@ -109,124 +59,31 @@ protected:
 		channel.category = QStringLiteral("00130000");
 		channel.rtmpServer = ingest->url("live");
 		afreeca.addChannel(channel);
-		ASSERT_GT(backend.start(), 0);
-		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
-		ASSERT_TRUE(afreeca.writeSettings(settingsPath, true));
-		vto::settings::useFile(settingsPath);
-		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-af"}, {"QUIB_CHK", "chk-af"}});
-		OutputsEngineTest::SetUp();
-		window->DeferSaveEnd();
-		window->ResetOutputs();
-		// A lost server ends the stream at once rather than after minutes of retries.
-		set("Output", "Reconnect", int64_t(0));
-		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
-			alerts << request.message;
-			return int(QDialogButtonBox::Ok);
-		});
-		api = VTOPlatformApi::instance();
-		store = VTOChannelDataAPI::instance();
-		store->connectUIsignals();
-		followOutputEventsWhile(window.get());
-		panel = std::make_unique<GoLivePannel>();
-		ASSERT_TRUE(api->initialize());
-		driver = std::make_unique<PlatformTestDriver>();
 	}
 
-	void TearDown() override
+	void writeSettings() override { ASSERT_TRUE(afreeca.writeSettings(settingsPath, true)); }
+
+	QJsonObject signedInUser() const override
 	{
-		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
-			driver->endLive();
-		driver.reset();
-		vto_set_main_view(nullptr);
-		if (panelSet)
-			release_browser_panel();
-		vto::alerts::clearHandler();
-		panel.reset();
-		OutputsEngineTest::TearDown();
-		VTOLoginUserInfo::instance()->clear();
-		vto::settings::useFile({});
-		backend.stop();
-		afreeca.stop();
+		return QJsonObject{{"QUIB_SES", "ses-af"}, {"QUIB_CHK", "chk-af"}};
 	}
+
+	void stopServices() override { afreeca.stop(); }
 
 	// The signed-in channel, selected for going live and active.
 	bool seed()
 	{
-		const QVariantMap record{{g_channelUUID, k_aftv_live_uuid},
-					 {g_data_type, ChannelType},
-					 {QStringLiteral("channel_name"), QStringLiteral("afreecaTV")},
-					 {QStringLiteral("fix_platform_name"), QStringLiteral("afreecaTV")},
-					 {g_channelStatus, Valid},
-					 {g_channelUserStatus, Enabled},
-					 {g_displayOrder, 0},
-					 {g_channelDualOutput, NoSet},
-					 {g_subChannelId, channel.userId},
-					 {g_nickName, channel.nickname},
-					 {QStringLiteral("cookie"), channel.cookie}};
-		store->addChannelInfo(record, false);
-		if (!vto::test::waitUntil([this] { return store->isChannelInfoExists(k_aftv_live_uuid); }, 5s))
-			return false;
-		store->setChannelInfoValue<int>(k_aftv_live_uuid, g_channelDualOutput, NoSet);
-		api->onActive(k_aftv_live_uuid);
-		return api->getExistedPlatformById(k_aftv_live_uuid) != nullptr;
+		return seedChannel(channelRecord(k_aftv_live_uuid, QStringLiteral("afreecaTV"),
+						 {{g_subChannelId, channel.userId},
+						  {g_nickName, channel.nickname},
+						  {QStringLiteral("cookie"), channel.cookie}})) != nullptr;
 	}
 
-	// Add channel -> AfreecaTV, as the add-channel window runs it; true once
-	// the sign-in has answered (the window closed by the bound otherwise).
-	bool addAfreecaChannel()
-	{
-		vto_set_main_view(window.get());
-		if (!browser_panel) {
-			set_browser_panel(vto_create_qcef());
-			panelSet = true;
-		}
-		if (!store->getHandler(QStringLiteral("afreecaTV")))
-			store->registerPlatformHandlers();
-		const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(QStringLiteral("afreecaTV"));
-		if (!handler)
-			return false;
-		int finished = 0;
-		const QMetaObject::Connection done = QObject::connect(
-			handler.data(), &ChannelDataBaseHandler::loginFinished, [&finished] { ++finished; });
-		QTimer bound;
-		bound.setSingleShot(true);
-		QObject::connect(&bound, &QTimer::timeout, [] {
-			for (QWidget *widget : QApplication::topLevelWidgets())
-				if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
-					dialog->reject();
-		});
-		bound.start(40000);
-		runCMD(QStringLiteral("afreecaTV"));
-		const bool answered = vto::test::waitUntil([&] { return finished > 0; }, 45s);
-		QObject::disconnect(done);
-		return answered && bound.isActive();
-	}
-
-	QList<QVariantMap> afreecaChannels() const
-	{
-		return store->getAllChannelInfoByPlatform(QStringLiteral("afreecaTV"), ChannelType);
-	}
-
-	std::string why() const
-	{
-		std::string text = alerts.join("; ").toStdString() + "\n";
-		for (const vto::test::Record &record : vto::test::journalRecords())
-			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
-		return text;
-	}
+	bool addAfreecaChannel() { return addChannel(QStringLiteral("afreecaTV"), SignInWindow::Browser); }
+	QList<QVariantMap> afreecaChannels() const { return channelsOf(QStringLiteral("afreecaTV")); }
 
 	AfreecaChannel channel;
-	QString logs;
-	QStringList alerts;
-	Ingest *ingest = nullptr;
 	FakeAfreecaTV afreeca;
-	vto::backend::Backend backend;
-	VTOPlatformApi *api = nullptr;
-	VTOChannelDataAPI *store = nullptr;
-	std::unique_ptr<GoLivePannel> panel;
-	std::unique_ptr<PlatformTestDriver> driver;
-	bool panelSet = false;
 };
 
 TEST_F(AfreecaLiveTest, OkReadsTheKeyAndStreamsToTheIngestTheDashboardNames)
@@ -265,31 +122,18 @@ TEST_F(AfreecaLiveTest, OkReadsTheKeyAndStreamsToTheIngestTheDashboardNames)
 	EXPECT_EQ(store->getChannelInfo(k_aftv_live_uuid).value(g_shareUrl).toString(),
 		  afreeca.baseUrl() + "/play/aflive");
 
-	const QString recording = ingest->server().recordingPath(key, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< QFileInfo(recording).size();
+	ASSERT_TRUE(streamsToTheIngest(key));
 
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
 	EXPECT_EQ(store->getChannelInfo(k_aftv_live_uuid).value(g_shareUrl).toString(),
 		  afreeca.baseUrl() + "/bj/aflive");
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	const vto::test::ProbedStream *video = probe->firstOf("video");
-	ASSERT_TRUE(video);
-	EXPECT_EQ(video->codec, "h264");
-	EXPECT_EQ(video->width, int(kCx));
-	EXPECT_EQ(video->height, int(kCy));
+	EXPECT_TRUE(recordedH264(QSize(kCx, kCy)));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
-	const std::vector<std::string> found =
-		vto::test::secretsInJournals({{"cookie", channel.cookie.toStdString()},
-					      {"stream key", channel.streamKey.toStdString()},
-					      {"password", channel.password.toStdString()}},
-					     logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged({{"cookie", channel.cookie.toStdString()},
+				    {"stream key", channel.streamKey.toStdString()},
+				    {"password", channel.password.toStdString()}}));
 }
 
 TEST_F(AfreecaLiveTest, AddingAfreecaTVSignsInOnItsLoginPageAndTheNewChannelGoesLiveOnThatAccount)
@@ -314,17 +158,8 @@ TEST_F(AfreecaLiveTest, AddingAfreecaTVSignsInOnItsLoginPageAndTheNewChannelGoes
 	EXPECT_EQ(accounts.first().userId, channel.userId);
 
 	// The new channel: the account's name and picture.
-	QString uuid;
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] {
-			const QList<QVariantMap> channels = afreecaChannels();
-			if (channels.size() != 1 || channels.first().value(g_userIconCachePath).toString().isEmpty())
-				return false;
-			uuid = channels.first().value(g_channelUUID).toString();
-			return true;
-		},
-		20s))
-		<< why();
+	const QString uuid = waitForAddedChannel(QStringLiteral("afreecaTV"));
+	ASSERT_FALSE(uuid.isEmpty()) << why();
 	QVariantMap record = store->getChannelInfo(uuid);
 	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
 	EXPECT_EQ(record.value(g_subChannelId).toString(), channel.userId);
@@ -335,28 +170,17 @@ TEST_F(AfreecaLiveTest, AddingAfreecaTVSignsInOnItsLoginPageAndTheNewChannelGoes
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
 	// Going live on it: the key of that account's main page, to the ingest.
-	store->setChannelUserStatus(uuid, Enabled, true);
-	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
-	api->onActive(uuid);
-	ASSERT_TRUE(api->getExistedPlatformById(uuid));
+	ASSERT_TRUE(selectForLive(uuid));
 	driver->answerDialogs(PlatformTestDriver::Press::Ok);
 	ASSERT_TRUE(driver->goLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
 	const QString key = channel.userId + "-" + channel.streamKey;
-	const QString recording = ingest->server().recordingPath(key, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< QFileInfo(recording).size();
+	ASSERT_TRUE(streamsToTheIngest(key));
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	ASSERT_TRUE(probe->firstOf("video"));
-	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
-	const std::vector<std::string> found = vto::test::secretsInJournals({{"cookie", "live-ticket"}}, logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged({{"cookie", "live-ticket"}}));
 }
 
 // A login given up, a return of another sign-in and an account address
@@ -374,13 +198,7 @@ TEST_F(AfreecaLiveTest, AGivenUpOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 		{"wrong state", AfreecaSignIn::ForgedState, 0, "did not belong to this sign-in"},
 		{"account address 500", AfreecaSignIn::SignsIn, 500, "its server answered 500"},
 	};
-	const vto::test::ShippedTexts texts;
-	g_aftv_texts = &texts;
-	vto_set_translate_cb(aftv_shipped_text);
-	vto::test::atCaseEnd([] {
-		vto_set_translate_cb(nullptr);
-		g_aftv_texts = nullptr;
-	});
+	translateAsShipped(vto::test::ShippedTexts());
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		alerts.clear();
