@@ -7,47 +7,24 @@
 // closed stops the stream. Adding the channel signs in on the account's
 // login page in the modal browser.
 
-#include "config-paths.hpp"
 #include "fake-torvutv-live.h"
 #include "fake-torvutv.h"
-#include "ingest.h"
 #include "journal-records.hpp"
-#include "obs-app.hpp"
-#include "outputs-fixture.hpp"
-#include "panel-cookies.hpp"
-#include "platform-driver.h"
+#include "service-live-fixture.hpp"
 #include "shipped-texts.hpp"
-#include "studio-web-app.hpp"
 #include "webview-test-support.h"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOSelectImageButton.h"
 #include "VTOPlatformApi/torvutv/VTOLiveInfoTorvuTV.h"
 #include "VTOPlatformApi/torvutv/VTOPlatformTorvuTV.h"
-#include "channels/ChannelsDataApi/ChannelCommands.h"
-#include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
-#include "channels/ChannelsDataApi/GoLivePannel.h"
-#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "frontend-api/VTOLoginUserInfo.h"
-
-#include <velto-backend/backend.h>
 
 #include <harness/events.h>
-#include <harness/ffprobe.h>
 #include <harness/test-env.h>
-#include <host-api/alert-sink.h>
-#include <host-api/host-api.h>
-#include <host-api/settings.h>
-#include <libwebview/browser-panel.h>
 #include <libwebview/webview-process.h>
 #include <libwidgetkit/ChannelDefines.h>
-#include <libwidgetkit/VTOViews.h>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,18 +32,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrlQuery>
 
 #include <atomic>
 #include <functional>
-#include <map>
-#include <memory>
 #include <optional>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
 using vto::services::FakeTorvuTV;
 using vto::services::FakeTorvuTVLive;
-using vto::services::Ingest;
 using vto::services::PlatformTestDriver;
 using vto::services::TorvuLiveChannel;
 using vto::services::TorvuLiveRequest;
@@ -119,19 +94,6 @@ QString cookie_lines(const QString &header)
 	return lines.join(QLatin1Char('\n'));
 }
 
-const vto::test::ShippedTexts *g_tv_texts = nullptr;
-
-// The texts a user reads, as the locale file ships them.
-const char *tv_shipped_text(const char *key)
-{
-	static std::map<std::string, QByteArray> kept;
-	if (!g_tv_texts || !g_tv_texts->texts.contains(QLatin1String(key)))
-		return nullptr;
-	QByteArray &text = kept[key];
-	text = g_tv_texts->texts.value(QLatin1String(key)).toUtf8();
-	return text.constData();
-}
-
 // Before the test main takes the environment the cases start from: the page
 // engine reads it as its first page starts.
 [[maybe_unused]] const bool g_tv_process_prepared = [] {
@@ -146,23 +108,15 @@ enum class TorvuSignIn {
 	ForgedState, // signed in, back with another state
 };
 
-class TorvuLiveTest : public outputs_test::OutputsEngineTest {
+class TorvuLiveTest : public outputs_test::ServiceLiveTest {
 protected:
 	// What the dialog is answered with, once it shows.
 	using DialogAnswer = std::function<void(VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *platform)>;
 
-	void SetUp() override
+	bool withPages() const override { return true; }
+
+	void startServices() override
 	{
-		// The sign-in's page engine needs the studio's application object.
-		services_test::studioWebApp();
-		vto_set_config_path(get_config_path);
-		ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast"));
-		ASSERT_TRUE(App()->InitGlobalConfig());
-		logs = vto::test::makeTempDir("logs");
-		ASSERT_TRUE(vto::test::startJournal(logs));
-		ingest = Ingest::shared();
-		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
-		ingest->clearPublished();
 		ASSERT_TRUE(tv.start());
 		ASSERT_TRUE(live.start());
 		// The ingest is the process's, and records each key into one file: a
@@ -172,65 +126,54 @@ protected:
 			   ingest->url("live")};
 		live.addChannel(channel);
 		live.setIngest(ingest);
-		ASSERT_GT(backend.start(), 0);
-		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
-		QByteArray text = vto::test::readFile(settingsPath);
-		text += "\n" + torvutv_settings(tv, live);
-		text += "login_page_url=" + tv.baseUrl().toUtf8() + "/signin\nlogin_done_url=" + tv.baseUrl().toUtf8() +
-			"/home\n";
-		ASSERT_TRUE(vto::test::writeFile(settingsPath, text));
+	}
+
+	void writeSettings() override
+	{
+		addSettings(torvutv_settings(tv, live) + "login_page_url=" + tv.baseUrl().toUtf8() +
+			    "/signin\nlogin_done_url=" + tv.baseUrl().toUtf8() + "/home\n");
 		serveLoginPages();
-		vto::settings::useFile(settingsPath);
-		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-tv"}, {"QUIB_CHK", "chk-tv"}});
-		OutputsEngineTest::SetUp();
+	}
+
+	QJsonObject signedInUser() const override
+	{
+		return QJsonObject{{"QUIB_SES", "ses-tv"}, {"QUIB_CHK", "chk-tv"}};
+	}
+
+	void installSeams() override { qApp->installTranslator(&texts); }
+
+	void removeSeams() override
+	{
+		if (dialogs)
+			qApp->removeEventFilter(dialogs.get());
+		dialogs.reset();
+		qApp->removeTranslator(&texts);
+		VTOPlatformTorvuTV::setCheckPublishingPauseMs(0);
+	}
+
+	void stopServices() override
+	{
+		live.setIngest(nullptr);
+		live.stop();
+		tv.stop();
+	}
+
+	void SetUp() override
+	{
+		ServiceLiveTest::SetUp();
 		if (HasFatalFailure())
 			return;
-		window->DeferSaveEnd();
-		window->ResetOutputs();
-		// A lost server ends the stream at once rather than after minutes of retries.
-		set("Output", "Reconnect", int64_t(0));
-		qApp->installTranslator(&texts);
-		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
-			alerts << request.message;
-			if (onAlert)
-				onAlert(request);
-			return int(QDialogButtonBox::Ok);
-		});
-		api = VTOPlatformApi::instance();
-		store = VTOChannelDataAPI::instance();
-		store->connectUIsignals();
-		followOutputEventsWhile(window.get());
-		panel = std::make_unique<GoLivePannel>();
-		ASSERT_TRUE(api->initialize());
-		driver = std::make_unique<PlatformTestDriver>();
 		driver->answerDialogs(PlatformTestDriver::Press::Nothing);
 		dialogs = std::make_unique<DialogWatch>(this);
 		qApp->installEventFilter(dialogs.get());
 	}
 
-	void TearDown() override
+	int onAlert(const vto::alerts::AlertRequest &request) override
 	{
-		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
-			driver->endLive();
-		if (dialogs)
-			qApp->removeEventFilter(dialogs.get());
-		dialogs.reset();
-		driver.reset();
-		vto_set_main_view(nullptr);
-		if (panelSet)
-			release_browser_panel();
-		vto::alerts::clearHandler();
-		qApp->removeTranslator(&texts);
-		panel.reset();
-		VTOPlatformTorvuTV::setCheckPublishingPauseMs(0);
-		OutputsEngineTest::TearDown();
-		VTOLoginUserInfo::instance()->clear();
-		vto::settings::useFile({});
-		backend.stop();
-		live.setIngest(nullptr);
-		live.stop();
-		tv.stop();
+		const int answer = ServiceLiveTest::onAlert(request);
+		if (whenAlerted)
+			whenAlerted(request);
+		return answer;
 	}
 
 	// Answers each TORVU TV dialog once it shows: the case's answer, then OK.
@@ -255,23 +198,11 @@ protected:
 
 	bool seed()
 	{
-		const QVariantMap record{{g_channelUUID, k_uuid},
-					 {g_data_type, ChannelType},
-					 {QStringLiteral("channel_name"), QStringLiteral("TORVU TV")},
-					 {QStringLiteral("fix_platform_name"), QStringLiteral("TORVU TV")},
-					 {g_channelStatus, Valid},
-					 {g_channelUserStatus, Enabled},
-					 {g_displayOrder, 0},
-					 {g_channelDualOutput, NoSet},
-					 {g_subChannelId, channel.subChannelId},
-					 {g_nickName, QString::fromLatin1(k_nick)},
-					 {QStringLiteral("cookie"), cookie_lines(tv.cookieHeader())}};
-		store->addChannelInfo(record, false);
-		if (!vto::test::waitUntil([this] { return store->isChannelInfoExists(k_uuid); }, 5s))
-			return false;
-		store->setChannelInfoValue<int>(k_uuid, g_channelDualOutput, NoSet);
-		api->onActive(k_uuid);
-		if (!platform())
+		if (!seedChannel(channelRecord(k_uuid, QStringLiteral("TORVU TV"),
+					       {{g_subChannelId, channel.subChannelId},
+						{g_nickName, QString::fromLatin1(k_nick)},
+						{QStringLiteral("cookie"), cookie_lines(tv.cookieHeader())}})) ||
+		    !platform())
 			return false;
 		// The schedules the fake lists would otherwise bring up the modal notice.
 		platform()->scheLiveNoticeShown = true;
@@ -324,41 +255,8 @@ protected:
 			true);
 	}
 
-	// Add channel -> TORVU TV, as the add-channel window runs it; true once
-	// the sign-in has answered (the window closed by the bound otherwise).
-	bool addTorvuChannel()
-	{
-		vto_set_main_view(window.get());
-		if (!browser_panel) {
-			set_browser_panel(vto_create_qcef());
-			panelSet = true;
-		}
-		if (!store->getHandler(QStringLiteral("TORVU TV")))
-			store->registerPlatformHandlers();
-		const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(QStringLiteral("TORVU TV"));
-		if (!handler)
-			return false;
-		int finished = 0;
-		const QMetaObject::Connection done = QObject::connect(
-			handler.data(), &ChannelDataBaseHandler::loginFinished, [&finished] { ++finished; });
-		QTimer bound;
-		bound.setSingleShot(true);
-		QObject::connect(&bound, &QTimer::timeout, [] {
-			for (QWidget *widget : QApplication::topLevelWidgets())
-				if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
-					dialog->reject();
-		});
-		bound.start(40000);
-		runCMD(QStringLiteral("TORVU TV"));
-		const bool answered = vto::test::waitUntil([&] { return finished > 0; }, 45s);
-		QObject::disconnect(done);
-		return answered && bound.isActive();
-	}
-
-	QList<QVariantMap> torvuChannels() const
-	{
-		return store->getAllChannelInfoByPlatform(QStringLiteral("TORVU TV"), ChannelType);
-	}
+	bool addTorvuChannel() { return addChannel(QStringLiteral("TORVU TV"), SignInWindow::Browser); }
+	QList<QVariantMap> torvuChannels() const { return channelsOf(QStringLiteral("TORVU TV")); }
 
 	// Each TORVU TV channel's id and picture, for a failure's message.
 	std::string pictures() const
@@ -399,33 +297,6 @@ protected:
 		};
 	}
 
-	// The key streams into the ingest, with enough for ffprobe.
-	void expectStreamReachesTheIngest()
-	{
-		recording = ingest->server().recordingPath(channel.streamKey, "live");
-		ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(channel.streamKey); }, 20s))
-			<< ingest->published().join(",").toStdString() << why();
-		ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-			<< QFileInfo(recording).size();
-	}
-
-	void expectRecordingIsH264() const
-	{
-		const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-		// Read back as no media about once in ten runs under load: what the
-		// file begins with and what the ingest logged, for the next look.
-		ASSERT_TRUE(probe) << recording.toStdString() << ", " << QFileInfo(recording).size()
-				   << " bytes, beginning "
-				   << vto::test::readFile(recording).left(16).toHex(' ').toStdString()
-				   << "; ingest log:\n"
-				   << vto::test::readFile(ingest->server().errorLog()).right(3000).toStdString();
-		const vto::test::ProbedStream *video = probe->firstOf("video");
-		ASSERT_TRUE(video);
-		EXPECT_EQ(video->codec, "h264");
-		EXPECT_EQ(video->width, int(kCx));
-		EXPECT_EQ(video->height, int(kCy));
-	}
-
 	QJsonObject startItem() const
 	{
 		const QList<vto::backend::ReceivedRequest> starts = backend.requestsTo("/live/direct/v2/start");
@@ -440,14 +311,6 @@ protected:
 		return ids;
 	}
 
-	std::string why() const
-	{
-		std::string text = alerts.join("; ").toStdString() + "\n";
-		for (const vto::test::Record &record : vto::test::journalRecords())
-			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
-		return text;
-	}
-
 	// The texts as they ship, for the titles and the alert the user sees.
 	QString shipped(const char *key, const QString &argument) const
 	{
@@ -456,22 +319,13 @@ protected:
 
 	vto::test::ShippedTexts texts;
 	TorvuLiveChannel channel;
-	QString logs;
-	QString recording;
-	QStringList alerts;
-	std::function<void(const vto::alerts::AlertRequest &)> onAlert;
+	// Runs at each alert, after it is kept.
+	std::function<void(const vto::alerts::AlertRequest &)> whenAlerted;
 	DialogAnswer answer;
-	Ingest *ingest = nullptr;
 	FakeTorvuTV tv;
 	FakeTorvuTVLive live;
-	vto::backend::Backend backend;
-	VTOPlatformApi *api = nullptr;
-	VTOChannelDataAPI *store = nullptr;
-	std::unique_ptr<GoLivePannel> panel;
-	std::unique_ptr<PlatformTestDriver> driver;
 	std::unique_ptr<DialogWatch> dialogs;
 	std::atomic<TorvuSignIn> signIn{TorvuSignIn::SignsIn};
-	bool panelSet = false;
 };
 
 struct ImmediateCase {
@@ -534,9 +388,7 @@ TEST_P(TorvuImmediateLiveTest, OkQuickStartsStreamsToTheIngestAndTheEndClosesThe
 	EXPECT_EQ(item.value("scheduled"), QJsonValue(false));
 	EXPECT_EQ(item.value("simulcastChannel").toString(), k_nick);
 
-	expectStreamReachesTheIngest();
-	if (HasFatalFailure())
-		return;
+	ASSERT_TRUE(streamsToTheIngest(channel.streamKey));
 	EXPECT_TRUE(live.requests(live_route::close).isEmpty());
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(closedIds(), QList<int>{k_first_live_id}) << why();
@@ -546,12 +398,11 @@ TEST_P(TorvuImmediateLiveTest, OkQuickStartsStreamsToTheIngestAndTheEndClosesThe
 	EXPECT_EQ(platform()->selectedScheLiveId, -1);
 	EXPECT_EQ(platform()->prepareLiveInfo, nullptr);
 	EXPECT_EQ(platform()->currentLive, nullptr);
-	expectRecordingIsH264();
+	EXPECT_TRUE(recordedH264(QSize(kCx, kCy)));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
 	const std::vector<vto::test::NamedSecret> secrets = {{"stream key", channel.streamKey.toStdString()}};
-	const std::vector<std::string> found = vto::test::secretsInJournals(secrets, logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged(secrets));
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, TorvuImmediateLiveTest,
@@ -575,9 +426,7 @@ TEST_F(TorvuLiveTest, ARehearsalQuickStartsAsOneClosesNothingAndKeepsTheChoice)
 	EXPECT_EQ(startItem().value("isRehearsal"), QJsonValue(true));
 	// No viewers are counted for a rehearsal.
 	EXPECT_FALSE(store->getChannelInfo(k_uuid).contains(g_viewers));
-	expectStreamReachesTheIngest();
-	if (HasFatalFailure())
-		return;
+	ASSERT_TRUE(streamsToTheIngest(channel.streamKey));
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_TRUE(live.requests(live_route::close).isEmpty()) << why();
 	EXPECT_EQ(stored(g_shareUrl), "");
@@ -613,13 +462,11 @@ TEST_F(TorvuLiveTest, AScheduledLiveOpensOnceTheServiceSeesTheStreamPublish)
 	EXPECT_EQ(item.value("liveId").toInt(), k_schedule_id);
 	EXPECT_EQ(item.value("scheduled"), QJsonValue(true));
 
-	expectStreamReachesTheIngest();
-	if (HasFatalFailure())
-		return;
+	ASSERT_TRUE(streamsToTheIngest(channel.streamKey));
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(closedIds(), QList<int>{k_schedule_id}) << why();
 	EXPECT_EQ(platform()->selectedScheLiveId, -1);
-	expectRecordingIsH264();
+	EXPECT_TRUE(recordedH264(QSize(kCx, kCy)));
 }
 
 // The back end refuses the start after the platform prepared: an immediate
@@ -661,9 +508,7 @@ TEST_F(TorvuLiveTest, ALiveTheServiceClosedStopsTheStreamBeforeTheAlertOpens)
 {
 	ASSERT_TRUE(seed());
 	ASSERT_TRUE(driver->goLive(60s)) << why();
-	expectStreamReachesTheIngest();
-	if (HasFatalFailure())
-		return;
+	ASSERT_TRUE(streamsToTheIngest(channel.streamKey));
 	driver->takeStatuses();
 	int stopRequests = 0;
 	QObject::connect(
@@ -688,7 +533,7 @@ TEST_F(TorvuLiveTest, ALiveTheServiceClosedStopsTheStreamBeforeTheAlertOpens)
 	// "CLOSED": the stream is asked to stop first, then the user is told.
 	std::optional<int> stopsAtAlert;
 	QString reasonAtAlert;
-	onAlert = [&](const vto::alerts::AlertRequest &) {
+	whenAlerted = [&](const vto::alerts::AlertRequest &) {
 		stopsAtAlert = stopRequests;
 		reasonAtAlert = api->getLiveEndReason();
 	};
@@ -766,10 +611,7 @@ TEST_F(TorvuLiveTest, AddingTorvuTvSignsInOnTheAccountsLoginPageAndItsChannelGoe
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
 	// Going live on it: quick-started, the stream at the ingest, then ended.
-	store->setChannelUserStatus(uuid, Enabled, true);
-	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
-	api->onActive(uuid);
-	auto *added = qobject_cast<VTOPlatformTorvuTV *>(api->getExistedPlatformById(uuid));
+	auto *added = qobject_cast<VTOPlatformTorvuTV *>(selectForLive(uuid));
 	ASSERT_TRUE(added);
 	added->scheLiveNoticeShown = true;
 	answer = [](VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *) {
@@ -780,15 +622,12 @@ TEST_F(TorvuLiveTest, AddingTorvuTvSignsInOnTheAccountsLoginPageAndItsChannelGoe
 	const QList<TorvuLiveRequest> starts = live.requests(live_route::quickStart);
 	ASSERT_EQ(starts.size(), 1) << why();
 	EXPECT_EQ(starts.first().query.queryItemValue("channelId"), channel.subChannelId);
-	expectStreamReachesTheIngest();
-	if (HasFatalFailure())
-		return;
+	ASSERT_TRUE(streamsToTheIngest(channel.streamKey));
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(closedIds(), QList<int>{k_first_live_id}) << why();
-	expectRecordingIsH264();
+	EXPECT_TRUE(recordedH264(QSize(kCx, kCy)));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
-	const std::vector<std::string> found = vto::test::secretsInJournals({{"login cookie", "ses-4d2a9f"}}, logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged({{"login cookie", "ses-4d2a9f"}}));
 }
 
 // A login given up, a return of another sign-in and an account address
@@ -806,12 +645,7 @@ TEST_F(TorvuLiveTest, AGivenUpOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 		{"wrong state", TorvuSignIn::ForgedState, 0, "did not belong to this sign-in"},
 		{"account address 500", TorvuSignIn::SignsIn, 500, "its server answered 500"},
 	};
-	g_tv_texts = &texts;
-	vto_set_translate_cb(tv_shipped_text);
-	vto::test::atCaseEnd([] {
-		vto_set_translate_cb(nullptr);
-		g_tv_texts = nullptr;
-	});
+	translateAsShipped(texts);
 	tv.setChannels({{channel.subChannelId, QStringLiteral("Mina's studio")}});
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
