@@ -8,43 +8,23 @@
 // the channel runs the shopping-live login module, loaded from the run
 // folder, on the fake's account login page in the modal browser.
 
-#include "config-paths.hpp"
 #include "fake-torvushopping-live.h"
-#include "ingest.h"
 #include "journal-records.hpp"
-#include "outputs-fixture.hpp"
-#include "panel-cookies.hpp"
-#include "platform-driver.h"
-#include "studio-web-app.hpp"
+#include "service-live-fixture.hpp"
 #include "torvushopping-terms-config.hpp"
 #include "webview-test-support.h"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOServerStreamHandler.h"
 #include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
-#include "channels/ChannelsDataApi/ChannelCommands.h"
-#include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
-#include "channels/ChannelsDataApi/ChannelStartup.h"
-#include "channels/ChannelsDataApi/GoLivePannel.h"
-#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVE.h"
-#include "frontend-api/VTOLoginUserInfo.h"
 #include "main/config-files.hpp"
 #include "main/service-cookies.hpp"
 
-#include <velto-backend/backend.h>
-
 #include <harness/events.h>
-#include <harness/ffprobe.h>
 #include <harness/test-env.h>
-#include <host-api/alert-sink.h>
-#include <host-api/host-api.h>
 #include <host-api/login-info.h>
-#include <host-api/settings.h>
-#include <libwebview/browser-panel.h>
 #include <libwebview/webview-process.h>
 #include <libwidgetkit/ChannelDefines.h>
-#include <libwidgetkit/VTOViews.h>
 
 #include <obs-module.h>
 
@@ -53,9 +33,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -69,7 +46,6 @@
 using namespace std::chrono_literals;
 using namespace channel_data;
 using vto::services::FakeShoppingLive;
-using vto::services::Ingest;
 using vto::services::PlatformTestDriver;
 using vto::services::ShoppingSignIn;
 using Platform = VTOPlatformTorvuShoppingLIVE;
@@ -103,7 +79,7 @@ bool load_shopping_login()
 	return loaded;
 }
 
-class ShoppingLiveTest : public OutputsEngineTest {
+class ShoppingLiveTest : public ServiceLiveTest {
 protected:
 	// The service streams portrait video.
 	uint32_t baseCx() const override { return 720; }
@@ -111,58 +87,67 @@ protected:
 	// The cases that add the channel themselves start without one.
 	virtual bool seedsChannel() const { return true; }
 
-	void SetUp() override
+	bool withPages() const override { return true; }
+
+	void startServices() override
 	{
-		// The sign-in's page engine needs the studio's application object.
-		services_test::studioWebApp();
-		vto_set_config_path(get_config_path);
-		ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast"));
-		ASSERT_TRUE(App()->InitGlobalConfig());
-		logs = vto::test::makeTempDir("logs");
-		ASSERT_TRUE(vto::test::startJournal(logs));
-		ingest = Ingest::shared();
-		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
-		ingest->clearPublished();
-		ASSERT_GT(backend.start(), 0);
 		fake = std::make_unique<FakeShoppingLive>();
 		ASSERT_TRUE(fake->start());
 		fake->setPublishBase(ingest->url("live"));
-		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
-		// The shopping service is the fake, the back end the local one.
-		QByteArray settings = vto::test::readFile(settingsPath);
-		settings += "\n[torvushopping]\nhost=" + fake->baseUrl().toUtf8() +
-			    "\nrouting_key=routing-live\ntorvu_login_url=" + fake->loginPageUrl().toUtf8() + "\n";
-		ASSERT_TRUE(vto::test::writeFile(settingsPath, settings));
-		vto::settings::useFile(settingsPath);
-		VTOLoginUserInfo::instance()->setUserInfo(
-			QJsonObject{{"QUIB_SES", "QUIB_SES=ses-live-shop"}, {"QUIB_CHK", "QUIB_CHK=chk-live-shop"}});
-		OutputsEngineTest::SetUp();
+	}
+
+	// The shopping service is the fake, the back end the local one.
+	void writeSettings() override
+	{
+		addSettings("[torvushopping]\nhost=" + fake->baseUrl().toUtf8() +
+			    "\nrouting_key=routing-live\ntorvu_login_url=" + fake->loginPageUrl().toUtf8() + "\n");
+	}
+
+	QJsonObject signedInUser() const override
+	{
+		return QJsonObject{{"QUIB_SES", "QUIB_SES=ses-live-shop"}, {"QUIB_CHK", "QUIB_CHK=chk-live-shop"}};
+	}
+
+	void prepareWindow() override
+	{
 		ASSERT_TRUE(open_private_config_file(cookies, "VeltoCast/Cache/cookies.ini"));
 		set_login_cookie_cache(cookies);
 		const QByteArray shoppingPath = (vto::test::makeTempDir("shopping") + "/torvu_shopping.ini").toUtf8();
 		ASSERT_EQ(shoppingConfig.Open(shoppingPath.constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
 		shopping_test::settle_shopping_checks(shoppingConfig);
 		Platform::setShoppingConfigForTesting(shoppingConfig);
-		window->DeferSaveEnd();
-		window->ResetOutputs();
-		set("Output", "Reconnect", int64_t(0));
 		// A resolution and frame rate the service's policy allows.
 		set("Video", "FPSType", int64_t(0));
 		set("Video", "FPSCommon", "30");
-		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
-			alerts << request.message;
-			codes << request.properties.value(QStringLiteral("errorCode")).toInt();
-			return int(QDialogButtonBox::Ok);
-		});
-		Platform::setStatusPollIntervalMs(150);
-		api = VTOPlatformApi::instance();
-		store = VTOChannelDataAPI::instance();
-		store->connectUIsignals();
-		followOutputEventsWhile(window.get());
-		panel = std::make_unique<GoLivePannel>();
-		ASSERT_TRUE(api->initialize());
-		driver = std::make_unique<PlatformTestDriver>();
+	}
+
+	int onAlert(const vto::alerts::AlertRequest &request) override
+	{
+		codes << request.properties.value(QStringLiteral("errorCode")).toInt();
+		return ServiceLiveTest::onAlert(request);
+	}
+
+	void installSeams() override { Platform::setStatusPollIntervalMs(150); }
+
+	void removeSeams() override
+	{
+		presser.stop();
+		Platform::setStatusPollIntervalMs(0);
+	}
+
+	void stopServices() override
+	{
+		if (fake)
+			fake->stop();
+		Platform::setShoppingConfigForTesting(nullptr);
+		set_login_cookie_cache(nullptr);
+	}
+
+	void SetUp() override
+	{
+		ServiceLiveTest::SetUp();
+		if (HasFatalFailure())
+			return;
 		// The presser below answers the dialog; the driver's own answer (OK)
 		// would race it and, when first, turn a rehearsal into a live.
 		driver->answerDialogs(PlatformTestDriver::Press::Nothing);
@@ -199,46 +184,11 @@ protected:
 			<< VTOServerStreamHandler::instance()->getOutputFps().toStdString();
 	}
 
-	void TearDown() override
-	{
-		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
-			driver->endLive();
-		driver.reset();
-		presser.stop();
-		vto_set_main_view(nullptr);
-		if (panelSet)
-			release_browser_panel();
-		vto::alerts::clearHandler();
-		Platform::setStatusPollIntervalMs(0);
-		panel.reset();
-		OutputsEngineTest::TearDown();
-		VTOLoginUserInfo::instance()->clear();
-		Platform::setShoppingConfigForTesting(nullptr);
-		set_login_cookie_cache(nullptr);
-		vto::settings::useFile({});
-		backend.stop();
-		if (fake)
-			fake->stop();
-	}
-
 	Platform *seed()
 	{
-		const QVariantMap record{{g_channelUUID, k_shop_uuid},
-					 {g_data_type, ChannelType},
-					 {QStringLiteral("channel_name"), QStringLiteral("Torvu Shopping LIVE")},
-					 {QStringLiteral("fix_platform_name"), QStringLiteral("Torvu Shopping LIVE")},
-					 {g_channelStatus, Valid},
-					 {g_channelUserStatus, Enabled},
-					 {g_displayOrder, 0},
-					 {g_channelDualOutput, NoSet},
-					 {g_nickName, QStringLiteral("Mina Shop")},
-					 {QStringLiteral("access_token"), k_shop_token}};
-		store->addChannelInfo(record, false);
-		if (!vto::test::waitUntil([this] { return store->isChannelInfoExists(k_shop_uuid); }, 5s))
-			return nullptr;
-		store->setChannelInfoValue<int>(k_shop_uuid, g_channelDualOutput, NoSet);
-		api->onActive(k_shop_uuid);
-		return qobject_cast<Platform *>(api->getExistedPlatformById(k_shop_uuid));
+		return qobject_cast<Platform *>(seedChannel(channelRecord(
+			k_shop_uuid, QStringLiteral("Torvu Shopping LIVE"),
+			{{g_nickName, QStringLiteral("Mina Shop")}, {QStringLiteral("access_token"), k_shop_token}})));
 	}
 
 	Platform::PrepareLiveInfo newBroadcast() const
@@ -261,14 +211,6 @@ protected:
 
 	QString record(const QString &key) const { return store->getChannelInfo(k_shop_uuid).value(key).toString(); }
 
-	std::string why() const
-	{
-		std::string text = alerts.join("; ").toStdString() + "\n";
-		for (const vto::test::Record &record : vto::test::journalRecords())
-			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
-		return text;
-	}
-
 	// Add channel -> the shopping live, as the add-channel window runs it,
 	// the choice dialog answered with the account button the first time and
 	// closed after that; true once the sign-in has answered.
@@ -276,20 +218,6 @@ protected:
 	{
 		if (!load_shopping_login())
 			return false;
-		vto_set_main_view(window.get());
-		if (!browser_panel) {
-			set_browser_panel(vto_create_qcef());
-			panelSet = true;
-		}
-		if (!store->getHandler(QStringLiteral("Torvu Shopping LIVE")))
-			store->registerPlatformHandlers();
-		const QSharedPointer<ChannelDataBaseHandler> handler =
-			store->getHandler(QStringLiteral("Torvu Shopping LIVE"));
-		if (!handler)
-			return false;
-		int finished = 0;
-		const QMetaObject::Connection done = QObject::connect(
-			handler.data(), &ChannelDataBaseHandler::loginFinished, [&finished] { ++finished; });
 		choices = 0;
 		QTimer chooser;
 		QPointer<QWidget> answered;
@@ -307,44 +235,21 @@ protected:
 				button->click();
 		});
 		chooser.start();
-		QTimer bound;
-		bound.setSingleShot(true);
-		QObject::connect(&bound, &QTimer::timeout, [] {
-			for (QWidget *widget : QApplication::topLevelWidgets())
-				if (auto *dialog = qobject_cast<QDialog *>(widget); dialog && dialog->isVisible())
-					dialog->reject();
-		});
-		bound.start(40000);
-		runCMD(QStringLiteral("Torvu Shopping LIVE"));
-		const bool answeredInTime = vto::test::waitUntil([&] { return finished > 0; }, 45s);
-		QObject::disconnect(done);
-		return answeredInTime && bound.isActive();
+		return addChannel(QStringLiteral("Torvu Shopping LIVE"), SignInWindow::Browser);
 	}
 
-	QList<QVariantMap> shoppingChannels() const
-	{
-		return store->getAllChannelInfoByPlatform(QStringLiteral("Torvu Shopping LIVE"), ChannelType);
-	}
+	QList<QVariantMap> shoppingChannels() const { return channelsOf(QStringLiteral("Torvu Shopping LIVE")); }
 
 	int choices = 0;
-	bool panelSet = false;
-	QString logs;
 	QString thumbnail;
 	QTimer presser;
 	QPointer<QDialog> pressed;
 	QString pressButton = QStringLiteral("okButton");
-	QStringList alerts;
 	QList<int> codes;
-	Ingest *ingest = nullptr;
 	std::unique_ptr<FakeShoppingLive> fake;
-	vto::backend::Backend backend;
 	ConfigFile cookies;
 	ConfigFile shoppingConfig;
-	VTOPlatformApi *api = nullptr;
-	VTOChannelDataAPI *store = nullptr;
 	Platform *platform = nullptr;
-	std::unique_ptr<GoLivePannel> panel;
-	std::unique_ptr<PlatformTestDriver> driver;
 };
 
 TEST_F(ShoppingLiveTest, ANewBroadcastStreamsToItsPublishAddressFollowsTheServiceAndStopsAtTheEnd)
@@ -382,10 +287,7 @@ TEST_F(ShoppingLiveTest, ANewBroadcastStreamsToItsPublishAddressFollowsTheServic
 	EXPECT_EQ(item.value("liveId").toString(), id);
 	EXPECT_FALSE(item.value("isRehearsal").toBool());
 
-	const QString recording = ingest->server().recordingPath(key, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s));
+	ASSERT_TRUE(streamsToTheIngest(key));
 
 	// An edit on the service's side reaches the prepared broadcast.
 	fake->editLiving(id, {{"title", "Edited on the service"}, {"description", "New summary"}});
@@ -402,16 +304,10 @@ TEST_F(ShoppingLiveTest, ANewBroadcastStreamsToItsPublishAddressFollowsTheServic
 	EXPECT_TRUE(platform->livingInfo().id.isEmpty());
 	EXPECT_TRUE(record(g_shareUrl).isEmpty());
 
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	const vto::test::ProbedStream *video = probe->firstOf("video");
-	ASSERT_TRUE(video);
-	EXPECT_EQ(video->codec, "h264");
+	EXPECT_TRUE(recordedH264());
 	// Going live ends with the copyright warning, and nothing else.
 	EXPECT_EQ(alerts, QStringList{"torvushopping.copyright.alert.title"}) << why();
-	const std::vector<std::string> found = vto::test::secretsInJournals(
-		{{"channel token", k_shop_token}, {"rotated token", "rotated-token-71"}}, logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged({{"channel token", k_shop_token}, {"rotated token", "rotated-token-71"}}));
 }
 
 TEST_F(ShoppingLiveTest, ARehearsalOfARealScheduleRunsAsATestLivingAndGivesTheSchedulesLinkBack)
@@ -451,7 +347,7 @@ TEST_F(ShoppingLiveTest, ARehearsalOfARealScheduleRunsAsATestLivingAndGivesTheSc
 	EXPECT_FALSE(live.contains(g_viewers));
 	EXPECT_FALSE(live.contains(g_likes));
 	const QString key = QStringLiteral("key-") + id;
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s)) << why();
+	ASSERT_TRUE(publishes(key));
 
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(fake->seenOf(QStringLiteral("PATCH"), QStringLiteral("/v1/broadcasts/") + id + "/end/0").size(), 1);
@@ -467,7 +363,7 @@ TEST_F(ShoppingLiveTest, ALivingTheServiceClosesStopsTheStreamWithItsAlert)
 	ASSERT_TRUE(driver->goLive()) << why();
 	const QString id = platform->livingInfo().id;
 	const QString key = QStringLiteral("key-") + id;
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s)) << why();
+	ASSERT_TRUE(publishes(key));
 	driver->takeStatuses();
 
 	fake->editLiving(id, {{"displayType", "CLOSE"}});
@@ -528,17 +424,8 @@ TEST_F(ShoppingSignInTest, AddingTheShoppingLiveSignsInOnTheAccountPageAndTheNew
 	EXPECT_EQ(fake->seenOf("POST", "/login/account").size(), 1) << why();
 
 	// The new channel: the account's name and picture.
-	QString uuid;
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] {
-			const QList<QVariantMap> channels = shoppingChannels();
-			if (channels.size() != 1 || channels.first().value(g_userIconCachePath).toString().isEmpty())
-				return false;
-			uuid = channels.first().value(g_channelUUID).toString();
-			return true;
-		},
-		20s))
-		<< why();
+	const QString uuid = waitForAddedChannel(QStringLiteral("Torvu Shopping LIVE"));
+	ASSERT_FALSE(uuid.isEmpty()) << why();
 	const QVariantMap added = store->getChannelInfo(uuid);
 	EXPECT_EQ(added.value(g_channelStatus).toInt(), int(Valid));
 	EXPECT_EQ(added.value(g_nickName).toString(), QStringLiteral("Mina Shop"));
@@ -556,10 +443,7 @@ TEST_F(ShoppingSignInTest, AddingTheShoppingLiveSignsInOnTheAccountPageAndTheNew
 	EXPECT_EQ(added.value("access_token").toString(), QStringLiteral("rotated-token-71"));
 
 	// Going live on it.
-	store->setChannelUserStatus(uuid, Enabled, true);
-	store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
-	api->onActive(uuid);
-	platform = qobject_cast<Platform *>(api->getExistedPlatformById(uuid));
+	platform = qobject_cast<Platform *>(selectForLive(uuid));
 	ASSERT_TRUE(platform);
 	platform->setPrepareLiveInfo(newBroadcast());
 	ASSERT_TRUE(driver->goLive()) << why();
@@ -568,22 +452,14 @@ TEST_F(ShoppingSignInTest, AddingTheShoppingLiveSignsInOnTheAccountPageAndTheNew
 	ASSERT_EQ(creates.size(), 1) << why();
 	EXPECT_EQ(creates.first().json.value("broadcasterId").toString(), QStringLiteral("bc-7"));
 	const QString key = QStringLiteral("key-") + platform->livingInfo().id;
-	const QString recording = ingest->server().recordingPath(key, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s));
+	ASSERT_TRUE(streamsToTheIngest(key));
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	ASSERT_TRUE(probe->firstOf("video"));
-	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_TRUE(recordedH264());
 	EXPECT_EQ(alerts, QStringList{"torvushopping.copyright.alert.title"}) << why();
-	const std::vector<std::string> found = vto::test::secretsInJournals({{"login cookie", "aut-of-mina-33"},
-									     {"session cookie", "ses-of-mina-31"},
-									     {"rotated token", "rotated-token-71"}},
-									    logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged({{"login cookie", "aut-of-mina-33"},
+				    {"session cookie", "ses-of-mina-31"},
+				    {"rotated token", "rotated-token-71"}}));
 }
 
 // A sign-in the service refuses, a token handed over by a page that is not
