@@ -8,31 +8,18 @@
 
 #include "facebook-cache-guard.hpp"
 #include "fake-facebook.h"
-#include "ingest.h"
 #include "journal-records.hpp"
-#include "outputs-fixture.hpp"
-#include "platform-driver.h"
+#include "service-live-fixture.hpp"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
 #include "VTOPlatformApi/facebook/VTOPlatformFacebook.h"
-#include "channels/ChannelsDataApi/ChannelStartup.h"
-#include "channels/ChannelsDataApi/GoLivePannel.h"
-#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "frontend-api/VTOLoginUserInfo.h"
 
-#include <velto-backend/backend.h>
-
-#include <harness/ffprobe.h>
 #include <harness/test-env.h>
-#include <host-api/alert-sink.h>
-#include <host-api/settings.h>
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <obs-module.h>
 #include <obs.h>
 
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,7 +37,6 @@ using vto::services::FacebookFault;
 using vto::services::FacebookSeenRequest;
 using vto::services::FacebookUser;
 using vto::services::FakeFacebook;
-using vto::services::Ingest;
 using vto::services::PlatformTestDriver;
 using Ints = std::vector<int>;
 namespace route = vto::services::facebook_route;
@@ -64,62 +50,31 @@ const QString k_page_token = QStringLiteral("EAApage-one-4m8w");
 const QString k_live_id = QStringLiteral("9100100");
 const QString k_key = QStringLiteral("FB-9100100-0-AbzKeyLive");
 
-class FacebookPlatformLiveTest : public OutputsEngineTest {
+class FacebookPlatformLiveTest : public ServiceLiveTest {
 protected:
 	TmpCacheGuard cacheGuard;
-	void SetUp() override
+
+	void startServices() override
 	{
-		vto::test::app();
-		logs = vto::test::makeTempDir("logs");
-		ASSERT_TRUE(vto::test::startJournal(logs));
-		ingest = Ingest::shared();
-		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
-		ingest->clearPublished();
 		ASSERT_TRUE(fake.start());
 		FacebookUser user;
 		user.pages = {{k_page_id, "Mina Plays", k_page_token}};
 		fake.setUser(user);
-		ASSERT_GT(backend.start(), 0);
-		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
-		QFile settings(settingsPath);
-		ASSERT_TRUE(settings.open(QIODevice::Append));
-		settings.write("\n" + fake.settingsText());
-		settings.close();
-		vto::settings::useFile(settingsPath);
-		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-fb"}, {"QUIB_CHK", "chk-fb"}});
-		OutputsEngineTest::SetUp();
-		if (HasFatalFailure())
-			return;
-		ASSERT_TRUE(listIngestForFacebook());
-		window->DeferSaveEnd();
-		window->ResetOutputs();
-		set("Output", "Reconnect", int64_t(0));
-		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
-			alerts << request.message;
-			return int(QDialogButtonBox::Ok);
-		});
-		api = VTOPlatformApi::instance();
-		store = VTOChannelDataAPI::instance();
-		store->connectUIsignals();
-		followOutputEventsWhile(window.get());
-		panel = std::make_unique<GoLivePannel>();
-		ASSERT_TRUE(api->initialize());
-		driver = std::make_unique<PlatformTestDriver>();
 	}
 
-	void TearDown() override
+	void writeSettings() override { addSettings(fake.settingsText()); }
+
+	QJsonObject signedInUser() const override
 	{
-		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
-			driver->endLive();
-		vto::liveinfo::setDialogRunnerForTesting("Facebook", {});
-		driver.reset();
-		vto::alerts::clearHandler();
-		panel.reset();
-		OutputsEngineTest::TearDown();
-		VTOLoginUserInfo::instance()->clear();
-		vto::settings::useFile({});
-		backend.stop();
+		return QJsonObject{{"QUIB_SES", "ses-fb"}, {"QUIB_CHK", "chk-fb"}};
+	}
+
+	void prepareWindow() override { ASSERT_TRUE(listIngestForFacebook()); }
+
+	void removeSeams() override { vto::liveinfo::setDialogRunnerForTesting("Facebook", {}); }
+
+	void stopServices() override
+	{
 		fake.stop();
 		restoreServiceList();
 	}
@@ -165,22 +120,12 @@ protected:
 	// A signed-in channel of the account whose token is given, active.
 	bool seed(const QString &uuid, const QString &token, VTOPlatformFacebook *&made)
 	{
-		const QVariantMap record{{g_channelUUID, uuid},
-					 {g_data_type, ChannelType},
-					 {QStringLiteral("channel_name"), QStringLiteral("Facebook")},
-					 {QStringLiteral("fix_platform_name"), QStringLiteral("Facebook")},
-					 {g_channelStatus, Valid},
-					 {g_channelUserStatus, Enabled},
-					 {g_displayOrder, 0},
-					 {g_channelDualOutput, NoSet},
-					 {g_nickName, QStringLiteral("Mina Park")},
-					 {QStringLiteral("access_token"), token}};
-		store->addChannelInfo(record, false);
-		if (!vto::test::waitUntil([this, uuid] { return store->isChannelInfoExists(uuid); }, 5s)) {
+		if (!storeChannel(channelRecord(
+			    uuid, QStringLiteral("Facebook"),
+			    {{g_nickName, QStringLiteral("Mina Park")}, {QStringLiteral("access_token"), token}}))) {
 			ADD_FAILURE() << "the store did not take the channel";
 			return false;
 		}
-		store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
 		api->onActive(uuid);
 		made = qobject_cast<VTOPlatformFacebook *>(api->getPlatformById(uuid, store->getChannelInfo(uuid)));
 		EXPECT_TRUE(made) << "no Facebook platform for the channel";
@@ -277,24 +222,8 @@ protected:
 		return found;
 	}
 
-	std::string why() const
-	{
-		std::string text = alerts.join("; ").toStdString() + "\n";
-		for (const vto::test::Record &record : vto::test::journalRecords())
-			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
-		return text;
-	}
-
-	QString logs;
-	QStringList alerts;
-	Ingest *ingest = nullptr;
 	FakeFacebook fake;
-	vto::backend::Backend backend;
-	VTOPlatformApi *api = nullptr;
-	VTOChannelDataAPI *store = nullptr;
 	VTOPlatformFacebook *platform = nullptr;
-	std::unique_ptr<GoLivePannel> panel;
-	std::unique_ptr<PlatformTestDriver> driver;
 	int dialogs = 0;
 };
 
@@ -333,11 +262,7 @@ TEST_F(FacebookPlatformLiveTest, APageLiveStreamsWithItsKeyAndTheEndUsesThePageT
 	EXPECT_EQ(store->getChannelInfo(k_fb_live_uuid).value(g_shareUrl).toString(),
 		  fake.shareLinkFor(k_page_id, live.videoId));
 
-	const QString recording = ingest->server().recordingPath(key, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< QFileInfo(recording).size();
+	ASSERT_TRUE(streamsToTheIngest(key));
 
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
@@ -352,13 +277,7 @@ TEST_F(FacebookPlatformLiveTest, APageLiveStreamsWithItsKeyAndTheEndUsesThePageT
 	EXPECT_TRUE(store->getChannelInfo(k_fb_live_uuid).value(g_shareUrl).toString().isEmpty());
 	EXPECT_TRUE(platform->getLivingInfoRef().liveId.isEmpty());
 
-	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe) << recording.toStdString();
-	const vto::test::ProbedStream *video = probe->firstOf("video");
-	ASSERT_TRUE(video);
-	EXPECT_EQ(video->codec, "h264");
-	EXPECT_EQ(video->width, int(kCx));
-	EXPECT_EQ(video->height, int(kCy));
+	EXPECT_TRUE(recordedH264(QSize(kCx, kCy)));
 }
 
 // Two Facebook channels of two accounts, each live on a page of its own:
@@ -393,8 +312,7 @@ TEST_F(FacebookPlatformLiveTest, EachOfTwoFacebookChannelsGoesLiveAndEndsOnItsOw
 	const QString secondKey = "FB-" + secondLive.id + "-0-AbzKey" + secondLive.videoId;
 	EXPECT_EQ(QString::fromStdString(other->streamKey), secondKey);
 	EXPECT_EQ(platform->streamKey, "");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(secondKey); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
+	ASSERT_TRUE(publishes(secondKey));
 	EXPECT_EQ(store->getChannelInfo(k_second_uuid).value(g_nickName).toString(), secondPage.pageName);
 	EXPECT_EQ(store->getChannelInfo(k_fb_live_uuid).value(g_nickName).toString(), "Mina Park");
 	const qsizetype beforeEnd = fake.requests().size();
@@ -427,8 +345,7 @@ TEST_F(FacebookPlatformLiveTest, EachOfTwoFacebookChannelsGoesLiveAndEndsOnItsOw
 	const vto::services::FacebookLiveVideo firstLive = fake.liveVideos().last();
 	EXPECT_EQ(firstLive.targetId, k_page_id);
 	const QString firstKey = "FB-" + firstLive.id + "-0-AbzKey" + firstLive.videoId;
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(firstKey); }, 20s))
-		<< ingest->published().join(",").toStdString() << why();
+	ASSERT_TRUE(publishes(firstKey));
 	EXPECT_EQ(ingest->published(), QStringList{firstKey});
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(tokensAsked(beforeFirst),
