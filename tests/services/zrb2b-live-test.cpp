@@ -654,6 +654,44 @@ protected:
 		return key;
 	}
 
+	// The added channel's picture is the one the back end serves.
+	testing::AssertionResult showsTheServedPicture(const QVariantMap &record)
+	{
+		const QImage picture(record.value(g_userIconCachePath).toString());
+		if (picture.isNull())
+			return testing::AssertionFailure() << "the channel has no picture";
+		const QImage served = QImage::fromData(browse(QUrl(backend.baseUrl() + "/zrb2b/avatar/x.png")).body);
+		if (served.isNull())
+			return testing::AssertionFailure() << "the back end served no picture";
+		const QColor shown = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+		const QColor original = served.pixelColor(served.width() / 2, served.height() / 2);
+		if (shown != original)
+			return testing::AssertionFailure() << "the picture shows " << shown.name().toStdString()
+							   << ", the back end's " << original.name().toStdString();
+		return testing::AssertionSuccess();
+	}
+
+	// The added channel goes live as the user does, its overlays in place,
+	// to the ingest the back end hands out, and the live ends: `key` is
+	// what it streamed under.
+	testing::AssertionResult goesLiveToTheIngest(const QString &uuid, QString &key)
+	{
+		if (!selectForLive(uuid))
+			return testing::AssertionFailure() << "the channel has no platform";
+		prepareOverlays();
+		driver->answerDialogs(PlatformTestDriver::Press::Ok);
+		if (!driver->goLive())
+			return testing::AssertionFailure() << "the live did not start\n" << why();
+		key = firstPublished();
+		if (key.isEmpty())
+			return testing::AssertionFailure() << "nothing reached the ingest\n" << why();
+		if (testing::AssertionResult streamed = streamsToTheIngest(key); !streamed)
+			return streamed;
+		if (!driver->endLive())
+			return testing::AssertionFailure() << "the live did not end\n" << why();
+		return testing::AssertionSuccess();
+	}
+
 	static constexpr const char *k_email = "bea@example.org";
 	static constexpr const char *k_password = "Cloud#2027x";
 };
@@ -681,23 +719,11 @@ TEST_F(Zrb2bLocalBackEndTest, SignedInWithTheLocalB2BServiceItsChannelIsAddedAnd
 	const QList<vto::backend::ReceivedRequest> lists =
 		backend.requestsTo("/partner/zorp/service/" + user->getZORPServiceId() + "/channel/list");
 	ASSERT_FALSE(lists.isEmpty());
-	const QImage picture(record.value(g_userIconCachePath).toString());
-	ASSERT_FALSE(picture.isNull());
-	const Sent served = browse(QUrl(backend.baseUrl() + "/zrb2b/avatar/x.png"));
-	const QImage original = QImage::fromData(served.body);
-	ASSERT_FALSE(original.isNull());
-	EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2),
-		  original.pixelColor(original.width() / 2, original.height() / 2));
+	EXPECT_TRUE(showsTheServedPicture(record));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
-	ASSERT_TRUE(selectForLive(uuid));
-	prepareOverlays();
-	driver->answerDialogs(PlatformTestDriver::Press::Ok);
-	ASSERT_TRUE(driver->goLive()) << why();
-	const QString key = firstPublished();
-	ASSERT_FALSE(key.isEmpty()) << why();
-	ASSERT_TRUE(streamsToTheIngest(key));
-	ASSERT_TRUE(driver->endLive()) << why();
+	QString key;
+	ASSERT_TRUE(goesLiveToTheIngest(uuid, key));
 	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 	EXPECT_TRUE(noSecretLogged(
@@ -768,21 +794,10 @@ TEST_F(Zrb2bLocalBackEndTest, TheServicesButtonOnTheStripAddsOneChannelThatGoesL
 	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
 	EXPECT_EQ(record.value(g_displayLine1).toString(), "Bea Cloud");
 	EXPECT_EQ(cloudChannels().size(), 1);
-	const QImage picture(record.value(g_userIconCachePath).toString());
-	const QImage served = QImage::fromData(browse(QUrl(backend.baseUrl() + "/zrb2b/avatar/x.png")).body);
-	ASSERT_FALSE(picture.isNull());
-	ASSERT_FALSE(served.isNull());
-	EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2),
-		  served.pixelColor(served.width() / 2, served.height() / 2));
+	EXPECT_TRUE(showsTheServedPicture(record));
 
-	ASSERT_TRUE(selectForLive(uuid));
-	prepareOverlays();
-	driver->answerDialogs(PlatformTestDriver::Press::Ok);
-	ASSERT_TRUE(driver->goLive()) << why();
-	const QString key = firstPublished();
-	ASSERT_FALSE(key.isEmpty()) << why();
-	ASSERT_TRUE(streamsToTheIngest(key));
-	ASSERT_TRUE(driver->endLive()) << why();
+	QString key;
+	ASSERT_TRUE(goesLiveToTheIngest(uuid, key));
 	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 }
