@@ -329,8 +329,7 @@ TEST_F(YoutubeLivePhaseTest, ALiveReportsTheStreamsHealthAndEndsTheBroadcastOnYo
 
 	const std::vector<vto::test::NamedSecret> secrets = {{"stream id", streamId.toStdString()},
 							     {"broadcast id", id.toStdString()}};
-	const std::vector<std::string> found = vto::test::secretsInJournals(secrets, logs);
-	EXPECT_TRUE(found.empty()) << found.front();
+	EXPECT_TRUE(noSecretLogged(secrets));
 }
 
 TEST_F(YoutubeLivePhaseTest, ARehearsalIsTestedOnceAndGoesLiveWhenYoutubeStartsIt)

@@ -17,7 +17,6 @@
 
 #include <velto-backend/backend.h>
 
-#include <harness/ffprobe.h>
 #include <harness/test-env.h>
 
 #include <host-api/alert-sink.h>
@@ -25,12 +24,8 @@
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <QDateTime>
-#include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
-
-#include <optional>
 
 using namespace std::chrono_literals;
 using namespace channel_data;

@@ -25,7 +25,6 @@
 #include "main/VTOMainView.h"
 
 #include <harness/events.h>
-#include <harness/ffprobe.h>
 #include <harness/test-env.h>
 
 #include <host-api/alert-sink.h>
@@ -40,9 +39,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QImage>
 #include <QLabel>
@@ -52,7 +49,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <map>
 #include <optional>
 
 using namespace std::chrono_literals;
