@@ -253,6 +253,21 @@ std::optional<ScriptedReply> Zrb2bService::pageAnswer(const ReceivedRequest &r, 
 			}
 		return zrb2b_refusal(404, QStringLiteral("no such picture"));
 	}
+	// The channel's and the lives' links the studio shows and shares: say
+	// what stands here instead of refusing the browser's unsigned visit.
+	static const QRegularExpression link(QStringLiteral("^/zrb2b/(live|channel)/[^/]+$"));
+	if (const QRegularExpressionMatch match = link.match(r.path);
+	    match.hasMatch() && r.method == QLatin1String("GET")) {
+		const QString name = settings().serviceName;
+		const QString text =
+			match.captured(1) == QLatin1String("live")
+				? QStringLiteral("This live of %1 went out from the local VeltoCast back end, which "
+						 "has no viewer pages: its stream went to the ingest set there "
+						 "([zrb2b] ingest_url in backend.ini of its data folder).")
+				: QStringLiteral("This channel of %1 lives on the local VeltoCast back end, which "
+						 "has no viewer pages.");
+		return zrb2b_page(200, name, "<p>" + zrb2b_html(text.arg(name)) + "</p>");
+	}
 	if (r.path != QLatin1String(k_zrb2b_authorize_path))
 		return std::nullopt;
 	return authorizePage(r, accounts, baseUrl);

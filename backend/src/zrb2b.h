@@ -32,7 +32,7 @@ public:
 	QString serviceId() const;
 
 	// The pages a browser asks for unsigned (the authorize form, the
-	// channel's picture); nullopt for any other request.
+	// pictures, the channel's and lives' links); nullopt for any other request.
 	std::optional<ScriptedReply> pageAnswer(const ReceivedRequest &r, EmailAccounts &accounts,
 						const QString &baseUrl);
 	// A signed request of the sign-in or of the partner API; nullopt for

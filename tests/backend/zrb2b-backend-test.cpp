@@ -307,6 +307,60 @@ TEST_F(BackendZrb2b, TheAuthorizePageSignsInAnAccountAndItsChannelAndLivesAreSer
 	EXPECT_EQ(b2b_send({vto::http::Request::Post, refreshUrl, true, {}, {}, refreshBody}).status, 401);
 }
 
+// The channel's and a live's links, as the studio shows and shares them,
+// open a page in the user's browser (unsigned, no session) that says why no
+// viewer page stands there; the live's stream key is not on it.
+TEST_F(BackendZrb2b, TheChannelAndLiveLinksOpenAPageThatSaysWhyNoViewerPageStandsHere)
+{
+	backend.setZrb2bSettings({"demo", "rtmp://127.0.0.1:19350/live"});
+	const QUrl authorize = authorizeUrl();
+	const B2bAnswer signedIn = submit(authorize, k_b2b_password);
+	ASSERT_EQ(signedIn.status, 302) << signedIn.body.toStdString();
+	const B2bAnswer tokens = exchange(QUrl(QString::fromUtf8(signedIn.location)));
+	const QByteArray access = tokens.json().value("access_token").toString().toUtf8();
+	const B2bAnswer join =
+		b2b_send({vto::http::Request::Post,
+			  base + k_b2b_join,
+			  true,
+			  {},
+			  {},
+			  json_body({{"accessToken", QString::fromUtf8(access)}, {"serviceId", serviceId}})});
+	ASSERT_FALSE(join.session.isEmpty()) << join.body.toStdString();
+	const QString partner = base + "/partner/zorp/service/" + serviceId;
+	const QJsonObject channel =
+		b2b_send({vto::http::Request::Get, partner + "/channel/list", true, join.session, access})
+			.json()
+			.value("channels")
+			.toArray()
+			.first()
+			.toObject();
+	const B2bAnswer made =
+		b2b_send({vto::http::Request::Post, partner + "/" + channel.value("channelId").toString() + "/live",
+			  true, join.session, access, json_body({{"title", "Evening"}, {"scope", "PUBLIC"}})});
+	ASSERT_EQ(made.status, 200) << made.body.toStdString();
+	const QJsonObject live = made.json().value("live").toObject();
+	const QString key = live.value("rtmpPath").toString().section('/', -1);
+	ASSERT_GT(key.size(), 20);
+
+	const struct {
+		const char *what;
+		QString link;
+		const char *says;
+	} links[] = {{"channel", channel.value("channelLink").toString(), "This channel of demo"},
+		     {"live", live.value("liveLink").toString(), "This live of demo"}};
+	for (const auto &l : links) {
+		ASSERT_TRUE(l.link.startsWith(base + "/")) << l.what << " " << l.link.toStdString();
+		const B2bAnswer page = b2b_send({vto::http::Request::Get, l.link, false});
+		EXPECT_EQ(page.status, 200) << l.what << " " << page.body.toStdString();
+		EXPECT_TRUE(page.contentType.startsWith("text/html")) << l.what;
+		EXPECT_TRUE(page.body.contains(l.says)) << l.what << " " << page.body.toStdString();
+		EXPECT_TRUE(page.body.contains("no viewer pages")) << l.what;
+		EXPECT_FALSE(page.body.contains(key.toUtf8())) << l.what << " shows the stream key";
+	}
+	// Only the links themselves are pages.
+	EXPECT_EQ(b2b_send({vto::http::Request::Get, live.value("liveLink").toString() + "/key", false}).status, 401);
+}
+
 // Every way a sign-in goes wrong ends without a session and says why.
 TEST_F(BackendZrb2b, AWrongStateAForeignRedirectADenialOrAnUnknownNameGetNoToken)
 {
