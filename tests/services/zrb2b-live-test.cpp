@@ -30,6 +30,8 @@
 #include <velto-backend/email-accounts.h>
 
 #include <harness/events.h>
+#include <harness/ffprobe.h>
+#include <harness/frames.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/gpop-connection.h>
@@ -634,9 +636,12 @@ protected:
 		run.joined = handler->getVeltoUserInfoFromRemote(
 			{}, VTONetUrlValues::VELTO_ZORP_AUTH_JOIN_API_ACT().arg(vto_get_gpop_connection().apiBase),
 			vto::http::Request::Post);
-		// As the main window's start-up does after a sign-in: the session's check cookie.
-		if (run.joined)
+		// As the main window's start-up does after a sign-in: the session's check
+		// cookie, then the service's configuration and the pictures it names.
+		if (run.joined) {
 			handler->refreshVeltoToken();
+			handler->getVeltoThumbnail({});
+		}
 		return run;
 	}
 
@@ -678,7 +683,9 @@ protected:
 	{
 		if (!selectForLive(uuid))
 			return testing::AssertionFailure() << "the channel has no platform";
-		prepareOverlays();
+		expectServedOverlaysInPlace();
+		if (HasFatalFailure())
+			return testing::AssertionFailure() << "the served overlays are not in place";
 		driver->answerDialogs(PlatformTestDriver::Press::Ok);
 		if (!driver->goLive())
 			return testing::AssertionFailure() << "the live did not start\n" << why();
@@ -690,6 +697,72 @@ protected:
 		if (!driver->endLive())
 			return testing::AssertionFailure() << "the live did not end\n" << why();
 		return testing::AssertionSuccess();
+	}
+
+	// The picture the back end serves under its own name for the service.
+	QImage servedArt(const char *name)
+	{
+		return QImage::fromData(browse(QUrl(backend.baseUrl() + "/zrb2b/service-art/" + name + ".png")).body);
+	}
+
+	// Where the live's preparation looks for the watermark and the outro:
+	// the pictures the sign-in downloaded from the served configuration,
+	// nothing of the test's own.
+	void expectServedOverlaysInPlace()
+	{
+		VTOSyncServerManager *policy = VTOSyncServerManager::instance();
+		const QString name = QStringLiteral("TORVU Cloud B2B");
+		const QString watermark = policy->getWaterMarkResLocalPath(name);
+		const QVariantMap outro = policy->getOutroResLocalPathAndText(name);
+		const QString outroPicture = outro.value("outroPtah").toString();
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] { return !QImage(watermark).isNull() && !QImage(outroPicture).isNull(); }, 20s))
+			<< watermark.toStdString() << " " << outroPicture.toStdString() << "\n"
+			<< why();
+		for (const auto &[path, art] : {std::pair{watermark, "watermark"}, {outroPicture, "outro"}}) {
+			const QImage served = servedArt(art);
+			ASSERT_FALSE(served.isNull()) << art;
+			EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32),
+				  served.convertToFormat(QImage::Format_RGB32))
+				<< art << " is not the served picture";
+		}
+		EXPECT_EQ(outro.value("outrotext").toString(), "demo - thank you for watching");
+	}
+
+	// The frames that went out show the served watermark over the scene
+	// where the default policy puts it (top right, 24 px in; a 96×32
+	// picture fills bounds 48 high, so 144×48 on the 320×180 canvas), and
+	// after the user's end the outro: the served picture's light middle
+	// band on black, before the stream stops.
+	void expectServedOverlaysWentOut(const QString &recording)
+	{
+		const QImage watermark = servedArt("watermark");
+		const QImage outro = servedArt("outro");
+		ASSERT_FALSE(watermark.isNull());
+		ASSERT_FALSE(outro.isNull());
+		const QColor mark = watermark.pixelColor(watermark.width() / 2, 2);
+		const QColor band = outro.pixelColor(outro.width() / 2, outro.height() / 2);
+		const QList<QImage> frames = vto::test::decodeFrames(recording, 5);
+		ASSERT_FALSE(frames.isEmpty()) << recording.toStdString();
+		const QList<vto::test::Expected> live = {{QRect(160, 27, 128, 9), mark},
+							 {QRect(10, 90, 120, 60), QColor(0xC0, 0x60, 0x30)}};
+		int watermarked = 0;
+		int outroFrames = 0;
+		for (const QImage &frame : frames) {
+			if (vto::test::mismatch(frame, live).empty())
+				++watermarked;
+			const bool black = vto::test::mismatch(frame, {{QRect(0, 0, 60, 10), Qt::black},
+								       {QRect(260, 170, 60, 10), Qt::black}})
+						   .empty();
+			bool banded = false;
+			for (int y = 0; y + 4 <= frame.height() && !banded; ++y)
+				banded = vto::test::mismatch(frame, {{QRect(120, y, 80, 4), band}}).empty();
+			if (black && banded)
+				++outroFrames;
+		}
+		EXPECT_GT(watermarked, 0) << "no frame shows the served watermark in its place: "
+					  << vto::test::mismatch(frames.first(), live);
+		EXPECT_GT(outroFrames, 0) << "no frame shows the served outro picture";
 	}
 
 	static constexpr const char *k_email = "bea@example.org";
@@ -725,6 +798,7 @@ TEST_F(Zrb2bLocalBackEndTest, SignedInWithTheLocalB2BServiceItsChannelIsAddedAnd
 	QString key;
 	ASSERT_TRUE(goesLiveToTheIngest(uuid, key));
 	EXPECT_TRUE(recordedH264());
+	expectServedOverlaysWentOut(ingest->server().recordingPath(key, "live"));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 	EXPECT_TRUE(noSecretLogged(
 		{{"access token", user->getZORPAccessToken().toStdString()}, {"stream key", key.toStdString()}}));
@@ -799,6 +873,7 @@ TEST_F(Zrb2bLocalBackEndTest, TheServicesButtonOnTheStripAddsOneChannelThatGoesL
 	QString key;
 	ASSERT_TRUE(goesLiveToTheIngest(uuid, key));
 	EXPECT_TRUE(recordedH264());
+	expectServedOverlaysWentOut(ingest->server().recordingPath(key, "live"));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 }
 
