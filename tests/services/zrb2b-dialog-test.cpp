@@ -148,6 +148,29 @@ TEST_F(Zrb2bDialogTest, TheStatusDecidesTheButtonOrderAndWhatIsEditable)
 	}
 }
 
+// The two buttons under the form are controls of the form's height with
+// room around their words, as in the other services' dialogs: they were
+// as small as their text.
+TEST_F(Zrb2bDialogTest, ItsButtonsAreAsTallAsItsFieldsWithRoomAroundTheirText)
+{
+	for (const int status : {int(VTOPlatformApi::PrepareLive), int(VTOPlatformApi::Normal)}) {
+		SCOPED_TRACE(status);
+		const auto dialog = open(status);
+		const auto *title = child<VTOLineEdit>(dialog.get(), "lineEditTitle");
+		ASSERT_TRUE(title);
+		ASSERT_GE(title->height(), 30) << "the form's own fields are full height";
+		for (const char *name : {"okButton", "cancelButton"}) {
+			const auto *button = child<QPushButton>(dialog.get(), name);
+			ASSERT_TRUE(button) << name;
+			// Within a border of the field.
+			EXPECT_NEAR(button->height(), title->height(), 2) << name;
+			EXPECT_GE(button->width(),
+				  button->fontMetrics().horizontalAdvance(button->text()) + title->height())
+				<< name << " \"" << button->text().toStdString() << "\" " << button->width();
+		}
+	}
+}
+
 TEST_F(Zrb2bDialogTest, TheMenuAndATripToAScheduleKeepTheNewBroadcastsFields)
 {
 	const auto dialog = open(VTOPlatformApi::Normal);
