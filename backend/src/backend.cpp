@@ -825,6 +825,7 @@ bool Backend::useDataFolder(const QString &path, QString *why, QStringList *dama
 	QString fault;
 	if (!d->destinations.useFile(d->data.filePath(QStringLiteral("destinations.json")), &fault) && damaged)
 		damaged->append(fault);
+	d->zrb2b.useFile(d->data.filePath(QStringLiteral("zrb2b-grants.json")));
 	return true;
 }
 

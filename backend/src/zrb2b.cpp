@@ -1,8 +1,11 @@
 #include "zrb2b.h"
 #include "zibbo.h"
 
+#include "velto-backend/data-folder.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
@@ -189,6 +192,47 @@ void Zrb2bService::configure(const Zrb2bSettings &settings)
 		config.ingestUrl.chop(1);
 }
 
+void Zrb2bService::useFile(const QString &file)
+{
+	QMutexLocker lock(&mutex);
+	grantsFile = file;
+	accessTokens.clear();
+	refreshTokens.clear();
+	QFile in(file);
+	if (!in.open(QIODevice::ReadOnly))
+		return;
+	const QJsonObject stored = QJsonDocument::fromJson(in.readAll()).object();
+	for (const auto &[kind, grants] : {std::pair{"access", &accessTokens}, {"refresh", &refreshTokens}})
+		for (const QJsonValue &value : stored.value(QLatin1String(kind)).toArray()) {
+			const QJsonObject grant = value.toObject();
+			const QByteArray digest =
+				QByteArray::fromBase64(grant.value(QLatin1String("digest")).toString().toLatin1());
+			const QString account = grant.value(QLatin1String("account")).toString();
+			if (digest.size() == 32 && !account.isEmpty())
+				(*grants)[digest] = {
+					account, {}, qint64(grant.value(QLatin1String("expires")).toDouble())};
+		}
+	dropExpired();
+}
+
+void Zrb2bService::saveGrants() const
+{
+	if (grantsFile.isEmpty())
+		return;
+	QJsonObject stored;
+	for (const auto &[kind, grants] : {std::pair{"access", &accessTokens}, {"refresh", &refreshTokens}}) {
+		QJsonArray list;
+		for (const auto &[digest, grant] : *grants)
+			list.append(QJsonObject{{"digest", QString::fromLatin1(digest.toBase64())},
+						{"account", grant.account},
+						{"expires", double(grant.expires)}});
+		stored.insert(QLatin1String(kind), list);
+	}
+	QString why;
+	if (!writeFileAtomically(grantsFile, QJsonDocument(stored).toJson(QJsonDocument::Compact), &why))
+		qWarning("velto-backend: the cloud B2B sign-ins were not kept: %s", qPrintable(why));
+}
+
 Zrb2bSettings Zrb2bService::settings() const
 {
 	QMutexLocker lock(&mutex);
@@ -232,6 +276,8 @@ QJsonObject Zrb2bService::tokensFor(const QString &account)
 	const qint64 now = zrb2b_now();
 	accessTokens[zrb2b_digest(access)] = {account, {}, now + k_access_life};
 	refreshTokens[zrb2b_digest(refresh)] = {account, {}, now + k_refresh_life};
+	// Also takes the used refresh token and the expired grants out of the file.
+	saveGrants();
 	return {{"access_token", access}, {"refresh_token", refresh}, {"expires_in", k_access_life}};
 }
 

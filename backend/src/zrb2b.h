@@ -28,6 +28,10 @@ public:
 	static constexpr int k_refresh_life = 30 * 24 * 3600;
 
 	void configure(const Zrb2bSettings &settings);
+	// Keeps the tokens it hands out (as their digests) in file, owner-only,
+	// and reads back those still valid: a restart of the back end signs no
+	// one out of the service. A file it cannot read is started anew.
+	void useFile(const QString &file);
 	Zrb2bSettings settings() const;
 	QString serviceId() const;
 
@@ -70,6 +74,7 @@ private:
 	QJsonObject tokensFor(const QString &account);
 	QJsonObject liveObject(const Live &live, const QString &baseUrl) const;
 	void dropExpired();
+	void saveGrants() const;
 
 	mutable QMutex mutex;
 	Zrb2bSettings config;
@@ -78,6 +83,7 @@ private:
 	std::map<QByteArray, Grant> codes;
 	std::map<QByteArray, Grant> accessTokens;
 	std::map<QByteArray, Grant> refreshTokens;
+	QString grantsFile;
 	std::map<QString, Live> lives;
 	int liveCounter = 0;
 };

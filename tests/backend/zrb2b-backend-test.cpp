@@ -23,6 +23,8 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace std::chrono_literals;
 using vto::backend::Backend;
 
@@ -422,6 +424,109 @@ TEST_F(BackendZrb2b, AWrongStateAForeignRedirectADenialOrAnUnknownNameGetNoToken
 					 json_body({{"accessToken", "made-up"}, {"serviceId", serviceId}})});
 	EXPECT_EQ(join.status, 401);
 	EXPECT_TRUE(join.session.isEmpty());
+}
+
+// What a cloud B2B sign-in handed the studio lasts a restart of the back end
+// on its data folder, as the account's session does: the studio keeps its
+// channel (it dropped it on the service's 401). The tokens are kept only as
+// digests, owner-only, and a refresh token stays single-use across restarts.
+TEST(BackendZrb2bData, ItsTokensLastARestartOnTheDataFolderKeptOnlyAsDigests)
+{
+	vto::test::app();
+	const QString folder = vto::test::makeTempDir("zrb2b-data") + "/local-backend";
+	const auto started = [&folder] {
+		auto backend = std::make_unique<Backend>();
+		backend->setPasswordIterations(1000);
+		QString why;
+		EXPECT_TRUE(backend->useDataFolder(folder, &why)) << why.toStdString();
+		EXPECT_TRUE(backend->useAccountsFile(folder + "/accounts.json", &why)) << why.toStdString();
+		EXPECT_GT(backend->start(), 0);
+		return backend;
+	};
+	auto first = started();
+	QString base = first->baseUrl();
+	ASSERT_EQ(b2b_send({vto::http::Request::Post,
+			    base + Backend::emailSignupPath(),
+			    true,
+			    {},
+			    {},
+			    json_body({{"email", "bea@example.org"},
+				       {"password", k_b2b_password},
+				       {"nickname", "Bea Cloud"},
+				       {"agreement", true}})})
+			  .status,
+		  200);
+	const QString serviceId =
+		QString::fromUtf8(b2b_send({vto::http::Request::Get, base + k_b2b_zorp + "names/demo/id"}).body);
+	const QUrl authorize(b2b_send({vto::http::Request::Get, base + k_b2b_zorp + serviceId + "/oauth"})
+				     .json()
+				     .value("oauthAuthorizeUrl")
+				     .toString());
+	const QUrlQuery asked(authorize);
+	const B2bAnswer signedIn =
+		b2b_send({vto::http::Request::Post,
+			  base + authorize.path(),
+			  false,
+			  {},
+			  {},
+			  form_body({{"state", asked.queryItemValue("state", QUrl::FullyDecoded)},
+				     {"redirect_uri", asked.queryItemValue("redirect_uri", QUrl::FullyDecoded)},
+				     {"email", "bea@example.org"},
+				     {"password", k_b2b_password},
+				     {"action", "allow"}}),
+			  true});
+	ASSERT_EQ(signedIn.status, 302) << signedIn.body.toStdString();
+	const QJsonObject tokens = b2b_send({vto::http::Request::Get, QString::fromUtf8(signedIn.location)}).json();
+	const QByteArray access = tokens.value("access_token").toString().toUtf8();
+	const QByteArray refresh = tokens.value("refresh_token").toString().toUtf8();
+	const B2bAnswer join =
+		b2b_send({vto::http::Request::Post,
+			  base + k_b2b_join,
+			  true,
+			  {},
+			  {},
+			  json_body({{"accessToken", QString::fromUtf8(access)}, {"serviceId", serviceId}})});
+	ASSERT_FALSE(join.session.isEmpty()) << join.body.toStdString();
+	const auto list = [&](const QByteArray &token) {
+		return b2b_send({vto::http::Request::Get, base + "/partner/zorp/service/" + serviceId + "/channel/list",
+				 true, join.session, token})
+			.status;
+	};
+	ASSERT_EQ(list(access), 200);
+
+	first.reset();
+	auto second = started();
+	base = second->baseUrl();
+	EXPECT_EQ(list(access), 200) << "the access token was forgotten";
+	const QString file = folder + "/zrb2b-grants.json";
+	struct stat mode {};
+	ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &mode), 0) << file.toStdString();
+	EXPECT_EQ(mode.st_mode & 0777, 0600u);
+	const QByteArray stored = vto::test::readFile(file);
+	ASSERT_FALSE(stored.isEmpty());
+	EXPECT_FALSE(stored.contains(access)) << "an access token in clear";
+	EXPECT_FALSE(stored.contains(refresh)) << "a refresh token in clear";
+
+	const QString refreshUrl = base + "/velto_pc/velto-auth-api/oauth/zorp/refresh?serviceId=" + serviceId;
+	const QByteArray refreshBody = json_body({{"refreshToken", QString::fromUtf8(refresh)}});
+	const B2bAnswer renewed = b2b_send({vto::http::Request::Post, refreshUrl, true, {}, {}, refreshBody});
+	ASSERT_EQ(renewed.status, 200) << renewed.body.toStdString();
+	const QByteArray newAccess = renewed.json().value("access_token").toString().toUtf8();
+
+	second.reset();
+	auto third = started();
+	base = third->baseUrl();
+	EXPECT_EQ(b2b_send({vto::http::Request::Post,
+			    base + "/velto_pc/velto-auth-api/oauth/zorp/refresh?serviceId=" + serviceId,
+			    true,
+			    {},
+			    {},
+			    refreshBody})
+			  .status,
+		  401)
+		<< "a used refresh token came back with the restart";
+	EXPECT_EQ(list(newAccess), 200);
+	EXPECT_EQ(list("made-up"), 401);
 }
 
 } // namespace
