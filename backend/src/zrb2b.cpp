@@ -152,15 +152,16 @@ QUrlQuery zrb2b_form_of(const QByteArray &body)
 	return QUrlQuery(QString::fromUtf8(text));
 }
 
-ScriptedReply zrb2b_page(int status, const QString &serviceName, const QString &inner)
+ScriptedReply zrb2b_page(int status, const QString &serviceName, const QString &inner,
+			 const QString &what = QStringLiteral("sign-in"))
 {
-	ScriptedReply page{status,
-			   ("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + zrb2b_html(serviceName) +
-			    " sign-in</title></head><body style=\"background:#1e1e1e;color:#ddd;font-family:sans-serif;"
-			    "margin:32px\"><h2>" +
-			    zrb2b_html(serviceName) + " (cloud B2B, local VeltoCast back end)</h2>" + inner +
-			    "</body></html>")
-				   .toUtf8()};
+	ScriptedReply page{status, ("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" +
+				    zrb2b_html(serviceName) + " " + zrb2b_html(what) +
+				    "</title></head><body style=\"background:#1e1e1e;color:#ddd;font-family:sans-serif;"
+				    "margin:32px\"><h2>" +
+				    zrb2b_html(serviceName) + " (cloud B2B, local VeltoCast back end)</h2>" + inner +
+				    "</body></html>")
+					   .toUtf8()};
 	page.contentType = "text/html; charset=utf-8";
 	return page;
 }
@@ -312,7 +313,7 @@ std::optional<ScriptedReply> Zrb2bService::pageAnswer(const ReceivedRequest &r, 
 						 "([zrb2b] ingest_url in backend.ini of its data folder).")
 				: QStringLiteral("This channel of %1 lives on the local VeltoCast back end, which "
 						 "has no viewer pages.");
-		return zrb2b_page(200, name, "<p>" + zrb2b_html(text.arg(name)) + "</p>");
+		return zrb2b_page(200, name, "<p>" + zrb2b_html(text.arg(name)) + "</p>", match.captured(1));
 	}
 	if (r.path != QLatin1String(k_zrb2b_authorize_path))
 		return std::nullopt;

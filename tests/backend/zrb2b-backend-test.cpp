@@ -357,6 +357,7 @@ TEST_F(BackendZrb2b, TheChannelAndLiveLinksOpenAPageThatSaysWhyNoViewerPageStand
 		EXPECT_TRUE(page.contentType.startsWith("text/html")) << l.what;
 		EXPECT_TRUE(page.body.contains(l.says)) << l.what << " " << page.body.toStdString();
 		EXPECT_TRUE(page.body.contains("no viewer pages")) << l.what;
+		EXPECT_FALSE(page.body.contains("sign-in")) << l.what << " is no sign-in page";
 		EXPECT_FALSE(page.body.contains(key.toUtf8())) << l.what << " shows the stream key";
 	}
 	// Only the links themselves are pages.
