@@ -8,6 +8,7 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 #include "channels/Chat/VTOChatHelper.h"
+#include "frontend-api/VTOLoginUserInfo.h"
 #include "obs-app.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
 
@@ -165,6 +166,25 @@ TEST_F(ChatHelperTest, RecordValuesGoIntoAddressesEncodedAndMissingOnesLeaveThem
 	}
 	EXPECT_FALSE(VTOChatHelper::isOwnChatPageUrl("https://chat.twitch.example/popout/a/chat"));
 	EXPECT_FALSE(VTOChatHelper::isOwnChatPageUrl(QUrl::fromLocalFile(QDir::tempPath() + "/all.html").toString()));
+}
+
+// A start after a cloud B2B sign-in knows the service only from the stored
+// login: its tab and page still carry the service's own name (its icons are
+// made under it), not the platform's.
+TEST_F(ChatHelperTest, AfterARestartTheCloudTabTakesTheServiceNameOfTheStoredLogin)
+{
+	VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
+	user->setUserInfo(QJsonObject{{"ZORP_service_name", "Acme Cloud"}});
+	const auto query = [](const std::string &url, const char *key) {
+		return QUrlQuery(QUrl(QString::fromStdString(url))).queryItemValue(key, QUrl::FullyDecoded);
+	};
+	EXPECT_EQ(helper->getTabName(ChatCloudB2B), "Acme Cloud");
+	EXPECT_EQ(helper->getTabName(ChatCloudB2B, true), "acmecloud");
+	EXPECT_EQ(query(helper->getChatUrl(ChatCloudB2B, {}), "sub_name"), "Acme Cloud");
+	// This session's own sign-in names it first.
+	VTOLoginDataHandler::instance()->setZRB2BSignIn("b2b-2", "Other Cloud", {}, {});
+	EXPECT_EQ(helper->getTabName(ChatCloudB2B), "Other Cloud");
+	user->clear();
 }
 
 TEST_F(ChatHelperTest, ADownloadedPageIsUsedOnlyWhenItsDownloadWasVerified)

@@ -4,6 +4,7 @@
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
@@ -59,10 +60,13 @@ const TabRow k_tabs[ChatTabCount] = {
 	{"Other", ""},
 };
 
-// The B2B service the user signed in to names the tab; else the policy's name.
+// The B2B service the user signed in to names the tab, in this session or,
+// after a restart, in the stored login; else the policy's name.
 QString cloud_b2b_name()
 {
-	const QString signedIn = VTOLoginDataHandler::instance()->getZRB2BServiceName();
+	QString signedIn = VTOLoginDataHandler::instance()->getZRB2BServiceName();
+	if (signedIn.isEmpty())
+		signedIn = VTOLoginUserInfo::instance()->getZORPServiceName();
 	return signedIn.isEmpty() ? getPlatformDisplayName(k_cloud_b2b) : signedIn;
 }
 
