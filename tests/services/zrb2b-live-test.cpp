@@ -552,8 +552,11 @@ protected:
 		ASSERT_TRUE(backend.writeServiceSettings(path));
 		vto::settings::useFile(path);
 		useUserFolder();
-		// The folder is the program's: a login saved by an earlier case goes.
+		// The folder is the program's: a login saved by an earlier case goes,
+		// and so do the service's pictures it downloaded.
 		QFile::remove(vto_get_user_path(QStringLiteral("VeltoCast/user/cache")));
+		QDir(QFileInfo(VTOLoginDataHandler::instance()->getZRB2BServiceResPath(QStringLiteral("x"))).path())
+			.removeRecursively();
 		VTOLoginUserInfo::instance()->clear();
 		const vto::backend::AccountAnswer joined = backend.accounts().signUp(
 			{{"email", k_email}, {"password", k_password}, {"nickname", "Bea Cloud"}, {"agreement", true}});
