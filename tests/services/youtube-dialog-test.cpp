@@ -388,8 +388,9 @@ TEST_F(YoutubeDialogTest, PreparingAppendsTheStampAndSavesItAsAChangeLiveDoesNot
 	int index = 0;
 	for (const Row &row : rows) {
 		SCOPED_TRACE(row.name);
-		const QString id = addAt(QStringLiteral("Show %1").arg(++index), now + 3600 * index,
-					 {{"description", row.stored}});
+		++index;
+		const QString id =
+			addAt(QStringLiteral("Show %1").arg(index), now + 3600 * index, {{"description", row.stored}});
 		ASSERT_TRUE(select(id));
 		const qsizetype before = requestsOf("PUT /videos").size();
 		open(row.status);
@@ -693,7 +694,8 @@ TEST_F(YoutubeDialogTest, CaptionsDisableUltraLowAndUltraLowShowsItsTip)
 	int index = 0;
 	for (const Row &row : rows) {
 		SCOPED_TRACE(row.name);
-		const QString id = addAt(QStringLiteral("Latency %1").arg(++index), now + 3600 * index, {},
+		++index;
+		const QString id = addAt(QStringLiteral("Latency %1").arg(index), now + 3600 * index, {},
 					 {{"contentDetails", QJsonObject{{"latencyPreference", row.latency},
 									 {"closedCaptionsType", row.captions}}}});
 		ASSERT_TRUE(select(id));
