@@ -256,8 +256,9 @@ TEST_F(BackendTest, AServiceConfigurationIsAnsweredToItsSessionOnly)
 		const auto outcome = exchange(request);
 		ASSERT_TRUE(outcome.has_value());
 		EXPECT_EQ(outcome->status, c.status);
-		if (!c.body.isEmpty())
+		if (!c.body.isEmpty()) {
 			EXPECT_EQ(QJsonDocument::fromJson(outcome->body).object(), c.body);
+		}
 	}
 }
 
@@ -304,8 +305,9 @@ TEST_F(BackendTest, TheLabCatalogueIsSignedAndNamesPackagesItServes)
 		const auto got = exchange(fetch);
 		ASSERT_TRUE(got.has_value()) << c.path.toStdString();
 		EXPECT_EQ(got->status, c.status) << c.path.toStdString();
-		if (c.status == 200)
+		if (c.status == 200) {
 			EXPECT_EQ(got->body, c.body);
+		}
 	}
 
 	const QJsonArray mine{QJsonObject{{"id", 7}, {"type", "ZIPType"}}};

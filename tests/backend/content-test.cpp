@@ -117,10 +117,12 @@ TEST_F(ContentTest, ListsFilesAndPagesAreAnsweredUnsignedWithTheBackEndsAddressI
 			EXPECT_EQ(got->status, c.status);
 		else
 			EXPECT_NE(got->status, 200);
-		if (!c.body.isEmpty())
+		if (!c.body.isEmpty()) {
 			EXPECT_EQ(got->body, c.body);
-		if (!c.contentType.isEmpty())
+		}
+		if (!c.contentType.isEmpty()) {
 			EXPECT_EQ(got->contentType, c.contentType);
+		}
 	}
 }
 

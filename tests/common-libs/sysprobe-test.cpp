@@ -197,8 +197,9 @@ TEST(Sysprobe, TheSignalsOfALogOffCountAsASessionEndAndACrashEndsWithFour)
 		EXPECT_EQ(probe.process.exitCode(), c.code);
 		const QStringList lines = lines_of(log);
 		EXPECT_EQ(lines.size(), c.lines);
-		if (c.lines == 3)
+		if (c.lines == 3) {
 			EXPECT_TRUE(line_pattern("WM_ENDSESSION arrived, ending:YES").match(lines[2]).hasMatch());
+		}
 		EXPECT_EQ(semaphore.value(), c.lines == 3 ? 2 : 0);
 	}
 }

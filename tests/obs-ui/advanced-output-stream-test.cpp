@@ -205,8 +205,9 @@ TEST_F(AdvancedStreamTest, StreamSettingsFollowTheServiceUnlessKept)
 		OBSDataAutoRelease settings = obs_encoder_get_settings(handler->videoStreaming);
 		EXPECT_EQ(obs_data_get_int(settings, "keyint_sec"), c.wantKeyint);
 		EXPECT_EQ(obs_data_get_int(settings, "bitrate"), c.wantBitrate);
-		if (c.wantLookahead >= 0)
+		if (c.wantLookahead >= 0) {
 			EXPECT_EQ(obs_data_get_bool(settings, "lookahead"), c.wantLookahead == 1);
+		}
 	}
 }
 

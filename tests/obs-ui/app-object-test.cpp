@@ -196,8 +196,9 @@ TEST_P(BranchFileTest, UnusableFilesLeaveThePreviousListAndSayWhy)
 {
 	const BranchFileCase &c = GetParam();
 	const QString path = vto::test::makeTempDir("branches") + "/branches.json";
-	if (c.text)
+	if (c.text) {
 		ASSERT_TRUE(writeFile(path, c.text));
+	}
 
 	std::vector<UpdateBranch> branches{{"kept", {}, {}, false, false}};
 	EngineLogCapture log;

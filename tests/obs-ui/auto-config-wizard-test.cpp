@@ -205,9 +205,10 @@ TEST_F(AutoConfigWizardTest, TheStartAndVideoPagesChooseThePathAndTheVideo)
 		AutoConfigStartPage page;
 		auto *layout = page.form().verticalLayout;
 		EXPECT_EQ(page.findChildren<QRadioButton *>().size(), available ? 3 : 2);
-		if (available)
+		if (available) {
 			EXPECT_EQ(layout->indexOf(page.form().prioritizeVirtualCam),
 				  layout->indexOf(page.form().prioritizeRecording) + 1);
+		}
 	}
 
 	resetBase(640, 360, 30000, 1001);
@@ -762,9 +763,10 @@ TEST_F(AutoConfigWizardTest, ApplyWritesTheStreamingProfile)
 		EXPECT_EQ(config_get_bool(saved, "Stream1", "MultitrackVideoMaximumAggregateBitrateAuto"), c.wantAuto);
 		EXPECT_EQ(config_has_user_value(saved, "Stream1", "MultitrackVideoMaximumAggregateBitrate"),
 			  c.wantMaximum.has_value());
-		if (c.wantMaximum)
+		if (c.wantMaximum) {
 			EXPECT_EQ(config_get_int(saved, "Stream1", "MultitrackVideoMaximumAggregateBitrate"),
 				  *c.wantMaximum);
+		}
 		EXPECT_EQ(config_get_int(saved, "Video", "OutputCX"), 640);
 		EXPECT_STREQ(config_get_string(saved, "Video", "FPSCommon"), "60");
 		EXPECT_EQ(videoResets, ++resets);

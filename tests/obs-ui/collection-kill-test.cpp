@@ -182,8 +182,9 @@ LaneResult runLane(const QString &dir, int kills, unsigned seed)
 		}
 		// Whatever the moment, once a save went through the file is a whole
 		// collection (never only its backup: the file is replaced in one step).
-		if (acknowledged > 0 || QFile::exists(file))
+		if (acknowledged > 0 || QFile::exists(file)) {
 			EXPECT_TRUE(is_collection_json(vto::test::readFile(file).toStdString()));
+		}
 		if (testing::Test::HasFailure())
 			return result;
 	}

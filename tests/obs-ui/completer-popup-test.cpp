@@ -73,8 +73,9 @@ TEST_F(CompleterPopupTest, ShowsTheWordsHoldingTheTypedTextCaseSensitively)
 		edit->clear();
 		QTest::keyClicks(edit, c.typed);
 		EXPECT_EQ(popup->isVisible(), !c.shown.isEmpty()) << c.typed;
-		if (!c.shown.isEmpty())
+		if (!c.shown.isEmpty()) {
 			EXPECT_EQ(shownWords(), c.shown) << c.typed;
+		}
 	}
 }
 

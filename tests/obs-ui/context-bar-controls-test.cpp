@@ -388,8 +388,9 @@ TEST_F(ContextBarControlsTest, OnlyASingleLineTextThatIsNotReadFromAFileIsEdited
 		ASSERT_NE(bar, nullptr);
 		EXPECT_EQ(bar->TextEdit() != nullptr, c.edited);
 		EXPECT_EQ(bar->findChild<QFrame *>(QStringLiteral("emptySpace"))->isVisibleTo(bar), !c.edited);
-		if (c.edited)
+		if (c.edited) {
 			EXPECT_EQ(bar->TextEdit()->text(), QString::fromUtf8(c.text ? c.text : ""));
+		}
 	}
 	EXPECT_FALSE(canUndo()) << "filling the edit records nothing";
 }

@@ -837,10 +837,11 @@ TEST(ChatDockPlacement, ItCoversNoSideBarOrTitleOnAnyScreen)
 		EXPECT_GE(place.left(), screen.left());
 		EXPECT_LE(place.right(), screen.right());
 		EXPECT_TRUE(place.height() == 817 || place.bottom() == screen.bottom());
-		if (frame.right() + 5 + 300 <= screen.right())
+		if (frame.right() + 5 + 300 <= screen.right()) {
 			EXPECT_EQ(place.topLeft(), QPoint(frame.right() + 6, frame.top()));
-		else if (frame.left() - 305 >= screen.left())
+		} else if (frame.left() - 305 >= screen.left()) {
 			EXPECT_EQ(place.topLeft(), QPoint(frame.left() - 305, frame.top()));
+		}
 	}
 }
 

@@ -45,8 +45,9 @@ TEST_P(EncoderJsonUpgradeTest, RewritesOnlyOldNvencPresets)
 {
 	const EncoderJsonCase &c = GetParam();
 	const QString path = vto::test::makeTempDir("profile") + "/streamEncoder.json";
-	if (c.json)
+	if (c.json) {
 		ASSERT_TRUE(vto::test::writeFile(path, c.json));
+	}
 
 	upgrade_encoder_json(c.encoder, path.toUtf8().constData());
 

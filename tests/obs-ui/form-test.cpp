@@ -255,8 +255,9 @@ TEST_F(FormTest, LayoutsHoldTheirItemsInOrder)
 		QMargins m = layout->contentsMargins();
 		const int actual[4] = {m.left(), m.top(), m.right(), m.bottom()};
 		for (int i = 0; i < 4; ++i) {
-			if (c.margins[i] != -1)
+			if (c.margins[i] != -1) {
 				EXPECT_EQ(actual[i], c.margins[i]) << "margin " << i;
+			}
 		}
 		std::vector<std::string> items;
 		for (int i = 0; i < layout->count(); ++i)

@@ -95,8 +95,9 @@ class GlobalConfigMigrationTest : public GlobalConfigTest, public testing::WithP
 TEST_P(GlobalConfigMigrationTest, DecidesEachKeyOnceAndSaves)
 {
 	const MigrationCase &c = GetParam();
-	if (c.ini)
+	if (c.ini) {
 		ASSERT_TRUE(writeFile(globalIni(), c.ini));
+	}
 
 	ASSERT_TRUE(obsApp().InitGlobalConfig());
 

@@ -50,8 +50,9 @@ TEST(GoLiveRecords, ReadsTheServicesAnswerByTheTablesDefaults)
 		SCOPED_TRACE(c.status);
 		const auto config = json::parse(std::string(R"({"status":)") + c.status + "}").get<GoLiveConfig>();
 		ASSERT_EQ(config.status.has_value(), c.present);
-		if (c.present)
+		if (c.present) {
 			EXPECT_EQ(config.status->result, c.result);
+		}
 	}
 
 	struct EncoderCase {
@@ -405,8 +406,9 @@ TEST_F(GoLiveExchangeTest, EveryFailureReachesTheUserAsItsKind)
 	const QString unknownText = lookup_text("FailedToStartStream.WarningUnknownStatus");
 	download(server.baseUrl() + "/config");
 	ASSERT_EQ(alerts.size(), 1u);
-	if (unknownText.contains("%1"))
+	if (unknownText.contains("%1")) {
 		EXPECT_TRUE(alerts[0].message.contains("\"SUCCESS\"")) << alerts[0].message.toStdString();
+	}
 
 	// No URL: a critical error before any request is made.
 	const int requests = server.requests().size();

@@ -425,8 +425,9 @@ TEST_F(ImportConversionTest, ACollectionNestedTooDeeplyFailsToImport)
 		EXPECT_EQ(studioImporter.Convert(import_write(folder + "/deep.json", studio(c.levels).c_str()), name,
 						 doc),
 			  c.result);
-		if (c.result != ImportResult::Success)
+		if (c.result != ImportResult::Success) {
 			EXPECT_EQ(doc, "untouched");
+		}
 	}
 }
 

@@ -64,8 +64,9 @@ protected:
 	}
 	void TearDown() override
 	{
-		if (window)
+		if (window) {
 			EXPECT_TRUE(window->WaitForLogUpload(10s));
+		}
 		window.reset();
 		vto::alerts::clearHandler();
 		vto::settings::useFile(QString());

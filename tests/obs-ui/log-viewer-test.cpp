@@ -150,10 +150,11 @@ TEST_F(LogReplyTest, TheCrashVariantHasItsOwnTextAndNoAnalyzer)
 		OBSLogReply dialog(nullptr, "https://logs.test/a", crash);
 		EXPECT_EQ(dialog.findChild<QLineEdit *>("urlEdit")->text(), "https://logs.test/a");
 		EXPECT_EQ(dialog.findChild<QPushButton *>("analyzeURL")->isHidden(), crash);
-		if (crash)
+		if (crash) {
 			EXPECT_EQ(dialog.findChild<QLabel *>("description")->text(),
 				  "Your crash report has been uploaded. You can now share the URL for debugging "
 				  "purposes.");
+		}
 	}
 }
 

@@ -197,8 +197,9 @@ TEST_F(MainwinConstructionTest, ControlsPanelRequestsReachTheirSlots)
 		button->click();
 		EXPECT_TRUE(log.has(c.slot ? requested(c.slot) : "Studio mode stays off: the engine is not running"));
 		// Only the window's state signals change what a state button shows.
-		if (qobject_cast<NonCheckableButton *>(button))
+		if (qobject_cast<NonCheckableButton *>(button)) {
 			EXPECT_FALSE(button->isChecked());
+		}
 	}
 
 	// The configuration button runs its dialog modally; it is cancelled from

@@ -193,8 +193,9 @@ TEST_F(MixerOrderTest, FileOrdersAreReadAsTheyStandWithRepeatsLoggedAndDropped)
 		EXPECT_EQ(names(order().order(stage)), row.expected);
 		EXPECT_EQ(log.lines(), row.logged);
 		for (const MixerOrderItem &entry : row.file)
-			if (!entry.name.empty() && !entry.uuid.empty())
+			if (!entry.name.empty() && !entry.uuid.empty()) {
 				EXPECT_TRUE(order().isKnown(entry.uuid)) << entry.uuid;
+			}
 
 		OBSDataAutoRelease saved = obs_data_create();
 		order().save(saved);

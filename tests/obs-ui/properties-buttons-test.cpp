@@ -191,8 +191,9 @@ TEST_F(ButtonsTest, AUrlButtonOpensOnlyWebAddressesAndOnlyAfterYes)
 		button->click();
 		EXPECT_EQ(asked, c.asks ? 1 : 0) << c.url;
 		ASSERT_EQ(recorder.opened.size(), c.opens ? 1 : 0) << c.url;
-		if (c.opens)
+		if (c.opens) {
 			EXPECT_EQ(recorder.opened[0], QUrl(QString::fromLatin1(c.url)));
+		}
 	}
 	for (const char *scheme : {"https", "http", "ftp"})
 		QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));

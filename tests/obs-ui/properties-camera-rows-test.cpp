@@ -369,8 +369,9 @@ TEST_F(BackgroundPickerTest, DeletingAnItemClearsTheChoiceOnlyWhenItIsTheChosenO
 		EXPECT_EQ(cleared(true), c.clears);
 		EXPECT_EQ(reloads, c.reloads);
 		EXPECT_EQ(changes, c.commits);
-		if (!c.clears)
+		if (!c.clears) {
 			EXPECT_EQ(obs_data_get_string(settings(), "item_id"), std::string(c.stored));
+		}
 	}
 }
 

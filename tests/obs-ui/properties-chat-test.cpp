@@ -576,8 +576,9 @@ TEST_F(ChatRowsTest, TheSingleBackgroundIsAColourOrOneOfTwoStyles)
 		for (QSpinBox *spin : view->findChildren<QSpinBox *>("spinBox"))
 			singleSpin |= spin->property("index").toInt() == 5;
 		EXPECT_EQ(singleSpin, c.colour);
-		if (styles)
+		if (styles) {
 			EXPECT_EQ(styles->checkedId(), c.checked);
+		}
 	}
 	group("singleBkGroup")->button(1)->click();
 	OBSDataAutoRelease bk = object("Chat.Bk.Color");
@@ -718,8 +719,9 @@ TEST_F(ChatRowsTest, TheShownPlatformsAreStoredByNameWithTheCloudPrefix)
 	EXPECT_TRUE(boxes["Twitch"]->isChecked());
 	EXPECT_TRUE(boxes["ZORP_GAVO"]->isChecked());
 	for (const auto &[name, box] : boxes)
-		if (name != "Twitch" && name != "ZORP_GAVO")
+		if (name != "Twitch" && name != "ZORP_GAVO") {
 			EXPECT_FALSE(box->isChecked()) << name.toStdString();
+		}
 	boxes["Twitch"]->click();
 	OBSDataAutoRelease display = object("Chat.Display");
 	EXPECT_STREQ(obs_data_get_string(display, "selectPlatformList"), "ZORP_GAVO");
@@ -883,8 +885,9 @@ TEST(ChatFontPicker, OnlyPlainPictureNamesReachTheStyleSheet)
 	for (const auto &c : cases) {
 		FontButton button(c.name, 80, 35);
 		EXPECT_EQ(!button.shownImage().isEmpty(), c.shown) << c.name;
-		if (c.shown)
+		if (c.shown) {
 			EXPECT_FALSE(QPixmap(button.shownImage()).isNull()) << "compiled in: " << c.name;
+		}
 	}
 }
 

@@ -306,8 +306,9 @@ TEST_F(FiltersWindowTest, ThePanesFollowTheSourcesOutputFlags)
 		EXPECT_EQ(!window->form().asyncWidget->isHidden(), c.asyncPane) << c.id;
 		EXPECT_EQ(!window->form().effectWidget->isHidden(), c.effectPane) << c.id;
 		EXPECT_EQ(!window->form().separatorLine->isHidden(), c.asyncPane && c.effectPane) << c.id;
-		if (c.asyncTitle)
+		if (c.asyncTitle) {
 			EXPECT_EQ(window->form().asyncLabel->text(), lookup_text(c.asyncTitle)) << c.id;
+		}
 		window->close();
 		ASSERT_TRUE(vto::test::waitUntil([&] { return main->FiltersWindow() == nullptr; }, 5s)) << c.id;
 	}

@@ -96,8 +96,9 @@ TEST_F(FrameRateTest, TheStoredValueChoosesThePageAndTheWarning)
 		EXPECT_EQ(warned(w), c.warning);
 		EXPECT_EQ(w->simpleRates->currentText(), c.simpleCurrent);
 		EXPECT_EQ(w->rateLabel->isHidden(), c.rateText == nullptr);
-		if (c.rateText)
+		if (c.rateText) {
 			EXPECT_TRUE(w->rateLabel->text().startsWith(c.rateText)) << w->rateLabel->text().toStdString();
+		}
 		if (c.page < 2)
 			EXPECT_EQ(w->modeSelect->currentIndex(), c.page);
 		else

@@ -70,8 +70,9 @@ TEST_F(ListsTest, AStringListShowsTheStoredItemOrTakesTheFirstAndCommitsItOnce)
 		ASSERT_NE(combo(), nullptr);
 		EXPECT_EQ(combo()->currentText(), QString::fromLatin1(c.shown)) << c.stored;
 		EXPECT_STREQ(obs_data_get_string(settings(), "pick"), c.shown) << c.stored;
-		if (c.commits)
+		if (c.commits) {
 			ASSERT_TRUE(vto::test::waitUntil([&] { return applies == c.commits; }, 2s)) << c.stored;
+		}
 		drain();
 		EXPECT_EQ(applies, c.commits) << c.stored;
 	}

@@ -111,8 +111,9 @@ TEST_F(SponsorRowTest, TheLinkOpensTheStudiosNotificationPageOnlyOverHttps)
 		link->click();
 		drain();
 		ASSERT_EQ(recorder.opened.size(), opens ? 2 : 0) << host << ": every click, whatever its state";
-		if (opens)
+		if (opens) {
 			EXPECT_EQ(recorder.opened[0], QUrl("https://studio.127.0.0.1.test/notification"));
+		}
 		EXPECT_EQ(applies, before) << "no setting changes";
 		EXPECT_EQ(obs_data_get_int(settings(), "ZIBBO.Sponsor.Url.Type"), 0);
 	}

@@ -167,9 +167,10 @@ TEST_F(TemplateListTest, WithoutAModelOrWithOneOfAnotherKindOnlyTheDescriptionSh
 		EXPECT_EQ(view->Container()->findChild<QLabel *>(QStringLiteral("templateListDescription")) != nullptr,
 			  c.description);
 		EXPECT_GT(table.asked, askedBefore);
-		if (c.model)
+		if (c.model) {
 			EXPECT_EQ(other.releases - releasedBefore, table.asked - askedBefore)
 				<< "a model of another kind is given back each time";
+		}
 	}
 }
 

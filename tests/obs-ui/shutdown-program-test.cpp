@@ -264,8 +264,9 @@ class ShutdownHold : public testing::TestWithParam<HoldCase> {};
 TEST_P(ShutdownHold, TheWatchdogEndsAHungShutdownOnlyWhenItHangs)
 {
 	const QString release = vto::test::makeTempDir("hold") + "/release";
-	if (GetParam().released)
+	if (GetParam().released) {
 		ASSERT_TRUE(vto::test::writeFile(release, "go"));
+	}
 	ASSERT_TRUE(write_small_video_profile());
 	// The studio built with a shutdown step that waits for the release file.
 	QProcess program;

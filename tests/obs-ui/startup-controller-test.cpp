@@ -180,8 +180,9 @@ TEST_F(StartupControllerTest, AnOutOfRangeSceneDisplayMethodIsReadAsZeroAndAnAbs
 		EXPECT_EQ(window() ? static_cast<VTOBasic *>(window())->getSceneDisplayMethod() : -1, c.read);
 		ASSERT_TRUE(config_has_user_value(global, "BasicWindow", "SceneDisplayMethod"));
 		// Read, not applied: an out-of-range value stays until a method is set.
-		if (c.stored)
+		if (c.stored) {
 			EXPECT_STREQ(config_get_string(global, "BasicWindow", "SceneDisplayMethod"), c.stored);
+		}
 	}
 	// The absent value was written as 0, and saved.
 	config_remove_value(global, "BasicWindow", "SceneDisplayMethod");

@@ -59,12 +59,14 @@ TEST(SystemInfo, MatchesTheMachine)
 				      .toULongLong();
 
 	EXPECT_EQ(record.cpu.logical_cores, logical);
-	if (!cores.isEmpty())
+	if (!cores.isEmpty()) {
 		EXPECT_EQ(record.cpu.physical_cores, cores.size());
+	}
 	ASSERT_TRUE(record.cpu.name.has_value());
 	EXPECT_EQ(QString::fromStdString(*record.cpu.name), model);
-	if (cpuinfo.contains("cpu MHz"))
+	if (cpuinfo.contains("cpu MHz")) {
 		EXPECT_TRUE(record.cpu.speed.has_value() && *record.cpu.speed > 0);
+	}
 	EXPECT_NEAR(double(record.memory.total), double(memTotal * 1024), 4096.0);
 	EXPECT_GT(record.memory.free, 0u) << "libobs 29 reports none: the kernel's available memory";
 	EXPECT_LE(record.memory.free, record.memory.total);
@@ -163,8 +165,9 @@ TEST(SystemInfo, OneAdapterPerDrmCard)
 		EXPECT_EQ(gpu.dedicated_video_memory, wants[i].dedicated);
 		EXPECT_EQ(gpu.shared_system_memory, wants[i].shared);
 		EXPECT_EQ(gpu.driver_version.has_value(), wants[i].driver != nullptr);
-		if (wants[i].driver && gpu.driver_version)
+		if (wants[i].driver && gpu.driver_version) {
 			EXPECT_EQ(*gpu.driver_version, wants[i].driver);
+		}
 	}
 
 	// A software renderer draws on none of them; an empty class has no card.

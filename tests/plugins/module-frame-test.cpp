@@ -127,8 +127,9 @@ TEST_P(ModuleFrame, OneLookupAtATimeAndKeysWithoutTextShowThemselves)
 	EXPECT_STREQ(out, row.text);
 	EXPECT_STREQ(text(row.key), row.text);
 	const char *source = row.sources.empty() ? nullptr : row.sources.front().first;
-	if (source)
+	if (source) {
 		EXPECT_STREQ(obs_source_get_display_name(source), row.text);
+	}
 	EXPECT_FALSE(get_string("NoSuchKeyAnywhere", &out));
 	EXPECT_STREQ(text("NoSuchKeyAnywhere"), "NoSuchKeyAnywhere");
 
@@ -141,8 +142,9 @@ TEST_P(ModuleFrame, OneLookupAtATimeAndKeysWithoutTextShowThemselves)
 	EXPECT_FALSE(get_string(row.key, &out));
 	EXPECT_EQ(out, nullptr);
 	EXPECT_STREQ(text(row.key), row.key);
-	if (source)
+	if (source) {
 		EXPECT_STREQ(obs_source_get_display_name(source), row.key);
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(

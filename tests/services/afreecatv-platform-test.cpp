@@ -322,8 +322,9 @@ TEST_F(AfreecaPlatformTest, TheLoginRedirectAlertsAnExpiredLoginAndClosesTheDial
 		EXPECT_EQ(closed.count(), c.expired ? 1 : 0);
 		vto::test::drainEvents();
 		ASSERT_EQ(expired.count(), c.expired ? 1 : 0);
-		if (c.expired)
+		if (c.expired) {
 			EXPECT_EQ(expired.first(), (QVariantList{QString(k_uuid), false}));
+		}
 		if (c.failedText.isEmpty())
 			EXPECT_TRUE(platform->m_failedText.startsWith("requestStreamKeyAndPassword-unknown-code:"))
 				<< platform->m_failedText.toStdString();
@@ -462,8 +463,9 @@ TEST_F(AfreecaPlatformTest, AFailedRefreshSaysWhyWithTheStatusOfItsCode)
 					  : record.value(g_errorRetdata).value<VTOErrorHandler::RetData>().errorCode);
 		}
 		// What the user information gave stays when the nickname fails.
-		if (c.nicknameAsked)
+		if (c.nicknameAsked) {
 			EXPECT_EQ(record.value(g_subChannelId).toString(), channel.userId);
+		}
 	}
 	EXPECT_TRUE(shownAlerts.empty()) << "a refresh shows no alert";
 }
@@ -716,8 +718,9 @@ TEST_F(AfreecaDialogTest, AFailedLoadRejectsOutsidePreparingAndStaysOpenWhilePre
 		afreeca.fail(route::dashboard, {500, {}});
 		open(c.status);
 		EXPECT_EQ(dialog->isVisible(), c.staysOpen);
-		if (!c.staysOpen)
+		if (!c.staysOpen) {
 			EXPECT_EQ(dialog->result(), QDialog::Rejected);
+		}
 		dialog.reset();
 	}
 }

@@ -218,8 +218,9 @@ TEST_F(FacebookApiTest, AnExchangeWithoutATokenOrRefusedGivesAFailureRecordAndNo
 		EXPECT_EQ(outcome->data.veltoCode, c.code) << "a failure never reads as success";
 		EXPECT_EQ(outcome->data.urlPath, c.urlPath);
 		EXPECT_TRUE(std::get<0>(outcome->values).isEmpty());
-		if (c.successLog)
+		if (c.successLog) {
 			EXPECT_TRUE(logged(c.successLog));
+		}
 	}
 }
 

@@ -118,8 +118,9 @@ protected:
 				answer->onMainThread = answer->onMainThread && QThread::currentThread() == main;
 			});
 		}));
-		if (wait)
+		if (wait) {
 			EXPECT_TRUE(vto::test::waitUntil([&] { return answer->calls > 0; }, 10s));
+		}
 		settle();
 		return *answer;
 	}

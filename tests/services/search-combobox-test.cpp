@@ -160,8 +160,9 @@ TEST_F(SearchComboboxTest, TheDropDownShowsAtMostFiveRowsOrOneMessageRow)
 		EXPECT_TRUE(list->isVisible());
 		EXPECT_EQ(list->count(), c.rows);
 		EXPECT_EQ(list->height(), c.height);
-		if (!c.firstText.isEmpty())
+		if (!c.firstText.isEmpty()) {
 			EXPECT_EQ(list->item(0)->text(), c.firstText);
+		}
 	}
 	// The message row is no choice.
 	QSignalSpy picked(box, &VTOSearchCombobox::itemSelect);

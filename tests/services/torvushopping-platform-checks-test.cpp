@@ -455,9 +455,10 @@ TEST_F(ShoppingChecksTest, AScheduleStartingIn899SecondsIsNoticedOnceAnd901IsNot
 		for (int round = 0; round < 2; ++round) {
 			const int silent = nothingToShow();
 			ASSERT_TRUE(QMetaObject::invokeMethod(fresh, "onShowScheLiveNotice"));
-			if (!c.noticed || round == 0)
+			if (!c.noticed || round == 0) {
 				ASSERT_TRUE(vto::test::waitUntil(
 					[&] { return !answers.shown.isEmpty() || nothingToShow() > silent; }, 10s));
+			}
 			EXPECT_TRUE(drainMainThread());
 		}
 		EXPECT_EQ(answers.shown, c.noticed ? QStringList{"schedule:Soon"} : QStringList{});

@@ -176,8 +176,9 @@ TEST_F(ShoppingUploadTest, AnIncompleteSessionOrAnAnswerWithoutItsUrlFails)
 		EXPECT_EQ((*answer)->kind, VTOFailed);
 		EXPECT_TRUE((*answer)->url.isEmpty());
 		EXPECT_EQ(posted().size(), c.uploads);
-		if (c.uploads)
+		if (c.uploads) {
 			EXPECT_EQ((*answer)->body, c.body);
+		}
 	}
 }
 

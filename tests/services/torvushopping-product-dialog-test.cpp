@@ -81,8 +81,9 @@ TEST_F(ProductDialogTest, OpensOnTheTabItsMemoryAndAccountAllow)
 		// The focus follows once the dialog's loop has run.
 		QWidget *edit = c.page == 1 ? dialog->form()->storeSearchBarLineEdit
 					    : (c.page == 2 ? dialog->form()->searchSearchBarLineEdit : nullptr);
-		if (edit)
+		if (edit) {
 			EXPECT_TRUE(vto::test::waitUntil([&] { return dialog->focusWidget() == edit; }, 5s));
+		}
 		const QPushButton *current = c.page == 0   ? dialog->form()->recentButton
 					     : c.page == 1 ? dialog->form()->storeButton
 							   : dialog->form()->searchButton;

@@ -155,8 +155,9 @@ TEST_F(ProductListOperationsTest, TheLastMainProductStaysWhileLive)
 		EXPECT_EQ(changed.count(), c.kept ? 0 : 1);
 		EXPECT_EQ(alertMessages(),
 			  c.kept ? QStringList{text("TorvuShoppingLive.LiveInfo.Product.AtLeastOne")} : QStringList{});
-		if (!c.kept)
+		if (!c.kept) {
 			EXPECT_FALSE(list->form()->noProductPage->isHidden());
+		}
 		area.reset();
 	}
 }

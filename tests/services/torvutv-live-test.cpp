@@ -494,8 +494,9 @@ TEST_P(TorvuRefusedStartTest, AFailedPrepareClosesOnlyAnImmediateLive)
 	// Nothing more arrives once the closes that were due came.
 	ASSERT_TRUE(vto::test::drainEvents(4, 5s));
 	EXPECT_EQ(live.requests(live_route::close).size(), GetParam().closes) << why();
-	if (!GetParam().scheduled)
+	if (!GetParam().scheduled) {
 		EXPECT_EQ(closedIds(), QList<int>{k_first_live_id});
+	}
 	EXPECT_EQ(stored(g_shareUrl), "");
 	EXPECT_TRUE(live.requests(live_route::open).isEmpty());
 }

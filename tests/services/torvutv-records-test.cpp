@@ -243,8 +243,9 @@ TEST_F(TorvuTVRecordsTest, TheFrameAlertsAndReportsByFailureAndFlags)
 			},
 			platform);
 		ASSERT_TRUE(vto::test::waitUntil([result] { return result->done; }, 15s));
-		if (c.code > 0)
+		if (c.code > 0) {
 			EXPECT_EQ(result->code, c.code);
+		}
 		EXPECT_EQ(result->expired, c.expiredFlag);
 		ASSERT_EQ(failed.size(), 1);
 		EXPECT_EQ(failed[0][0].toBool(), c.expiredFlag);

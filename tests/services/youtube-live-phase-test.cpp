@@ -290,8 +290,9 @@ TEST_F(YoutubeLivePhaseTest, ALiveReportsTheStreamsHealthAndEndsTheBroadcastOnYo
 	const std::string answered = "dealLiveStreamStatusSucceed succeed.";
 	for (int tick = 0, polls = 0; tick <= 8; ++tick) {
 		platform->statusTickForTesting();
-		if (tick % 2 == 0)
+		if (tick % 2 == 0) {
 			ASSERT_TRUE(waitLog(answered, ++polls)) << "tick " << tick << "\n" << why();
+		}
 	}
 	EXPECT_EQ(seen("GET /liveStreams").size(), 5) << phaseRoutes().join(", ").toStdString();
 	EXPECT_EQ(toastTexts(),
@@ -459,8 +460,9 @@ TEST_F(YoutubeLivePhaseTest, EachTickOfTheStatusTimerPollsWhatItsNumberSays)
 		ASSERT_TRUE(
 			vto::test::waitUntil([&] { return phaseRoutes().size() >= before + tick.routes.size(); }, 10s))
 			<< why();
-		if (tick.before == YoutubeStartsIt)
+		if (tick.before == YoutubeStartsIt) {
 			ASSERT_TRUE(vto::test::waitUntil([&] { return platform->isRehearsalToLive(); }, 10s)) << why();
+		}
 		QStringList routes = phaseRoutes().mid(before);
 		QStringList wanted = tick.routes;
 		routes.sort();

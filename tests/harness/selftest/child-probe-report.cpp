@@ -52,8 +52,9 @@ TEST(HarnessReportChild, First)
 TEST(HarnessReportChild, Second)
 {
 	plantACrashAfterTheLastCase();
-	if (planted("order"))
+	if (planted("order")) {
 		EXPECT_FALSE(firstRan()) << "First ran before it in this process";
+	}
 	if (planted("leak")) {
 		vto::test::app();
 		(new QWidget)->setWindowTitle("left open");

@@ -53,9 +53,10 @@ TEST(HarnessOutsideRequests, AModulesServiceListUpdateGoesToTheNamedProxyOnly)
 					    "/usr/share/obs/obs-plugins/rtmp-services") == MODULE_SUCCESS &&
 			    obs_init_module(module);
 	EXPECT_TRUE(loaded);
-	if (loaded)
+	if (loaded) {
 		EXPECT_TRUE(waitUntil([&] { return refused; }, 20s) && heard.startsWith("CONNECT "))
 			<< "the proxy heard: " << heard.constData();
+	}
 	shutdownEngine();
 }
 

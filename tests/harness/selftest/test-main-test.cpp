@@ -259,8 +259,9 @@ TEST(HarnessTestMain, ACasePastItsTimeoutEndsTheProcessWithItsThreadsStacks)
 	const QString err = QString::fromLocal8Bit(run.result.err);
 	EXPECT_TRUE(err.contains("HarnessChildHang.OutlivesItsTimeout is still running after 1 s"))
 		<< err.toStdString();
-	if (!QStandardPaths::findExecutable("gdb").isEmpty())
+	if (!QStandardPaths::findExecutable("gdb").isEmpty()) {
 		EXPECT_TRUE(err.contains("HarnessChildHang_OutlivesItsTimeout_Test::TestBody")) << err.toStdString();
+	}
 }
 
 // The check the harness runs after a case is bounded too.
@@ -286,8 +287,9 @@ TEST(HarnessTestMain, AStudioEndingTheSharedProcessOnPurposeSaysSoWithItsThreads
 	EXPECT_NE(run.result.exitCode, 0);
 	const QString err = QString::fromLocal8Bit(run.result.err);
 	EXPECT_TRUE(err.contains("the studio ends the test process on purpose (code 7)")) << err.toStdString();
-	if (!QStandardPaths::findExecutable("gdb").isEmpty())
+	if (!QStandardPaths::findExecutable("gdb").isEmpty()) {
 		EXPECT_TRUE(err.contains("in vto_process_terminate(unsigned int)")) << err.toStdString();
+	}
 }
 
 // Ending on purpose runs no exit handler, and a helper left running (a

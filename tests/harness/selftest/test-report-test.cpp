@@ -94,8 +94,9 @@ TEST(HarnessTestReport, WhatFailsTheRunIsNamedAndWhatPassesStands)
 		EXPECT_EQ(run.report.exitCode, c.status) << out.toStdString() << run.report.err.toStdString();
 		for (const QString &text : c.shown)
 			EXPECT_TRUE(out.contains(text)) << text.toStdString() << "\nin:\n" << out.toStdString();
-		if (c.status == 0)
+		if (c.status == 0) {
 			EXPECT_FALSE(out.contains("ended badly")) << out.toStdString();
+		}
 		// Each crashed process's stack, from its log, under its name.
 		if (c.plant == QLatin1String("crash") && !QStandardPaths::findExecutable("gdb").isEmpty()) {
 			const qsizetype shared = out.indexOf(c.shown[1]), alone = out.indexOf(c.shown[2]);

@@ -140,14 +140,16 @@ TEST_F(ObsCompatTest, EveryDuplicateGetsAUuidOfItsOwn)
 		OBSSceneAutoRelease sceneDeepCopy = obs_scene_duplicate(scene, "Stage deep", OBS_SCENE_DUP_COPY);
 		std::vector<obs_source_t *> copies = {copy, privateCopy, obs_scene_get_source(sceneCopy),
 						      obs_scene_get_source(sceneDeepCopy)};
-		if (!originalAskedFirst)
+		if (!originalAskedFirst) {
 			for (obs_source_t *source : copies)
 				ASSERT_TRUE(is_uuid_text(obs_source_get_uuid(source)));
+		}
 
 		EXPECT_EQ(obs_source_get_uuid(original), loadedUuid);
 		const std::string stageUuid = obs_source_get_uuid(obs_scene_get_source(scene));
-		if (originalAskedFirst)
+		if (originalAskedFirst) {
 			EXPECT_EQ(stageUuid, sceneUuid);
+		}
 		std::vector<std::string> seen = {obs_source_get_uuid(original), stageUuid};
 		for (obs_source_t *source : copies) {
 			const std::string uuid = obs_source_get_uuid(source);

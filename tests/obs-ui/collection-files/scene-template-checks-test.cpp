@@ -138,8 +138,9 @@ TEST_F(SceneTemplateChecksTest, ATemplateForANewerProgramAsksForTheUpdate)
 		for (const auto &alert : alerts)
 			asked.push_back(alert.message);
 		EXPECT_EQ(asked, c.asked);
-		if (!c.asked.empty())
+		if (!c.asked.empty()) {
 			EXPECT_EQ(alerts[0].kind, "question");
+		}
 	}
 }
 

@@ -310,8 +310,9 @@ TEST_F(ProfileSwitchTest, TheRestartPromptFollowsTheAudioSettingsAndTheAnswer)
 				EXPECT_EQ(asked[0].message.contains("Sample Rate"), c.named.contains("Sample Rate"));
 				EXPECT_EQ(restart_pending(), yes);
 				EXPECT_EQ(restart_requested, yes);
-				if (yes)
+				if (yes) {
 					EXPECT_TRUE(pending_restart_arguments().isEmpty()) << "type 0 adds nothing";
+				}
 			}
 			EXPECT_TRUE(launched.empty()) << "nothing starts while the application lives";
 

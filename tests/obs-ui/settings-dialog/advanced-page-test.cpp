@@ -322,8 +322,9 @@ TEST_F(AdvancedPageDialogTest, TheIpFamilyRowShowsOnlyWhatTheEngineOffers)
 	ASSERT_FALSE(ui->bindToIP->isHidden()) << "an RTMP service shows the network rows";
 	EXPECT_EQ(!ui->ipFamily->isHidden(), offered);
 	EXPECT_EQ(!ui->ipFamilyLabel->isHidden(), offered);
-	if (offered)
+	if (offered) {
 		EXPECT_GT(ui->ipFamily->count(), 0);
+	}
 	dialog->saveSettings();
 	EXPECT_STREQ(config_get_string(profile, "Output", "IPFamily"), "IPv4");
 }

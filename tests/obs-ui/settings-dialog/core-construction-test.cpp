@@ -328,8 +328,9 @@ TEST_F(SettingsConstructionTest, FixedListsValidatorsAndNamesAreInPlace)
 
 	// The Stream page's stand-ins of the Output page's selectors are never tracked.
 	for (QWidget *widget : dialog->content()->findChildren<QWidget *>())
-		if (widget->objectName().endsWith(QLatin1String("_org")))
+		if (widget->objectName().endsWith(QLatin1String("_org"))) {
 			EXPECT_FALSE(widget->property("changed").isValid()) << widget->objectName().toStdString();
+		}
 }
 
 TEST_F(SettingsConstructionTest, WhileOpenNoOutputStartsAndHotkeysAreOff)

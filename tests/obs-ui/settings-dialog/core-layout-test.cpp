@@ -242,8 +242,9 @@ TEST_F(SettingsLayoutTest, SpinBoxesAndLineEditsAreAsTallAsTheDropDownsBesideThe
 		EXPECT_GT(spins, 0);
 		for (QLineEdit *edit : page->findChildren<QLineEdit *>())
 			// A spin box's own edit lies inside its frame.
-			if (edit->isVisible() && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+			if (edit->isVisible() && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget())) {
 				EXPECT_EQ(edit->height(), combo) << edit->objectName().toStdString();
+			}
 	}
 	// The path beside its Browse button.
 	ui->settingsPages->setCurrentWidget(ui->outputPage);

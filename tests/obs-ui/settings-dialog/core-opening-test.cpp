@@ -88,8 +88,9 @@ TEST_F(SettingsOpeningTest, OpensOnTheNamedPage)
 		EXPECT_EQ(dialog->form()->settingsPages->currentIndex(), c.row);
 		EXPECT_EQ(dialog->form()->outputMode->currentIndex(), c.outputMode);
 		// Opening on a page is no edit.
-		if (c.outputMode == 0)
+		if (c.outputMode == 0) {
 			EXPECT_FALSE(dialog->AnyChanged());
+		}
 	}
 }
 

@@ -136,8 +136,9 @@ TEST_F(OutputSimpleTest, PresetListFollowsTheEncoderFamily)
 		const bool apple = std::string(c.encoder) == "apple_h264";
 		EXPECT_EQ(ui->simpleOutPreset->isHidden(), apple);
 		EXPECT_EQ(ui->simpleOutAdvanced->isHidden(), apple);
-		if (apple)
+		if (apple) {
 			EXPECT_FALSE(ui->simpleOutAdvanced->isChecked());
+		}
 	}
 
 	// x264's translated names, and a preset set by hand shown but not offered.

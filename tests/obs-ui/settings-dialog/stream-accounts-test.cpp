@@ -112,8 +112,9 @@ TEST_F(StreamAccountsTest, DisconnectingAsksFirst)
 		EXPECT_EQ(window->GetAuth(), yes ? nullptr : connected);
 		EXPECT_EQ(dialog->form()->key->text(), yes ? "" : "stored-key");
 		ASSERT_EQ(flow.count(), yes ? 1 : 0);
-		if (yes)
+		if (yes) {
 			EXPECT_FALSE(flow.first().value(0).toBool());
+		}
 	}
 }
 

@@ -53,8 +53,9 @@ protected:
 		EXPECT_EQ(itemTexts(ui->outputResolution), listedResolutions());
 		EXPECT_EQ(ui->outputResolution->currentText(), nearest);
 		EXPECT_EQ(ui->fpsType->currentIndex(), 0);
-		if (fromSixty)
+		if (fromSixty) {
 			EXPECT_EQ(ui->fpsCommon->currentText(), "30") << "the allowed rate nearest to 60";
+		}
 		for (int i = 0; i < ui->fpsCommon->count(); i++) {
 			SCOPED_TRACE(ui->fpsCommon->itemText(i).toStdString());
 			EXPECT_EQ(streamItemEnabled(ui->fpsCommon, i),

@@ -70,8 +70,9 @@ TEST_F(StreamServicesTest, TheServiceListFollowsTheActiveChannels)
 		clearChannels();
 		for (const StreamChannel &channel : c.active)
 			addActiveChannel(channel.name, channel.dataType);
-		if (c.dualOutput)
+		if (c.dualOutput) {
 			ASSERT_TRUE(vto_set_dual_output_on(true, kCy, kCx));
+		}
 		api->setLiveStatusForTesting(c.liveService ? 4 : 0);
 		if (c.liveService)
 			installService(c.liveService, {}, {});
@@ -85,9 +86,10 @@ TEST_F(StreamServicesTest, TheServiceListFollowsTheActiveChannels)
 		EXPECT_EQ(ui->formLayout_5->isRowVisible(ui->serverLabel), usable);
 		// An empty box says why it is empty.
 		EXPECT_EQ(ui->service->placeholderText().isEmpty(), usable);
-		if (!usable)
+		if (!usable) {
 			EXPECT_EQ(ui->service->placeholderText(),
 				  lookup_text("Basic.Settings.Output.Service.FromChannel"));
+		}
 		dialog.reset();
 
 		vto_set_dual_output_on(false);
@@ -202,11 +204,13 @@ TEST_F(StreamServicesTest, TheKeyLabelAndLinksFollowTheService)
 			  lookup_text(service == "Dacast" ? "Basic.AutoConfig.StreamPage.EncoderKey"
 							  : "Basic.AutoConfig.StreamPage.StreamKey"));
 		EXPECT_EQ(ui->getStreamKeyButton->isHidden(), keyLink.isEmpty());
-		if (!keyLink.isEmpty())
+		if (!keyLink.isEmpty()) {
 			EXPECT_EQ(ui->getStreamKeyButton->targetUrl(), QUrl(keyLink));
+		}
 		EXPECT_EQ(ui->moreInfoButton->isHidden(), moreInfo.isEmpty());
-		if (!moreInfo.isEmpty())
+		if (!moreInfo.isEmpty()) {
 			EXPECT_EQ(ui->moreInfoButton->targetUrl(), QUrl(moreInfo));
+		}
 	}
 }
 

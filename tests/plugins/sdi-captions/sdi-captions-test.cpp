@@ -122,10 +122,11 @@ protected:
 	// As the studio's loader does: the modules, then their post-load step.
 	void loadRelay(bool withCaptureCard)
 	{
-		if (withCaptureCard)
+		if (withCaptureCard) {
 			ASSERT_NE(vto::test::openModule(
 					  vto::test::buildPath(QStringLiteral(VTO_DECKLINK_STUB)).toStdString(), ""),
 				  nullptr);
+		}
 		obs_module_t *relay = vto::test::loadStudioModule("sdi-captions");
 		ASSERT_NE(relay, nullptr);
 		auto postLoad =

@@ -605,8 +605,9 @@ TEST_F(ShoppingLogin, ARedirectFromAForeignPageIsRefused)
 		EXPECT_EQ(outcome.ok, c.taken);
 		// A refusal is told, a sign-in is not.
 		ASSERT_EQ(alerts.size(), c.taken ? 0 : 1);
-		if (!c.taken)
+		if (!c.taken) {
 			EXPECT_TRUE(alerts[0].message.contains("not the service's")) << alerts[0].message.toStdString();
+		}
 		EXPECT_EQ(outcome.result.value("access_token").toString(), c.taken ? "own-tok" : "");
 		EXPECT_EQ(outcome.result.contains("channel_name"), c.taken);
 		// Refused, not retried: the dialog is not shown again.

@@ -84,8 +84,9 @@ TEST_F(RegionWinrtTest, AsksForTheCropOfTheMonitorTheRegionLiesOn)
 		ASSERT_TRUE(waitInits(++inits)) << c.what;
 		const fake_winrt_state s = state();
 		EXPECT_EQ(s.monitor, c.monitor ? monitorAtom(c.monitor) : nullptr) << c.what;
-		if (c.monitor)
+		if (c.monitor) {
 			EXPECT_NE(monitorAtom(c.monitor), nullptr) << c.what << ": no such monitor";
+		}
 		EXPECT_EQ((std::vector<int32_t>{s.crop.left, s.crop.top, s.crop.right, s.crop.bottom}),
 			  (std::vector<int32_t>{c.crop.left, c.crop.top, c.crop.right, c.crop.bottom}))
 			<< c.what;

@@ -58,8 +58,9 @@ void StickerTest::SetUp()
 {
 	ASSERT_TRUE(startEngineOnX11()) << "needs the X server";
 	canvasSaved = obs_get_video_info(&savedCanvas);
-	if (!canvasSaved)
+	if (!canvasSaved) {
 		ASSERT_TRUE(resetVideo(160, 90));
+	}
 	for (const char *engine : {"image-source", "obs-ffmpeg"})
 		ASSERT_NE(loadEngineModule(engine), nullptr) << engine;
 	ASSERT_NE(loadStudioModule("velto-sticker-source"), nullptr);

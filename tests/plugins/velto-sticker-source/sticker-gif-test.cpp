@@ -26,8 +26,9 @@ protected:
 	void SetUp() override
 	{
 		StickerTest::SetUp();
-		if (!HasFatalFailure())
+		if (!HasFatalFailure()) {
 			ASSERT_TRUE(setCanvas(160, 90));
+		}
 	}
 	void TearDown() override
 	{
@@ -174,8 +175,9 @@ TEST_F(GifSticker, AMissingOrBrokenFileIsReportedOnceAndDrawsNothing)
 		// The validity check runs when the source is drawn.
 		for (int i = 0; i < 5; ++i)
 			drawOnce(sticker);
-		if (c.loading)
+		if (c.loading) {
 			EXPECT_EQ(journal.count(k_module, c.loading), 1);
+		}
 		EXPECT_EQ(journal.count(k_module, "failed to load texture ''"), c.failed);
 		int warnings = 0;
 		for (const auto &r : journal.records())

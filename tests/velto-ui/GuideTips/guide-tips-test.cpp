@@ -106,8 +106,9 @@ TEST_F(GuideTipsTest, TheFileIsReadOncePerVersion)
 		QFile::remove(file);
 		if (row.stored)
 			config_set_string(global(), "NewFunctionTipConfig", "DisplayVerison", row.stored);
-		if (row.content)
+		if (row.content) {
 			ASSERT_TRUE(vto::test::writeFile(file, *row.content));
+		}
 		manager()->loadNewFunctionTips();
 		EXPECT_EQ(manager()->entries().size(), row.entries);
 		if (row.versionStored)

@@ -102,8 +102,9 @@ TEST_F(RowsTest, ADestinationRowShowsItsResolutionAndReportsItsChoice)
 		EXPECT_EQ(chosen.first().first().toString(), "Twitch:1920x1080 /30FPS");
 		auto *icon = row.findChild<ComplexHeaderIcon *>("PlatformIcon");
 		EXPECT_EQ(icon->platformPixmapPath(), c.badge ? g_defualtPlatformSmallIcon : QString());
-		if (c.badge)
+		if (c.badge) {
 			EXPECT_EQ(icon->platformPixmapSize(), QSize(18, 18));
+		}
 		EXPECT_NE(apply_button(&row)->text(), "ResolutionGuide.Apply") << "a translated text";
 	}
 }

@@ -141,8 +141,9 @@ TEST_F(SnapshotTest, TheFrameCheckWaitsThreeSecondsForAPicture)
 		EXPECT_EQ(dialog.deviceFailed(), !c.passes) << c.what;
 		EXPECT_EQ(button(dialog, "okButton")->isEnabled(), c.passes) << c.what;
 		EXPECT_EQ(dialog.isUninitMaskVisible(), !c.passes) << c.what;
-		if (!c.passes)
+		if (!c.passes) {
 			EXPECT_EQ(dialog.uninitText(), texts.text("TakeCameraSnapshot.DeviceError")) << c.what;
+		}
 		EXPECT_TRUE(list(dialog)->isEnabled()) << "another camera can be chosen: " << c.what;
 	}
 }

@@ -275,8 +275,9 @@ TEST_F(LiveTest, AnOutputThePolicyRefusesOffersTheGuideAfterTheAlertsOkUnlessRec
 		ASSERT_TRUE(settle());
 		ASSERT_EQ(alerts.size(), 1u);
 		EXPECT_EQ(guide.parent.data(), c.guide ? static_cast<QWidget *>(&main) : nullptr);
-		if (c.guide)
+		if (c.guide) {
 			EXPECT_EQ(guide.statusWhenOpen, int(VTOPlatformApi::Normal)) << "the prepare had failed";
+		}
 		EXPECT_TRUE(journal().empty()) << "no platform was asked to prepare";
 		EXPECT_EQ(store->currentBroadcastState(), LiveReady);
 		if (c.recording)

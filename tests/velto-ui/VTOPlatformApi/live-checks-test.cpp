@@ -156,11 +156,13 @@ TEST_F(LiveChecksTest, EachGateOfThePreparationPassesOrEndsItWithItsAlert)
 		EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Normal);
 		EXPECT_EQ(store->currentBroadcastState(), LiveReady);
 		EXPECT_EQ(guide.parent.data(), g.guide ? static_cast<QWidget *>(&main) : nullptr);
-		if (g.cy > 1080)
+		if (g.cy > 1080) {
 			EXPECT_EQ(log.count("output resolution greater 1080p(1920x1088)"), 1u);
-		if (g.channels == 4)
+		}
+		if (g.channels == 4) {
 			EXPECT_EQ(log.count("service id is empty"), alert.isEmpty() ? 0u : 1u)
 				<< "missing files are downloaded again";
+		}
 	}
 }
 
@@ -187,8 +189,9 @@ TEST_F(LiveChecksTest, OfflineTheNetworkGatePassesForABackEndOnThisMachineOnly)
 		alerts.clear();
 		EXPECT_EQ(api->checkNetworkConnected(), c.passes);
 		EXPECT_EQ(alerts.empty(), c.passes);
-		if (!c.passes && !alerts.empty())
+		if (!c.passes && !alerts.empty()) {
 			EXPECT_EQ(alerts.front(), lookup_text("login.check.note.network"));
+		}
 	}
 }
 

@@ -126,9 +126,10 @@ public:
 			<< api->getLiveStatus() << " alerts " << alerts.size();
 		for (bool vertical : {false, true}) {
 			const int subscribed = velto->liveSeq(vertical);
-			if (subscribed > 0)
+			if (subscribed > 0) {
 				ASSERT_TRUE(broker.waitSubscribed(
 					QStringLiteral("velto/live/%1/pub/chat").arg(subscribed), 10s));
+			}
 		}
 	}
 	void endLive()

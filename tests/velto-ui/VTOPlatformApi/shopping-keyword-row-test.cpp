@@ -49,8 +49,9 @@ TEST_F(ShoppingKeywordRowTest, EachButtonEmitsOnlyItsOwnSignal)
 		EXPECT_EQ(removes.count(), c.removes);
 		EXPECT_EQ(searches.count(), c.searches);
 		for (const QSignalSpy *spy : {&removes, &searches})
-			if (!spy->isEmpty())
+			if (!spy->isEmpty()) {
 				EXPECT_EQ(spy->at(0).at(0).value<KeywordRow *>(), &row);
+			}
 		// Enter in the dialog must not run either button.
 		EXPECT_FALSE(c.button->autoDefault());
 		EXPECT_FALSE(c.button->isDefault());

@@ -294,12 +294,14 @@ TEST_F(ChannelCapsuleTest, ViewsByStatusAndDataType)
 		EXPECT_EQ(capsule->statisticsTimer()->isActive(), c.timer);
 		EXPECT_EQ(shown("ChannelInfo"), c.counters);
 		EXPECT_EQ(shown("TextFrame"), c.textFrame);
-		if (c.badgeShown)
+		if (c.badgeShown) {
 			EXPECT_EQ(shown("StateActive"), *c.badgeShown);
+		}
 		EXPECT_EQ(checked(), c.badgeChecked);
 		EXPECT_EQ(capsule->isSelected(), c.badgeChecked);
-		if (c.secondLine)
+		if (c.secondLine) {
 			EXPECT_EQ(shown("CatogeryFrame"), *c.secondLine);
+		}
 		EXPECT_EQ(shown("ErrorFrame"), c.errorFrame);
 		capsule = nullptr;
 	}
@@ -345,8 +347,9 @@ TEST_F(ChannelCapsuleTest, AvatarAndServiceBadgeByStatus)
 		SCOPED_TRACE(c.what);
 		show(channel(c.status, c.type, true));
 		EXPECT_EQ(capsule->shownAvatarPath() == avatarFile, c.ownAvatar);
-		if (c.badge)
+		if (c.badge) {
 			EXPECT_EQ(capsule->shownBadgePath().toStdString(), c.badge);
+		}
 	}
 }
 
@@ -471,8 +474,9 @@ TEST_F(ChannelCapsuleTest, SideBadgeInDualOutput)
 		ASSERT_TRUE(vto_set_dual_output_on(c.dualOutput));
 		show(channel(Valid, ChannelType, false, {{g_channelDualOutput, c.side}}));
 		EXPECT_EQ(shown("OutputDirection"), c.shown);
-		if (c.shown)
+		if (c.shown) {
 			EXPECT_EQ(part("OutputDirection")->property("VerticalOutput").toBool(), c.vertical);
+		}
 	}
 }
 

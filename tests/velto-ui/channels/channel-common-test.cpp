@@ -95,8 +95,9 @@ TEST_F(ChannelCommonTest, NewRecordsCarryTheirDefaults)
 		EXPECT_EQ(r.value(g_displayOrder).toInt(), c.order);
 		EXPECT_EQ(r.value(g_channelDualOutput).toInt(), 0);
 		EXPECT_EQ(r.contains(g_rtmpUserID), c.type >= 3);
-		if (c.type >= 3)
+		if (c.type >= 3) {
 			EXPECT_TRUE(r.value(g_password).toString().isEmpty());
+		}
 	}
 	EXPECT_NE(createUUID(), createUUID());
 }
@@ -114,9 +115,10 @@ TEST_F(ChannelCommonTest, ServersComeFromDebiansServiceList)
 	const RtmpServerList shown = getTwitchServerList();
 	EXPECT_FALSE(twitchServersFromIngests.load());
 	ASSERT_EQ(shown.size(), engine.size());
-	if (skip)
+	if (skip) {
 		EXPECT_EQ(shown.front(),
 			  (std::pair<QString, QString>{vto_translate("setting.output.server.auto"), {}}));
+	}
 	EXPECT_TRUE(getRtmpServiceServers("No Such Service").empty());
 
 	const RtmpServerList youtube = debianServers("YouTube - RTMPS");
@@ -155,9 +157,10 @@ TEST_F(ChannelCommonTest, PolicyImagesMustLieInsideTheirFolder)
 	for (const auto &c : cases) {
 		const QString path = getDynamicImagePath(c.name);
 		EXPECT_EQ(!path.isEmpty(), c.found) << c.name << " -> " << path.toStdString();
-		if (c.found)
+		if (c.found) {
 			EXPECT_TRUE(
 				QFileInfo(path).canonicalFilePath().startsWith(QFileInfo(policy).canonicalFilePath()));
+		}
 	}
 }
 

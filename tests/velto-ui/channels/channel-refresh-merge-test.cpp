@@ -242,11 +242,13 @@ TEST_F(ChannelRefreshMergeTest, EachStatusFinishesTheChannelItsOwnWay)
 		}
 		const std::string finish = c.finish;
 		EXPECT_EQ(log->count("channelModified"), finish == "channelModified" ? 1u : 0u);
-		if (finish == "addingHold")
+		if (finish == "addingHold") {
 			EXPECT_TRUE(after.value(g_isUpdated).toBool()) << "the add was finished";
-		if (c.result)
+		}
+		if (c.result) {
 			EXPECT_FALSE(after.value(g_isUserAsked).toBool())
 				<< "valid again: the set-up alert may come back";
+		}
 	}
 }
 

@@ -293,9 +293,10 @@ TEST_F(ChannelsAreaTest, TheDefaultServicesStandApartWithWholeNamesAndTheHeaderL
 		ASSERT_GE(capsule.inkRight, 0) << "no name is drawn";
 		// A name cut at the edge of its drawing runs into the outline.
 		EXPECT_LE(capsule.inkRight, capsule.right - 4) << "the name reaches the capsule's edge";
-		if (i + 1 < capsules.size())
+		if (i + 1 < capsules.size()) {
 			EXPECT_GE(capsules[i + 1].left - capsule.right, 4)
 				<< "touches " << capsules[i + 1].name.toStdString();
+		}
 	}
 
 	// The label keeps the room its text needs, beside the menu button.

@@ -507,9 +507,10 @@ TEST_F(RtmpEditorTest, EditingOpensTheStoredRecordAndUnchangedSaveIsRejected)
 		EXPECT_EQ(form.editArea->isVisible(), c.userArea);
 		EXPECT_TRUE(form.save->isEnabled());
 		// The check is posted; only Kick has limits that the output misses.
-		if (record.value("channel_name") == "Kick")
+		if (record.value("channel_name") == "Kick") {
 			EXPECT_TRUE(vto::test::waitUntil([&] { return !resolutionTips(view.get()).isEmpty(); }, 5s))
 				<< "the resolution check is posted";
+		}
 
 		form.save->click();
 		EXPECT_EQ(view->result(), int(QDialog::Rejected)) << "nothing changed";

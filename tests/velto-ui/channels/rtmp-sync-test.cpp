@@ -254,8 +254,9 @@ TEST_F(RtmpSyncTest, AListThatIsNoListRemovesNothingAndMovesNothing)
 		EXPECT_TRUE(store->isChannelInfoExists("{old-srt}"));
 		EXPECT_GE(invalid.count(), 1) << "reported";
 		EXPECT_TRUE(store->hasPendingErrors());
-		if (c.path == Destinations::v2Path())
+		if (c.path == Destinations::v2Path()) {
 			EXPECT_EQ(sent("POST", Destinations::v2Path()).size(), posts) << "no move started";
+		}
 	}
 }
 

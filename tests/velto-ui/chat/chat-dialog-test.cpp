@@ -145,11 +145,13 @@ TEST_F(ChatDialogTest, TabsFollowTheSelectedChannels)
 			EXPECT_EQ(dialog->placeholderLabel()->text(), texts.texts.value(c.placeholder));
 			EXPECT_EQ(dialog->contentArea()->currentWidget(), dialog->tabPage(ChatRtmp));
 		}
-		if (c.status)
+		if (c.status) {
 			EXPECT_EQ(dialog->tabButton(c.selected)->property("status").toString(), c.status);
+		}
 		// Without the page engine no page is made, yet the tab counts as tried.
-		if (VTOChatHelper::hasChatPage(c.selected))
+		if (VTOChatHelper::hasChatPage(c.selected)) {
 			EXPECT_TRUE(dialog->isTabLoaded(c.selected));
+		}
 	}
 }
 

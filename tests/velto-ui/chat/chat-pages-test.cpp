@@ -370,8 +370,9 @@ TEST_F(ChatPagesTest, APageGoesWithItsServiceAndEveryPageAtQuit)
 	ASSERT_TRUE(dialog->tabPage(ChatAll)) << "made anew";
 	dialog->releaseBrowsersOnQuit();
 	for (int i = 0; i < ChatTabCount; ++i)
-		if (VTOChatHelper::hasChatPage(i))
+		if (VTOChatHelper::hasChatPage(i)) {
 			EXPECT_FALSE(dialog->tabPage(i)) << i;
+		}
 	EXPECT_EQ(dialog->currentIndex(), ChatRtmp);
 	EXPECT_TRUE(dialog->titleArea()->isHidden());
 }

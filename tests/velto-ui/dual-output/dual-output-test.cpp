@@ -182,8 +182,9 @@ TEST_F(DualOutputTest, TheStudioModeHotkeyWithDualOutputOnOnlyUnchecksAndSaysWhy
 		},
 		5s))
 		<< "no tip";
-	if (tip)
+	if (tip) {
 		EXPECT_EQ(tip->text(), lookup_text("DualOutput.StudioModeDisabled"));
+	}
 	EXPECT_FALSE(button->isChecked());
 	EXPECT_FALSE(window->IsPreviewProgramMode());
 	EXPECT_TRUE(vto_is_dual_output_on());

@@ -66,8 +66,9 @@ TEST_F(NoticePollTest, ThePeriodComesFromTheProductSettingWithAnHourForAnythingB
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		QFile::remove(ini);
-		if (c.line)
+		if (c.line) {
 			ASSERT_TRUE(vto::test::writeFile(ini, QByteArray("[General]\n") + c.line + "\n"));
+		}
 		auto *bare = new VTOBasic(nullptr);
 		EXPECT_EQ(bare->getNoticeTimer().interval(), c.seconds * 1000);
 		EXPECT_FALSE(bare->getNoticeTimer().isActive()) << "started by the first show";

@@ -136,8 +136,9 @@ protected:
 	void SetUp() override
 	{
 		// The next run streams to the server the first run's channel names.
-		if (!qEnvironmentVariableIsSet(k_next_settings))
+		if (!qEnvironmentVariableIsSet(k_next_settings)) {
 			ASSERT_TRUE(nginx.start()) << nginx.errorLog().toStdString();
+		}
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			// The user goes on when asked (a live of a scene without
 			// sources); anything else is told and taken as a fault.

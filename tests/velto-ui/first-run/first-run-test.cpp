@@ -210,8 +210,9 @@ protected:
 		});
 		const int status = vto::test::runProgramEntry();
 		EXPECT_TRUE(script) << "the script never started";
-		if (script)
+		if (script) {
 			EXPECT_FALSE(script->timedOut) << "stuck at: " << script->current();
+		}
 		script.reset();
 		return status;
 	}

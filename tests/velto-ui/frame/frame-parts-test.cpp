@@ -227,8 +227,9 @@ TEST_F(FramePartsTest, ThePreviousRunsSessionStateIsReportedAndRemoved)
 		ASSERT_TRUE(watcherFileMade());
 		EXPECT_EQ(QFileInfo(path).size(), 0);
 		EXPECT_EQ(count("Readed previous pc state"), read + (c.reported ? 1 : 0));
-		if (c.reported)
+		if (c.reported) {
 			EXPECT_NE(vto::test::findMessage(vto::test::journalRecords(), c.reported), nullptr);
+		}
 		EXPECT_EQ(count("Successed to remove state file"), removed + (c.removed ? 1 : 0));
 		EXPECT_EQ(count("Failed to remove state file, reason: "), failed + (c.removed ? 0 : 1));
 	}

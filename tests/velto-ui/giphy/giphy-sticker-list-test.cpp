@@ -230,8 +230,9 @@ TEST_F(StickerListTest, AFileLackingAListStartsItAndGoesOnRecording)
 		EXPECT_TRUE(saved.value("recommendList").isArray());
 		EXPECT_EQ(saved.value("other").toInt(), 1);
 		EXPECT_EQ(QFile::exists(path + ".bad"), c.backup);
-		if (c.backup)
+		if (c.backup) {
 			EXPECT_EQ(vto::test::readFile(path + ".bad"), text);
+		}
 	}
 }
 

@@ -494,8 +494,9 @@ TEST_F(LabTest, ADamagedOrMissingRemoteChatPackageFailsWithItsCauseAndLeavesNoth
 		SCOPED_TRACE(c.what);
 		const QString damaged = vto::test::makeTempDir("damaged");
 		ASSERT_TRUE(QDir().mkpath(damaged + "/files/laboratory"));
-		if (c.package)
+		if (c.package) {
 			ASSERT_TRUE(vto::test::writeFile(damaged + "/files/laboratory/remoteChat.zip", *c.package));
+		}
 		vto::backend::Backend backend;
 		backend.setContentRoot(damaged);
 		ASSERT_GT(backend.start(), 0);

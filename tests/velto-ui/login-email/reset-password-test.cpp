@@ -158,8 +158,9 @@ TEST_F(ResetPasswordTest, TheReplysSessionCookieIsKeptOnlyWhileNobodyIsSignedIn)
 		EXPECT_EQ(runDialog("ann@example.com"), 1);
 		EXPECT_EQ(VTOLoginUserInfo::instance()->getSessionCookie(), c.expected.toUtf8());
 		EXPECT_EQ(login_test::userCacheOnDisk().value("QUIB_SES").toString(), c.expected);
-		if (c.signedIn)
+		if (c.signedIn) {
 			EXPECT_EQ(VTOLoginUserInfo::instance()->getToken(), "tok-signed-in");
+		}
 	}
 }
 

@@ -283,8 +283,9 @@ TEST_F(SignupPageTest, ARefusedSignUpShowsItsAlertAndTheButtonWorksAgain)
 		ASSERT_TRUE(waitUntilUsable());
 		ASSERT_EQ(alerts.size(), 1);
 		EXPECT_EQ(alerts[0].message, c.message);
-		if (c.toLoginPage || c.cleared)
+		if (c.toLoginPage || c.cleared) {
 			EXPECT_EQ(alerts[0].buttons, int(QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+		}
 		EXPECT_NE(window->result(), QDialog::Accepted);
 		EXPECT_EQ(stack->currentWidget()->objectName(),
 			  c.toLoginPage ? "LoginWithEmailView" : "SignupWithEmailView");

@@ -392,8 +392,9 @@ TEST_F(GoogleLoginTest, TheJoinLoginsTermsStepResendsWithTheAgreementAndTheFirst
 		EXPECT_EQ(body.value("snsCd").toString(), "google");
 		EXPECT_EQ(joins[1].headers.value("cookie"), "QUIB_CHK=chk-first-1111");
 		EXPECT_TRUE(joins[1].signatureOk);
-		if (c.ok)
+		if (c.ok) {
 			EXPECT_EQ(userCacheOnDisk().value("QUIB_SES").toString(), "QUIB_SES=ses-google-3333cccc");
+		}
 	}
 	EXPECT_EQ(countMessages("user select donot agree term."), 1);
 }

@@ -233,8 +233,9 @@ TEST_F(AppInitTest, TheConfigurationComesFromTheNewerLocalDocumentOrTheRemoteOne
 		const QJsonObject cached = QJsonDocument::fromJson(after).object();
 		EXPECT_EQ(cached.value("supportedPlatforms").toObject().value("channel").toArray(),
 			  QJsonArray{c.cachedChannel});
-		if (c.cachedChannel == "from-cache")
+		if (c.cachedChannel == "from-cache") {
 			EXPECT_EQ(after, cacheBytes) << "the cache was written again";
+		}
 	}
 }
 

@@ -138,8 +138,9 @@ TEST_F(UpdateSlotTest, FailuresLeaveTheCallersVariablesAndOnlyNoUpdateCountsAsAn
 		const SlotOutcome out = check();
 		EXPECT_EQ(out.result, c.result);
 		EXPECT_EQ(!out.error.alertMsg.isEmpty(), c.alert);
-		if (c.alert)
+		if (c.alert) {
 			EXPECT_EQ(out.error.statusCode, c.reply.status);
+		}
 		const SlotOutcome untouched;
 		EXPECT_EQ(out.force, untouched.force);
 		EXPECT_EQ(out.version, untouched.version);

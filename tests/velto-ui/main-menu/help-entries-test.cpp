@@ -190,8 +190,9 @@ TEST_F(HelpEntriesTest, AnAcceptedAboutQueuesTheUpdateCheckAndAClosedOneDoesNot)
 		about->trigger();
 		EXPECT_EQ(abouts, 1);
 		EXPECT_EQ(countOf(checked), before) << "not while the about dialog runs";
-		if (c.checks)
+		if (c.checks) {
 			EXPECT_TRUE(vto::test::waitUntil([&] { return countOf(checked) == before + 1; }, 20s));
+		}
 		QCoreApplication::sendPostedEvents();
 		EXPECT_EQ(countOf(checked), before + (c.checks ? 1 : 0));
 	}

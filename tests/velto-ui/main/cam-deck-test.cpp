@@ -221,8 +221,9 @@ TEST_F(CamDeckTest, AFailedStartLogsTheSystemCodeAndClearsTheMark)
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		const QString dir = vto::test::makeTempDir("cam-deck-broken");
-		if (c.makeFile)
+		if (c.makeFile) {
 			ASSERT_TRUE(vto::test::writeFile(dir + "/VELTOOptrix", k_dummy_app));
+		}
 		setInstallDir(dir);
 		frame->updateSideBarButtonShowMode(13, true);
 		window->OnCamDeckClicked({"--display_control=top"}, window);

@@ -512,8 +512,9 @@ TEST_F(HooksTest, SideBarIdsActAsTheirFeaturesAndOthersDoNothing)
 		SCOPED_TRACE(c.id);
 		studio().OnSideBarButtonClicked(c.id);
 		drain();
-		if (c.record)
+		if (c.record) {
 			EXPECT_EQ(step_count(c.record), 1);
+		}
 		if (c.window) {
 			ASSERT_NE(c.window(), nullptr);
 			EXPECT_FALSE(c.window()->isHidden());

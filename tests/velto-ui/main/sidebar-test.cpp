@@ -266,8 +266,9 @@ TEST_F(SideBarTest, AShowModeChangeIsHeardAndAPlugInsRequestActsOnlyOnAChange)
 		QSignalSpy clicked(frame.data(), &VTOMainView::sideBarButtonClicked);
 		EXPECT_EQ(window->getApi()->vto_set_side_bar_window_shown(r.id, r.shown), r.answer);
 		ASSERT_EQ(clicked.count(), r.answer ? 1 : 0);
-		if (r.answer)
+		if (r.answer) {
 			EXPECT_EQ(clicked.at(0).at(0).toInt(), r.id);
+		}
 	}
 	EXPECT_EQ(frame->findFixedAreaWidget("ALERT"), frame->findChild<VTOToastButton *>("alert"));
 	EXPECT_EQ(frame->findFixedAreaWidget("dualoutputconfig"), frame->sideBarButton(16));

@@ -77,8 +77,9 @@ TEST(StatisticsPanelForm, AFramelessDialogWhoseDualRowsAndSizeFollowTheSwitch)
 		EXPECT_EQ(row, c.row);
 		EXPECT_EQ(column, c.column);
 		EXPECT_EQ(columns, c.span);
-		if (c.text)
+		if (c.text) {
 			EXPECT_EQ(static_cast<QLabel *>(widget)->text(), lookup_text(c.text));
+		}
 	}
 	EXPECT_FALSE(panel->findChild<QWidget *>("streamBitrate")->property("active").toBool());
 	EXPECT_FALSE(panel->findChild<QWidget *>("cpuUsage")->property("active").isValid())

@@ -167,8 +167,9 @@ TEST_F(BgmEdit, ListedAndUnsupportedFilesAreLeftOutWithOneNotice)
 		EXPECT_EQ(musicOf(inserts[0]->data), c.added);
 		EXPECT_EQ(view->PlayList()->Count(), before + c.added.size());
 		ASSERT_EQ(toasts.count(), c.notices);
-		if (c.notices)
+		if (c.notices) {
 			EXPECT_EQ(toasts.at(0).at(0).toString(), lookup_text("Bgm.Existed.Same.Url.Tips"));
+		}
 		EXPECT_EQ(musicOf(sourceState()), viewMusic());
 	}
 }

@@ -254,8 +254,9 @@ TEST_F(BgmStates, AtItsEndALocalSongIsSkippedByTheDockOrDisabledWhenGone)
 		ASSERT_TRUE(waitState(OBS_MEDIA_STATE_PLAYING));
 		ASSERT_EQ(MediaLog::calls, std::vector<std::string>{"restart"});
 		MediaLog::calls.clear();
-		if (c.deleteIt)
+		if (c.deleteIt) {
 			ASSERT_TRUE(QFile::remove(last));
+		}
 		if (!c.deleteIt) {
 			EXPECT_TRUE(waitFor([&] { return MediaLog::calls == std::vector<std::string>{"next"}; }));
 			EXPECT_TRUE(SentMessages::of("bgm_disable").empty());

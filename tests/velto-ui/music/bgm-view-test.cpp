@@ -187,8 +187,9 @@ TEST_F(BgmDragView, OnlyExistingFilesWithAnAudioSuffixAreTakenFromADrop)
 		QCoreApplication::sendEvent(view->viewport(), &drop);
 		// A drag the view turned away at the door is never dropped on it.
 		ASSERT_EQ(dropped.count(), c.entered ? 1 : 0);
-		if (c.entered)
+		if (c.entered) {
 			EXPECT_EQ(dropped[0][0].toStringList(), c.expected);
+		}
 	}
 }
 

@@ -155,8 +155,9 @@ TEST_F(FrontendEventsTest, TheSessionCookieReachesOnlyOurOwnPagesAndNeverTheLog)
 	for (const Heard &h : heard) {
 		const QJsonObject message = QJsonDocument::fromJson(h.message.toUtf8()).object();
 		delivered.push_back((h.page + " " + h.event + " " + message.value("type").toString()).toStdString());
-		if (message.value("type") == "setting")
+		if (message.value("type") == "setting") {
 			EXPECT_EQ(message["data"]["QUIB_SES"].toString().toUtf8(), cookie);
+		}
 	}
 	EXPECT_EQ(delivered,
 		  (std::vector<std::string>{"chat chatEvent setting", "chat chatEvent liveStart",

@@ -191,8 +191,9 @@ TEST_F(InfoCollectorTest, TheMixerReportsMuteVolumeAndBalance)
 		const QJsonObject mixer = items[itemKey(audio)].toObject()["mixer"].toObject();
 		EXPECT_EQ(mixer["mute"], c.muted);
 		EXPECT_EQ(mixer["volume"], c.db);
-		if (c.percent)
+		if (c.percent) {
 			EXPECT_EQ(mixer["volume_percent"], c.percent);
+		}
 		EXPECT_EQ(mixer["monitoring"], "monitor only");
 		EXPECT_EQ(mixer["balance"], 50);
 		EXPECT_FALSE(mixer.contains("RNNoise")) << "not a capture type";

@@ -766,9 +766,10 @@ protected:
 		}
 		auto *preview = studio()->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
 		EXPECT_EQ(checkDisplay(preview, row.canvas, look, 5s, row.tolerance), "") << "the preview";
-		if (studio()->IsPreviewProgramMode())
+		if (studio()->IsPreviewProgramMode()) {
 			EXPECT_EQ(checkDisplay(studio()->ProgramDisplay(), row.canvas, look, 5s, row.tolerance), "")
 				<< "the program";
+		}
 	}
 
 	// What the studio's log says of this, for a failure's message.
@@ -1543,8 +1544,9 @@ TEST_F(ChangesTableLast, EveryFrameThatGoesOutAfterTheLastChangesShowsTheScene)
 	run(live);
 	ASSERT_FALSE(HasFatalFailure());
 	stopStream();
-	if (studio()->ReplayBufferActive())
+	if (studio()->ReplayBufferActive()) {
 		EXPECT_TRUE(stopReplayBuffer());
+	}
 	run(idleAgain);
 }
 

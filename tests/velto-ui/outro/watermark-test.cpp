@@ -89,8 +89,9 @@ TEST(WatermarkConfig, ReadsThePolicyUpToItsFirstFault)
 		EXPECT_FLOAT_EQ(config.paddingV, c.paddingV);
 		EXPECT_EQ(config.outputChannel, 32u);
 		ASSERT_EQ(log.size(), c.fails ? 2u : 1u);
-		if (c.fails)
+		if (c.fails) {
 			EXPECT_EQ(log.front().rfind("[watermark] Failed to parse config json: ", 0), 0u) << log.front();
+		}
 		EXPECT_EQ(log.back(),
 			  std::string("[watermark] Create watermark with config json: ") + c.json + " channel: velto");
 	}

@@ -266,8 +266,9 @@ TEST_F(SceneTemplateContent, ADamagedOrMissingPackageIsToldByItsCauseAndKeepsWha
 	EXPECT_EQ(QDir(folder).entryList(QDir::Files), kept) << "the files it had are all there";
 	EXPECT_TRUE(CategorySceneTemplate::isItemValid(had)) << "its older copy is still whole";
 	for (const QString &itemId : latest)
-		if (itemId != missing && itemId != damaged)
+		if (itemId != missing && itemId != damaged) {
 			EXPECT_EQ(itemOf(itemId).state(), vto::rsm::Ready) << itemId.toStdString();
+		}
 
 	// The browser names the cause of each group's first failure: the
 	// server that does not serve it, or the damage; the network only for a

@@ -187,16 +187,19 @@ TEST_F(NodeRegistry, DispatchCodesForUnknownTypesAndMissingModules)
 	// of the region and chat sources, never of the audio visualizer.
 	EXPECT_EQ(manager().importNode("AudioVisualizerNode", objectOf(R"({"settings":{}})"), out), 5);
 	const bool regionMissing = !obs_source_get_display_name("velto_region_source");
-	if (regionMissing)
+	if (regionMissing) {
 		EXPECT_EQ(manager().importNode("DisplayCapturePartNode", objectOf(R"({"settings":{}})"), out), 5);
-	if (!obs_source_get_display_name("velto_chat_source"))
+	}
+	if (!obs_source_get_display_name("velto_chat_source")) {
 		EXPECT_EQ(manager().importNode("VeltoChatNode", objectOf(R"({"settings":{}})"), out), 5);
+	}
 	EXPECT_EQ(out, (QJsonObject{{"kept", true}})) << "a failed import writes nothing";
 	const auto records = vto::test::journalRecords();
 	EXPECT_GE(vto::test::indexOfMessage(records, "node type : NoSuchNode has not reigstered."), 0);
 	EXPECT_GE(vto::test::indexOfMessage(records, "id : velto_audio_visualizer_source has not found."), 0);
-	if (regionMissing)
+	if (regionMissing) {
 		EXPECT_GE(vto::test::indexOfMessage(records, "id : velto_region_source has not found."), 0);
+	}
 
 	QJsonObject color;
 	EXPECT_FALSE(manager().exportNode(nullptr, nullptr, NodeType::UndefinedNode, color, nullptr));

@@ -382,8 +382,9 @@ TEST_F(TemplateStructure, InstallCodes)
 		makeFile(folder + "/fonts/Title.ttf", "font bytes");
 		if (!c.config.isEmpty())
 			makeFile(folder + "/config.json", c.config);
-		if (c.outputIsFolder)
+		if (c.outputIsFolder) {
 			ASSERT_TRUE(QDir().mkpath(folder + "/output.json/x"));
+		}
 		QString output;
 		EXPECT_EQ(manager().installTemplate("Show", folder, output), c.code);
 		EXPECT_EQ(QFileInfo(folder + "/output.json").isFile(), c.code == 0);

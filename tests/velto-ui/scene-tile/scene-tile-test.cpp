@@ -690,8 +690,9 @@ TEST_F(SceneTile, BadgesFollowStudioModeAndTheOutputs)
 		EXPECT_EQ(gridProgram->GetBadgeType(), c.program);
 		EXPECT_EQ(otherItem->GetBadgeType(), c.other);
 		EXPECT_EQ(badgeLabel->isVisible(), c.program != 0);
-		if (c.program)
+		if (c.program) {
 			EXPECT_EQ(badgeLabel->property("badge_type").toString(), QLatin1String(styles[c.program]));
+		}
 	}
 
 	// The same scene on preview and program follows the outputs, never edit.

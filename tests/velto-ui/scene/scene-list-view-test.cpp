@@ -182,8 +182,9 @@ TEST_F(SceneListViewTest, TheFiveSecondThumbnailTimerRunsOnlyInThumbnailMode)
 	for (const Step &step : steps) {
 		list()->setSceneDisplayMethod(step.method);
 		EXPECT_EQ(list()->thumbnailTimerActive(), step.running) << step.method;
-		if (step.running)
+		if (step.running) {
 			EXPECT_EQ(list()->thumbnailTimerInterval(), 5000);
+		}
 	}
 
 	list()->setSceneDisplayMethod(DisplayMethodText);

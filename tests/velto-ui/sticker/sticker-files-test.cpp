@@ -77,8 +77,9 @@ TEST(StickerParams, ReadersFollowTheirGroupsFormat)
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		const QString path = dir + "/" + QString::fromUtf8(c.what) + ".json";
-		if (!c.text.isEmpty())
+		if (!c.text.isEmpty()) {
 			ASSERT_TRUE(vto::test::writeFile(path, c.text));
+		}
 		auto reader = VTOStickerDataHandler::CreateParamWrapper(c.group);
 		EXPECT_EQ(reader->Parse(path), c.ok);
 		std::vector<StickerParamEntry> got;

@@ -398,10 +398,11 @@ TEST_F(StickerCatalogue, ArchivesWithEntriesOutsideTheirFolderAreRefused)
 		ASSERT_FALSE(sticker.itemId.isEmpty());
 		EXPECT_FALSE(downloadItem(sticker));
 		EXPECT_FALSE(CategoryVeltoSticker::instance().checkItem(nullptr, sticker));
-		if (QDir::isAbsolutePath(c.escaped))
+		if (QDir::isAbsolutePath(c.escaped)) {
 			EXPECT_FALSE(QFileInfo::exists(c.escaped));
-		else if (!c.escaped.isEmpty())
+		} else if (!c.escaped.isEmpty()) {
 			EXPECT_FALSE(QFileInfo::exists(QFileInfo(sticker.dir()).absolutePath() + "/" + c.escaped));
+		}
 		EXPECT_FALSE(QFileInfo::exists(sticker.dir() + "/bad/bad.json")) << "nothing of it unpacked";
 	}
 	EXPECT_TRUE(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());

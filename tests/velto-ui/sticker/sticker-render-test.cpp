@@ -63,8 +63,9 @@ TEST(StickerRender, TheSeeThroughBandOfTheFramesStaysSeeThroughInTheScene)
 	vto::test::app();
 	ASSERT_TRUE(vto::test::startEngineOnX11());
 	obs_video_info ovi = {};
-	if (!obs_get_video_info(&ovi))
+	if (!obs_get_video_info(&ovi)) {
 		ASSERT_TRUE(vto::test::resetVideo(160, 90));
+	}
 	for (const char *engine : {"image-source", "obs-ffmpeg"})
 		ASSERT_NE(vto::test::loadEngineModule(engine), nullptr) << engine;
 	ASSERT_NE(vto::test::loadStudioModule("velto-sticker-source"), nullptr);

@@ -208,8 +208,9 @@ TEST_F(ChatTemplateStoreTest, LanguagesOtherThanKoreanReadTheEnglishEntries)
 			first << fonts.at(i).name;
 		EXPECT_EQ(first, c.firstFonts) << c.locale;
 		for (const ChatFontInfo &font : fonts)
-			if (font.qtFamily == "PelumGothic")
+			if (font.qtFamily == "PelumGothic") {
 				EXPECT_EQ(font.fontSize, c.pelumSize) << c.locale;
+			}
 		EXPECT_TRUE(data.getTemplateTitles().contains(c.firstTitle));
 	}
 }

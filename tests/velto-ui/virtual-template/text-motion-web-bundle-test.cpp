@@ -19,8 +19,9 @@ using text_motion_web::CopyResult;
 void writeBundle(const QString &folder, const QByteArray &page, const QByteArray &version)
 {
 	ASSERT_TRUE(vto::test::writeFile(folder + "/index.html", page));
-	if (!version.isNull())
+	if (!version.isNull()) {
 		ASSERT_TRUE(vto::test::writeFile(folder + "/version.txt", version));
+	}
 }
 
 TEST_F(TextMotionTest, TheNewerBundleStaysWhicheverComesFirst)

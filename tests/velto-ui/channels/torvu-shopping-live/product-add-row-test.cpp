@@ -253,8 +253,9 @@ TEST_F(ProductAddRowTest, PriceAndStatusFollowTheProductsState)
 		row->setInfo(nullptr, p);
 		const auto expectLabel = [](const QLabel *label, const QString &shown) {
 			EXPECT_EQ(!label->isHidden(), !shown.isEmpty()) << label->objectName().toStdString();
-			if (!shown.isEmpty())
+			if (!shown.isEmpty()) {
 				EXPECT_EQ(label->text(), shown) << label->objectName().toStdString();
+			}
 		};
 		expectLabel(row->form()->discountLabel, c.discount);
 		expectLabel(row->form()->statusLabel, c.status);

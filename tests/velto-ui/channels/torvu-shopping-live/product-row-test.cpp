@@ -92,8 +92,9 @@ void expectLabel(const QLabel *label, const char *text)
 {
 	SCOPED_TRACE(label->objectName().toStdString());
 	EXPECT_EQ(!label->isHidden(), text != nullptr);
-	if (text)
+	if (text) {
 		EXPECT_EQ(label->text(), QString::fromUtf8(text));
+	}
 }
 
 TEST_F(ProductRowTest, StatusAndPrices)
