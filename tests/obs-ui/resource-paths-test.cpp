@@ -110,10 +110,8 @@ const QList<Pattern> k_patterns = {
 };
 
 // Resources the code only looks for, with a fallback of its own when they
-// are absent: a counter icon's disabled variants, and the channel tag's
-// default, whose absence lets the account badge show the login name's
-// picture.
-const QStringList k_optional = {":/images/ChannelsSource/statistics/", ":/channels/resource/images/tag-default.svg"};
+// are absent: a counter icon's disabled variants.
+const QStringList k_optional = {":/images/ChannelsSource/statistics/"};
 // Resources of Qt's own libraries that this program does not load: Qt
 // WebChannel's page script, read by the browser engine module (its page
 // tests show it arrives).

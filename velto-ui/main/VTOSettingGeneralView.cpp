@@ -9,6 +9,7 @@
 
 #include <host-api/user-thumbnail.h>
 #include <libjournal/journal.h>
+#include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOImages.h>
 #include <libwidgetkit/VTOViews.h>
@@ -73,7 +74,9 @@ void VTOSettingGeneralView::showUserInfo()
 			const QString serviceName = user->getZORPServiceName();
 			const QString serviceIcon =
 				getPlatformImageFromName(serviceName, TagIcon, QString(), QStringLiteral(".*profile"));
-			if (!serviceName.isEmpty() && !serviceIcon.isEmpty() && QFileInfo::exists(serviceIcon))
+			// The default tag names no service: the login name's picture says more.
+			if (!serviceName.isEmpty() && !serviceIcon.isEmpty() &&
+			    serviceIcon != channel_data::g_tagIcon && QFileInfo::exists(serviceIcon))
 				ui->userIconLabel->setPlatformPixmap(QPixmap(serviceIcon));
 			else if (!loginName.isEmpty())
 				ui->userIconLabel->setPlatformIcon(
