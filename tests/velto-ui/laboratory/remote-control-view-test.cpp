@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QResizeEvent>
 #include <QTcpSocket>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,66 @@ TEST_F(RemoteControlView, OverlayFollowsTheConnectedDevice)
 	dialog->resize(dialog->width() + 120, dialog->height() + 80);
 	settle();
 	EXPECT_EQ(overlay()->geometry(), contentFrame()->geometry());
+}
+
+// The letters an SVG picture writes.
+QStringList svg_texts(const QString &path)
+{
+	QFile file(path);
+	if (!file.open(QIODevice::ReadOnly))
+		return {QStringLiteral("(cannot open %1)").arg(path)};
+	QStringList texts;
+	QXmlStreamReader xml(&file);
+	while (!xml.atEnd())
+		if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
+			texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).simplified();
+	return texts;
+}
+
+// The store buttons are badges with their store's name in light letters
+// across the dark badge, each its own, default and under the pointer.
+TEST_F(RemoteControlView, EachStoreButtonIsABadgeNamingItsStore)
+{
+	open();
+	const QImage whole = dialog->grab().toImage();
+	const struct {
+		const char *button;
+		const char *name;
+	} rows[] = {{"googleBtn", "Google Play"}, {"appleBtn", "App Store"}};
+	QImage otherLetters;
+	for (const auto &row : rows) {
+		SCOPED_TRACE(row.button);
+		auto *button = dialog->findChild<QPushButton *>(QString::fromLatin1(row.button));
+		ASSERT_NE(button, nullptr);
+		ASSERT_TRUE(button->isVisible());
+		const QImage shown = whole.copy(QRect(button->mapTo(dialog, QPoint(0, 0)), button->size()));
+		// The badge: the dark pixels on the white frame.
+		QRect badge;
+		for (int y = 0; y < shown.height(); ++y)
+			for (int x = 0; x < shown.width(); ++x)
+				if (qGray(shown.pixel(x, y)) < 60)
+					badge |= QRect(x, y, 1, 1);
+		ASSERT_GE(badge.width(), 100) << "no badge";
+		ASSERT_GE(badge.height(), 40) << "no badge";
+		// Right of the badge's glyph, where its name stands.
+		const QRect band(badge.left() + badge.width() / 4, badge.top() + badge.height() / 4,
+				 badge.width() * 2 / 3, badge.height() / 2);
+		int light = 0;
+		for (int y = band.top(); y <= band.bottom(); ++y)
+			for (int x = band.left(); x <= band.right(); ++x)
+				light += qGray(shown.pixel(x, y)) > 200 ? 1 : 0;
+		EXPECT_GT(light, band.width() * band.height() / 20) << "no letters on the badge";
+		const QImage letters = shown.copy(band);
+		EXPECT_NE(letters, otherLetters) << "the two badges are alike";
+		otherLetters = letters;
+
+		const QString image = QStringLiteral(":/resource/images/remote-control/bt-%1-%2.svg");
+		const QString store = QString::fromLatin1(row.button).chopped(3);
+		for (const char *state : {"default", "over"})
+			EXPECT_EQ(svg_texts(image.arg(store, QLatin1String(state))),
+				  QStringList{QString::fromLatin1(row.name)})
+				<< state;
+	}
 }
 
 TEST_F(RemoteControlView, ClosingOnlyHidesAndShowingAgainRegistersOnce)
