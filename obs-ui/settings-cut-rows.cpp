@@ -4,6 +4,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLayout>
+#include <QPointer>
 #include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,9 +28,11 @@ QRect item_in_contents(QLayoutItem *item, QWidget *owner, QWidget *contents)
 
 class CutRowsClip : public QObject {
 public:
-	explicit CutRowsClip(QScrollArea *area_) : QObject(area_), area(area_)
+	CutRowsClip(QScrollArea *area_, QWidget *notice_) : QObject(area_), area(area_), notice(notice_)
 	{
 		area->viewport()->installEventFilter(this);
+		if (notice)
+			notice->installEventFilter(this);
 		connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
 		watchContents();
 	}
@@ -41,6 +44,8 @@ protected:
 		case QEvent::Resize:
 		case QEvent::LayoutRequest:
 		case QEvent::ChildAdded:
+		case QEvent::Show:
+		case QEvent::Hide:
 			watchContents();
 			QMetaObject::invokeMethod(
 				this, [this] { update(); }, Qt::QueuedConnection);
@@ -60,18 +65,29 @@ private:
 		}
 	}
 
+	struct Bands {
+		int top = 0;
+		int bottom = 0;
+	};
+
 	// Rows of the forms and the titles of the group boxes: what a user reads
-	// as one line of the page.
-	int cutBand() const
+	// as one line of the page. The bottom edge counts only while the notice
+	// bar stands under it, where a cut row looks as if it went under the bar.
+	Bands cutBands() const
 	{
 		QWidget *contents = area->widget();
 		if (!contents)
-			return 0;
+			return {};
 		const int top = -contents->y();
-		int band = 0;
+		const int bottom = notice && notice->isVisible() ? top + area->viewport()->height() : -1;
+		Bands bands;
 		const auto cut = [&](const QRect &row) {
-			if (!row.isEmpty() && row.top() < top && row.bottom() >= top)
-				band = std::max(band, row.bottom() + 1 - top);
+			if (row.isEmpty())
+				return;
+			if (row.top() < top && row.bottom() >= top)
+				bands.top = std::max(bands.top, row.bottom() + 1 - top);
+			if (bottom >= 0 && row.top() < bottom && row.bottom() >= bottom)
+				bands.bottom = std::max(bands.bottom, bottom - row.top());
 		};
 		for (QFormLayout *form : contents->findChildren<QFormLayout *>()) {
 			QWidget *owner = form->parentWidget();
@@ -96,27 +112,30 @@ private:
 									 QStyle::SC_GroupBoxLabel, box);
 			cut(QRect(box->mapTo(contents, label.topLeft()), label.size()));
 		}
-		return band;
+		return bands;
 	}
 
 	void update()
 	{
 		QWidget *viewport = area->viewport();
-		const int band = std::min(cutBand(), viewport->height());
-		if (band <= 0)
+		const Bands bands = cutBands();
+		if (bands.top <= 0 && bands.bottom <= 0) {
 			viewport->clearMask();
-		else
-			viewport->setMask(QRegion(0, band, viewport->width(), viewport->height() - band));
+			return;
+		}
+		const int shown = std::max(0, viewport->height() - bands.top - bands.bottom);
+		viewport->setMask(QRegion(0, bands.top, viewport->width(), shown));
 	}
 
 	QScrollArea *area;
+	QPointer<QWidget> notice;
 	QWidget *watched = nullptr;
 };
 
 } // namespace
 
-void settings_clip_cut_rows(QScrollArea *area)
+void settings_clip_cut_rows(QScrollArea *area, QWidget *notice)
 {
 	if (area && area->viewport())
-		new CutRowsClip(area);
+		new CutRowsClip(area, notice);
 }

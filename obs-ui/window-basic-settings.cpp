@@ -300,7 +300,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 
 	HookTrackedControls();
 	ui->outputPage->installEventFilter(this);
-	settings_clip_cut_rows(ui->simpleOutScroll);
+	settings_clip_cut_rows(ui->simpleOutScroll, ui->alertMessageFrame);
 
 	ui->simpleOutputVBitrate->setSingleStep(50);
 	ui->simpleOutputVBitrate->setSuffix(QStringLiteral(" Kbps"));

@@ -305,4 +305,58 @@ TEST_F(SettingsLayoutTest, ScrolledSimpleOutputRowsShowNoSliverUnderTheFixedRows
 	EXPECT_GT(cutSeen, 0) << "no place cut a row";
 }
 
+// The notice bar under the Output page stands right under the scrolled part:
+// a row cut there shows no top edge above the bar, one flat ground instead,
+// until it has come in whole.
+TEST_F(SettingsLayoutTest, ScrolledSimpleOutputRowsShowNoEdgeAboveTheNoticeBar)
+{
+	vto::test::ShippedTexts texts;
+	ASSERT_FALSE(texts.isEmpty());
+	ASSERT_TRUE(QCoreApplication::installTranslator(&texts));
+	struct Uninstall {
+		QTranslator *translator;
+		~Uninstall() { QCoreApplication::removeTranslator(translator); }
+	} uninstall{&texts};
+
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	ui->listWidget->setCurrentRow(OBSBasicSettings::OutputRow);
+	dialog->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+	QScrollArea *area = ui->simpleOutScroll;
+	ASSERT_TRUE(vto::test::waitUntil([&] { return area->isVisible(); }, std::chrono::seconds(5)));
+	// Recording at the stream's quality, as a new profile does: it cannot pause.
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ui->alertMessageFrame->isVisible(); }, std::chrono::seconds(5)))
+		<< "no notice under the page";
+	QCoreApplication::processEvents();
+	QScrollBar *bar = area->verticalScrollBar();
+	ASSERT_GT(bar->maximum(), 0) << "nothing to scroll";
+	const int barTop = ui->alertMessageFrame->mapTo(dialog.get(), QPoint(0, 0)).y();
+	const int viewportTop = area->viewport()->mapTo(dialog.get(), QPoint(0, 0)).y();
+	const int edge = viewportTop + area->viewport()->height();
+	ASSERT_LE(edge, barTop) << "the scrolled part runs under the bar";
+	ASSERT_LE(barTop - edge, 2) << "the bar stands apart from the scrolled part";
+
+	int cutSeen = 0;
+	for (int value = 0; value <= std::min(bar->maximum(), 200); value += 5) {
+		bar->setValue(value);
+		QCoreApplication::processEvents();
+		QCoreApplication::processEvents();
+		const QImage image = dialog->grab().toImage();
+		for (QWidget *part : area->widget()->findChildren<QWidget *>()) {
+			if (!part->isVisible() || qobject_cast<QGroupBox *>(part) || part->height() > 80)
+				continue;
+			const QRect at(part->mapTo(dialog.get(), QPoint(0, 0)), part->size());
+			if (at.top() >= edge || at.bottom() < edge || at.top() < viewportTop)
+				continue;
+			++cutSeen;
+			const QRect shown(at.left(), at.top(), at.width(), edge - at.top());
+			EXPECT_TRUE(vto::test::isOneFlatColour(image, shown, 6))
+				<< "at " << value << ": " << part->metaObject()->className() << " "
+				<< part->objectName().toStdString() << " shows " << shown.height() << " rows of pixels";
+		}
+	}
+	EXPECT_GT(cutSeen, 0) << "no place cut a row";
+}
+
 } // namespace core_layout_test
