@@ -12,9 +12,10 @@
 #include "restart-app.hpp"
 
 #include <host-api/logout.h>
+#include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOAlertView.h>
 
-#include <QProcess>
+#include <cstring>
 
 namespace {
 
@@ -57,16 +58,18 @@ bool VTOBasic::launchProgram(const QString &program, const QStringList &argument
 	const QByteArray parameters = arguments.join(QLatin1Char(' ')).toUtf8();
 	log_info(false, "RestartApp", __FILE__, __LINE__, "restart app param = %s", parameters.constData());
 	log_info(false, "App Restart", __FILE__, __LINE__, "Velto Cast restarting now...");
-	// An argument vector: nothing in the arguments is read by a shell.
-	QProcess process;
-	process.setProgram(program);
-	process.setArguments(arguments);
-	if (!process.startDetached()) {
-		const QByteArray why = process.errorString().toUtf8();
+	// An argument vector: nothing in the arguments is read by a shell. Only
+	// the standard channels go along: a pipe or socket of this studio held
+	// by the next one would outlive this one (a muxer's input, a server's
+	// port).
+	vto_process_t *process = vto_process_create_in_own_session(program, arguments);
+	if (!process) {
+		const int why = vto_last_error();
 		log_error(false, "app/restart", __FILE__, __LINE__, "failed to start VeltoCast again: %s",
-			  why.constData());
+			  std::strerror(why));
 		return false;
 	}
+	vto_process_destroy(process);
 	log_info(false, "app/restart", __FILE__, __LINE__, "VeltoCast started again for the restart");
 	return true;
 }

@@ -19,6 +19,6 @@ void make_restart_app_arguments(int type, const QStringList &arguments);
 bool restart_pending();
 QStringList pending_restart_arguments();
 void cancel_restart();
-// Tests put their own launcher in place of QProcess::startDetached; an
+// Tests put their own launcher in place of VTOBasic::launchProgram; an
 // empty one restores it.
 void set_restart_launcher(restart_launcher launcher);

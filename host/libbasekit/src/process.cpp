@@ -26,7 +26,7 @@ struct Launch {
 	char *const *argv = nullptr;
 	const posix_spawn_file_actions_t *actions = nullptr;
 	const posix_spawnattr_t *attributes = nullptr;
-	bool detached = false;
+	bool ownSession = false;
 	pid_t pid = 0;
 	int error = 0;
 };
@@ -37,7 +37,7 @@ struct Launch {
 int run_go_between(void *data)
 {
 	auto *launch = static_cast<Launch *>(data);
-	if (launch->detached)
+	if (launch->ownSession)
 		::setsid();
 	pid_t pid = 0;
 	launch->error =
@@ -65,10 +65,8 @@ public:
 	posix_spawnattr_t attributes;
 };
 
-} // namespace
-
-vto_process_t *vto_process_create(const QString &program, const QStringList &args, const QString &workingDir,
-				  bool detached)
+vto_process_t *create_process(const QString &program, const QStringList &args, const QString &workingDir,
+			      bool ownSession, bool nullChannels)
 {
 	if (program.isEmpty()) {
 		t_last_error = EINVAL;
@@ -89,7 +87,7 @@ vto_process_t *vto_process_create(const QString &program, const QStringList &arg
 
 	SpawnSetup setup;
 	int failed = 0;
-	if (detached)
+	if (nullChannels)
 		for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
 			failed =
 				failed ? failed
@@ -120,7 +118,7 @@ vto_process_t *vto_process_create(const QString &program, const QStringList &arg
 	launch.argv = argv.data();
 	launch.actions = &setup.actions;
 	launch.attributes = &setup.attributes;
-	launch.detached = detached;
+	launch.ownSession = ownSession;
 
 	// The go-between gets a stack of its own; our handlers must not run on it.
 	constexpr size_t k_stack = 256 * 1024;
@@ -155,6 +153,19 @@ vto_process_t *vto_process_create(const QString &program, const QStringList &arg
 	auto *process = new vto_process;
 	process->pid = launch.pid;
 	return process;
+}
+
+} // namespace
+
+vto_process_t *vto_process_create(const QString &program, const QStringList &args, const QString &workingDir,
+				  bool detached)
+{
+	return create_process(program, args, workingDir, detached, detached);
+}
+
+vto_process_t *vto_process_create_in_own_session(const QString &program, const QStringList &args)
+{
+	return create_process(program, args, QString(), true, false);
 }
 
 void vto_process_destroy(vto_process_t *process)

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 
 #include <sys/ptrace.h>
 #include <sys/wait.h>
@@ -114,6 +115,74 @@ TEST(BasekitProcess, ADetachedProcessHasASessionOfItsOwnAndIsNotOurChild)
 			EXPECT_EQ(record.processGroup, ::getpgrp());
 		}
 	}
+}
+
+// Tells whether each descriptor named is open, its session and where its
+// standard error goes, one a line, beside itself.
+constexpr const char *k_channels_recorder = R"(#!/bin/sh
+dir=$(dirname "$0")
+{
+	for fd in "$@"; do
+		if [ -e "/proc/self/fd/$fd" ]; then echo "fd $fd open"; else echo "fd $fd closed"; fi
+	done
+	read -r stat < /proc/self/stat
+	set -- ${stat##*) }
+	echo "$4"
+	readlink /proc/self/fd/2
+} > "$dir/seen.tmp"
+mv "$dir/seen.tmp" "$dir/seen"
+)";
+
+// Whatever way a program starts, it gets no descriptor of ours but the
+// standard ones: a pipe held there keeps its reader waiting.
+TEST(BasekitProcess, AStartedProgramGetsOnlyTheStandardChannelsItsWayGives)
+{
+	int ends[2];
+	ASSERT_EQ(::pipe(ends), 0);
+	// Inheritable, as glibc's popen leaves its pipe; far above the shell's own.
+	constexpr int k_held = 200;
+	ASSERT_EQ(::dup2(ends[1], k_held), k_held);
+	::close(ends[1]);
+	char target[256] = {};
+	ASSERT_GT(::readlink("/proc/self/fd/2", target, sizeof(target) - 1), 0);
+	const QString ourError = QString::fromLocal8Bit(target);
+
+	struct Case {
+		const char *label;
+		std::function<vto_process_t *(const QString &, const QStringList &)> start;
+		bool ownSession;
+		QString standardError;
+	};
+	const Case cases[] = {
+		{"detached", [](const QString &p, const QStringList &a) { return vto_process_create(p, a, {}, true); },
+		 true, "/dev/null"},
+		{"attached", [](const QString &p, const QStringList &a) { return vto_process_create(p, a, {}, false); },
+		 false, ourError},
+		{"in a session of its own", vto_process_create_in_own_session, true, ourError},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.label);
+		const QString dir = vto::test::makeTempDir("process");
+		const QString recorder = dir + "/recorder";
+		ASSERT_TRUE(vto::test::writeFile(recorder, k_channels_recorder));
+		QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+		vto_process_t *process = c.start(recorder, {QString::number(k_held)});
+		ASSERT_NE(process, nullptr) << vto_last_error();
+		vto_process_destroy(process);
+
+		ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo::exists(dir + "/seen"); }, 10s));
+		const QStringList seen = QString::fromUtf8(vto::test::readFile(dir + "/seen")).trimmed().split('\n');
+		ASSERT_EQ(seen.size(), 3) << seen.join('|').toStdString();
+		EXPECT_EQ(seen[0], QStringLiteral("fd %1 closed").arg(k_held));
+		if (c.ownSession) {
+			EXPECT_NE(seen[1].toLongLong(), ::getsid(0));
+		} else {
+			EXPECT_EQ(seen[1].toLongLong(), ::getsid(0));
+		}
+		EXPECT_EQ(seen[2], c.standardError);
+	}
+	::close(k_held);
+	::close(ends[0]);
 }
 
 TEST(BasekitProcess, AFailedStartGivesNoHandleAndTheReason)

@@ -41,6 +41,25 @@ TEST(RestartApp, TheProgramStartsAgainWithItsArgumentsAsGiven)
 	}
 }
 
+// The program started again gets the standard channels of the one that
+// asked, in a session of its own, and none of its other descriptors: one
+// held open there keeps whatever reads its other end waiting.
+TEST(RestartApp, TheProgramStartedAgainHoldsOnlyTheStandardChannels)
+{
+	const QString marker = vto::test::makeTempDir("restart") + "/seen";
+	const vto::test::ProcessResult first =
+		vto::test::runProcess(vto::test::buildPath(RESTART_PROBE_PATH), {"first-fds", marker}, 20s);
+	ASSERT_TRUE(first.started);
+	ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFile::exists(marker); }, 10s));
+	const QStringList seen = QString::fromUtf8(vto::test::readFile(marker)).split('\n');
+	ASSERT_EQ(seen.size(), 4) << seen.join('|').toStdString();
+	EXPECT_TRUE(seen[0].startsWith("fd ") && seen[0].endsWith(" closed")) << seen[0].toStdString();
+	EXPECT_TRUE(seen[1].startsWith("fd ") && seen[1].endsWith(" closed")) << seen[1].toStdString();
+	EXPECT_EQ(seen[2], "own session");
+	EXPECT_EQ(seen[3], "same standard error");
+}
+
 TEST(RestartApp, ALaterRequestReplacesTheArgumentsAndACancelDropsIt)
 {
 	set_restart_launcher([](const QString &, const QStringList &) { return true; });

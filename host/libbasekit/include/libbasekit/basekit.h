@@ -50,6 +50,9 @@ using vto_process_t = vto_process;
 // run, with the reason (an errno) in vto_last_error().
 vto_process_t *vto_process_create(const QString &program, const QStringList &args, const QString &workingDir,
 				  bool detached);
+// As a detached process, with a session of its own, but on this process's
+// standard channels: a studio started again writes where the first one did.
+vto_process_t *vto_process_create_in_own_session(const QString &program, const QStringList &args);
 // Releases the handle; the process runs on.
 void vto_process_destroy(vto_process_t *process);
 qint64 vto_process_id(const vto_process_t *process);
