@@ -32,6 +32,8 @@ std::unordered_map<std::string, obs_weak_source_t *> g_holders;
 // settings were overwritten by a copy of another's.
 std::unordered_map<const obs_source_t *, std::string> g_registered;
 size_t g_prune_at = 1024;
+// Off from the engine's end: what it holds then would outlive the engine.
+bool g_holding = false;
 
 // The engine the registry belongs to; reset when it shuts down.
 std::atomic<signal_handler_t *> g_followed{nullptr};
@@ -79,8 +81,10 @@ std::vector<OBSSourceAutoRelease> all_sources()
 	return sources;
 }
 
-// Called by libobs when the engine frees its source types, after its last
-// source: nothing registered belongs to a later engine.
+// Called by libobs when the engine frees its source types, before it
+// destroys the sources still alive. Those it destroys without releasing
+// them, so their weak references never expire and would hold their UUIDs,
+// and their addresses, into a later engine of the process.
 void on_engine_end(void *)
 {
 	std::vector<obs_weak_source_t *> released;
@@ -91,6 +95,7 @@ void on_engine_end(void *)
 		g_holders.clear();
 		g_registered.clear();
 		g_prune_at = 1024;
+		g_holding = false;
 	}
 	for (obs_weak_source_t *weak : released)
 		obs_weak_source_release(weak);
@@ -111,6 +116,11 @@ void follow_engine()
 	std::lock_guard lock(follow_mutex);
 	if (g_followed.load() == handler)
 		return;
+	// Past the marker's end the engine has no source types left and only
+	// destroys what remains: a marker registered now would never end.
+	const char *type = nullptr;
+	if (!obs_enum_source_types(0, &type))
+		return;
 	static obs_source_info end_marker = [] {
 		obs_source_info info = {};
 		info.id = "vto_uuid_registry";
@@ -120,9 +130,16 @@ void follow_engine()
 		info.create = [](obs_data_t *, obs_source_t *) -> void * { return nullptr; };
 		info.destroy = [](void *) {};
 		info.free_type_data = on_engine_end;
+		// libobs frees only the types that carry data.
+		static char engine_token;
+		info.type_data = &engine_token;
 		return info;
 	}();
 	obs_register_source(&end_marker);
+	{
+		std::lock_guard uuid_lock(g_uuid_mutex);
+		g_holding = true;
+	}
 	g_followed = handler;
 }
 
@@ -152,6 +169,8 @@ void prune_holders()
 
 void hold(const std::string &uuid, obs_source_t *source)
 {
+	if (!g_holding)
+		return;
 	// A source answers to one UUID: the one it had before is free again.
 	const auto previous = g_registered.find(source);
 	if (previous != g_registered.end() && previous->second != uuid) {

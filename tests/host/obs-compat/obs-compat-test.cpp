@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -228,6 +229,70 @@ TEST_F(ObsCompatTest, ManySourcesWithoutAUuidGetTheirsQuickly)
 	EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(obs_source_get_uuid(sources[count / 2]))).Get(),
 		  sources[count / 2].Get());
 }
+
+// ---- a second engine in the same process ----
+
+// What the first engine has when it shuts down.
+struct EngineEnd {
+	const char *name;
+	// A source is still alive: libobs destroys it without releasing it.
+	bool sourceLeft;
+	// It asks its UUID as it goes, as a signal relay may.
+	bool askedAsItGoes;
+};
+
+void PrintTo(const EngineEnd &end, std::ostream *os)
+{
+	*os << end.name;
+}
+
+class UuidAcrossEnginesTest : public testing::TestWithParam<EngineEnd> {};
+
+TEST_P(UuidAcrossEnginesTest, ASourceLoadedAgainInTheNextEngineKeepsItsSavedUuid)
+{
+	const EngineEnd &end = GetParam();
+	const std::string uuid = "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e0a";
+	const std::string saved =
+		R"({"id": "scene", "name": "Stage", "private_settings": {"vto_uuid": ")" + uuid + R"("}})";
+
+	ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
+	{
+		OBSDataAutoRelease data = obs_data_create_from_json(saved.c_str());
+		OBSSourceAutoRelease first = obs_load_source(data);
+		ASSERT_STREQ(obs_source_get_uuid(first), uuid.c_str());
+		if (end.askedAsItGoes)
+			signal_handler_connect(
+				obs_get_signal_handler(), "source_destroy",
+				[](void *, calldata_t *params) {
+					obs_source_get_uuid(
+						static_cast<obs_source_t *>(calldata_ptr(params, "source")));
+				},
+				nullptr);
+		if (end.sourceLeft)
+			obs_source_get_ref(first);
+	}
+	vto::test::shutdownEngine();
+	ASSERT_FALSE(obs_initialized());
+
+	ASSERT_TRUE(vto::test::startEngineOnX11());
+	OBSDataAutoRelease data = obs_data_create_from_json(saved.c_str());
+	OBSSourceAutoRelease loaded = obs_load_source(data);
+	// Fatal: a lookup would reach the first engine's source, freed by now.
+	ASSERT_STREQ(obs_source_get_uuid(loaded), uuid.c_str()) << "taken by the first engine's source";
+	EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(uuid.c_str())).Get(), loaded.Get());
+	OBSSceneAutoRelease made = obs_scene_create("Made");
+	const char *madeUuid = obs_source_get_uuid(obs_scene_get_source(made));
+	EXPECT_TRUE(is_uuid_text(madeUuid));
+	EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(madeUuid)).Get(), obs_scene_get_source(made));
+	loaded = nullptr;
+	made = nullptr;
+	vto::test::shutdownEngine();
+}
+
+INSTANTIATE_TEST_SUITE_P(, UuidAcrossEnginesTest,
+			 testing::Values(EngineEnd{"AllReleased", false, false}, EngineEnd{"SourceLeft", true, false},
+					 EngineEnd{"SourceLeftAskingAsItGoes", true, true}),
+			 [](const testing::TestParamInfo<EngineEnd> &info) { return std::string(info.param.name); });
 
 TEST_F(ObsCompatTest, SceneItemInfoPassesThroughWithoutCropToBounds)
 {
