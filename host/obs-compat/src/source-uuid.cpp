@@ -214,12 +214,13 @@ bool held_by_another(const char *uuid, const obs_source_t *source)
 }
 
 // The source's UUID, made its own: a copy of another live source's gets the
-// UUID it was registered under before, or a new one.
-const char *claim(obs_source_t *source, obs_data_t *settings, bool make)
+// UUID it was registered under before, or a new one. Without `keep` the
+// source is not held.
+const char *claim(obs_source_t *source, obs_data_t *settings, bool make, bool keep = true)
 {
 	const char *stored = stored_uuid(settings);
 	if (stored && !held_by_another(stored, source)) {
-		if (!held_by(stored, source))
+		if (keep && !held_by(stored, source))
 			hold(stored, source);
 		return stored_uuid(settings);
 	}
@@ -232,7 +233,8 @@ const char *claim(obs_source_t *source, obs_data_t *settings, bool make)
 	else
 		uuid = new_uuid();
 	obs_data_set_string(settings, k_uuid_key, uuid.c_str());
-	hold(uuid, source);
+	if (keep)
+		hold(uuid, source);
 	return stored_uuid(settings);
 }
 
@@ -259,6 +261,11 @@ const char *obs_source_get_uuid(const obs_source_t *source)
 	// The settings object lives as long as the source, so the text stays valid
 	// after the reference is released.
 	OBSDataAutoRelease settings = obs_source_get_private_settings(const_cast<obs_source_t *>(source));
+	// libobs signals a source's destruction on its destroy thread after
+	// letting go of the source's weak reference, freed then unless someone
+	// held one: a source asked there may not be held. Nor one asked past the
+	// engine's end, when libobs has no threads to ask about.
+	const bool keep = obs_initialized() && !obs_in_task_thread(OBS_TASK_DESTROY);
 	{
 		std::lock_guard lock(g_uuid_mutex);
 		// Without a UUID in its settings the source is no copy of an older one
@@ -266,7 +273,7 @@ const char *obs_source_get_uuid(const obs_source_t *source)
 		// asked. Walking them all for each such source made a save of many
 		// sources quadratic.
 		if (registered(source) || !stored_uuid(settings))
-			return claim(const_cast<obs_source_t *>(source), settings, true);
+			return claim(const_cast<obs_source_t *>(source), settings, true, keep);
 	}
 	// Asked for the first time: the older sources that carry a UUID get theirs
 	// first. Released after the UUID lock: a last reference let go under it
@@ -274,7 +281,7 @@ const char *obs_source_get_uuid(const obs_source_t *source)
 	const std::vector<OBSSourceAutoRelease> sources = all_sources();
 	std::lock_guard lock(g_uuid_mutex);
 	settle(sources);
-	return claim(const_cast<obs_source_t *>(source), settings, true);
+	return claim(const_cast<obs_source_t *>(source), settings, true, keep);
 }
 
 obs_source_t *obs_get_source_by_uuid(const char *uuid)

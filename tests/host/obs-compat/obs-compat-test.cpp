@@ -13,7 +13,10 @@
 
 #include <QGuiApplication>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ostream>
@@ -229,6 +232,99 @@ TEST_F(ObsCompatTest, ManySourcesWithoutAUuidGetTheirsQuickly)
 	EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(obs_source_get_uuid(sources[count / 2]))).Get(),
 		  sources[count / 2].Get());
 }
+
+// ---- asked as the source is destroyed ----
+
+// The source being destroyed, and the weak references taken of it on
+// libobs' destroy thread: libobs may have freed its weak reference there
+// already, so taking one touches freed memory.
+std::atomic<obs_source_t *> g_dying{nullptr};
+std::atomic<int> g_weakOfDying{0};
+
+} // namespace
+
+extern "C" obs_weak_source_t *obs_source_get_weak_source(obs_source_t *source)
+{
+	static const auto real = reinterpret_cast<obs_weak_source_t *(*)(obs_source_t *)>(
+		dlsym(RTLD_NEXT, "obs_source_get_weak_source"));
+	if (source && source == g_dying.load() && obs_in_task_thread(OBS_TASK_DESTROY))
+		++g_weakOfDying;
+	return real(source);
+}
+
+namespace {
+
+// What the source carries when its last reference goes.
+enum class Carried { Nothing, LoadedUuid, AskedUuid };
+
+struct DyingCase {
+	const char *name;
+	Carried carried;
+};
+
+void PrintTo(const DyingCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class UuidAsDestroyedTest : public ObsCompatTest, public testing::WithParamInterface<DyingCase> {};
+
+// As the mixer's order does when an audio source goes.
+TEST_P(UuidAsDestroyedTest, TheUuidIsAnsweredWithoutTakingAWeakReference)
+{
+	const Carried carried = GetParam().carried;
+	const std::string loadedUuid = "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e0b";
+	struct Seen {
+		std::atomic<bool> done{false};
+		std::string uuid;
+	} seen;
+	OBSSignal relay(
+		obs_get_signal_handler(), "source_destroy",
+		[](void *param, calldata_t *params) {
+			auto *s = static_cast<Seen *>(param);
+			auto *source = static_cast<obs_source_t *>(calldata_ptr(params, "source"));
+			if (source != g_dying.load())
+				return;
+			const char *uuid = obs_source_get_uuid(source);
+			s->uuid = uuid ? uuid : "";
+			s->done = true;
+		},
+		&seen);
+
+	std::string expected;
+	{
+		OBSSourceAutoRelease source;
+		if (carried == Carried::LoadedUuid) {
+			OBSDataAutoRelease data = obs_data_create_from_json(
+				(R"({"id": "scene", "name": "Loaded", "private_settings": {"vto_uuid": ")" +
+				 loadedUuid + R"("}})")
+					.c_str());
+			source = obs_load_source(data);
+			expected = loadedUuid;
+		} else {
+			source = obs_scene_get_source(obs_scene_create("Made"));
+			if (carried == Carried::AskedUuid)
+				expected = obs_source_get_uuid(source);
+		}
+		ASSERT_TRUE(source);
+		g_weakOfDying = 0;
+		g_dying = source.Get();
+	}
+	EXPECT_TRUE(vto::test::waitUntil([&] { return seen.done.load(); }, std::chrono::seconds(5)));
+	relay.Disconnect();
+	g_dying = nullptr;
+	EXPECT_EQ(g_weakOfDying.load(), 0);
+	if (expected.empty())
+		EXPECT_TRUE(is_uuid_text(seen.uuid.c_str())) << seen.uuid;
+	else
+		EXPECT_EQ(seen.uuid, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(, UuidAsDestroyedTest,
+			 testing::Values(DyingCase{"NeverAsked", Carried::Nothing},
+					 DyingCase{"LoadedWithAUuid", Carried::LoadedUuid},
+					 DyingCase{"AskedBefore", Carried::AskedUuid}),
+			 [](const testing::TestParamInfo<DyingCase> &info) { return std::string(info.param.name); });
 
 // ---- a second engine in the same process ----
 
