@@ -18,6 +18,7 @@
 #include <host-api/analog.h>
 #include <libbasekit/basekit-process.h>
 #include <libbasekit/basekit.h>
+#include <util/profiler.hpp>
 
 #include <QEventLoop>
 #include <QFile>
@@ -95,6 +96,7 @@ int run_until_finished(VTOLoginMainView *view)
 
 bool VTOBasic::startUpWork()
 {
+	ProfileScope("VTOBasic::startUpWork");
 	const bool debugger = vto_is_debugger_present(-1);
 	log_info(false, k_main_frame, __FILE__, __LINE__, "the velto app is in debugger mode: %s",
 		 debugger ? "YES" : "NO");
