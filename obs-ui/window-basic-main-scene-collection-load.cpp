@@ -27,6 +27,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -192,14 +193,29 @@ void load_audio_device(const char *key, int channel, obs_data_t *parent, VTOMixe
 constexpr const char *k_dropped_top_level_keys[] = {"resolution", "sceneitemMaps", "vertical_preview_locked",
 						    "dualOutput", "all_muted"};
 
+// Always written whole by the save, from the engine: a copy kept of them
+// would be every source of the collection once more, only to be replaced.
+constexpr const char *k_rewritten_top_level_keys[] = {"sources", "groups"};
+
 // Everything else of the file's top level; the save writes over what it
 // handles itself.
 OBSDataAutoRelease kept_top_level_keys(obs_data_t *file)
 {
 	if (!file)
 		return nullptr;
+	// Out of the file while it is copied, then back.
+	std::vector<std::pair<const char *, OBSDataArrayAutoRelease>> aside;
+	for (const char *key : k_rewritten_top_level_keys) {
+		OBSDataArrayAutoRelease array = obs_data_get_array(file, key);
+		if (!array)
+			continue;
+		obs_data_erase(file, key);
+		aside.emplace_back(key, std::move(array));
+	}
 	OBSDataAutoRelease kept = obs_data_create();
 	obs_data_apply(kept, file);
+	for (const auto &[key, array] : aside)
+		obs_data_set_array(file, key, array);
 	for (const char *key : k_dropped_top_level_keys)
 		obs_data_erase(kept, key);
 	return kept;
