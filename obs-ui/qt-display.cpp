@@ -81,10 +81,8 @@ OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags, NativeWindow 
 	if (native == NativeWindow::Now)
 		CreateNativeWindow();
 
-	auto *layout = new QVBoxLayout(this);
-	layout->setContentsMargins(0, 0, 0, 0);
-	layout->setSpacing(0);
-	// Displays made by the hundred never show a text: theirs comes when asked.
+	// Displays made by the hundred never show a text: theirs comes when
+	// asked, with the layout that holds it.
 	if (native == NativeWindow::Now)
 		MakeDisplayText();
 }
@@ -104,7 +102,13 @@ void OBSQTDisplay::MakeDisplayText()
 	displayText->setIndent(-1);
 	displayText->setObjectName(QStringLiteral("displayText"));
 	displayText->hide();
-	layout()->addWidget(displayText);
+	QLayout *box = layout();
+	if (!box) {
+		box = new QVBoxLayout(this);
+		box->setContentsMargins(0, 0, 0, 0);
+		box->setSpacing(0);
+	}
+	box->addWidget(displayText);
 }
 
 void OBSQTDisplay::CreateNativeWindow()

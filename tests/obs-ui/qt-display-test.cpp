@@ -216,6 +216,25 @@ TEST_F(QtDisplay, DisplayTextShowsEvenWhenEmptyAndTakesTheSheet)
 	EXPECT_FALSE(label->isVisibleTo(&display));
 }
 
+// The text fills the display: for one whose text is made with it, and for
+// one of those made by the hundred, whose text comes when first asked for.
+TEST_F(QtDisplay, DisplayTextFillsTheDisplayWhenEverItIsMade)
+{
+	for (const OBSQTDisplay::NativeWindow native :
+	     {OBSQTDisplay::NativeWindow::Now, OBSQTDisplay::NativeWindow::Later}) {
+		SCOPED_TRACE(native == OBSQTDisplay::NativeWindow::Now ? "made with it" : "made when asked");
+		OBSQTDisplay display(nullptr, Qt::WindowFlags(), native);
+		place(display);
+		display.SetDisplayText(QStringLiteral("No source selected"));
+		auto *label = display.findChild<QLabel *>(QStringLiteral("displayText"));
+		ASSERT_NE(label, nullptr);
+		EXPECT_TRUE(vto::test::waitUntil(
+			[&] { return label->isVisible() && label->geometry() == QRect(0, 0, 320, 180); }, 5s))
+			<< label->geometry().x() << "," << label->geometry().y() << " " << label->width() << "x"
+			<< label->height();
+	}
+}
+
 TEST_F(QtDisplay, ScenesAndSourcesStreamByUuid)
 {
 	OBSSourceAutoRelease source = make_colour_source("streamed", Qt::red);
