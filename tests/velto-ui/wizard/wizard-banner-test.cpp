@@ -255,7 +255,7 @@ TEST_F(WizardBannerTest, ArrowsWheelAndClick)
 	ASSERT_TRUE(settledWith(3));
 	view->firstShow();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return view->isVisible(); }, 5s));
-	QTest::qWaitForWindowExposed(view);
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
 
 	auto *frame = view->findChild<QFrame *>("bannerFrame");
 	auto *left = view->findChild<QPushButton *>("leftButton");
