@@ -1,5 +1,5 @@
 #include "zrb2b.h"
-#include "zibbo.h"
+#include "zrb2b-pictures.h"
 
 #include "velto-backend/data-folder.h"
 
@@ -24,73 +24,24 @@ constexpr const char *k_zrb2b_zorp_api = "/velto_pc/velto-zorp-api/v1/services/"
 constexpr const char *k_zrb2b_art_prefix = "/zrb2b/service-art/";
 
 // The six pictures the studio stores for the service, each its own
-// colour so one taken for another shows.
+// colour so one taken for another shows; the logos carry the service's
+// initial.
 struct Zrb2bArt {
 	const char *field;
 	const char *file;
-	int width;
-	int height;
-	quint32 rgb;
+	Zrb2bPicture picture;
+	bool lettered;
 };
 constexpr Zrb2bArt k_zrb2b_art[] = {
-	{"serviceLogoWithBackgroundPath", "logo", 64, 64, 0x2f6fd0},
-	{"serviceLogoWithoutBackgroundPath", "logo-plain", 64, 64, 0x3fa34d},
-	{"serviceLogoForPcColorPath", "logo-color", 128, 64, 0xd0702f},
-	{"serviceLogoForPcWhitePath", "logo-white", 128, 64, 0xf0f0f0},
-	{"serviceOutroPath", "outro", 320, 180, 0x1e1e1e},
-	{"serviceWatermarkPath", "watermark", 96, 32, 0x8a4fd0},
+	{"serviceLogoWithBackgroundPath", "logo", {64, 64, 0x2f6fd0, false}, true},
+	{"serviceLogoWithoutBackgroundPath", "logo-plain", {64, 64, 0x3fa34d, false}, true},
+	{"serviceLogoForPcColorPath", "logo-color", {128, 64, 0xd0702f, false}, true},
+	{"serviceLogoForPcWhitePath", "logo-white", {128, 64, 0xf0f0f0, false}, true},
+	{"serviceOutroPath", "outro", {320, 180, 0x1e1e1e, true}, false},
+	{"serviceWatermarkPath", "watermark", {96, 32, 0x8a4fd0, true}, false},
 };
+constexpr Zrb2bPicture k_zrb2b_channel_picture{64, 64, 0x2f6fd0, false};
 
-quint32 zrb2b_crc(const QByteArray &bytes)
-{
-	quint32 crc = 0xffffffffu;
-	for (const char c : bytes) {
-		crc ^= quint8(c);
-		for (int bit = 0; bit < 8; ++bit)
-			crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-	}
-	return ~crc;
-}
-
-void zrb2b_be32(QByteArray &out, quint32 value)
-{
-	for (int shift = 24; shift >= 0; shift -= 8)
-		out.append(char((value >> shift) & 0xff));
-}
-
-void zrb2b_chunk(QByteArray &png, const char *type, const QByteArray &data)
-{
-	zrb2b_be32(png, quint32(data.size()));
-	const QByteArray body = QByteArray(type, 4) + data;
-	png.append(body);
-	zrb2b_be32(png, zrb2b_crc(body));
-}
-
-// The back end has no image library: an RGB PNG of one colour with a
-// lighter band across its middle, made by hand.
-QByteArray zrb2b_art_png(const Zrb2bArt &art)
-{
-	QByteArray raw;
-	for (int y = 0; y < art.height; ++y) {
-		raw.append('\0');
-		const bool band = y >= art.height / 3 && y < art.height * 2 / 3;
-		for (int x = 0; x < art.width; ++x)
-			for (int shift = 16; shift >= 0; shift -= 8) {
-				const int channel = int((art.rgb >> shift) & 0xff);
-				raw.append(char(band ? (channel + 255) / 2 : channel));
-			}
-	}
-	QByteArray header;
-	zrb2b_be32(header, quint32(art.width));
-	zrb2b_be32(header, quint32(art.height));
-	header.append("\x08\x02\x00\x00\x00", 5);
-	QByteArray png("\x89PNG\r\n\x1a\n", 8);
-	zrb2b_chunk(png, "IHDR", header);
-	// qCompress's zlib stream follows its own 4-byte length.
-	zrb2b_chunk(png, "IDAT", qCompress(raw).mid(4));
-	zrb2b_chunk(png, "IEND", {});
-	return png;
-}
 constexpr int k_zrb2b_secret_bytes = 32;
 
 QByteArray zrb2b_secret()
@@ -286,7 +237,12 @@ std::optional<ScriptedReply> Zrb2bService::pageAnswer(const ReceivedRequest &r, 
 						      const QString &baseUrl)
 {
 	if (r.path.startsWith(QLatin1String(k_zrb2b_picture_prefix)) && r.method == QLatin1String("GET")) {
-		ScriptedReply picture{200, zibbo_picture_png()};
+		// The channel's initial comes with the address; a channel whose
+		// name has none the font draws shows the service's.
+		char initial = zrb2b_initial(r.query.queryItemValue(QStringLiteral("initial"), QUrl::FullyDecoded));
+		if (!initial)
+			initial = zrb2b_initial(settings().serviceName);
+		ScriptedReply picture{200, zrb2b_picture_png(k_zrb2b_channel_picture, initial)};
 		picture.contentType = "image/png";
 		return picture;
 	}
@@ -294,7 +250,10 @@ std::optional<ScriptedReply> Zrb2bService::pageAnswer(const ReceivedRequest &r, 
 		const QString file = r.path.mid(int(qstrlen(k_zrb2b_art_prefix)));
 		for (const Zrb2bArt &art : k_zrb2b_art)
 			if (file == QLatin1String(art.file) + QLatin1String(".png")) {
-				ScriptedReply picture{200, zrb2b_art_png(art)};
+				ScriptedReply picture{
+					200,
+					zrb2b_picture_png(art.picture,
+							  art.lettered ? zrb2b_initial(settings().serviceName) : 0)};
 				picture.contentType = "image/png";
 				return picture;
 			}
@@ -500,12 +459,15 @@ std::optional<ScriptedReply> Zrb2bService::partnerAnswer(const ReceivedRequest &
 	const QString channelId = zrb2b_channel_id(account);
 	if (r.method == QLatin1String("GET") && below == QLatin1String("/channel/list")) {
 		const QString nickname = accounts.nicknameOf(account);
-		const QJsonObject channel{
-			{"channelId", channelId},
-			{"channelName", nickname.isEmpty() ? account.section(QLatin1Char('@'), 0, 0) : nickname},
-			{"channelEnabled", true},
-			{"channelLink", baseUrl + "/zrb2b/channel/" + channelId},
-			{"channelThumbnailUrl", baseUrl + QLatin1String(k_zrb2b_picture_prefix) + channelId + ".png"}};
+		const QString name = nickname.isEmpty() ? account.section(QLatin1Char('@'), 0, 0) : nickname;
+		QString picture = baseUrl + QLatin1String(k_zrb2b_picture_prefix) + channelId + ".png";
+		if (const char initial = zrb2b_initial(name))
+			picture += QStringLiteral("?initial=") + QLatin1Char(initial);
+		const QJsonObject channel{{"channelId", channelId},
+					  {"channelName", name},
+					  {"channelEnabled", true},
+					  {"channelLink", baseUrl + "/zrb2b/channel/" + channelId},
+					  {"channelThumbnailUrl", picture}};
 		return zrb2b_json(200, {{"channels", QJsonArray{channel}}});
 	}
 	static const QRegularExpression ownLives(QStringLiteral("^/([^/]+)/(lives|live)$"));

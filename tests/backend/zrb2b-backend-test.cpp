@@ -211,6 +211,106 @@ TEST_F(BackendZrb2b, ItsOwnConfigurationNamesSixDistinctPicturesItServesAndAnOut
 		<< "another service has no configuration here";
 }
 
+// Where a picture differs from its corner's colour: a letter drawn on the
+// picture, or an empty list for a plain block.
+struct PictureMark {
+	QImage image;
+	QList<QPoint> points;
+	QRect box;
+};
+
+PictureMark picture_mark(const QByteArray &png)
+{
+	PictureMark mark{QImage::fromData(png, "PNG"), {}, {}};
+	const QImage &image = mark.image;
+	if (image.isNull())
+		return mark;
+	const QRgb ground = image.pixel(0, 0);
+	for (int y = 0; y < image.height(); ++y)
+		for (int x = 0; x < image.width(); ++x)
+			if (image.pixel(x, y) != ground) {
+				mark.points << QPoint(x, y);
+				mark.box |= QRect(x, y, 1, 1);
+			}
+	return mark;
+}
+
+TEST_F(BackendZrb2b, TheServiceLogosAndTheChannelPictureCarryTheInitialOfTheirName)
+{
+	const auto art = [&](const char *file) {
+		return b2b_send({vto::http::Request::Get, base + "/zrb2b/service-art/" + file + ".png", false});
+	};
+	const char *logos[] = {"logo", "logo-plain", "logo-color", "logo-white"};
+	std::map<QString, QList<QPoint>> demoMarks;
+	for (const char *file : logos) {
+		const B2bAnswer picture = art(file);
+		ASSERT_EQ(picture.status, 200) << file;
+		const PictureMark mark = picture_mark(picture.body);
+		ASSERT_FALSE(mark.image.isNull()) << file;
+		ASSERT_FALSE(mark.points.isEmpty()) << file << " is a plain block";
+		const QRect whole = mark.image.rect();
+		EXPECT_TRUE(whole.adjusted(1, 1, -1, -1).contains(mark.box)) << file << ": a mark, not a band";
+		EXPECT_GE(mark.box.height(), whole.height() / 3) << file << ": big enough to read";
+		EXPECT_LE(qAbs(mark.box.center().x() - whole.center().x()), 2) << file;
+		EXPECT_LE(qAbs(mark.box.center().y() - whole.center().y()), 2) << file;
+		demoMarks[file] = mark.points;
+	}
+
+	// The letter follows the name's initial, whatever its case or its rest.
+	const struct {
+		const char *name;
+		bool sameAsDemo;
+	} names[] = {{"Dune", true},
+		     {"nova", false},
+		     {"7 Seas", false},
+		     {"\u65e5\u672c", false},
+		     // A blank name is the default's.
+		     {"  ", true}};
+	for (const auto &n : names) {
+		backend.setZrb2bSettings({n.name, {}});
+		for (const char *file : logos) {
+			const PictureMark mark = picture_mark(art(file).body);
+			ASSERT_FALSE(mark.image.isNull()) << n.name << " " << file;
+			EXPECT_EQ(mark.points == demoMarks[file], n.sameAsDemo) << n.name << " " << file;
+		}
+	}
+	backend.setZrb2bSettings({"Bea Service", {}});
+	const QList<QPoint> serviceB = picture_mark(art("logo").body).points;
+	backend.setZrb2bSettings({"demo", {}});
+
+	// The channel's picture carries its own name's initial: "Bea Cloud".
+	const QUrl authorize = authorizeUrl();
+	const B2bAnswer signedIn = submit(authorize, k_b2b_password);
+	ASSERT_EQ(signedIn.status, 302) << signedIn.body.toStdString();
+	const QByteArray access =
+		exchange(QUrl(QString::fromUtf8(signedIn.location))).json().value("access_token").toString().toUtf8();
+	const B2bAnswer join =
+		b2b_send({vto::http::Request::Post,
+			  base + k_b2b_join,
+			  true,
+			  {},
+			  {},
+			  json_body({{"accessToken", QString::fromUtf8(access)}, {"serviceId", serviceId}})});
+	ASSERT_FALSE(join.session.isEmpty()) << join.body.toStdString();
+	const QJsonArray channels =
+		b2b_send({vto::http::Request::Get, base + "/partner/zorp/service/" + serviceId + "/channel/list", true,
+			  join.session, access})
+			.json()
+			.value("channels")
+			.toArray();
+	ASSERT_EQ(channels.size(), 1);
+	const QString address = channels.first().toObject().value("channelThumbnailUrl").toString();
+	ASSERT_TRUE(address.startsWith(base + "/")) << address.toStdString();
+	const B2bAnswer picture = b2b_send({vto::http::Request::Get, address, false});
+	ASSERT_EQ(picture.status, 200);
+	EXPECT_EQ(picture.contentType, "image/png");
+	const PictureMark channelMark = picture_mark(picture.body);
+	ASSERT_FALSE(channelMark.points.isEmpty()) << "the channel's picture is a plain block";
+	ASSERT_EQ(channelMark.image.size(), QSize(64, 64));
+	EXPECT_EQ(channelMark.points, serviceB) << "the B of Bea Cloud, as the logo draws a B";
+	EXPECT_NE(channelMark.points, demoMarks["logo"]);
+}
+
 TEST_F(BackendZrb2b, TheAuthorizePageSignsInAnAccountAndItsChannelAndLivesAreServed)
 {
 	const QUrl authorize = authorizeUrl();

@@ -21,6 +21,7 @@ vto_fuzz_target(backend-requests
     ${VTO_ROOT}/backend/src/web-chat.cpp
     ${VTO_ROOT}/backend/src/zibbo.cpp
     ${VTO_ROOT}/backend/src/zrb2b.cpp
+    ${VTO_ROOT}/backend/src/zrb2b-pictures.cpp
     ${VTO_ROOT}/backend/src/lab-catalogue.cpp
     ${VTO_ROOT}/backend/src/content.cpp
     ${VTO_ROOT}/backend/src/giphy.cpp

@@ -668,7 +668,12 @@ protected:
 		const QImage picture(record.value(g_userIconCachePath).toString());
 		if (picture.isNull())
 			return testing::AssertionFailure() << "the channel has no picture";
-		const QImage served = QImage::fromData(browse(QUrl(backend.baseUrl() + "/zrb2b/avatar/x.png")).body);
+		// The channel's own address: its picture carries the channel's initial.
+		const QString address = record.value(g_userProfileImg).toString();
+		if (!address.startsWith(backend.baseUrl() + "/"))
+			return testing::AssertionFailure()
+			       << "the channel's picture is not the back end's: " << address.toStdString();
+		const QImage served = QImage::fromData(browse(QUrl(address)).body);
 		if (served.isNull())
 			return testing::AssertionFailure() << "the back end served no picture";
 		const QColor shown = picture.pixelColor(picture.width() / 2, picture.height() / 2);
