@@ -6,6 +6,7 @@
 		lang: query.get('lang') || 'en',
 		platform: query.get('platform') || '',
 		subName: query.get('sub_name') || '',
+		backend: query.get('backend') || '',
 		scaleDisabled: query.get('disableScale') === '1',
 		shownTab: '',
 		scale: 1,

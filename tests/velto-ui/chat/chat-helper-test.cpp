@@ -5,6 +5,8 @@
 
 #include "chat-fixture.hpp"
 
+#include "browser-test-app.hpp"
+
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 #include "channels/Chat/VTOChatHelper.h"
@@ -166,6 +168,29 @@ TEST_F(ChatHelperTest, RecordValuesGoIntoAddressesEncodedAndMissingOnesLeaveThem
 	}
 	EXPECT_FALSE(VTOChatHelper::isOwnChatPageUrl("https://chat.twitch.example/popout/a/chat"));
 	EXPECT_FALSE(VTOChatHelper::isOwnChatPageUrl(QUrl::fromLocalFile(QDir::tempPath() + "/all.html").toString()));
+}
+
+// Only the local back end, which sends no chat for its cloud B2B service,
+// has the service's page say so: by the back end's host, not its name.
+TEST_F(ChatHelperTest, TheCloudPageIsToldOnlyOnTheLocalBackEndThatItsChatIsNotServed)
+{
+	VTOLoginDataHandler::instance()->setZRB2BSignIn("b2b-1", "Acme", {}, {});
+	const struct {
+		const char *base;
+		const char *backend;
+	} cases[] = {{"http://127.0.0.1:8123", "local"}, {"http://localhost:9", "local"},  {"http://[::1]:80", "local"},
+		     {"https://api.velto.example", ""},  {"http://127.0.0.1.example", ""}, {"", ""}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.base);
+		browser_test::useServiceSettings(QByteArray("[backend]\napi_base=") + c.base + "\n");
+		const QUrl url(QString::fromStdString(helper->getChatUrl(ChatCloudB2B, {})));
+		EXPECT_EQ(url.fileName(), "zorp.html");
+		EXPECT_EQ(QUrlQuery(url).queryItemValue("backend"), c.backend);
+		EXPECT_EQ(QUrlQuery(url).queryItemValue("sub_name"), "Acme");
+		// The other pages of ours are fed by the studio, not told about it.
+		EXPECT_FALSE(QUrlQuery(QUrl(QString::fromStdString(helper->getChatUrl(ChatFacebook, {}))))
+				     .hasQueryItem("backend"));
+	}
 }
 
 // A start after a cloud B2B sign-in knows the service only from the stored

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QMenu>
@@ -239,6 +240,62 @@ TEST_F(ChatPagesTest, OurPagesGetTheirQueryAnnounceThemselvesAndHearTheirTabAndT
 	EXPECT_TRUE(waitEcho(ChatAll, event("showTab", "platform", "ALL")));
 	dialog->tabButton(ChatFacebook)->click();
 	EXPECT_TRUE(waitEcho(ChatFacebook, event("showTab", "platform", "FACEBOOK")));
+}
+
+// The local back end sends no chat for its cloud B2B service: the shipped
+// page says so rather than staying blank, and says nothing of the kind on
+// another back end.
+TEST_F(ChatPagesTest, TheCloudPageSaysTheLocalBackEndServesNoChatForItsService)
+{
+	VTOLoginDataHandler::instance()->setZRB2BSignIn("b2b-1", "A&B C", {}, {});
+	addChannel("TORVU Cloud B2B");
+	// The shipped page, not the stand-in.
+	ASSERT_TRUE(QFile::remove(chatFolder() + "/zorp.html"));
+	const struct {
+		const char *what;
+		QByteArray base;
+		bool says;
+	} backEnds[] = {{"local", server.baseUrl().toUtf8(), true},
+			{"localhost", "http://localhost:1", true},
+			{"remote", "https://api.velto.example", false}};
+	for (const auto &b : backEnds) {
+		SCOPED_TRACE(b.what);
+		browser_test::useServiceSettings("[backend]\napi_base=" + b.base + "\n");
+		dialog.reset();
+		echoed.clear();
+		listened.clear();
+		open();
+		dialog->tabButton(ChatCloudB2B)->click();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return dialog->tabPage(ChatCloudB2B) != nullptr; }, 20s));
+		auto *page = qobject_cast<QCefWidget *>(dialog->tabPage(ChatCloudB2B));
+		ASSERT_TRUE(page);
+		echoes(ChatCloudB2B);
+		// Asked until the page is ours and loaded: before, the script finds
+		// no notice and answers nothing.
+		QElapsedTimer asked;
+		const auto text = [&]() -> const Echo * {
+			for (const Echo &echo : echoed[ChatCloudB2B])
+				if (echo.kind == QLatin1String("notice"))
+					return &echo;
+			if (!asked.isValid() || asked.elapsed() > 200) {
+				asked.start();
+				page->executeJavaScript(
+					"var n = document.getElementById('notice'); if (n && document.readyState === "
+					"'complete') sendToCpp('echo', {kind: 'notice', detail: n.hidden ? '' : "
+					"document.body.innerText});");
+			}
+			return nullptr;
+		};
+		ASSERT_TRUE(vto::test::waitUntil([&] { return text() != nullptr; }, 20s));
+		const QString shown = text()->detail;
+		if (b.says) {
+			EXPECT_TRUE(shown.contains("A&B C")) << shown.toStdString();
+			EXPECT_TRUE(shown.contains("not served by the local VeltoCast back end"))
+				<< shown.toStdString();
+		} else {
+			EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+		}
+	}
 }
 
 TEST_F(ChatPagesTest, AServicesPageGetsNoBridgeAndNoStudioEvents)

@@ -1,6 +1,7 @@
 #include "VTOChatHelper.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -15,6 +16,7 @@
 #include <host-api/source-names.h>
 #include <libassetkit/assetkit.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/url-safety.h>
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <QCoreApplication>
@@ -325,6 +327,11 @@ std::string VTOChatHelper::getChatUrl(int index, const QVariantMap &record) cons
 	case ChatCloudB2B:
 		url = page("zorp.html", QStringLiteral("ZORP")) + QStringLiteral("&sub_name=") +
 		      encoded(cloud_b2b_name());
+		// The service's API on the local back end sends no chat: the page
+		// says so instead of staying blank.
+		if (const QUrl base(vto::service::backendApiBase());
+		    base.isValid() && vto_is_loopback_host(base.host()))
+			url += QStringLiteral("&backend=local");
 		break;
 	default:
 		break;
