@@ -85,13 +85,32 @@ char zrb2b_initial(const QString &name)
 	return 0;
 }
 
-QByteArray zrb2b_picture_png(const Zrb2bPicture &picture, char initial)
+QByteArray zrb2b_wordmark(const QString &name)
 {
-	const Glyph *glyph = glyph_of(initial);
-	// The letter fills about two thirds of the height, whole cells only so
-	// its strokes stay sharp.
-	const int cell = qMax(1, picture.height * 2 / 3 / k_glyph_rows);
-	const int left = (picture.width - k_glyph_columns * cell) / 2;
+	QByteArray text;
+	for (const QChar c : name) {
+		const char letter = c.toUpper().toLatin1();
+		if (c.unicode() < 0x80 && glyph_of(letter))
+			text.append(letter);
+		else if (!text.isEmpty() && !text.endsWith(' '))
+			text.append(' ');
+	}
+	return text.trimmed();
+}
+
+QByteArray zrb2b_picture_png(const Zrb2bPicture &picture, const QByteArray &wanted)
+{
+	// About two thirds of the height, clear of the sides, whole cells only
+	// so the strokes stay sharp; a glyph and its gap are six cells wide.
+	const int byHeight = picture.height * 2 / 3 / k_glyph_rows;
+	const int room = picture.width - picture.width / 8;
+	QByteArray text = wanted;
+	while (!text.isEmpty() && room / (int(text.size()) * (k_glyph_columns + 1) - 1) < 1)
+		text.chop(1);
+	text = text.trimmed();
+	const int columns = text.isEmpty() ? 0 : int(text.size()) * (k_glyph_columns + 1) - 1;
+	const int cell = columns ? qMax(1, qMin(byHeight, room / columns)) : 1;
+	const int left = (picture.width - columns * cell) / 2;
 	const int top = (picture.height - k_glyph_rows * cell) / 2;
 	const quint32 ink = lightness(picture.rgb) > 160 ? 0x202020 : 0xffffff;
 	QByteArray raw;
@@ -99,13 +118,16 @@ QByteArray zrb2b_picture_png(const Zrb2bPicture &picture, char initial)
 	for (int y = 0; y < picture.height; ++y) {
 		raw.append('\0');
 		const bool band = picture.band && y >= picture.height / 3 && y < picture.height * 2 / 3;
+		const int row = (y - top) / cell;
+		const bool rowInText = y >= top && row < k_glyph_rows;
 		for (int x = 0; x < picture.width; ++x) {
 			bool inked = false;
-			if (glyph && x >= left && y >= top) {
+			if (rowInText && x >= left && (x - left) / cell < columns) {
 				const int column = (x - left) / cell;
-				const int row = (y - top) / cell;
-				inked = column < k_glyph_columns && row < k_glyph_rows &&
-					(glyph->rows[row] >> (k_glyph_columns - 1 - column)) & 1;
+				const Glyph *glyph = glyph_of(text[column / (k_glyph_columns + 1)]);
+				const int within = column % (k_glyph_columns + 1);
+				inked = glyph && within < k_glyph_columns &&
+					(glyph->rows[row] >> (k_glyph_columns - 1 - within)) & 1;
 			}
 			const quint32 rgb = inked ? ink : picture.rgb;
 			for (int shift = 16; shift >= 0; shift -= 8) {

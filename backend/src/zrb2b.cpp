@@ -24,21 +24,22 @@ constexpr const char *k_zrb2b_zorp_api = "/velto_pc/velto-zorp-api/v1/services/"
 constexpr const char *k_zrb2b_art_prefix = "/zrb2b/service-art/";
 
 // The six pictures the studio stores for the service, each its own
-// colour so one taken for another shows; the logos carry the service's
-// initial.
+// colour so one taken for another shows; the square logos carry the
+// service's initial, the wide ones (the studio's buttons) its name.
+enum class Zrb2bMark { None, Initial, Name };
 struct Zrb2bArt {
 	const char *field;
 	const char *file;
 	Zrb2bPicture picture;
-	bool lettered;
+	Zrb2bMark mark;
 };
 constexpr Zrb2bArt k_zrb2b_art[] = {
-	{"serviceLogoWithBackgroundPath", "logo", {64, 64, 0x2f6fd0, false}, true},
-	{"serviceLogoWithoutBackgroundPath", "logo-plain", {64, 64, 0x3fa34d, false}, true},
-	{"serviceLogoForPcColorPath", "logo-color", {128, 64, 0xd0702f, false}, true},
-	{"serviceLogoForPcWhitePath", "logo-white", {128, 64, 0xf0f0f0, false}, true},
-	{"serviceOutroPath", "outro", {320, 180, 0x1e1e1e, true}, false},
-	{"serviceWatermarkPath", "watermark", {96, 32, 0x8a4fd0, true}, false},
+	{"serviceLogoWithBackgroundPath", "logo", {64, 64, 0x2f6fd0, false}, Zrb2bMark::Initial},
+	{"serviceLogoWithoutBackgroundPath", "logo-plain", {64, 64, 0x3fa34d, false}, Zrb2bMark::Initial},
+	{"serviceLogoForPcColorPath", "logo-color", {128, 64, 0xd0702f, false}, Zrb2bMark::Name},
+	{"serviceLogoForPcWhitePath", "logo-white", {128, 64, 0xf0f0f0, false}, Zrb2bMark::Name},
+	{"serviceOutroPath", "outro", {320, 180, 0x1e1e1e, true}, Zrb2bMark::None},
+	{"serviceWatermarkPath", "watermark", {96, 32, 0x8a4fd0, true}, Zrb2bMark::None},
 };
 constexpr Zrb2bPicture k_zrb2b_channel_picture{64, 64, 0x2f6fd0, false};
 
@@ -242,7 +243,8 @@ std::optional<ScriptedReply> Zrb2bService::pageAnswer(const ReceivedRequest &r, 
 		char initial = zrb2b_initial(r.query.queryItemValue(QStringLiteral("initial"), QUrl::FullyDecoded));
 		if (!initial)
 			initial = zrb2b_initial(settings().serviceName);
-		ScriptedReply picture{200, zrb2b_picture_png(k_zrb2b_channel_picture, initial)};
+		ScriptedReply picture{200, zrb2b_picture_png(k_zrb2b_channel_picture,
+							     initial ? QByteArray(1, initial) : QByteArray())};
 		picture.contentType = "image/png";
 		return picture;
 	}
@@ -250,10 +252,13 @@ std::optional<ScriptedReply> Zrb2bService::pageAnswer(const ReceivedRequest &r, 
 		const QString file = r.path.mid(int(qstrlen(k_zrb2b_art_prefix)));
 		for (const Zrb2bArt &art : k_zrb2b_art)
 			if (file == QLatin1String(art.file) + QLatin1String(".png")) {
-				ScriptedReply picture{
-					200,
-					zrb2b_picture_png(art.picture,
-							  art.lettered ? zrb2b_initial(settings().serviceName) : 0)};
+				const QString name = settings().serviceName;
+				QByteArray text;
+				if (art.mark == Zrb2bMark::Name)
+					text = zrb2b_wordmark(name);
+				else if (art.mark == Zrb2bMark::Initial && zrb2b_initial(name))
+					text = QByteArray(1, zrb2b_initial(name));
+				ScriptedReply picture{200, zrb2b_picture_png(art.picture, text)};
 				picture.contentType = "image/png";
 				return picture;
 			}

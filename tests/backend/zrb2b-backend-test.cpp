@@ -235,7 +235,7 @@ PictureMark picture_mark(const QByteArray &png)
 	return mark;
 }
 
-TEST_F(BackendZrb2b, TheServiceLogosAndTheChannelPictureCarryTheInitialOfTheirName)
+TEST_F(BackendZrb2b, TheServiceLogosAndTheChannelPictureCarryTheirNameOrItsInitial)
 {
 	const auto art = [&](const char *file) {
 		return b2b_send({vto::http::Request::Get, base + "/zrb2b/service-art/" + file + ".png", false});
@@ -256,23 +256,35 @@ TEST_F(BackendZrb2b, TheServiceLogosAndTheChannelPictureCarryTheInitialOfTheirNa
 		demoMarks[file] = mark.points;
 	}
 
-	// The letter follows the name's initial, whatever its case or its rest.
+	// The square logos follow the name's initial, the wide ones (the
+	// studio's buttons) the whole name, whatever its case.
 	const struct {
 		const char *name;
-		bool sameAsDemo;
-	} names[] = {{"Dune", true},
-		     {"nova", false},
-		     {"7 Seas", false},
-		     {"\u65e5\u672c", false},
+		bool squareAsDemo;
+		bool wideAsDemo;
+	} names[] = {{"Dune", true, false},
+		     {"DEMO", true, true},
+		     {"nova", false, false},
+		     {"7 Seas", false, false},
+		     {"\u65e5\u672c", false, false},
 		     // A blank name is the default's.
-		     {"  ", true}};
+		     {"  ", true, true}};
 	for (const auto &n : names) {
 		backend.setZrb2bSettings({n.name, {}});
 		for (const char *file : logos) {
 			const PictureMark mark = picture_mark(art(file).body);
 			ASSERT_FALSE(mark.image.isNull()) << n.name << " " << file;
-			EXPECT_EQ(mark.points == demoMarks[file], n.sameAsDemo) << n.name << " " << file;
+			const bool wide = mark.image.width() > mark.image.height();
+			EXPECT_EQ(mark.points == demoMarks[file], wide ? n.wideAsDemo : n.squareAsDemo)
+				<< n.name << " " << file;
 		}
+	}
+	// A long name still fits the wide logos, clear of their edges.
+	backend.setZrb2bSettings({"The Very Long Cloud Service Name", {}});
+	for (const char *file : {"logo-color", "logo-white"}) {
+		const PictureMark mark = picture_mark(art(file).body);
+		ASSERT_FALSE(mark.points.isEmpty()) << file;
+		EXPECT_TRUE(mark.image.rect().adjusted(1, 1, -1, -1).contains(mark.box)) << file;
 	}
 	backend.setZrb2bSettings({"Bea Service", {}});
 	const QList<QPoint> serviceB = picture_mark(art("logo").body).points;
