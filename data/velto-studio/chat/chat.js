@@ -39,6 +39,20 @@
 		list.appendChild(line);
 	}
 
+	// The live session's chat comes as "message", the lines' JSON array as
+	// text; "messages" is the same array as it is.
+	function chatLines(data) {
+		var lines = data.messages;
+		if (!Array.isArray(lines) && typeof data.message === 'string') {
+			try {
+				lines = JSON.parse(data.message);
+			} catch (err) {
+				lines = null;
+			}
+		}
+		return Array.isArray(lines) ? lines.filter(function(m) { return m && typeof m === 'object'; }) : [];
+	}
+
 	window.addEventListener('velto_events', function(e) {
 		var event;
 		try {
@@ -54,8 +68,11 @@
 			page.shownTab = data.platform || '';
 		else if (event.type === 'scale')
 			applyScale(data.scaleSize);
-		else if (event.type === 'chat' && Array.isArray(data.messages))
-			data.messages.forEach(function(m) { addLine(m.author || m.nickname, m.message || m.text); });
+		else if (event.type === 'chat')
+			chatLines(data).forEach(function(m) {
+				addLine(m.author || m.nickname || m.nickName || m.userName || m.name,
+					m.message || m.text || m.content);
+			});
 	});
 
 	// The All page and the cloud-B2B page ask the studio for a native menu

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QTest>
@@ -33,6 +34,7 @@
 #include <QUrlQuery>
 
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
@@ -164,6 +166,30 @@ protected:
 			       (!key || object.value("data").toObject().value(key) == value);
 		};
 	}
+	// Runs script in the tab's page every 200 ms until the page echoes kind
+	// (a script that finds the page not yet ours or loaded answers nothing).
+	std::optional<QString> askPage(int index, const char *kind, const std::string &script)
+	{
+		auto *page = qobject_cast<QCefWidget *>(dialog->tabPage(index));
+		if (!page)
+			return std::nullopt;
+		echoes(index);
+		QElapsedTimer asked;
+		std::optional<QString> answer;
+		vto::test::waitUntil(
+			[&] {
+				for (const Echo &echo : echoed[index])
+					if (echo.kind == QLatin1String(kind))
+						answer = echo.detail;
+				if (!answer && (!asked.isValid() || asked.elapsed() > 200)) {
+					asked.start();
+					page->executeJavaScript(script);
+				}
+				return answer.has_value();
+			},
+			20s);
+		return answer;
+	}
 	QUrlQuery queryOf(int index)
 	{
 		for (const Echo &echo : echoes(index))
@@ -267,27 +293,12 @@ TEST_F(ChatPagesTest, TheCloudPageSaysTheLocalBackEndServesNoChatForItsService)
 		open();
 		dialog->tabButton(ChatCloudB2B)->click();
 		ASSERT_TRUE(vto::test::waitUntil([&] { return dialog->tabPage(ChatCloudB2B) != nullptr; }, 20s));
-		auto *page = qobject_cast<QCefWidget *>(dialog->tabPage(ChatCloudB2B));
-		ASSERT_TRUE(page);
-		echoes(ChatCloudB2B);
-		// Asked until the page is ours and loaded: before, the script finds
-		// no notice and answers nothing.
-		QElapsedTimer asked;
-		const auto text = [&]() -> const Echo * {
-			for (const Echo &echo : echoed[ChatCloudB2B])
-				if (echo.kind == QLatin1String("notice"))
-					return &echo;
-			if (!asked.isValid() || asked.elapsed() > 200) {
-				asked.start();
-				page->executeJavaScript(
-					"var n = document.getElementById('notice'); if (n && document.readyState === "
-					"'complete') sendToCpp('echo', {kind: 'notice', detail: n.hidden ? '' : "
-					"document.body.innerText});");
-			}
-			return nullptr;
-		};
-		ASSERT_TRUE(vto::test::waitUntil([&] { return text() != nullptr; }, 20s));
-		const QString shown = text()->detail;
+		const std::optional<QString> text = askPage(
+			ChatCloudB2B, "notice",
+			"var n = document.getElementById('notice'); if (n && document.readyState === 'complete') "
+			"sendToCpp('echo', {kind: 'notice', detail: n.hidden ? '' : document.body.innerText});");
+		ASSERT_TRUE(text.has_value()) << "the shipped page never answered";
+		const QString shown = *text;
 		if (b.says) {
 			EXPECT_TRUE(shown.contains("A&B C")) << shown.toStdString();
 			EXPECT_TRUE(shown.contains("not served by the local VeltoCast back end"))
@@ -296,6 +307,42 @@ TEST_F(ChatPagesTest, TheCloudPageSaysTheLocalBackEndServesNoChatForItsService)
 			EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
 		}
 	}
+}
+
+// The live session's chat reaches our pages as the studio sends it, the
+// lines' JSON array as text under "message", and shows as text, never as
+// markup.
+TEST_F(ChatPagesTest, TheLiveSessionsChatLinesShowOnTheShippedPagesAsText)
+{
+	addChannel("Facebook");
+	// The shipped page, not the stand-in.
+	ASSERT_TRUE(QFile::remove(chatFolder() + "/mqtt.html"));
+	open();
+	dialog->tabButton(ChatFacebook)->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return dialog->tabPage(ChatFacebook) != nullptr; }, 20s));
+	const std::string ready = "if (document.getElementById('messages') && document.readyState === 'complete') "
+				  "sendToCpp('echo', {kind: 'ready', detail: ''});";
+	ASSERT_TRUE(askPage(ChatFacebook, "ready", ready).has_value());
+
+	const QJsonArray lines{QJsonObject{{"nickname", "Ann"}, {"message", "hi <i>there</i>"}},
+			       QJsonObject{{"nickName", "Bo"}, {"message", "second"}}};
+	const QJsonObject event{
+		{"type", "chat"},
+		{"data",
+		 QJsonObject{{"message", QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Indented))}}}};
+	vto_frontend_call_dispatch_js_event_cb("velto_events",
+					       QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Indented)));
+	const std::optional<QString> shown = askPage(
+		ChatFacebook, "lines",
+		"var items = document.querySelectorAll('#messages li'); if (items.length > 0) sendToCpp('echo', "
+		"{kind: 'lines', detail: JSON.stringify({count: items.length, markup: "
+		"document.querySelectorAll('#messages i').length, text: Array.prototype.map.call(items, "
+		"function(li) { return li.textContent; }).join('|')})});");
+	ASSERT_TRUE(shown.has_value()) << "no chat line shown";
+	const QJsonObject seen = QJsonDocument::fromJson(shown->toUtf8()).object();
+	EXPECT_EQ(seen.value("count").toInt(), 2) << shown->toStdString();
+	EXPECT_EQ(seen.value("text").toString(), "Ann: hi <i>there</i>|Bo: second");
+	EXPECT_EQ(seen.value("markup").toInt(), 0) << "a line's text became markup";
 }
 
 TEST_F(ChatPagesTest, AServicesPageGetsNoBridgeAndNoStudioEvents)
