@@ -7,8 +7,12 @@
 // to the end of its start-up, video reset and loading of the modules that
 // studio run loaded. The medians and their ratios are printed. With
 // --profile every run writes libobs' log into the folder, the studio's with
-// libobs' profiler tree.
+// libobs' profiler tree. With --returning each timed start is a signed-in
+// user's second one: a first, untimed start in the same configuration folder
+// shows its first frame and quits as a user would, and the timed start holds
+// a sign-in's token, so no login window shows.
 
+#include "frontend-api/VTOLoginUserInfo.h"
 #include "main/VTOMainView.h"
 #include "obs-app.hpp"
 #include "velto-login/VTOLoginMainView.h"
@@ -20,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -82,6 +87,9 @@ public:
 			shownAt = ms_since_process_start();
 			blog(LOG_INFO, "studio: first show");
 		}
+		// Says which start a run measured: a returning user's shows none.
+		if (event->type() == QEvent::Show && qobject_cast<VTOLoginMainView *>(watched))
+			blog(LOG_INFO, "studio: login window shown");
 		return false;
 	}
 	double shownAt = -1;
@@ -105,6 +113,11 @@ int run_studio(int argc, char **argv)
 	app.installEventFilter(&watch);
 	blog(LOG_INFO, "studio: application object made");
 	app.AppInit();
+	const bool priming = qgetenv("VTO_BENCHMARK_PRIME") == "1";
+	// A signed-in user: the login gate finds a token and lets the start go on.
+	if (qgetenv("VTO_BENCHMARK_SIGNED_IN") == "1")
+		VTOLoginUserInfo::instance()->setUserInfo(
+			QJsonObject{{"hashedUserCode", "b3c1d2"}, {"token", "benchmark-token"}});
 	// The studio's start is measured, not a sign-in: the login window lets it go on.
 	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
 	if (!app.OBSInit()) {
@@ -126,7 +139,15 @@ int run_studio(int argc, char **argv)
 		first_frame = ms_since_process_start() - drawn_ago_ms;
 		blog(LOG_INFO, "studio: first preview frame seen, drawn %.1f ms before", drawn_ago_ms);
 		QMetaObject::invokeMethod(
-			&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+			&app,
+			[&app, priming] {
+				// A user's quit writes what the next start reads.
+				if (priming && app.GetMainFrame())
+					app.GetMainFrame()->close();
+				else
+					QCoreApplication::exit(0);
+			},
+			Qt::QueuedConnection);
 	});
 	QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
 	const int code = app.exec();
@@ -135,6 +156,11 @@ int run_studio(int argc, char **argv)
 	if (code != 0) {
 		fprintf(stderr, "no preview frame\n");
 		return code;
+	}
+	if (priming) {
+		printf("0 0\n");
+		fflush(stdout);
+		_exit(0);
 	}
 	if (g_log_file) {
 		profiler_stop();
@@ -170,9 +196,12 @@ int main(int argc, char **argv)
 
 	int runs = 5;
 	QString profileDir;
+	bool returning = false;
 	for (int i = 1; i < argc; ++i) {
 		if (!strcmp(argv[i], "--profile") && i + 1 < argc)
 			profileDir = QString::fromLocal8Bit(argv[++i]);
+		else if (!strcmp(argv[i], "--returning"))
+			returning = true;
 		else
 			runs = std::max(1, atoi(argv[i]));
 	}
@@ -182,15 +211,25 @@ int main(int argc, char **argv)
 	std::vector<double> floors, shows, frames;
 	for (int i = 0; i < runs; ++i) {
 		QByteArray modules;
-		for (const char *kind : {"studio", "floor"}) {
-			const bool studio = !strcmp(kind, "studio");
-			QTemporaryDir home;
+		QTemporaryDir studioHome;
+		std::vector<const char *> kinds{"studio", "floor"};
+		if (returning)
+			kinds.insert(kinds.begin(), "first start");
+		for (const char *kind : kinds) {
+			const bool priming = !strcmp(kind, "first start");
+			const bool studio = priming || !strcmp(kind, "studio");
+			QTemporaryDir floorHome;
+			QTemporaryDir &home = studio ? studioHome : floorHome;
 			QProcess child;
 			QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-			env.insert("VTO_BENCHMARK_CHILD", kind);
+			env.insert("VTO_BENCHMARK_CHILD", studio ? "studio" : kind);
+			if (priming)
+				env.insert("VTO_BENCHMARK_PRIME", "1");
+			else if (studio && returning)
+				env.insert("VTO_BENCHMARK_SIGNED_IN", "1");
 			env.insert("HOME", home.path());
 			env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-			if (!profileDir.isEmpty())
+			if (!profileDir.isEmpty() && !priming)
 				env.insert("VTO_BENCHMARK_LOG", QDir(profileDir)
 									.filePath(QStringLiteral("%1-%2.log")
 											  .arg(QLatin1String(kind))
@@ -209,6 +248,8 @@ int main(int argc, char **argv)
 					child.readAllStandardError().constData());
 				return 1;
 			}
+			if (priming)
+				continue;
 			if (studio) {
 				shows.push_back(out[0].toDouble());
 				frames.push_back(out[1].toDouble());
@@ -225,6 +266,7 @@ int main(int argc, char **argv)
 		       shows.back(), frames.back());
 	}
 	const double floor = median(floors);
+	printf("%s", returning ? "returning user, " : "fresh home, ");
 	printf("median over %d runs: floor %.0f ms; first show %.0f ms (%.2fx); first preview frame %.0f ms (%.2fx)\n",
 	       runs, floor, median(shows), median(shows) / floor, median(frames), median(frames) / floor);
 	return 0;
