@@ -232,6 +232,8 @@ bool OBSBasic::OBSInit()
 		top->activateWindow();
 	}
 	if (studio)
+		studio->initAfterFirstShow();
+	if (studio)
 		studio->toggleStatusPanel(config_get_bool(profileConfig, "General", "OpenStatsOnStartup") ? 1 : 0);
 
 	if (config_get_bool(global, "BasicWindow", "AlwaysOnTop") || launch_switches::always_on_top) {

@@ -8,10 +8,12 @@
 #include "obs-app-engine.hpp"
 
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "channels/ChannelsDataApi/VTOChannelsArea.h"
 #include "main/VTOBasic.h"
 #include "main/VTOBasicStatusPanel.h"
 #include "main/VTOMainView.h"
 #include "velto-login/VTOLoginMainView.h"
+#include "widzardView/VTOLaunchWizardView.h"
 
 #include <harness/test-env.h>
 
@@ -125,6 +127,51 @@ TEST_F(StartupControllerTest, TheStepsRunInTheirOrderOnceEach)
 	QCoreApplication::sendPostedEvents();
 	EXPECT_EQ(w->calls.size(), 5u);
 	EXPECT_EQ(count_records("start notice timer"), 1u);
+}
+
+// What the frame holds at its show, which makes the preview's display.
+class FrameShowWatch : public QObject {
+public:
+	bool shown = false;
+	bool wizardAtShow = false;
+	bool channelsAreaAtShow = false;
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override
+	{
+		auto *frame = qobject_cast<VTOMainView *>(watched);
+		if (!shown && frame && event->type() == QEvent::Show) {
+			shown = true;
+			wizardAtShow = VTOLaunchWizardView::existing() != nullptr;
+			channelsAreaAtShow = frame->getChannelsArea() &&
+					     frame->getChannelsArea()->findChild<VTOChannelsArea *>() != nullptr;
+		}
+		return false;
+	}
+};
+
+TEST_F(StartupControllerTest, TheLaunchWindowAndChannelsAreaAreMadeAfterTheFrameShowsAndBeforeTheStartReturns)
+{
+	initApp();
+	FrameShowWatch watch;
+	qApp->installEventFilter(&watch);
+	// Nobody signs in here: the login window lets the start go on.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	const bool initialized = app->OBSInit();
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	qApp->removeEventFilter(&watch);
+	ASSERT_TRUE(initialized);
+	ASSERT_TRUE(watch.shown);
+	// The engine draws the preview's first frame while these are made.
+	EXPECT_FALSE(watch.wizardAtShow);
+	EXPECT_FALSE(watch.channelsAreaAtShow);
+
+	VTOMainView *frame = recording()->getMainView();
+	ASSERT_NE(frame, nullptr);
+	ASSERT_NE(frame->getChannelsArea(), nullptr);
+	EXPECT_EQ(frame->getChannelsArea()->findChildren<VTOChannelsArea *>().size(), 1);
+	ASSERT_NE(VTOLaunchWizardView::existing(), nullptr);
+	EXPECT_FALSE(VTOLaunchWizardView::existing()->isVisible());
 }
 
 TEST_F(StartupControllerTest, StatisticsOpenOnStartupShowsThePanelOverTheFramesBottomLeft)

@@ -129,12 +129,7 @@ void VTOBasic::VTOInit()
 	}
 
 	VTOLaboratoryManage::instance()->checkLabZipUpdate();
-	// Hidden until the guide tips show it: its banners and crash notice load meanwhile.
-	VTOLaunchWizardView::instance();
 	VTOPlatformApi::instance()->initialize();
-	if (!initChannelUI())
-		log_warn(false, k_module, __FILE__, __LINE__, "the main frame has no place for the channels area");
-	OutsideNode::createOnce();
 
 	setupMixerDockActions();
 	config_t *global = global_config();
@@ -174,6 +169,16 @@ void VTOBasic::VTOInit()
 			},
 			Qt::DirectConnection);
 	}
+}
+
+void VTOBasic::initAfterFirstShow()
+{
+	ProfileScope("VTOBasic::initAfterFirstShow");
+	// Hidden until the guide tips show it: its banners and crash notice load meanwhile.
+	VTOLaunchWizardView::instance();
+	if (!initChannelUI())
+		log_warn(false, k_module, __FILE__, __LINE__, "the main frame has no place for the channels area");
+	OutsideNode::createOnce();
 }
 
 void VTOBasic::adjustFileMenu()

@@ -230,6 +230,10 @@ public:
 
 	// Menus, docks and the studio's entries, just before the frame shows.
 	virtual void VTOInit();
+	// The launch window, the channels area and the outside node: the frame's
+	// show has made the preview's display, so the engine draws its first
+	// frame while these are made. Before the start-up returns.
+	void initAfterFirstShow();
 	// Warns once when the graphics card is on the policy's block list;
 	// nothing while the frame is hidden.
 	virtual void checkGpuBlockList();
