@@ -33,6 +33,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace core_layout_test {
@@ -69,7 +71,67 @@ int indicator_gap(QCheckBox *box)
 	return contents.left() - indicator.right() - 1;
 }
 
-class SettingsLayoutTest : public SettingsDialogTest {};
+class SettingsLayoutTest : public SettingsDialogTest {
+protected:
+	void TearDown() override
+	{
+		if (texts)
+			QCoreApplication::removeTranslator(&*texts);
+		SettingsDialogTest::TearDown();
+	}
+
+	// The dialog with the shipped English texts, shown on the Output page;
+	// null (with the failure recorded) where it cannot be.
+	auto openOutputPageInEnglish() -> decltype(makeDialog())
+	{
+		texts.emplace();
+		if (texts->isEmpty() || !QCoreApplication::installTranslator(&*texts)) {
+			ADD_FAILURE() << "no shipped texts";
+			return nullptr;
+		}
+		auto dialog = makeDialog();
+		dialog->form()->listWidget->setCurrentRow(OBSBasicSettings::OutputRow);
+		dialog->show();
+		if (!QTest::qWaitForWindowExposed(dialog.get())) {
+			ADD_FAILURE() << "the dialog was never exposed";
+			return nullptr;
+		}
+		return dialog;
+	}
+
+	// At each scroll position, every row of the scrolled part that `band`
+	// cuts (giving where it shows, or an empty rectangle where it is not
+	// cut) shows one flat ground there. Answers how many cut rows were seen.
+	template<typename Dialog>
+	int expectCutRowsFlat(const Dialog &dialog, QScrollArea *area, const std::vector<int> &values,
+			      const std::function<QRect(const QRect &)> &band)
+	{
+		int cutSeen = 0;
+		for (int value : values) {
+			area->verticalScrollBar()->setValue(value);
+			QCoreApplication::processEvents();
+			QCoreApplication::processEvents();
+			const QImage image = dialog->grab().toImage();
+			for (QWidget *part : area->widget()->findChildren<QWidget *>()) {
+				// Rows, not the boxes that hold them.
+				if (!part->isVisible() || qobject_cast<QGroupBox *>(part) || part->height() > 80)
+					continue;
+				const QRect shown = band(QRect(part->mapTo(dialog.get(), QPoint(0, 0)), part->size()));
+				if (shown.isEmpty())
+					continue;
+				++cutSeen;
+				EXPECT_TRUE(vto::test::isOneFlatColour(image, shown, 6))
+					<< "at " << value << ": " << part->metaObject()->className() << " "
+					<< part->objectName().toStdString() << " shows " << shown.height()
+					<< " rows of pixels";
+			}
+		}
+		return cutSeen;
+	}
+
+	// Loaded only by the cases that read the shipped texts.
+	std::optional<vto::test::ShippedTexts> texts;
+};
 
 TEST_F(SettingsLayoutTest, LabelColumnsTakeTheWidestLabelUpTo180)
 {
@@ -173,19 +235,9 @@ int first_ink_column(const QImage &image, const QRect &area)
 // shipped English texts its text still begins where its neighbours' do.
 TEST_F(SettingsLayoutTest, TheVideoBitRateLabelStartsWhereTheOtherStreamingLabelsDo)
 {
-	vto::test::ShippedTexts texts;
-	ASSERT_FALSE(texts.isEmpty());
-	ASSERT_TRUE(QCoreApplication::installTranslator(&texts));
-	struct Uninstall {
-		QTranslator *translator;
-		~Uninstall() { QCoreApplication::removeTranslator(translator); }
-	} uninstall{&texts};
-
-	auto dialog = makeDialog();
+	auto dialog = openOutputPageInEnglish();
+	ASSERT_TRUE(dialog);
 	Ui::OBSBasicSettings *ui = dialog->form();
-	ui->listWidget->setCurrentRow(OBSBasicSettings::OutputRow);
-	dialog->show();
-	ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
 	ASSERT_TRUE(vto::test::waitUntil([&] { return ui->simpleOutputVBitrateLabel->isVisible(); },
 					 std::chrono::seconds(5)));
 	ASSERT_EQ(ui->simpleOutputVBitrateLabel->text(), QStringLiteral("Video bit rate"));
@@ -255,19 +307,9 @@ TEST_F(SettingsLayoutTest, SpinBoxesAndLineEditsAreAsTallAsTheDropDownsBesideThe
 // of the scrolled part: where a cut row would be, one flat ground shows.
 TEST_F(SettingsLayoutTest, ScrolledSimpleOutputRowsShowNoSliverUnderTheFixedRows)
 {
-	vto::test::ShippedTexts texts;
-	ASSERT_FALSE(texts.isEmpty());
-	ASSERT_TRUE(QCoreApplication::installTranslator(&texts));
-	struct Uninstall {
-		QTranslator *translator;
-		~Uninstall() { QCoreApplication::removeTranslator(translator); }
-	} uninstall{&texts};
-
-	auto dialog = makeDialog();
+	auto dialog = openOutputPageInEnglish();
+	ASSERT_TRUE(dialog);
 	Ui::OBSBasicSettings *ui = dialog->form();
-	ui->listWidget->setCurrentRow(OBSBasicSettings::OutputRow);
-	dialog->show();
-	ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
 	QScrollArea *area = ui->simpleOutScroll;
 	ASSERT_TRUE(vto::test::waitUntil([&] { return area->isVisible(); }, std::chrono::seconds(5)));
 	QScrollBar *bar = area->verticalScrollBar();
@@ -282,26 +324,12 @@ TEST_F(SettingsLayoutTest, ScrolledSimpleOutputRowsShowNoSliverUnderTheFixedRows
 	std::vector<int> values{bar->value()};
 	for (int value = 3; value < std::min(bar->maximum(), 200); value += 7)
 		values.push_back(value);
-	int cutSeen = 0;
-	for (int value : values) {
-		bar->setValue(value);
-		QCoreApplication::processEvents();
-		QCoreApplication::processEvents();
-		const QImage image = dialog->grab().toImage();
-		for (QWidget *part : area->widget()->findChildren<QWidget *>()) {
-			// Rows, not the boxes that hold them.
-			if (!part->isVisible() || qobject_cast<QGroupBox *>(part) || part->height() > 80)
-				continue;
-			const QRect at(part->mapTo(dialog.get(), QPoint(0, 0)), part->size());
-			if (at.top() >= viewportAt.y() || at.bottom() < viewportAt.y())
-				continue;
-			++cutSeen;
-			const QRect shown(at.left(), viewportAt.y(), at.width(), at.bottom() + 1 - viewportAt.y());
-			EXPECT_TRUE(vto::test::isOneFlatColour(image, shown, 6))
-				<< "at " << value << ": " << part->metaObject()->className() << " "
-				<< part->objectName().toStdString() << " shows " << shown.height() << " rows of pixels";
-		}
-	}
+	// Cut by the scrolled part's top edge: what shows of it below the edge.
+	const int cutSeen = expectCutRowsFlat(dialog, area, values, [&](const QRect &at) {
+		if (at.top() >= viewportAt.y() || at.bottom() < viewportAt.y())
+			return QRect();
+		return QRect(at.left(), viewportAt.y(), at.width(), at.bottom() + 1 - viewportAt.y());
+	});
 	EXPECT_GT(cutSeen, 0) << "no place cut a row";
 }
 
@@ -310,19 +338,9 @@ TEST_F(SettingsLayoutTest, ScrolledSimpleOutputRowsShowNoSliverUnderTheFixedRows
 // until it has come in whole.
 TEST_F(SettingsLayoutTest, ScrolledSimpleOutputRowsShowNoEdgeAboveTheNoticeBar)
 {
-	vto::test::ShippedTexts texts;
-	ASSERT_FALSE(texts.isEmpty());
-	ASSERT_TRUE(QCoreApplication::installTranslator(&texts));
-	struct Uninstall {
-		QTranslator *translator;
-		~Uninstall() { QCoreApplication::removeTranslator(translator); }
-	} uninstall{&texts};
-
-	auto dialog = makeDialog();
+	auto dialog = openOutputPageInEnglish();
+	ASSERT_TRUE(dialog);
 	Ui::OBSBasicSettings *ui = dialog->form();
-	ui->listWidget->setCurrentRow(OBSBasicSettings::OutputRow);
-	dialog->show();
-	ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
 	QScrollArea *area = ui->simpleOutScroll;
 	ASSERT_TRUE(vto::test::waitUntil([&] { return area->isVisible(); }, std::chrono::seconds(5)));
 	// Recording at the stream's quality, as a new profile does: it cannot pause.
@@ -337,25 +355,15 @@ TEST_F(SettingsLayoutTest, ScrolledSimpleOutputRowsShowNoEdgeAboveTheNoticeBar)
 	ASSERT_LE(edge, barTop) << "the scrolled part runs under the bar";
 	ASSERT_LE(barTop - edge, 2) << "the bar stands apart from the scrolled part";
 
-	int cutSeen = 0;
-	for (int value = 0; value <= std::min(bar->maximum(), 200); value += 5) {
-		bar->setValue(value);
-		QCoreApplication::processEvents();
-		QCoreApplication::processEvents();
-		const QImage image = dialog->grab().toImage();
-		for (QWidget *part : area->widget()->findChildren<QWidget *>()) {
-			if (!part->isVisible() || qobject_cast<QGroupBox *>(part) || part->height() > 80)
-				continue;
-			const QRect at(part->mapTo(dialog.get(), QPoint(0, 0)), part->size());
-			if (at.top() >= edge || at.bottom() < edge || at.top() < viewportTop)
-				continue;
-			++cutSeen;
-			const QRect shown(at.left(), at.top(), at.width(), edge - at.top());
-			EXPECT_TRUE(vto::test::isOneFlatColour(image, shown, 6))
-				<< "at " << value << ": " << part->metaObject()->className() << " "
-				<< part->objectName().toStdString() << " shows " << shown.height() << " rows of pixels";
-		}
-	}
+	std::vector<int> values;
+	for (int value = 0; value <= std::min(bar->maximum(), 200); value += 5)
+		values.push_back(value);
+	// Cut by the scrolled part's bottom edge: what shows of it above the bar.
+	const int cutSeen = expectCutRowsFlat(dialog, area, values, [&](const QRect &at) {
+		if (at.top() >= edge || at.bottom() < edge || at.top() < viewportTop)
+			return QRect();
+		return QRect(at.left(), at.top(), at.width(), edge - at.top());
+	});
 	EXPECT_GT(cutSeen, 0) << "no place cut a row";
 }
 
