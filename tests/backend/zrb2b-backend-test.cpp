@@ -171,6 +171,35 @@ protected:
 		return b2b_send({vto::http::Request::Get, callback.toString(QUrl::FullyEncoded), signed_});
 	}
 
+	// The join-login the studio sends with a B2B access token.
+	B2bAnswer joinLogin(const QString &access, QJsonObject fields = {})
+	{
+		fields.insert("accessToken", access);
+		fields.insert("serviceId", serviceId);
+		return b2b_send({vto::http::Request::Post, base + k_b2b_join, true, {}, {}, json_body(fields)});
+	}
+
+	// Bea signed in as the studio does it: the authorize page, its code's
+	// tokens, the join-login. The caller checks the join's session.
+	struct SignedIn {
+		QByteArray access;
+		B2bAnswer join;
+	};
+	SignedIn signInThroughThePage()
+	{
+		const QUrl authorize = authorizeUrl();
+		const B2bAnswer page = submit(authorize, k_b2b_password);
+		EXPECT_EQ(page.status, 302) << page.body.toStdString();
+		SignedIn signedIn;
+		signedIn.access = exchange(QUrl(QString::fromUtf8(page.location)))
+					  .json()
+					  .value("access_token")
+					  .toString()
+					  .toUtf8();
+		signedIn.join = joinLogin(QString::fromUtf8(signedIn.access));
+		return signedIn;
+	}
+
 	Backend backend;
 	QString base;
 	QString serviceId;
@@ -291,18 +320,7 @@ TEST_F(BackendZrb2b, TheServiceLogosAndTheChannelPictureCarryTheirNameOrItsIniti
 	backend.setZrb2bSettings({"demo", {}});
 
 	// The channel's picture carries its own name's initial: "Bea Cloud".
-	const QUrl authorize = authorizeUrl();
-	const B2bAnswer signedIn = submit(authorize, k_b2b_password);
-	ASSERT_EQ(signedIn.status, 302) << signedIn.body.toStdString();
-	const QByteArray access =
-		exchange(QUrl(QString::fromUtf8(signedIn.location))).json().value("access_token").toString().toUtf8();
-	const B2bAnswer join =
-		b2b_send({vto::http::Request::Post,
-			  base + k_b2b_join,
-			  true,
-			  {},
-			  {},
-			  json_body({{"accessToken", QString::fromUtf8(access)}, {"serviceId", serviceId}})});
+	const auto [access, join] = signInThroughThePage();
 	ASSERT_FALSE(join.session.isEmpty()) << join.body.toStdString();
 	const QJsonArray channels =
 		b2b_send({vto::http::Request::Get, base + "/partner/zorp/service/" + serviceId + "/channel/list", true,
@@ -364,13 +382,7 @@ TEST_F(BackendZrb2b, TheAuthorizePageSignsInAnAccountAndItsChannelAndLivesAreSer
 	EXPECT_GT(tokens.json().value("expires_in").toInt(), 0);
 	EXPECT_EQ(exchange(callback).status, 400) << "a code is used once";
 
-	const B2bAnswer join =
-		b2b_send({vto::http::Request::Post,
-			  base + k_b2b_join,
-			  true,
-			  {},
-			  {},
-			  json_body({{"accessToken", access}, {"serviceId", serviceId}, {"agreement", false}})});
+	const B2bAnswer join = joinLogin(access, {{"agreement", false}});
 	ASSERT_EQ(join.status, 200) << join.body.toStdString();
 	EXPECT_FALSE(join.json().value("userCode").toString().isEmpty());
 	ASSERT_FALSE(join.session.isEmpty()) << "the studio's login record needs its session";
@@ -427,18 +439,7 @@ TEST_F(BackendZrb2b, TheAuthorizePageSignsInAnAccountAndItsChannelAndLivesAreSer
 TEST_F(BackendZrb2b, TheChannelAndLiveLinksOpenAPageThatSaysWhyNoViewerPageStandsHere)
 {
 	backend.setZrb2bSettings({"demo", "rtmp://127.0.0.1:19350/live"});
-	const QUrl authorize = authorizeUrl();
-	const B2bAnswer signedIn = submit(authorize, k_b2b_password);
-	ASSERT_EQ(signedIn.status, 302) << signedIn.body.toStdString();
-	const B2bAnswer tokens = exchange(QUrl(QString::fromUtf8(signedIn.location)));
-	const QByteArray access = tokens.json().value("access_token").toString().toUtf8();
-	const B2bAnswer join =
-		b2b_send({vto::http::Request::Post,
-			  base + k_b2b_join,
-			  true,
-			  {},
-			  {},
-			  json_body({{"accessToken", QString::fromUtf8(access)}, {"serviceId", serviceId}})});
+	const auto [access, join] = signInThroughThePage();
 	ASSERT_FALSE(join.session.isEmpty()) << join.body.toStdString();
 	const QString partner = base + "/partner/zorp/service/" + serviceId;
 	const QJsonObject channel =
@@ -529,12 +530,7 @@ TEST_F(BackendZrb2b, AWrongStateAForeignRedirectADenialOrAnUnknownNameGetNoToken
 	EXPECT_TRUE(item(deniedBack, "code").isEmpty());
 
 	// A token nobody was given joins no one.
-	const B2bAnswer join = b2b_send({vto::http::Request::Post,
-					 base + k_b2b_join,
-					 true,
-					 {},
-					 {},
-					 json_body({{"accessToken", "made-up"}, {"serviceId", serviceId}})});
+	const B2bAnswer join = joinLogin("made-up");
 	EXPECT_EQ(join.status, 401);
 	EXPECT_TRUE(join.session.isEmpty());
 }
