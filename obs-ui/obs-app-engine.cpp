@@ -2,6 +2,7 @@
 
 #include "config-paths.hpp"
 #include "frame-close-deferral.hpp"
+#include "module-folders.hpp"
 #include "obs-app.hpp"
 #include "signal-quit.hpp"
 #include "window-basic-main.hpp"
@@ -12,6 +13,7 @@
 #include "main/analytics-report.hpp"
 
 #include <libbasekit/basekit.h>
+#include <libbasekit/network-state.h>
 #include <libobs-vto/private-data.h>
 #include <libobs-vto/vto-obs.h>
 #include <libwidgetkit/VTOViews.h>
@@ -20,10 +22,13 @@
 #include <obs.hpp>
 #include <util/profiler.hpp>
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImageReader>
 #include <QMenuBar>
 #include <QThread>
 #include <qpa/qplatformnativeinterface.h>
@@ -109,6 +114,20 @@ Qt::ConnectionType task_connection(bool wait)
 	return QThread::currentThread() == qApp->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
 }
 
+// The pictures and icons of the main window load these Qt plug-ins. Loaded
+// first, they do not wait for the module preload: libraries open one at a
+// time, whatever thread opens them.
+void load_window_plugins()
+{
+	for (const char *format : {"svg", "gif", "jpeg", "ico"}) {
+		QBuffer empty;
+		QImageReader reader(&empty, format);
+		reader.canRead();
+	}
+	const QIcon icon(QStringLiteral(":/res/images/media-pause.svg"));
+	vto::NetworkState::instance();
+}
+
 } // namespace
 
 VTOMainView *create_main_view(QWidget *parent)
@@ -177,6 +196,13 @@ bool OBSApp::OBSInit()
 		report_engine_start_failure();
 		throw VTOCode::failed_main_view;
 	}
+	load_window_plugins();
+	start_module_preload(vto_get_app_dir().toStdString(), IsPortableMode());
+	// Module libraries link while the windows are built; however start-up
+	// ends, the preloading thread is done before it does.
+	const struct PreloadEnd {
+		~PreloadEnd() { finish_module_preload(false); }
+	} preloadEnd;
 
 	// libbasekit does not tell local logs apart yet; the engine hears it as off.
 	vto_set_dev_mode(vto_velto_is_dev());

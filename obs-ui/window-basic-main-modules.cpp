@@ -14,6 +14,7 @@
 
 #include <libbasekit/basekit.h>
 #include <libcrashscope/third-party-crash.h>
+#include <libobs-vto/module-preloader.h>
 #include <libwidgetkit/VTOAlertView.h>
 
 #include <util/profiler.hpp>
@@ -74,6 +75,17 @@ void log_third_party_module(const char *name, bool first_party)
 	       name);
 }
 
+vto_module_preloader &module_preloader()
+{
+	static vto_module_preloader preloader;
+	return preloader;
+}
+
+std::string own_module_base(const std::string &app_dir)
+{
+	return QDir::cleanPath(QString::fromStdString(app_dir) + QStringLiteral("/../..")).toStdString();
+}
+
 } // namespace
 
 std::vector<vto_module_folder> environment_module_folders(bool portable)
@@ -108,8 +120,7 @@ std::vector<std::string> safe_module_names(const std::string &list, bool safe_mo
 
 std::vector<vto_module_folder> product_module_folders(const std::string &app_dir)
 {
-	const std::string base =
-		QDir::cleanPath(QString::fromStdString(app_dir) + QStringLiteral("/../..")).toStdString();
+	const std::string base = own_module_base(app_dir);
 	// Lab plug-ins live in the user's lab tree, never beside the program.
 	std::vector<vto_module_folder> folders{{base + "/velto-plugins/64bit", base + "/data/velto-plugins/%module%"}};
 	VTOLaboratoryManage *lab = VTOLaboratoryManage::instance();
@@ -123,6 +134,39 @@ bool is_refused_module_file(const char *bin_path)
 {
 	const QString stem = QFileInfo(QString::fromUtf8(bin_path)).completeBaseName();
 	return stem.compare(QStringLiteral("sl-browser-plugin"), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<std::string> preloadable_module_files(const std::string &app_dir, bool portable)
+{
+	if (launch_switches::safe_mode || launch_switches::first_party_plugins_only)
+		return {};
+	// A module of the same name in an earlier folder is the one loaded.
+	std::set<std::string> shadowing;
+	for (const std::string &path : vto_module_files(environment_module_folders(portable), false, {}))
+		shadowing.insert(QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString());
+	const std::string base = own_module_base(app_dir);
+	const std::vector<vto_module_folder> folders{{base + "/velto-plugins/64bit", {}}};
+	return vto_module_files(folders, true, [&shadowing](const char *bin_path) {
+		return is_refused_module_file(bin_path) || is_listed_module(bin_path) ||
+		       vto::check_third_party_crash(bin_path).has_value() ||
+		       shadowing.count(QFileInfo(QString::fromUtf8(bin_path)).completeBaseName().toStdString());
+	});
+}
+
+void start_module_preload(const std::string &app_dir, bool portable)
+{
+	module_preloader().start(
+		preloadable_module_files(app_dir, portable),
+		[](const char *bin_path) { vto_begin_module_load(bin_path); },
+		[](const char *bin_path) { vto_end_module_load(bin_path); });
+}
+
+void finish_module_preload(bool release)
+{
+	if (release)
+		module_preloader().release();
+	else
+		module_preloader().wait();
 }
 
 void OBSBasic::AddModuleFolder(const std::string &bin, const std::string &data)
@@ -214,7 +258,11 @@ void OBSBasic::LoadModules()
 	options.blocked = [](const char *bin_path) { return dll_load_blocked(bin_path); };
 	options.before_load = [](const char *bin_path) { vto_begin_module_load(bin_path); };
 	options.after_load = [](const char *bin_path) { vto_end_module_load(bin_path); };
+	// One crash mark at a time: the preload's opens end before libobs' begin.
+	finish_module_preload(false);
 	moduleLoadResult = vto_load_modules(options);
+	// libobs holds its own references to what it opened.
+	finish_module_preload(true);
 
 	blog(LOG_INFO, "--------------------------------- finish load app plugins");
 	obs_log_loaded_modules();

@@ -1,7 +1,8 @@
 // The parts of start-up that need no engine: profile texts to engine
 // parameters, computed profile defaults and migrations, failure texts, module
-// folder rules and the crash record.
+// folder rules, which modules start-up opens early, and the crash record.
 
+#include "launch-switches.hpp"
 #include "module-folders.hpp"
 #include "profile-defaults.hpp"
 #include "startup-failure-texts.hpp"
@@ -18,9 +19,11 @@
 #include <obs.h>
 #include <util/config-file.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -284,6 +287,50 @@ TEST(StartupParts, ACrashedModuleIsRememberedUntilItsFileChanges)
 	// An updated module is tried again.
 	ASSERT_TRUE(vto::test::writeFile(module, "version 2"));
 	EXPECT_FALSE(vto::check_third_party_crash(path.c_str()));
+	vto_set_module_crash_dir(nullptr);
+}
+
+TEST(StartupParts, OnlyModulesTheLoaderWouldOpenAreLinkedEarly)
+{
+	const QString root = vto::test::makeTempDir("preload-run");
+	const QString own = root + "/velto-plugins/64bit";
+	const QString environment = root + "/environment";
+	ASSERT_TRUE(QDir().mkpath(own));
+	ASSERT_TRUE(QDir().mkpath(environment));
+	for (const char *name : {"a.so", "sl-browser-plugin.so", "DeckLink-Output-UI.so", "crashed.so", "shadowed.so"})
+		ASSERT_TRUE(vto::test::writeFile(own + "/" + name, "x"));
+	ASSERT_TRUE(vto::test::writeFile(environment + "/shadowed.so", "x"));
+	::setenv("OBS_PLUGINS_PATH", environment.toUtf8().constData(), 1);
+	::setenv("OBS_PLUGINS_DATA_PATH", environment.toUtf8().constData(), 1);
+	const QString crashDir = vto::test::makeTempDir("preload-crash");
+	const std::string crashed = (own + "/crashed.so").toStdString();
+	vto_set_module_crash_dir(crashDir.toUtf8().constData());
+	vto_begin_module_load(crashed.c_str());
+	vto_set_module_crash_dir(crashDir.toUtf8().constData()); // as the next start reads it
+
+	const std::string appDir = (root + "/bin/64bit").toStdString();
+	const std::vector<std::string> files = preloadable_module_files(appDir, true);
+	ASSERT_FALSE(files.empty());
+	EXPECT_EQ(files.front(), (own + "/a.so").toStdString());
+	const std::string debian = "/usr/lib/x86_64-linux-gnu/obs-plugins/";
+	for (size_t i = 1; i < files.size(); ++i)
+		EXPECT_TRUE(files[i].starts_with(debian)) << "only our own and Debian's folders: " << files[i];
+	EXPECT_NE(std::find(files.begin(), files.end(), debian + "obs-ffmpeg.so"), files.end());
+	for (const std::string &left : {debian + "frontend-tools.so", debian + "obs-websocket.so"})
+		EXPECT_EQ(std::find(files.begin(), files.end(), left), files.end()) << left;
+
+	struct Mode {
+		bool *flag;
+		const char *name;
+	};
+	for (const Mode &mode : {Mode{&launch_switches::safe_mode, "safe mode"},
+				 Mode{&launch_switches::first_party_plugins_only, "first-party only"}}) {
+		*mode.flag = true;
+		EXPECT_TRUE(preloadable_module_files(appDir, true).empty()) << mode.name;
+		*mode.flag = false;
+	}
+	::unsetenv("OBS_PLUGINS_PATH");
+	::unsetenv("OBS_PLUGINS_DATA_PATH");
 	vto_set_module_crash_dir(nullptr);
 }
 

@@ -3,7 +3,7 @@
 vto_add_test(obsui_startup_parts_tests
   # Isolated: adds environment variables, which the engine's threads of a
   # shared process may be reading.
-  ISOLATED "StartupParts.ModuleFolderRules"
+  ISOLATED "StartupParts.ModuleFolderRules" "StartupParts.OnlyModulesTheLoaderWouldOpenAreLinkedEarly"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup-parts-test.cpp
   LIBS veltocast-frontend)
 

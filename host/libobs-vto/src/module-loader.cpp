@@ -187,3 +187,23 @@ vto_module_load_result vto_loaded_modules_so_far()
 	std::lock_guard lock(g_mutex);
 	return g_so_far;
 }
+
+std::vector<std::string> vto_module_files(const std::vector<vto_module_folder> &folders, bool system_folder,
+					  const vto_module_filter &skip)
+{
+	std::vector<vto_module_folder> searched = folders;
+	if (system_folder)
+		searched.push_back(vto_system_module_folder());
+	std::vector<std::string> files;
+	std::set<std::string> folders_seen;
+	for (const vto_module_folder &folder : searched) {
+		if (!folders_seen.insert(folder_key(folder.bin_path)).second)
+			continue;
+		for (const fs::path &file : module_files(folder.bin_path)) {
+			const std::string path = file.string();
+			if (!vto_is_qt5_frontend_module(file.stem().string()) && !(skip && skip(path.c_str())))
+				files.push_back(path);
+		}
+	}
+	return files;
+}

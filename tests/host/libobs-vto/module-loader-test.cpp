@@ -1,6 +1,7 @@
 // The module loader against Debian's engine modules, on the shared X server.
 
 #include <libobs-vto/module-loader.h>
+#include <libobs-vto/module-preloader.h>
 
 #include <harness/engine.h>
 #include <harness/test-env.h>
@@ -11,10 +12,17 @@
 #include <obs-nix-platform.h>
 #include <obs.h>
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using testing::Contains;
@@ -135,6 +143,110 @@ TEST_F(ModuleLoaderTest, AFileThatIsNoModuleIsRefusedAndAMissingFolderSkipped)
 	EXPECT_THAT(refused->reason, testing::StartsWith("open failed"));
 	EXPECT_EQ(obs_get_module("not-a-module"), nullptr);
 	EXPECT_EQ(result.skipped_folders, std::vector<std::string>{folder.toStdString() + "/missing"});
+}
+
+bool library_is_loaded(const std::string &path)
+{
+	void *handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+	if (handle)
+		dlclose(handle);
+	return handle != nullptr;
+}
+
+TEST_F(ModuleLoaderTest, APreloadedModuleIsLinkedButStartsOnlyWhenTheLoaderOpensIt)
+{
+	// A copy nothing else in the process opens, beside a file that is no library.
+	const QString folder = vto::test::makeTempDir("preload");
+	const std::string module = (folder + "/image-source.so").toStdString();
+	const std::string broken = (folder + "/broken.so").toStdString();
+	ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/lib/x86_64-linux-gnu/obs-plugins/image-source.so"),
+				QString::fromStdString(module)));
+	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(broken), "plain text"));
+
+	std::mutex mutex;
+	std::vector<std::pair<std::string, std::string>> hooks;
+	std::vector<std::thread::id> threads;
+	const auto hook = [&](const char *what) {
+		return [&, what](const char *path) {
+			std::lock_guard lock(mutex);
+			hooks.emplace_back(what, path);
+			threads.push_back(std::this_thread::get_id());
+		};
+	};
+	vto_module_preloader preloader;
+	preloader.start({module, broken}, hook("before"), hook("after"));
+	preloader.wait();
+
+	EXPECT_EQ(preloader.opened(), std::vector<std::string>{module});
+	EXPECT_TRUE(library_is_loaded(module));
+	EXPECT_EQ(obs_get_module("image-source"), nullptr) << "linked, not opened by libobs";
+	EXPECT_EQ(obs_source_get_display_name("image_source"), nullptr) << "its load function has not run";
+	const std::vector<std::pair<std::string, std::string>> expected{
+		{"before", module}, {"after", module}, {"before", broken}, {"after", broken}};
+	EXPECT_EQ(hooks, expected);
+	for (const std::thread::id id : threads)
+		EXPECT_NE(id, std::this_thread::get_id()) << "the opens run off the caller's thread";
+
+	vto_module_load_options options;
+	options.system_folder = false;
+	options.folders = {{folder.toStdString(), "/usr/share/obs/obs-plugins/%module%"}};
+	const vto_module_load_result result = vto_load_modules(options);
+	preloader.release();
+
+	EXPECT_EQ(result.loaded, std::vector<std::string>{"image-source"});
+	EXPECT_NE(obs_source_get_display_name("image_source"), nullptr);
+	EXPECT_TRUE(library_is_loaded(module)) << "libobs keeps what it opened";
+	EXPECT_EQ(result.failed, std::vector<std::string>{"broken"}) << "a failed preload is reported by the loader";
+	EXPECT_TRUE(preloader.opened().empty());
+}
+
+TEST_F(ModuleLoaderTest, AReleasedPreloadUnloadsWhatTheLoaderNeverOpened)
+{
+	const QString folder = vto::test::makeTempDir("preload");
+	const std::string module = (folder + "/text-freetype2.so").toStdString();
+	ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/lib/x86_64-linux-gnu/obs-plugins/text-freetype2.so"),
+				QString::fromStdString(module)));
+	vto_module_preloader preloader;
+	preloader.start({module});
+	preloader.wait();
+	ASSERT_TRUE(library_is_loaded(module));
+
+	preloader.release();
+	EXPECT_FALSE(library_is_loaded(module));
+	preloader.release(); // twice is harmless
+}
+
+TEST(ModuleFiles, ListsWhatTheLoaderWouldMeetInItsOrder)
+{
+	const QString first = vto::test::makeTempDir("modules-a");
+	const QString second = vto::test::makeTempDir("modules-b");
+	for (const QString &file : {first + "/b.so", first + "/a.so", first + "/frontend-tools.so",
+				    first + "/notes.txt", second + "/c.so", second + "/skipped.so"})
+		ASSERT_TRUE(vto::test::writeFile(file, "x"));
+	ASSERT_TRUE(QDir().mkpath(first + "/folder.so"));
+	const std::string a = first.toStdString();
+	const std::string b = second.toStdString();
+	const auto skip = [](const char *path) { return std::string(path).ends_with("/skipped.so"); };
+
+	struct Case {
+		std::vector<vto_module_folder> folders;
+		std::vector<std::string> expected;
+	};
+	const Case cases[] = {
+		{{{a, ""}}, {a + "/a.so", a + "/b.so"}},
+		{{{b, ""}, {a, ""}}, {b + "/c.so", a + "/a.so", a + "/b.so"}},
+		{{{a, ""}, {a + "/../" + first.section('/', -1).toStdString(), ""}}, {a + "/a.so", a + "/b.so"}},
+		{{{a + "/missing", ""}}, {}},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(vto_module_files(c.folders, false, skip), c.expected) << c.folders.back().bin_path;
+
+	const std::vector<std::string> withDebian = vto_module_files({{b, ""}}, true, skip);
+	ASSERT_GE(withDebian.size(), 2u);
+	EXPECT_EQ(withDebian.front(), b + "/c.so") << "Debian's folder comes last";
+	EXPECT_THAT(withDebian, Contains("/usr/lib/x86_64-linux-gnu/obs-plugins/obs-ffmpeg.so"));
+	EXPECT_THAT(withDebian, Not(Contains("/usr/lib/x86_64-linux-gnu/obs-plugins/frontend-tools.so")));
+	EXPECT_THAT(withDebian, Not(Contains("/usr/lib/x86_64-linux-gnu/obs-plugins/obs-websocket.so")));
 }
 
 } // namespace

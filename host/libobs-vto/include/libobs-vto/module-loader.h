@@ -54,5 +54,11 @@ bool vto_is_qt5_frontend_module(const std::string &name);
 // path names it. Needs a started engine.
 vto_module_load_result vto_load_modules(const vto_module_load_options &options);
 
+// The module files of the folders in the order vto_load_modules meets them
+// (Debian's folder last when system_folder), each folder once, minus the Qt 5
+// front-end modules and the files skip names. Opens nothing.
+std::vector<std::string> vto_module_files(const std::vector<vto_module_folder> &folders, bool system_folder,
+					  const vto_module_filter &skip);
+
 // The result of every call so far, merged.
 vto_module_load_result vto_loaded_modules_so_far();
