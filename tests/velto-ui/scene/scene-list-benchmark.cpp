@@ -1,9 +1,9 @@
 // Loading a collection of N scenes (one colour source each) into the main
 // window with the scene list in thumbnail mode, until every scene has its
 // tile, laid out, and every tile in view its display; against libobs' own
-// obs_load_sources of the same file in the same run. Tiles out of view get
-// their displays when scrolled to: the time to scroll to the end and see the
-// last ones with theirs is shown apart. Run by hand on the X server named by
+// read and obs_load_sources of the same file in the same run. Tiles out of
+// view get their displays when scrolled to: the time to scroll to the end and
+// see the last ones with theirs is shown apart. Run by hand on the X server named by
 // DISPLAY:  veltoui-scene-list-benchmark [scene counts...]   (default 100 1000)
 // The floor is taken by a child run of this program with no window, so that
 // nothing of the list's own work is in it; a second child run loads the file
@@ -188,23 +188,31 @@ struct Figure {
 	double wall = -1;
 	double cpu = -1;
 	double clear = -1; // the floor's: libobs alone removing it all again
+	// The floor's obs_load_sources alone, the file already parsed.
+	double loadWall = -1;
+	double loadCpu = -1;
 };
 
 Figure floor_ms(const std::string &file)
 {
-	OBSDataAutoRelease data = obs_data_create_from_json_file(file.c_str());
-	OBSDataArrayAutoRelease sources = obs_data_get_array(data, "sources");
 	// Held as a front end holds what it loaded: libobs destroys a source
 	// as soon as nothing refers to it.
 	std::vector<OBSSource> held;
-	held.reserve(obs_data_array_count(sources));
 	auto hold = [](void *param, obs_source_t *source) {
 		static_cast<std::vector<OBSSource> *>(param)->emplace_back(source);
 	};
+	// From the file, as the window's load is timed: both read and parse it.
 	Clock clock;
 	clock.start();
+	OBSDataAutoRelease data = obs_data_create_from_json_file(file.c_str());
+	OBSDataArrayAutoRelease sources = obs_data_get_array(data, "sources");
+	held.reserve(obs_data_array_count(sources));
+	const double readWall = clock.wallMs();
+	const double readCpu = clock.cpuMs();
 	obs_load_sources(sources, hold, &held);
 	Figure figure{clock.wallMs(), clock.cpuMs()};
+	figure.loadWall = figure.wall - readWall;
+	figure.loadCpu = figure.cpu - readCpu;
 	clock.start();
 	remove_all_sources();
 	held.clear();
@@ -231,8 +239,11 @@ Figure child_ms(const char *mode, const std::string &file)
 	const QStringList fields = lines.last().trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
 	bool wallOk = false, cpuOk = false;
 	Figure figure{fields.value(0).toDouble(&wallOk), fields.value(1).toDouble(&cpuOk)};
-	if (fields.size() > 2)
+	if (fields.size() > 4) {
 		figure.clear = fields.value(2).toDouble();
+		figure.loadWall = fields.value(3).toDouble();
+		figure.loadCpu = fields.value(4).toDouble();
+	}
 	return wallOk && cpuOk ? figure : Figure{};
 }
 
@@ -341,7 +352,8 @@ int main(int argc, char **argv)
 			return 1;
 		const Figure floor = floor_ms(argv[2]);
 		vto::test::shutdownEngine();
-		std::printf("\n%.3f %.3f %.3f\n", floor.wall, floor.cpu, floor.clear);
+		std::printf("\n%.3f %.3f %.3f %.3f %.3f\n", floor.wall, floor.cpu, floor.clear, floor.loadWall,
+			    floor.loadCpu);
 		return 0;
 	}
 	// The window's own load of the file with no scene list shown, so no
@@ -436,6 +448,11 @@ int main(int argc, char **argv)
 			std::printf("%8d %5s %10.1f %10.1f %10s %10s %10s %10.1f %8.2f %14.3f\n", n, "cpu", floor.cpu,
 				    alone.cpu, "", "", "", p.displayCpu, p.displayCpu / floor.cpu,
 				    (p.displayCpu - alone.cpu) / n);
+			// Against the earlier floor, which left libobs' read of the file out.
+			std::printf("%8d libobs' load alone (file parsed before its clock): %.1f ms wall, %.1f ms cpu; "
+				    "ratios %.2f, %.2f\n",
+				    n, floor.loadWall, floor.loadCpu, p.display / floor.loadWall,
+				    p.displayCpu / floor.loadCpu);
 			std::fflush(stdout);
 			// Apart from the load: how long the collection takes to go
 			// again, against libobs alone removing the same.
