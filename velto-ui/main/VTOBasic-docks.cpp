@@ -287,6 +287,9 @@ void VTOBasic::InitChatDockGeometry()
 	const QPoint corner = frame->mapToGlobal(QPoint(frame->frameGeometry().width(), 0));
 	ui->chatDock->printChatGeometryLog(QStringLiteral("InitChatDockGeometry before"));
 	ui->chatDock->setGeometry(corner.x() + 5, corner.y(), 300, 817);
+	// Its window's edges are known once the window exists; measured before,
+	// they are none and the placed dock ends past the screen by their width.
+	ui->chatDock->winId();
 	const QRect outer = ui->chatDock->frameGeometry();
 	const QRect inner = ui->chatDock->geometry();
 	const QMargins edges(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),

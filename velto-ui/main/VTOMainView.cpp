@@ -40,6 +40,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -441,14 +442,27 @@ void VTOMainView::onRestoreGeometry()
 	config_t *config = global_config();
 	const char *stored = config ? config_get_string(config, "BasicWindow", "geometry") : nullptr;
 	if (!stored || !*stored) {
-		VTOToplevelWidget::onRestoreGeometry();
+		placeByDefault();
 		return;
 	}
 	if (!vto::ui::toplevelView_restoreGeometry(this, QByteArray::fromBase64(stored))) {
 		// Bytes of another layout (an older version's): the default place.
 		log_warn(false, k_module, __FILE__, __LINE__, "the saved main frame geometry is not usable");
-		VTOToplevelWidget::onRestoreGeometry();
+		placeByDefault();
 	}
+}
+
+void VTOMainView::placeByDefault()
+{
+	// The first size is for a large screen: centred on a laptop's, the
+	// frame would hang off both sides with its title bar out of reach.
+	if (const QScreen *where = screen()) {
+		const QSize room = where->availableGeometry().size();
+		const QSize fitted = size().boundedTo(room).expandedTo(minimumSize());
+		if (fitted != size())
+			resize(fitted);
+	}
+	VTOToplevelWidget::onRestoreGeometry();
 }
 
 void VTOMainView::windowStateChanged(QWindowStateChangeEvent *event)

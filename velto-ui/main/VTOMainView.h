@@ -218,6 +218,8 @@ protected:
 
 private:
 	void saveMainViewGeometry();
+	// Centred, within the screen's room when the frame's size is larger.
+	void placeByDefault();
 	void endModalViews();
 	void adjustSideBarMenu();
 	void placeToastPopup();

@@ -18,6 +18,7 @@
 #include <util/config-file.h>
 #include <util/util.hpp>
 
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -110,6 +111,25 @@ TEST_F(FrameCloseTest, NoPlaceIsSavedBeforeTheFirstShowAndAForeignOneIsIgnored)
 	EXPECT_FALSE(frame.isMaximized());
 	EXPECT_EQ(frame.size(), frame.initialSize());
 	EXPECT_EQ(records_with("main/main-frame", "the saved main frame geometry is not usable"), 1);
+}
+
+TEST_F(FrameCloseTest, WithNoSavedPlaceTheFrameOpensInsideAScreenSmallerThanItsSize)
+{
+	config_remove_value(app->GlobalConfig(), "BasicWindow", "geometry");
+	VTOMainView frame;
+	ASSERT_NE(frame.screen(), nullptr);
+	const QRect room = frame.screen()->availableGeometry();
+	// As the first size of a large screen is on a laptop's.
+	frame.resize(room.size() + QSize(400, 300));
+	frame.show();
+	ASSERT_TRUE(shown_and_exposed(&frame));
+	// Never below the frame's least size, on a screen smaller still.
+	EXPECT_EQ(frame.size(), room.size().expandedTo(frame.minimumSize()));
+	if (room.size() == room.size().expandedTo(frame.minimumSize())) {
+		const QRect place = frame.geometry();
+		EXPECT_TRUE(room.contains(place))
+			<< place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+	}
 }
 
 TEST_F(FrameCloseTest, AltF4IsIgnoredBeforeTheFirstShowAndLoggedAfterIt)
