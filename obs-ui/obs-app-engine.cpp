@@ -114,9 +114,9 @@ Qt::ConnectionType task_connection(bool wait)
 	return QThread::currentThread() == qApp->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
 }
 
-// The pictures and icons of the main window load these Qt plug-ins. Loaded
-// first, they do not wait for the module preload: libraries open one at a
-// time, whatever thread opens them.
+// The main window's pictures and icons and its network-state watcher load
+// these Qt plug-ins. Loaded first, they do not wait for the module preload:
+// libraries open one at a time, whatever thread opens them.
 void load_window_plugins()
 {
 	for (const char *format : {"svg", "gif", "jpeg", "ico"}) {
