@@ -5,6 +5,7 @@
 #include "module-folders.hpp"
 #include "obs-app.hpp"
 #include "signal-quit.hpp"
+#include "video-audio-parameters.hpp"
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"
@@ -196,20 +197,30 @@ bool OBSApp::OBSInit()
 		report_engine_start_failure();
 		throw VTOCode::failed_main_view;
 	}
+	obs_set_ui_task_handler(ui_task_handler);
+	// Before the threads below link: the loader serves one library at a time.
 	load_window_plugins();
+	// The module libraries' linking and the engine's first resets run while
+	// the windows are built; however start-up ends, both are done before it does.
 	start_module_preload(vto_get_app_dir().toStdString(), IsPortableMode());
-	// Module libraries link while the windows are built; however start-up
-	// ends, the preloading thread is done before it does.
-	const struct PreloadEnd {
-		~PreloadEnd() { finish_module_preload(false); }
-	} preloadEnd;
+	obs_audio_info2 audio = {};
+	obs_video_info video = {};
+	if (obs_get_nix_platform_display() && engine_settings_ahead(GlobalConfig(), audio, video))
+		engineAhead.start(audio, video);
+	const struct StartAheadEnd {
+		EngineStartAhead &ahead;
+		~StartAheadEnd()
+		{
+			finish_module_preload(false);
+			ahead.wait();
+		}
+	} startAheadEnd{engineAhead};
 
 	// libbasekit does not tell local logs apart yet; the engine hears it as off.
 	vto_set_dev_mode(vto_velto_is_dev());
 	vto_set_local_log(false);
 
 	engineStarted = true;
-	obs_set_ui_task_handler(ui_task_handler);
 	declare_global_signals();
 
 	const bool browser_acceleration = global_bool(GlobalConfig(), "General", "BrowserHWAccel");

@@ -3,6 +3,7 @@
 // the locale and text lookup, hotkey focus, sleep inhibition, update branches
 // and the engine's lifetime.
 
+#include "engine-start-ahead.hpp"
 #include "engine-x11-connection.hpp"
 #include "sleep-inhibition.hpp"
 #include "update-branches.hpp"
@@ -100,6 +101,8 @@ public:
 	// Fills mainFrame and mainWindowPtr; null when no main window was made.
 	OBSBasic *CreateMainWindow();
 	VTOMainView *GetMainFrame() const;
+	// The first audio and video reset, made while the main window is built.
+	EngineStartAhead &EngineAhead() { return engineAhead; }
 	// --- end engine start and main-window creation ---
 
 signals:
@@ -125,6 +128,8 @@ protected:
 	EngineX11Connection engineX11;
 	// Set once by OBSInit; the destructor shuts the engine down only then.
 	bool engineStarted = false;
+	// Done before OBSInit returns, so before the engine shuts down.
+	EngineStartAhead engineAhead;
 	os_inhibit_t *sleepInhibitHandle = nullptr;
 	SleepInhibition sleepInhibition;
 	VTODesktopOpener desktopOpener;

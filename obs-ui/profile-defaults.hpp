@@ -3,6 +3,7 @@
 
 #include <util/config-file.h>
 
+#include <cstddef>
 #include <cstdint>
 
 struct canvas_size {
@@ -16,6 +17,11 @@ canvas_size default_canvas_size(int screen_cx, int screen_cy, double pixel_ratio
 // Scaled down by the first common factor that brings it to 1280x720 pixels
 // or fewer.
 canvas_size default_output_size(canvas_size canvas);
+// The canvas, output and engine defaults of a profile (video and audio).
+void register_engine_defaults(config_t *profile, canvas_size canvas);
+// The current profile's folder, or a file in it, from the global settings;
+// the length written, or 0 or less when there is none or it does not fit.
+int profile_file_path(config_t *global, char *path, size_t size, const char *file);
 // Old recording format names of one output section; true when written.
 bool upgrade_recording_format(config_t *profile, const char *section);
 // The migrations of older profiles; true when the file should be saved.

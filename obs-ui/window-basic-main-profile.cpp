@@ -9,12 +9,14 @@
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
 #include "profile-upgrades.hpp"
+#include "video-audio-parameters.hpp"
 
 #include <platform/linux-platform.h>
 
 #include <util/platform.h>
 #include <util/profiler.hpp>
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -239,9 +241,8 @@ bool migrate_profile_values(config_t *c, config_t *global)
 	return changed;
 }
 
-int OBSBasic::ProfileFilePath(char *path, size_t size, const char *file) const
+int profile_file_path(config_t *global, char *path, size_t size, const char *file)
 {
-	config_t *global = App() ? App()->GlobalConfig() : nullptr;
 	const char *dir = global ? config_get_string(global, "Basic", "ProfileDir") : nullptr;
 	if (!dir || !path)
 		return -1;
@@ -259,6 +260,49 @@ int OBSBasic::ProfileFilePath(char *path, size_t size, const char *file) const
 	if (written < 0 || static_cast<size_t>(written) >= size)
 		return -1;
 	return written;
+}
+
+int OBSBasic::ProfileFilePath(char *path, size_t size, const char *file) const
+{
+	return profile_file_path(App() ? App()->GlobalConfig() : nullptr, path, size, file);
+}
+
+void register_engine_defaults(config_t *profile, canvas_size canvas)
+{
+	config_set_default_uint(profile, "Video", "BaseCX", canvas.cx);
+	config_set_default_uint(profile, "Video", "BaseCY", canvas.cy);
+	config_set_default_uint(profile, "Video", "BaseCXV", 1080);
+	config_set_default_uint(profile, "Video", "BaseCYV", 1920);
+	const canvas_size output = default_output_size(canvas);
+	config_set_default_uint(profile, "Video", "OutputCX", output.cx);
+	config_set_default_uint(profile, "Video", "OutputCY", output.cy);
+	config_set_default_uint(profile, "Video", "OutputCXV", output.cy);
+	config_set_default_uint(profile, "Video", "OutputCYV", output.cx);
+	register_video_audio_defaults(profile);
+}
+
+bool engine_settings_ahead(config_t *global, obs_audio_info2 &audio, obs_video_info &video)
+{
+	QScreen *primary = QGuiApplication::primaryScreen();
+	char ini[k_path_size];
+	if (!global || !primary || profile_file_path(global, ini, sizeof(ini), "basic.ini") <= 0)
+		return false;
+	// Read only: the window's own start writes what a first start writes.
+	ConfigFile profile;
+	const QFileInfo file(QString::fromLocal8Bit(ini));
+	if (file.exists()) {
+		if (!file.isFile() || profile.Open(ini, CONFIG_OPEN_EXISTING) != CONFIG_SUCCESS)
+			return false;
+	} else if (profile.OpenString("") != CONFIG_SUCCESS) {
+		return false;
+	}
+	const QSize screen = primary->size();
+	register_engine_defaults(profile,
+				 default_canvas_size(screen.width(), screen.height(), primary->devicePixelRatio(),
+						     config_get_bool(global, "General", "Pre19Defaults")));
+	audio = audio_from_profile(profile, global);
+	video = main_video_from_profile(profile, global).info;
+	return true;
 }
 
 bool OBSBasic::InitBasicConfig()
@@ -321,10 +365,7 @@ bool OBSBasic::InitBasicConfigDefaults()
 	register_output_stream_defaults(c);
 	register_simple_defaults(c, videos.c_str());
 	register_advanced_defaults(c, videos.c_str());
-	config_set_default_uint(c, "Video", "BaseCX", canvas.cx);
-	config_set_default_uint(c, "Video", "BaseCY", canvas.cy);
-	config_set_default_uint(c, "Video", "BaseCXV", 1080);
-	config_set_default_uint(c, "Video", "BaseCYV", 1920);
+	register_engine_defaults(c, canvas);
 
 	// Fixed on first use, so a later screen does not move the canvas.
 	if (!config_has_user_value(c, "Video", "BaseCX") || !config_has_user_value(c, "Video", "BaseCY")) {
@@ -336,17 +377,12 @@ bool OBSBasic::InitBasicConfigDefaults()
 	register_remaining_output_defaults(c);
 
 	const canvas_size output = default_output_size(canvas);
-	config_set_default_uint(c, "Video", "OutputCX", output.cx);
-	config_set_default_uint(c, "Video", "OutputCY", output.cy);
-	config_set_default_uint(c, "Video", "OutputCXV", output.cy);
-	config_set_default_uint(c, "Video", "OutputCYV", output.cx);
 	if (!config_has_user_value(c, "Video", "OutputCX") || !config_has_user_value(c, "Video", "OutputCY")) {
 		config_set_uint(c, "Video", "OutputCX", output.cx);
 		config_set_uint(c, "Video", "OutputCY", output.cy);
 		save_profile(c);
 	}
 
-	register_video_audio_defaults(c);
 	ensure_cookie_id();
 	return true;
 }

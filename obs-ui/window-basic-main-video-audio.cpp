@@ -19,6 +19,7 @@
 #include <QtGlobal>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -42,7 +43,7 @@ obs_video_info video_info_from(config_t *profile, config_t *global, const char *
 			       const char *out_cx_key, const char *out_cy_key, uint32_t fps_num, uint32_t fps_den)
 {
 	obs_video_info ovi = {};
-	ovi.graphics_module = App()->RendererModule();
+	ovi.graphics_module = App() ? App()->RendererModule() : "libobs-opengl";
 	ovi.fps_num = fps_num ? fps_num : 30;
 	ovi.fps_den = fps_den;
 	ovi.base_width = static_cast<uint32_t>(config_get_uint(profile, "Video", cx_key));
@@ -166,6 +167,38 @@ void OBSBasic::GetConfiguredFPS(uint32_t &num, uint32_t &den) const
 	configured_fps(ProfileConfig(), num, den);
 }
 
+profile_video main_video_from_profile(config_t *profile, config_t *global)
+{
+	uint32_t num = 0;
+	uint32_t den = 1;
+	configured_fps(profile, num, den);
+	profile_video video;
+	obs_video_info &ovi = video.info;
+	ovi = video_info_from(profile, global, "BaseCX", "BaseCY", "OutputCX", "OutputCY", num, den);
+	if (ovi.base_width < k_min_size || ovi.base_height < k_min_size) {
+		ovi.base_width = 1920;
+		ovi.base_height = 1080;
+		video.baseFellBack = true;
+	}
+	if (ovi.output_width < k_min_size || ovi.output_height < k_min_size) {
+		ovi.output_width = ovi.base_width;
+		ovi.output_height = ovi.base_height;
+		video.outputFellBack = true;
+	}
+	return video;
+}
+
+obs_audio_info2 audio_from_profile(config_t *profile, config_t *global)
+{
+	obs_audio_info2 ai = {};
+	ai.samples_per_sec = static_cast<uint32_t>(config_get_uint(profile, "Audio", "SampleRate"));
+	ai.speakers = speaker_layout_from_name(config_get_string(profile, "Audio", "ChannelSetup"));
+	const bool low_latency = global && config_get_bool(global, "Audio", "LowLatencyAudioBuffering");
+	ai.max_buffering_ms = low_latency ? 20 : 0;
+	ai.fixed_buffering = low_latency;
+	return ai;
+}
+
 int OBSBasic::ResetVideo()
 {
 	if (OutputsActive())
@@ -173,21 +206,13 @@ int OBSBasic::ResetVideo()
 
 	ProfileScope("OBSBasic::ResetVideo");
 
-	uint32_t num = 0;
-	uint32_t den = 1;
-	GetConfiguredFPS(num, den);
-	obs_video_info ovi = video_info_from(profileConfig, App()->GlobalConfig(), "BaseCX", "BaseCY", "OutputCX",
-					     "OutputCY", num, den);
-
-	if (ovi.base_width < k_min_size || ovi.base_height < k_min_size) {
-		ovi.base_width = 1920;
-		ovi.base_height = 1080;
+	profile_video video = main_video_from_profile(profileConfig, App()->GlobalConfig());
+	obs_video_info &ovi = video.info;
+	if (video.baseFellBack) {
 		config_set_uint(profileConfig, "Video", "BaseCX", ovi.base_width);
 		config_set_uint(profileConfig, "Video", "BaseCY", ovi.base_height);
 	}
-	if (ovi.output_width < k_min_size || ovi.output_height < k_min_size) {
-		ovi.output_width = ovi.base_width;
-		ovi.output_height = ovi.base_height;
+	if (video.outputFellBack) {
 		config_set_uint(profileConfig, "Video", "OutputCX", ovi.output_width);
 		config_set_uint(profileConfig, "Video", "OutputCY", ovi.output_height);
 	}
@@ -203,7 +228,10 @@ int OBSBasic::ResetVideo()
 	// first and comes back on the new video.
 	vto_vertical_view_remove();
 	verticalView = nullptr;
-	const int result = obs_reset_video(&ovi);
+	std::optional<int> ahead;
+	if (App())
+		ahead = App()->EngineAhead().takeVideo(ovi);
+	const int result = ahead ? *ahead : obs_reset_video(&ovi);
 	if (vto_is_dual_output_on())
 		SetupVerticalCanvas();
 	if (result == OBS_VIDEO_CURRENTLY_ACTIVE) {
@@ -249,12 +277,11 @@ bool OBSBasic::ResetAudio()
 {
 	ProfileScope("OBSBasic::ResetAudio");
 
-	obs_audio_info2 ai = {};
-	ai.samples_per_sec = static_cast<uint32_t>(config_get_uint(profileConfig, "Audio", "SampleRate"));
-	ai.speakers = speaker_layout_from_name(config_get_string(profileConfig, "Audio", "ChannelSetup"));
-	const bool low_latency = config_get_bool(App()->GlobalConfig(), "Audio", "LowLatencyAudioBuffering");
-	ai.max_buffering_ms = low_latency ? 20 : 0;
-	ai.fixed_buffering = low_latency;
+	const obs_audio_info2 ai = audio_from_profile(profileConfig, App() ? App()->GlobalConfig() : nullptr);
+	if (App()) {
+		if (const std::optional<bool> ahead = App()->EngineAhead().takeAudio(ai))
+			return *ahead;
+	}
 	return obs_reset_audio2(&ai);
 }
 

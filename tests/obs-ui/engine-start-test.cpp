@@ -33,6 +33,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -191,6 +192,14 @@ TEST_F(EngineStartTest, StartsWithOpenGLAndDebianModulesAndEndsWhenTheFrameClose
 		const int at = recordIndex(records, line);
 		EXPECT_GT(at, previous) << "missing or out of order: " << line;
 		previous = at;
+	}
+	// Made ahead while the window was built, and taken by the window's own
+	// start: a second reset would mean the two read the profile differently.
+	for (const char *reset : {"audio settings reset:", "video settings reset:"}) {
+		const auto count = std::count_if(records.begin(), records.end(), [reset](const Record &record) {
+			return record.value("message", std::string()).starts_with(reset);
+		});
+		EXPECT_EQ(count, 1) << reset;
 	}
 	const int created = recordIndex(records, "main window create success.");
 	ASSERT_GE(created, 0);

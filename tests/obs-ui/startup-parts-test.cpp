@@ -2,6 +2,7 @@
 // parameters, computed profile defaults and migrations, failure texts, module
 // folder rules, which modules start-up opens early, and the crash record.
 
+#include "engine-start-ahead.hpp"
 #include "launch-switches.hpp"
 #include "module-folders.hpp"
 #include "profile-defaults.hpp"
@@ -19,14 +20,18 @@
 #include <obs.h>
 #include <util/config-file.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -332,6 +337,140 @@ TEST(StartupParts, OnlyModulesTheLoaderWouldOpenAreLinkedEarly)
 	::unsetenv("OBS_PLUGINS_PATH");
 	::unsetenv("OBS_PLUGINS_DATA_PATH");
 	vto_set_module_crash_dir(nullptr);
+}
+
+// What the resets made ahead were made with is compared field by field: a
+// field left out would hand the window an engine with other settings.
+TEST(StartupParts, ResetSettingsAreTheSameOnlyWhenEveryFieldIs)
+{
+	obs_video_info base = {};
+	base.graphics_module = "libobs-opengl";
+	base.fps_num = 30;
+	base.fps_den = 1;
+	base.base_width = 1920;
+	base.base_height = 1080;
+	base.output_width = 1280;
+	base.output_height = 720;
+	base.output_format = VIDEO_FORMAT_NV12;
+	base.gpu_conversion = true;
+	base.colorspace = VIDEO_CS_709;
+	base.range = VIDEO_RANGE_PARTIAL;
+	base.scale_type = OBS_SCALE_BICUBIC;
+	const std::string sameModule = "libobs-opengl";
+	obs_video_info copy = base;
+	copy.graphics_module = sameModule.c_str();
+	EXPECT_TRUE(same_video_info(base, copy)) << "the module is compared by its name";
+
+	const std::function<void(obs_video_info &)> changes[] = {
+		[](obs_video_info &v) { v.graphics_module = "libobs-d3d11"; },
+		[](obs_video_info &v) { v.fps_num = 60; },
+		[](obs_video_info &v) { v.fps_den = 1001; },
+		[](obs_video_info &v) { v.base_width = 1280; },
+		[](obs_video_info &v) { v.base_height = 720; },
+		[](obs_video_info &v) { v.output_width = 1920; },
+		[](obs_video_info &v) { v.output_height = 1080; },
+		[](obs_video_info &v) { v.output_format = VIDEO_FORMAT_I420; },
+		[](obs_video_info &v) { v.adapter = 1; },
+		[](obs_video_info &v) { v.gpu_conversion = false; },
+		[](obs_video_info &v) { v.colorspace = VIDEO_CS_601; },
+		[](obs_video_info &v) { v.range = VIDEO_RANGE_FULL; },
+		[](obs_video_info &v) { v.scale_type = OBS_SCALE_LANCZOS; },
+	};
+	for (size_t i = 0; i < std::size(changes); ++i) {
+		obs_video_info other = base;
+		changes[i](other);
+		EXPECT_FALSE(same_video_info(base, other)) << "change " << i;
+	}
+
+	const obs_audio_info2 audio{48000, SPEAKERS_STEREO, 0, false};
+	for (const obs_audio_info2 &other :
+	     {obs_audio_info2{44100, SPEAKERS_STEREO, 0, false}, obs_audio_info2{48000, SPEAKERS_MONO, 0, false},
+	      obs_audio_info2{48000, SPEAKERS_STEREO, 20, false}, obs_audio_info2{48000, SPEAKERS_STEREO, 0, true}})
+		EXPECT_FALSE(same_audio_info(audio, other));
+	EXPECT_TRUE(same_audio_info(audio, obs_audio_info2{48000, SPEAKERS_STEREO, 0, false}));
+}
+
+// Without an engine the audio reset fails, and no video reset follows it:
+// the window's own start then meets the failure itself.
+TEST(StartupParts, AResultMadeAheadIsTakenOnceAndOnlyForItsOwnSettings)
+{
+	ASSERT_FALSE(obs_initialized());
+	obs_audio_info2 audio{48000, SPEAKERS_STEREO, 0, false};
+	obs_video_info video = {};
+	video.graphics_module = "libobs-opengl";
+	video.fps_num = 30;
+	video.fps_den = 1;
+	video.base_width = video.output_width = 1280;
+	video.base_height = video.output_height = 720;
+
+	EngineStartAhead none;
+	EXPECT_EQ(none.takeAudio(audio), std::nullopt) << "nothing was started";
+
+	EngineStartAhead ahead;
+	ahead.start(audio, video);
+	obs_audio_info2 other = audio;
+	other.samples_per_sec = 44100;
+	EXPECT_EQ(ahead.takeAudio(other), std::nullopt) << "other settings reset again";
+	EngineStartAhead again;
+	again.start(audio, video);
+	EXPECT_EQ(again.takeAudio(audio), std::optional<bool>(false));
+	EXPECT_EQ(again.takeAudio(audio), std::nullopt) << "taken once";
+	EXPECT_EQ(again.takeVideo(video), std::nullopt) << "no video reset after a failed audio one";
+}
+
+// Read before the main window exists, the profile gives what the window's
+// start will reset with, and a first start's file is not written early.
+TEST(StartupParts, TheSettingsReadAheadComeFromTheProfileWithoutWritingIt)
+{
+	vto::test::app(); // the canvas default is the screen's
+	Profile global("[Basic]\nProfileDir=ahead-profile\n");
+	char folder[512];
+	ASSERT_GT(profile_file_path(global, folder, sizeof(folder), ""), 0);
+	const QString ini = QString::fromLocal8Bit(folder) + QStringLiteral("/basic.ini");
+	QFile::remove(ini);
+
+	obs_audio_info2 audio = {};
+	obs_video_info video = {};
+	ASSERT_TRUE(engine_settings_ahead(global, audio, video));
+	EXPECT_FALSE(QFileInfo::exists(ini)) << "a first start's profile is written by the window";
+	QScreen *screen = QGuiApplication::primaryScreen();
+	ASSERT_NE(screen, nullptr);
+	const canvas_size canvas =
+		default_canvas_size(screen->size().width(), screen->size().height(), screen->devicePixelRatio(), false);
+	EXPECT_EQ(video.base_width, canvas.cx);
+	EXPECT_EQ(video.base_height, canvas.cy);
+	EXPECT_EQ(video.output_width, default_output_size(canvas).cx);
+	EXPECT_EQ(video.output_format, VIDEO_FORMAT_NV12);
+	EXPECT_EQ(video.colorspace, VIDEO_CS_709);
+	EXPECT_STREQ(video.graphics_module, "libobs-opengl");
+	EXPECT_EQ(audio.samples_per_sec, 48000u);
+	EXPECT_EQ(audio.speakers, SPEAKERS_STEREO);
+
+	ASSERT_TRUE(QDir().mkpath(QString::fromLocal8Bit(folder)));
+	const QByteArray text = "[Video]\nBaseCX=1280\nBaseCY=720\nOutputCX=640\nOutputCY=360\nFPSType=1\n"
+				"FPSInt=60\nColorFormat=I420\n[Audio]\nSampleRate=44100\nChannelSetup=Mono\n";
+	ASSERT_TRUE(vto::test::writeFile(ini, text));
+	const QDateTime written = QFileInfo(ini).lastModified();
+	ASSERT_TRUE(engine_settings_ahead(global, audio, video));
+	EXPECT_EQ(video.base_width, 1280u);
+	EXPECT_EQ(video.base_height, 720u);
+	EXPECT_EQ(video.output_width, 640u);
+	EXPECT_EQ(video.output_height, 360u);
+	EXPECT_EQ(video.fps_num, 60u);
+	EXPECT_EQ(video.output_format, VIDEO_FORMAT_I420);
+	EXPECT_EQ(audio.samples_per_sec, 44100u);
+	EXPECT_EQ(audio.speakers, SPEAKERS_MONO);
+	QFile file(ini);
+	ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+	EXPECT_EQ(file.readAll(), text) << "read, not rewritten";
+	EXPECT_EQ(QFileInfo(ini).lastModified(), written);
+
+	Profile noProfile("[Basic]\n");
+	EXPECT_FALSE(engine_settings_ahead(noProfile, audio, video)) << "no profile folder named";
+	QFile::remove(ini);
+	ASSERT_TRUE(QDir().mkpath(ini));
+	EXPECT_FALSE(engine_settings_ahead(global, audio, video)) << "a folder where the file should be";
+	QDir(ini).removeRecursively();
 }
 
 } // namespace

@@ -216,6 +216,38 @@ TEST_F(ModuleLoaderTest, AReleasedPreloadUnloadsWhatTheLoaderNeverOpened)
 	preloader.release(); // twice is harmless
 }
 
+// A module's libraries are linked one by one ahead of it: opened whole, a
+// deep tree held the loader's lock for tens of milliseconds, and every other
+// thread's start waited for it.
+TEST_F(ModuleLoaderTest, APreloadedModulesLibrariesAreLinkedBeforeItAndReleasedWithIt)
+{
+	const QString folder = vto::test::makeTempDir("preload-dependencies");
+	const std::string module = (folder + "/linux-v4l2.so").toStdString();
+	ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/lib/x86_64-linux-gnu/obs-plugins/linux-v4l2.so"),
+				QString::fromStdString(module)));
+	// libv4l2 needs libv4lconvert: a dependency of a dependency.
+	const std::vector<std::string> libraries{"libv4l2.so.0", "libv4lconvert.so.0"};
+	for (const std::string &library : libraries)
+		ASSERT_FALSE(library_is_loaded(library)) << library;
+
+	std::vector<std::string> loadedBeforeTheModule;
+	vto_module_preloader preloader;
+	preloader.start({module}, [&](const char *) {
+		for (const std::string &library : libraries)
+			if (library_is_loaded(library))
+				loadedBeforeTheModule.push_back(library);
+	});
+	preloader.wait();
+	EXPECT_EQ(loadedBeforeTheModule, libraries);
+	EXPECT_TRUE(library_is_loaded(module));
+	EXPECT_EQ(preloader.opened(), std::vector<std::string>{module}) << "the module, not its libraries";
+
+	preloader.release();
+	EXPECT_FALSE(library_is_loaded(module));
+	for (const std::string &library : libraries)
+		EXPECT_FALSE(library_is_loaded(library)) << library << " stays only while a module needs it";
+}
+
 TEST(ModuleFiles, ListsWhatTheLoaderWouldMeetInItsOrder)
 {
 	const QString first = vto::test::makeTempDir("modules-a");
