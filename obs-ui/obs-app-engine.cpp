@@ -192,21 +192,9 @@ bool OBSApp::OBSInit()
 
 	qRegisterMetaType<VoidFunc>("VoidFunc");
 
-	if (!StartEngine(localeTag.c_str(), profilerNameStore)) {
-		log_error(false, k_module, __FILE__, __LINE__, "start obs config failed");
-		report_engine_start_failure();
-		throw VTOCode::failed_main_view;
-	}
-	obs_set_ui_task_handler(ui_task_handler);
-	// Before the threads below link: the loader serves one library at a time.
-	load_window_plugins();
 	// The module libraries' linking and the engine's first resets run while
 	// the windows are built; however start-up ends, both are done before it does.
 	start_module_preload(vto_get_app_dir().toStdString(), IsPortableMode());
-	obs_audio_info2 audio = {};
-	obs_video_info video = {};
-	if (obs_get_nix_platform_display() && engine_settings_ahead(GlobalConfig(), audio, video))
-		engineAhead.start(audio, video);
 	const struct StartAheadEnd {
 		EngineStartAhead &ahead;
 		~StartAheadEnd()
@@ -215,6 +203,19 @@ bool OBSApp::OBSInit()
 			ahead.wait();
 		}
 	} startAheadEnd{engineAhead};
+
+	if (!StartEngine(localeTag.c_str(), profilerNameStore)) {
+		log_error(false, k_module, __FILE__, __LINE__, "start obs config failed");
+		report_engine_start_failure();
+		throw VTOCode::failed_main_view;
+	}
+	obs_set_ui_task_handler(ui_task_handler);
+	// Before the graphics driver links: the loader serves one library at a time.
+	load_window_plugins();
+	obs_audio_info2 audio = {};
+	obs_video_info video = {};
+	if (obs_get_nix_platform_display() && engine_settings_ahead(GlobalConfig(), audio, video))
+		engineAhead.start(audio, video);
 
 	// libbasekit does not tell local logs apart yet; the engine hears it as off.
 	vto_set_dev_mode(vto_velto_is_dev());

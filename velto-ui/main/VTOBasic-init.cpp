@@ -33,7 +33,6 @@
 
 #include <algorithm>
 #include <libwidgetkit/VTOImages.h>
-#include <libwidgetkit/VTOStyle.h>
 #include <memory>
 
 #include <GL/gl.h>
@@ -114,9 +113,6 @@ void VTOBasic::VTOInit()
 		if (QPushButton *menuButton = frame->getMenuButton())
 			connect(menuButton, &QAbstractButton::clicked, this, &VTOBasic::showMainMenu);
 	}
-
-	vto_add_css(this,
-		    {QStringLiteral("SettingsDialog"), QStringLiteral("ConnectInfo"), QStringLiteral("SourceToolBar")});
 
 	setSceneDisplayMethod(getSceneDisplayMethod());
 

@@ -34,6 +34,7 @@
 #include <host-api/cam-deck.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
+#include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOViews.h>
 
 #include <QCoreApplication>
@@ -151,6 +152,10 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 
 	createUpdateEntry();
 	removeOldUpdateInstallers();
+	// Before the window's widgets are first polished: added once they are,
+	// the sheets restyled every one of them a second time.
+	vto_add_css(this,
+		    {QStringLiteral("SettingsDialog"), QStringLiteral("ConnectInfo"), QStringLiteral("SourceToolBar")});
 }
 
 VTOBasic::~VTOBasic()
