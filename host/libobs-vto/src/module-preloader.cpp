@@ -15,7 +15,10 @@
 
 namespace {
 
-constexpr std::chrono::microseconds k_turn_for_waiters{500};
+// glibc's loader lock is not fair: opened back to back, the libraries starve
+// a thread that needs the lock once (a thread start, a thread_local, a Qt
+// plug-in) until the last one. A woken waiter takes it within this pause.
+constexpr std::chrono::microseconds k_turn_for_waiters{50};
 // Where the loader looks after a library's own run path.
 const char *const k_system_dirs[] = {
 	"/lib/x86_64-linux-gnu", "/usr/lib/x86_64-linux-gnu", "/lib64", "/usr/lib64", "/lib", "/usr/lib"};
@@ -180,7 +183,7 @@ void vto_module_preloader::start(std::vector<std::string> bin_paths, vto_module_
 				for (const std::string &name : needed) {
 					if (void *dependency = dlopen(name.c_str(), RTLD_LAZY))
 						handles.push_back(dependency);
-					std::this_thread::yield();
+					std::this_thread::sleep_for(k_turn_for_waiters);
 				}
 				if (before)
 					before(path.c_str());
@@ -188,9 +191,6 @@ void vto_module_preloader::start(std::vector<std::string> bin_paths, vto_module_
 				void *handle = dlopen(path.c_str(), RTLD_LAZY);
 				if (after)
 					after(path.c_str());
-				// glibc's loader lock is not fair: opened back to back, the
-				// libraries starve a UI thread that needs it once (a thread
-				// start, a thread_local, a Qt plug-in) until the last one.
 				std::this_thread::sleep_for(k_turn_for_waiters);
 				if (!handle)
 					continue;

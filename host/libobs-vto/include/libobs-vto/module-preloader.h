@@ -1,8 +1,10 @@
 #pragma once
 // Opens module libraries ahead of libobs, on a thread of its own, so the
 // linking of their dependencies overlaps the UI thread's start-up instead of
-// following it; libobs' own open then finds each library loaded. No module
-// code runs but its libraries' constructors: nothing is initialised.
+// following it; libobs' own open then finds each library loaded. A module's
+// libraries are opened one by one before it, so that no open holds the
+// loader's lock for long. No module code runs but its libraries'
+// constructors: nothing is initialised.
 
 #include "libobs-vto/module-loader.h"
 
