@@ -382,7 +382,9 @@ TEST(BackendDataProgram, ASecondRunOnTheFolderKnowsTheSessionAndTheChannel)
 
 // Killed while it writes many destinations: the next run reads a whole
 // file that holds every change answered before the kill. Rounds go on until
-// a kill has cut a write short (its temporary file is left), a few at most.
+// a kill has cut a write short (its temporary file is left): a few at most
+// on a quiet machine, many more on a loaded one, where most kills land
+// between two writes.
 TEST(BackendDataProgram, AKillWhileItWritesLeavesAWholeFileWithEveryAnsweredChange)
 {
 	vto::test::app();
@@ -392,7 +394,7 @@ TEST(BackendDataProgram, AKillWhileItWritesLeavesAWholeFileWithEveryAnsweredChan
 	// Records big enough that the file takes a while to write each time.
 	constexpr int k_sent = 200;
 	constexpr int k_kill_after = 40;
-	constexpr int k_most_rounds = 25;
+	constexpr int k_most_rounds = 80;
 	QMap<int, QString> answered; // seq -> key, over all rounds
 	int cutShort = 0;
 	for (int round = 0; round < k_most_rounds && cutShort == 0; ++round) {
