@@ -4,9 +4,13 @@
 // engine's shaders take as long as building the window; one after the other
 // they doubled the wait for the first frame. The window's own resets take
 // the result when they ask for what was reset; otherwise they reset again.
+// After a video reset the thread draws the displays' effects once, so that
+// their first frames do not wait for the driver's shader compiles.
 
 #include <obs.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -20,16 +24,21 @@ public:
 
 	// Once, after obs_startup. The video is reset only when the audio was.
 	void start(const obs_audio_info2 &audio, const obs_video_info &video);
-	// Until the resets made ahead are over; nothing else may reset meanwhile.
+	// Until the thread is over, its first draws too.
 	void wait();
-	// The result of the reset made ahead with these settings, once; nothing
-	// when none was made or it was made with others. The video settings are
-	// given back as the engine adjusted them.
+	// The result of the reset made ahead with these settings, once, when the
+	// resets are over; nothing when none was made or it was made with
+	// others. The video settings are given back as the engine adjusted them.
 	std::optional<bool> takeAudio(const obs_audio_info2 &audio);
 	std::optional<int> takeVideo(obs_video_info &video);
 
 private:
+	void waitForResets();
+
 	std::thread thread;
+	std::mutex mutex;
+	std::condition_variable resetsOver;
+	bool resetsDone = false;
 	obs_audio_info2 audioInfo = {};
 	obs_video_info videoInfo = {};
 	obs_video_info videoAsReset = {};
