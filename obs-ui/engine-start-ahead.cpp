@@ -87,21 +87,17 @@ void EngineStartAhead::start(const obs_audio_info2 &audio, const obs_video_info 
 	videoPending = true;
 	resetsDone = false;
 	thread = std::thread([this] {
-		bool drawOnce = false;
 		audioResult = obs_reset_audio2(&audioInfo);
 		if (audioResult) {
 			videoAsReset = videoInfo;
 			videoResult = obs_reset_video(&videoAsReset);
-			drawOnce = videoResult == OBS_VIDEO_SUCCESS;
-		} else {
-			videoPending = false;
 		}
 		{
 			std::lock_guard lock(mutex);
 			resetsDone = true;
 		}
 		resetsOver.notify_all();
-		if (drawOnce)
+		if (audioResult && videoResult == OBS_VIDEO_SUCCESS)
 			draw_display_effects_once();
 	});
 }
@@ -132,7 +128,8 @@ std::optional<bool> EngineStartAhead::takeAudio(const obs_audio_info2 &audio)
 std::optional<int> EngineStartAhead::takeVideo(obs_video_info &video)
 {
 	waitForResets();
-	if (!videoPending)
+	// No video reset follows a failed audio one.
+	if (!videoPending || !audioResult)
 		return std::nullopt;
 	videoPending = false;
 	if (!same_video_info(video, videoInfo))

@@ -116,8 +116,8 @@ Qt::ConnectionType task_connection(bool wait)
 }
 
 // The main window's pictures and icons and its network-state watcher load
-// these Qt plug-ins. Loaded first, they do not wait for the module preload:
-// libraries open one at a time, whatever thread opens them.
+// these Qt plug-ins. Libraries open one at a time, whatever thread opens
+// them: loaded before the graphics driver links, they do not wait for it.
 void load_window_plugins()
 {
 	for (const char *format : {"svg", "gif", "jpeg", "ico"}) {

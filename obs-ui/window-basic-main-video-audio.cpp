@@ -228,9 +228,7 @@ int OBSBasic::ResetVideo()
 	// first and comes back on the new video.
 	vto_vertical_view_remove();
 	verticalView = nullptr;
-	std::optional<int> ahead;
-	if (App())
-		ahead = App()->EngineAhead().takeVideo(ovi);
+	const std::optional<int> ahead = App()->EngineAhead().takeVideo(ovi);
 	const int result = ahead ? *ahead : obs_reset_video(&ovi);
 	if (vto_is_dual_output_on())
 		SetupVerticalCanvas();
@@ -277,11 +275,9 @@ bool OBSBasic::ResetAudio()
 {
 	ProfileScope("OBSBasic::ResetAudio");
 
-	const obs_audio_info2 ai = audio_from_profile(profileConfig, App() ? App()->GlobalConfig() : nullptr);
-	if (App()) {
-		if (const std::optional<bool> ahead = App()->EngineAhead().takeAudio(ai))
-			return *ahead;
-	}
+	const obs_audio_info2 ai = audio_from_profile(profileConfig, App()->GlobalConfig());
+	if (const std::optional<bool> ahead = App()->EngineAhead().takeAudio(ai))
+		return *ahead;
 	return obs_reset_audio2(&ai);
 }
 
