@@ -42,6 +42,8 @@ endforeach()
 add_executable(startup-benchmark ${CMAKE_CURRENT_LIST_DIR}/startup-benchmark.cpp)
 find_package(X11 REQUIRED)
 target_link_libraries(startup-benchmark PRIVATE veltocast-frontend)
+# Linked as the studio is.
+vto_link_in_lookup_order(startup-benchmark)
 set_target_properties(startup-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
 # The floor: bare libobs, linked with nothing of ours.
 add_executable(startup-benchmark-floor ${CMAKE_CURRENT_LIST_DIR}/startup-benchmark-floor.cpp)
