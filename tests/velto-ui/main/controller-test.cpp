@@ -209,9 +209,11 @@ TEST_F(ControllerTest, TheVisiblePanelFollowsTheFrameAndAHiddenOneStaysWhereItIs
 	ASSERT_TRUE(vto::test::waitUntil([&] { return frame->isVisible(); }, 5s));
 	ASSERT_TRUE(window->toggleStatusPanel(1));
 	VTOBasicStatusPanel *panel = window->getStatusPanel();
+	// The frame's style sheet sets the bottom bar's height.
+	const int barHeight = frame->bottomStatusBar()->height();
 	const auto expected = [&] {
 		const QPoint corner = frame->mapToGlobal(QPoint(0, 0));
-		return QPoint(corner.x() + 5, corner.y() + frame->height() - 30 - panel->height() - 5);
+		return QPoint(corner.x() + 5, corner.y() + frame->height() - barHeight - panel->height() - 5);
 	};
 	EXPECT_EQ(panel->pos(), expected());
 

@@ -1,7 +1,9 @@
 // The status bar: its CPU tick and the machine's share, the GPU figures, the
-// button frames, the drop-state dot and the timers it relays to.
+// button frames, the drop-state dot, the timers it relays to and the go-live
+// buttons' place in the frame.
 
 #include "VTOPerformance/VTOPerformance.h"
+#include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "main/VTOBasic.h"
 #include "main/VTOBasicStatusBar.h"
@@ -22,8 +24,10 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QWindow>
 
 #include <thread>
 #include <vector>
@@ -278,6 +282,35 @@ TEST_F(StatusBarTest, TheEncodingTextsAndTheArrowFollowTheirSetters)
 	EXPECT_FALSE(bar()->encodingButton()->isEnabled());
 	emit frame->onGolivePending(false);
 	EXPECT_TRUE(bar()->encodingButton()->isEnabled());
+}
+
+// A parent clips its children: each widget from the button up to the frame
+// must hold the button's whole rectangle, or its edge is not drawn.
+TEST_F(StatusBarTest, TheGoLiveButtonsShowWholeAtTheBottomOfAnyFrame)
+{
+	for (const QSize size : {frame->minimumSize(), QSize(1366, 768), QSize(1920, 1080)}) {
+		SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+		frame->resize(size);
+		frame->show();
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] { return frame->windowHandle() && frame->windowHandle()->isExposed(); }, 10s));
+		QCoreApplication::processEvents();
+		ASSERT_EQ(frame->size(), size);
+		for (const char *name : {"GoLiveShift", "Record"}) {
+			SCOPED_TRACE(name);
+			auto *button = bar()->goLivePanel()->findChild<QPushButton *>(QString::fromLatin1(name));
+			ASSERT_NE(button, nullptr);
+			EXPECT_EQ(button->size(), QSize(122, 32));
+			const QRect inFrame(button->mapTo(frame, QPoint(0, 0)), button->size());
+			EXPECT_TRUE(frame->rect().contains(inFrame)) << inFrame.bottom() << " in " << frame->height();
+			for (QWidget *w = button->parentWidget(); w != frame; w = w->parentWidget()) {
+				const QRect held(w->mapTo(frame, QPoint(0, 0)), w->size());
+				EXPECT_TRUE(held.contains(inFrame))
+					<< w->objectName().toStdString() << " ends at " << held.bottom()
+					<< ", the button at " << inFrame.bottom();
+			}
+		}
+	}
 }
 
 } // namespace
