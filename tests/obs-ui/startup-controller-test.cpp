@@ -10,6 +10,7 @@
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "channels/ChannelsDataApi/VTOChannelsArea.h"
 #include "main/VTOBasic.h"
+#include "main/VTOBasicStatusBar.h"
 #include "main/VTOBasicStatusPanel.h"
 #include "main/VTOMainView.h"
 #include "velto-login/VTOLoginMainView.h"
@@ -191,14 +192,16 @@ TEST_F(StartupControllerTest, StatisticsOpenOnStartupShowsThePanelOverTheFramesB
 	ASSERT_NE(panel, nullptr);
 	EXPECT_TRUE(panel->isVisible());
 	VTOMainView *frame = w->getMainView();
+	// The frame's style sheet sets the bottom bar's height.
+	const int barHeight = frame->bottomStatusBar()->height();
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] {
 			const QPoint corner = frame->mapToGlobal(QPoint(0, 0));
 			return panel->pos() ==
-			       QPoint(corner.x() + 5, corner.y() + frame->height() - 30 - panel->height() - 5);
+			       QPoint(corner.x() + 5, corner.y() + frame->height() - barHeight - panel->height() - 5);
 		},
 		5s))
-		<< "5 px in from the left edge, 5 px above the 30 px bottom bar";
+		<< "5 px in from the left edge, 5 px above the " << barHeight << " px bottom bar";
 }
 
 TEST_F(StartupControllerTest, AnOutOfRangeSceneDisplayMethodIsReadAsZeroAndAnAbsentOneIsWrittenZero)
