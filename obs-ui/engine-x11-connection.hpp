@@ -6,8 +6,6 @@
 // and expose, a key press, a click), so a loaded machine could show a window
 // Qt never learnt was on screen.
 
-struct xcb_connection_t;
-
 class EngineX11Connection {
 public:
 	EngineX11Connection() = default;
@@ -24,7 +22,3 @@ public:
 private:
 	void *engineDisplay = nullptr;
 };
-
-// Waits until the X server has handled every request Qt sent before: a
-// window Qt made is then known to the engine's connection that names it.
-void sync_qt_x11_connection(xcb_connection_t *connection);

@@ -1,6 +1,5 @@
 #include "qt-display.hpp"
 
-#include "engine-x11-connection.hpp"
 #include "frontend-resources.hpp"
 
 #include <libwidgetkit/VTOStyle.h>
@@ -29,9 +28,9 @@ bool qt_window_to_gs_window(QWindow *window, gs_window &gswindow)
 {
 	gswindow.id = static_cast<uint32_t>(window->winId());
 	gswindow.display = nullptr;
-	if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-		// The engine names the window on its own connection.
-		sync_qt_x11_connection(x11->connection());
+	if (qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+		// The engine names the window on its own connection; Qt's xcb
+		// window creation ends with a round trip, so the server knows it.
 		gswindow.display = obs_get_nix_platform_display();
 		return true;
 	}
