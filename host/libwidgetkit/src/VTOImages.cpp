@@ -40,8 +40,12 @@ QImage vto_shared_circle_mask_image(const QImage &image)
 		painter.setBrush(Qt::white);
 		painter.drawEllipse(centred_square(image.size()));
 		// The antialiased edge of the disc becomes the picture's alpha.
+		// Drawn pixel for pixel: at its own ratio a picture for a dense
+		// screen would cover only part of the disc.
+		QImage pixels = image;
+		pixels.setDevicePixelRatio(1.0);
 		painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-		painter.drawImage(0, 0, image);
+		painter.drawImage(0, 0, pixels);
 	}
 	masked.setDevicePixelRatio(image.devicePixelRatio());
 	return masked;

@@ -117,12 +117,20 @@ void expectCircle(const QImage &masked, const QImage &original)
 
 TEST_F(WidgetKitImages, CircleMaskKeepsTheInscribedCircleOnly)
 {
-	for (const QSize size : {QSize(40, 40), QSize(40, 20), QSize(15, 31)}) {
-		SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-		const QImage original = bands(size.width(), size.height());
-		expectCircle(vto_shared_circle_mask_image(original), original);
-		const QPixmap pixmap = vto_shared_circle_mask_image(QPixmap::fromImage(original));
-		expectCircle(pixmap.toImage(), original);
+	// Pictures made for a dense screen (ratio above 1) are masked over all
+	// their pixels too, and keep their ratio.
+	for (const qreal ratio : {1.0, 1.5, 2.0}) {
+		for (const QSize size : {QSize(40, 40), QSize(40, 20), QSize(15, 31)}) {
+			SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " @" << ratio);
+			QImage original = bands(size.width(), size.height());
+			original.setDevicePixelRatio(ratio);
+			const QImage masked = vto_shared_circle_mask_image(original);
+			expectCircle(masked, original);
+			EXPECT_EQ(masked.devicePixelRatio(), ratio);
+			const QPixmap pixmap = vto_shared_circle_mask_image(QPixmap::fromImage(original));
+			EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
+			expectCircle(pixmap.toImage(), original);
+		}
 	}
 	EXPECT_TRUE(vto_shared_circle_mask_image(QImage()).isNull());
 	EXPECT_TRUE(vto_shared_circle_mask_image(QPixmap()).isNull());
