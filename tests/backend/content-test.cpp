@@ -159,30 +159,79 @@ TEST_F(ContentTest, TheServiceSettingsNameTheContentAfterTheBackEndsOwnLines)
 	EXPECT_NE(none->status, 200);
 }
 
+// The back end program with the content the build installed beside it, and
+// the service settings it wrote; ended with the object.
+struct InstalledBackend {
+	InstalledBackend()
+	{
+		vto::test::app();
+		settingsFile = vto::test::makeTempDir("program") + "/service-settings.ini";
+		program.start(vto::test::runDir() + "/bin/64bit/velto-backend", {"--settings", settingsFile});
+		if (!program.waitForStarted(5000))
+			return;
+		QByteArray line;
+		vto::test::waitUntil(
+			[&] {
+				line += program.readAllStandardOutput();
+				return line.contains('\n');
+			},
+			10s);
+		base = QString::fromUtf8(line.left(line.indexOf('\n')));
+	}
+	~InstalledBackend()
+	{
+		program.kill();
+		program.waitForFinished(5000);
+	}
+	QString setting(const char *key) const
+	{
+		return QSettings(settingsFile, QSettings::IniFormat).value(QLatin1String(key)).toString();
+	}
+
+	QProcess program;
+	QString settingsFile;
+	QString base;
+};
+
 // The program serves the content the build installed beside it.
 TEST(BackendContentProgram, TheInstalledPagesAreServedAndNamedInTheSettings)
 {
-	vto::test::app();
-	const QString settings = vto::test::makeTempDir("program") + "/service-settings.ini";
-	QProcess program;
-	program.start(vto::test::runDir() + "/bin/64bit/velto-backend", {"--settings", settings});
-	ASSERT_TRUE(program.waitForStarted(5000)) << program.errorString().toStdString();
-	QByteArray line;
-	vto::test::waitUntil(
-		[&] {
-			line += program.readAllStandardOutput();
-			return line.contains('\n');
-		},
-		10s);
-	const QString base = QString::fromUtf8(line.left(line.indexOf('\n')));
-	const QString site = QSettings(settings, QSettings::IniFormat).value("pages/product_site_url").toString();
+	InstalledBackend backend;
+	ASSERT_FALSE(backend.base.isEmpty()) << backend.program.errorString().toStdString();
+	const QString site = backend.setting("pages/product_site_url");
 	const std::optional<Fetched> help = fetch(site + "/en_us/faq/faq.html?app=pcapp");
-	program.kill();
-	program.waitForFinished(5000);
-	EXPECT_EQ(site, base + "/site");
+	EXPECT_EQ(site, backend.base + "/site");
 	ASSERT_TRUE(help.has_value());
 	EXPECT_EQ(help->status, 200);
 	EXPECT_TRUE(help->body.contains("Where do my recordings go?"));
+}
+
+// Every page the studio opens from a setting is one of this back end's, so
+// that offline no link ends in the browser's network error. Discord is not
+// served here: its page says so and names the invitation.
+TEST(BackendContentProgram, EveryLinkedPageIsOneOfThisBackEndsOwn)
+{
+	InstalledBackend backend;
+	ASSERT_FALSE(backend.base.isEmpty()) << backend.program.errorString().toStdString();
+	struct Case {
+		const char *key;
+		QByteArrayList texts;
+	};
+	const Case cases[] = {
+		{"pages/blog_en_url", {"VeltoCast blog"}},
+		{"pages/blog_kr_url", {"VeltoCast 블로그"}},
+		{"policy/discord_url", {"https://discord.gg/veltocast", "Discord is not served here"}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.key);
+		const QString url = backend.setting(c.key);
+		ASSERT_TRUE(url.startsWith(backend.base + "/site/")) << url.toStdString();
+		const std::optional<Fetched> page = fetch(url);
+		ASSERT_TRUE(page.has_value());
+		EXPECT_EQ(page->status, 200);
+		for (const QByteArray &text : c.texts)
+			EXPECT_TRUE(page->body.contains(text)) << text.constData();
+	}
 }
 
 // About's update check shows the notes the reply names: in each language a

@@ -1,5 +1,6 @@
 """The product's web pages the studio links to (help, website, privacy,
-terms, blog), written for this project, and the settings that name them."""
+terms, blog, community), written for this project, and the settings that
+name them."""
 
 import sys
 from pathlib import Path
@@ -15,6 +16,7 @@ header svg { width: 34px; height: 34px; }
 header a { color: #f0f040; text-decoration: none; font-weight: 700; letter-spacing: 1px; }
 nav a { color: #bdbdbd; margin-right: 18px; text-decoration: none; }
 nav a:hover { color: #f0f040; }
+main a { color: #f0f040; }
 main { max-width: 860px; margin: 0 auto; padding: 24px 32px 48px; line-height: 1.55; }
 h1 { color: #f0f040; font-size: 28px; }
 h2 { font-size: 19px; margin-top: 28px; }
@@ -154,6 +156,17 @@ POSTS = [
 ]
 
 
+# Where the Discord buttons lead: the community itself is on Discord, which
+# this back end does not serve, so the page says so and names the address.
+COMMUNITY = """<h1>Community</h1>
+<p>VeltoCast's community meets on Discord, at <code>https://discord.gg/veltocast</code>: questions, tips and
+news of the next versions.</p>
+<p>This studio runs with its local back end, which serves VeltoCast's own pages only:
+Discord is not served here. Open the address above in a browser on a computer connected to the internet.</p>
+<p>For help with the studio itself, see the <a href="../en_us/faq/faq.html">help pages</a>.</p>
+"""
+
+
 def blog(language):
     heading = "VeltoCast 블로그" if language == "ko" else "VeltoCast blog"
     items = "".join(f'<article><div class="date">{d}</div><h2>{t}</h2><p>{b}</p></article>' for d, t, b in POSTS)
@@ -174,9 +187,11 @@ def main():
     vtocontent.write_text(site / "ko_kr" / "release-notes.html", page("Release notes", NOTES_KO, 1))
     vtocontent.write_text(site / "blog" / "en" / "index.html", page("Blog", blog("en"), 2))
     vtocontent.write_text(site / "blog" / "ko" / "index.html", page("Blog", blog("ko"), 2))
+    vtocontent.write_text(site / "community" / "index.html", page("Community", COMMUNITY, 1))
     vtocontent.write_text(root / "settings" / "20-pages.ini",
                           "[pages]\nproduct_site_url={{base}}/site\n"
-                          "blog_en_url={{base}}/site/blog/en/\nblog_kr_url={{base}}/site/blog/ko/\n")
+                          "blog_en_url={{base}}/site/blog/en/\nblog_kr_url={{base}}/site/blog/ko/\n"
+                          "[policy]\ndiscord_url={{base}}/site/community/\n")
 
 
 if __name__ == "__main__":
