@@ -206,10 +206,10 @@ TEST(BackendContentProgram, TheInstalledPagesAreServedAndNamedInTheSettings)
 	EXPECT_TRUE(help->body.contains("Where do my recordings go?"));
 }
 
-// Every page the studio opens from a setting is one of this back end's, so
-// that offline no link ends in the browser's network error. Discord is not
-// served here: its page says so and names the invitation.
-TEST(BackendContentProgram, EveryLinkedPageIsOneOfThisBackEndsOwn)
+// The blog and Discord links the studio opens from its settings are pages of
+// this back end, so that offline they do not end in the browser's network
+// error. Discord is not served here: its page says so and names the invitation.
+TEST(BackendContentProgram, TheBlogAndDiscordLinksArePagesOfThisBackEnd)
 {
 	InstalledBackend backend;
 	ASSERT_FALSE(backend.base.isEmpty()) << backend.program.errorString().toStdString();
