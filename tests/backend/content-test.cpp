@@ -5,6 +5,8 @@
 #include "velto-backend/backend.h"
 #include "velto-backend/request-reading.h"
 
+#include "backend-process.h"
+
 #include <libwebfetch/webfetch.h>
 
 #include <harness/test-env.h>
@@ -13,7 +15,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 
 using namespace std::chrono_literals;
 using vto::backend::Backend;
+using vto::backend::test::BackendProcess;
 
 namespace {
 
@@ -159,48 +161,22 @@ TEST_F(ContentTest, TheServiceSettingsNameTheContentAfterTheBackEndsOwnLines)
 	EXPECT_NE(none->status, 200);
 }
 
-// The back end program with the content the build installed beside it, and
-// the service settings it wrote; ended with the object.
-struct InstalledBackend {
-	InstalledBackend()
-	{
-		vto::test::app();
-		settingsFile = vto::test::makeTempDir("program") + "/service-settings.ini";
-		program.start(vto::test::runDir() + "/bin/64bit/velto-backend", {"--settings", settingsFile});
-		if (!program.waitForStarted(5000))
-			return;
-		QByteArray line;
-		vto::test::waitUntil(
-			[&] {
-				line += program.readAllStandardOutput();
-				return line.contains('\n');
-			},
-			10s);
-		base = QString::fromUtf8(line.left(line.indexOf('\n')));
-	}
-	~InstalledBackend()
-	{
-		program.kill();
-		program.waitForFinished(5000);
-	}
-	QString setting(const char *key) const
-	{
-		return QSettings(settingsFile, QSettings::IniFormat).value(QLatin1String(key)).toString();
-	}
-
-	QProcess program;
-	QString settingsFile;
-	QString base;
-};
+// A setting of the service settings file the program wrote.
+static QString setting_of(const QString &file, const char *key)
+{
+	return QSettings(file, QSettings::IniFormat).value(QLatin1String(key)).toString();
+}
 
 // The program serves the content the build installed beside it.
 TEST(BackendContentProgram, TheInstalledPagesAreServedAndNamedInTheSettings)
 {
-	InstalledBackend backend;
-	ASSERT_FALSE(backend.base.isEmpty()) << backend.program.errorString().toStdString();
-	const QString site = backend.setting("pages/product_site_url");
+	vto::test::app();
+	const QString settings = vto::test::makeTempDir("program") + "/service-settings.ini";
+	BackendProcess backend;
+	ASSERT_TRUE(backend.start({"--settings", settings})) << backend.stop().toStdString();
+	const QString site = setting_of(settings, "pages/product_site_url");
 	const std::optional<Fetched> help = fetch(site + "/en_us/faq/faq.html?app=pcapp");
-	EXPECT_EQ(site, backend.base + "/site");
+	EXPECT_EQ(site, backend.base() + "/site");
 	ASSERT_TRUE(help.has_value());
 	EXPECT_EQ(help->status, 200);
 	EXPECT_TRUE(help->body.contains("Where do my recordings go?"));
@@ -211,8 +187,10 @@ TEST(BackendContentProgram, TheInstalledPagesAreServedAndNamedInTheSettings)
 // error. Discord is not served here: its page says so and names the invitation.
 TEST(BackendContentProgram, TheBlogAndDiscordLinksArePagesOfThisBackEnd)
 {
-	InstalledBackend backend;
-	ASSERT_FALSE(backend.base.isEmpty()) << backend.program.errorString().toStdString();
+	vto::test::app();
+	const QString settings = vto::test::makeTempDir("program") + "/service-settings.ini";
+	BackendProcess backend;
+	ASSERT_TRUE(backend.start({"--settings", settings})) << backend.stop().toStdString();
 	struct Case {
 		const char *key;
 		QByteArrayList texts;
@@ -224,8 +202,8 @@ TEST(BackendContentProgram, TheBlogAndDiscordLinksArePagesOfThisBackEnd)
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.key);
-		const QString url = backend.setting(c.key);
-		ASSERT_TRUE(url.startsWith(backend.base + "/site/")) << url.toStdString();
+		const QString url = setting_of(settings, c.key);
+		ASSERT_TRUE(url.startsWith(backend.base() + "/site/")) << url.toStdString();
 		const std::optional<Fetched> page = fetch(url);
 		ASSERT_TRUE(page.has_value());
 		EXPECT_EQ(page->status, 200);

@@ -7,6 +7,8 @@
 #include "velto-backend/data-folder.h"
 #include "velto-backend/destinations.h"
 
+#include "backend-process.h"
+
 #include <libwebfetch/webfetch.h>
 
 #include <harness/test-env.h>
@@ -37,6 +39,7 @@ using namespace std::chrono_literals;
 using vto::backend::Backend;
 using vto::backend::DataFolder;
 using vto::backend::Destinations;
+using vto::backend::test::BackendProcess;
 
 namespace {
 
@@ -124,43 +127,6 @@ int data_mode(const QString &path)
 	struct stat st {};
 	return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
-
-// The program as scripts/run starts it, on a data folder of the case's.
-class BackendProcess {
-public:
-	bool start(const QStringList &args)
-	{
-		out.clear();
-		process.start(vto::test::buildPath(VELTO_BACKEND_PROGRAM),
-			      QStringList{"--password-iterations", QString::number(k_rounds)} + args);
-		if (!process.waitForStarted(5000))
-			return false;
-		return vto::test::waitUntil(
-			       [&] {
-				       out += process.readAllStandardOutput();
-				       return out.contains('\n') || process.state() == QProcess::NotRunning;
-			       },
-			       10s) &&
-		       base().startsWith("http://127.0.0.1:");
-	}
-	QString base() const { return QString::fromUtf8(out.left(out.indexOf('\n'))); }
-	qint64 pid() const { return process.processId(); }
-	// Ended as the run script ends it; what it printed.
-	QByteArray stop()
-	{
-		if (process.state() != QProcess::NotRunning) {
-			process.terminate();
-			if (!process.waitForFinished(10000))
-				process.kill();
-			process.waitForFinished(5000);
-		}
-		return out + process.readAllStandardOutput() + process.readAllStandardError();
-	}
-	~BackendProcess() { stop(); }
-
-	QProcess process;
-	QByteArray out;
-};
 
 class DataFolderTest : public testing::Test {
 protected:
