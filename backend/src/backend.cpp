@@ -2,6 +2,8 @@
 #include "content.h"
 #include "giphy.h"
 #include "lab-catalogue.h"
+#include "live-broker.h"
+#include "relay.h"
 #include "startup-answers.h"
 #include "velto-backend/data-folder.h"
 #include "velto-backend/destinations.h"
@@ -30,11 +32,13 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <optional>
 
 namespace vto::backend {
@@ -227,7 +231,13 @@ struct Backend::Impl {
 	};
 	QList<Script> scripts;
 	int nextVideoSeq = 101;
-	QString publishUrl = QStringLiteral("rtmp://127.0.0.1:1935/live/relay");
+	// A test's fixed publish address instead of a relay of the back end's own.
+	std::optional<QString> publishUrl;
+	// The relays of the lives with several channels, by their live's number.
+	std::map<int, std::unique_ptr<Relay>> relays;
+	QString relayRoot;
+	std::unique_ptr<QTemporaryDir> relayTemporary;
+	std::unique_ptr<LiveBroker> broker;
 	// Answers held back; dropped (unanswered) when the server stops.
 	std::deque<std::shared_ptr<QHttpServerResponder>> held;
 
@@ -251,21 +261,130 @@ struct Backend::Impl {
 	{
 		if (r.path == QLatin1String("/live/direct/v2/start"))
 			return {{"videoSeq", nextVideoSeq++}, {"simulcastSeq", 1}};
-		if (r.path == QLatin1String("/live/start")) {
-			QJsonArray platforms;
-			int simulcast = 201;
-			for (const QJsonValue &value : r.json.value("livePlatformList").toArray()) {
-				const QJsonObject item = value.toObject();
-				platforms.append(QJsonObject{{"platform", item.value("platform")},
-							     {"streamUrl", item.value("streamUrl")},
-							     {"streamKey", item.value("streamKey")},
-							     {"simulcastSeq", simulcast++}});
-			}
-			return {{"videoSeq", nextVideoSeq++},
-				{"publishUrl", publishUrl},
-				{"livePlatformList", platforms}};
-		}
 		return ok_answer();
+	}
+
+	QString relayFolder()
+	{
+		if (!relayRoot.isEmpty())
+			return relayRoot;
+		if (!relayTemporary)
+			relayTemporary = std::make_unique<QTemporaryDir>();
+		return relayTemporary->path();
+	}
+
+	// A live with several channels: its numbers, and the address of a relay
+	// made for it that pushes to every channel of the request.
+	ScriptedReply relayedStart(const ReceivedRequest &r)
+	{
+		QJsonArray platforms;
+		QList<RelayChannel> channels;
+		int seq = 0;
+		std::optional<QString> fixed;
+		{
+			QMutexLocker lock(&mutex);
+			seq = nextVideoSeq++;
+			fixed = publishUrl;
+		}
+		int simulcast = 201;
+		for (const QJsonValue &value : r.json.value("livePlatformList").toArray()) {
+			const QJsonObject item = value.toObject();
+			platforms.append(QJsonObject{{"platform", item.value("platform")},
+						     {"streamUrl", item.value("streamUrl")},
+						     {"streamKey", item.value("streamKey")},
+						     {"simulcastSeq", simulcast}});
+			channels.append({simulcast, item.value("platform").toString(),
+					 item.value("streamUrl").toString(),
+					 item.value("streamKey").toString().toUtf8()});
+			++simulcast;
+		}
+		QString address;
+		if (fixed) {
+			address = *fixed;
+		} else {
+			QString why;
+			std::unique_ptr<Relay> relay = startRelay(seq, channels, Relay::Options(), &why);
+			if (!relay)
+				return json(500, QJsonObject{{"code", 500},
+							     {"message",
+							      QStringLiteral("the relay cannot start: %1").arg(why)}});
+			address = relay->publishUrl();
+			relays[seq] = std::move(relay);
+		}
+		announceLive(seq);
+		return json(200,
+			    QJsonObject{{"videoSeq", seq}, {"publishUrl", address}, {"livePlatformList", platforms}});
+	}
+
+	std::unique_ptr<Relay> startRelay(int seq, const QList<RelayChannel> &channels, Relay::Options options,
+					  QString *why)
+	{
+		std::unique_ptr<Relay> relay = Relay::start(seq, channels, relayFolder(), options, why);
+		if (!relay)
+			return nullptr;
+		QObject::connect(relay.get(), &Relay::channelChanged, relay.get(),
+				 [this](int live, const RelayChannelState &state) { tellChannel(live, state); });
+		QObject::connect(relay.get(), &Relay::ended, relay.get(), [this](int live) {
+			// Not from within its own signal.
+			QTimer::singleShot(0, server.get(), [this, live] { endRelay(live); });
+		});
+		return relay;
+	}
+
+	void endRelay(int seq) { relays.erase(seq); }
+
+	static QByteArray statusTopic(int seq) { return "velto/live/" + QByteArray::number(seq) + "/priv/status"; }
+	static QByteArray statTopic(int seq) { return "velto/live/" + QByteArray::number(seq) + "/pub/stat"; }
+
+	// A live's subscriber hears at once that its messages come through here:
+	// without any, the studio says after a while that none came.
+	void announceLive(int seq)
+	{
+		if (broker)
+			broker->publish(statTopic(seq), "{}", true);
+	}
+
+	void forgetLive(int seq)
+	{
+		if (broker)
+			broker->publish(statTopic(seq), QByteArray(), true);
+	}
+
+	// What the relay does with a channel, as the live's status messages say it.
+	void tellChannel(int seq, const RelayChannelState &state)
+	{
+		if (!broker)
+			return;
+		QJsonObject entry{{"simulcastSeq", state.simulcastSeq}, {"livePlatform", state.platform}};
+		QJsonObject message;
+		if (state.onAir) {
+			entry.insert("broadcastStatus", "ON_BROADCAST");
+			message.insert("statusType", "BROADCAST_STATUS");
+		} else {
+			// The one unstable state that leaves the other channels live.
+			entry.insert("broadcastStatus", "CANNOT_CONNECT_TO_SERVER");
+			entry.insert("failReason", QLatin1String(relayFaultCode(state.fault)));
+			message.insert("statusType", "SIMULCAST_UNSTABLE");
+		}
+		message.insert("statusList", QJsonArray{entry});
+		broker->publish(statusTopic(seq), QJsonDocument(message).toJson(QJsonDocument::Compact));
+	}
+
+	// What ends or changes a live besides the answer itself.
+	void afterLiveRequest(const ReceivedRequest &r)
+	{
+		const QStringList parts = r.path.split(QLatin1Char('/'));
+		if (path_matches(QStringLiteral("/live/direct/v2/*/end"), r.path)) {
+			forgetLive(parts[4].toInt());
+		} else if (path_matches(QStringLiteral("/live/*/end"), r.path)) {
+			const int seq = parts[2].toInt();
+			endRelay(seq);
+			forgetLive(seq);
+		} else if (path_matches(QStringLiteral("/live/*/simulcast"), r.path)) {
+			const auto relay = relays.find(parts[2].toInt());
+			if (relay != relays.end())
+				relay->second->stopChannel(r.json.value("simulcastSeq").toInt());
+		}
 	}
 
 	void send(const std::shared_ptr<QHttpServerResponder> &responder, const ScriptedReply &reply)
@@ -284,15 +403,27 @@ struct Backend::Impl {
 	ScriptedReply liveReply(const ReceivedRequest &r)
 	{
 		const QByteArray fault = sessionCookieFault(r.headers.value(QStringLiteral("cookie")));
-		QMutexLocker lock(&mutex);
-		if (std::optional<ScriptedReply> reply = scripted(r))
-			return *reply;
+		{
+			QMutexLocker lock(&mutex);
+			if (std::optional<ScriptedReply> reply = scripted(r))
+				return *reply;
+		}
 		// What the back end says to a sign-in that is not valid (any more).
 		if (!fault.isEmpty())
 			return ScriptedReply{401, QJsonDocument(QJsonObject{{"code", 11001},
 									    {"message", QString::fromLatin1(fault)}})
 							  .toJson(QJsonDocument::Compact)};
-		return ScriptedReply{200, QJsonDocument(liveAnswer(r)).toJson(QJsonDocument::Compact)};
+		if (r.path == QLatin1String("/live/start"))
+			return relayedStart(r);
+		ScriptedReply reply;
+		{
+			QMutexLocker lock(&mutex);
+			reply = ScriptedReply{200, QJsonDocument(liveAnswer(r)).toJson(QJsonDocument::Compact)};
+		}
+		if (r.path == QLatin1String("/live/direct/v2/start"))
+			announceLive(QJsonDocument::fromJson(reply.body).object().value("videoSeq").toInt());
+		afterLiveRequest(r);
+		return reply;
 	}
 
 	// The reset mail of an e-mail account ("email" in the query): this back
@@ -682,8 +813,38 @@ void Backend::stop()
 		QMutexLocker lock(&d->mutex);
 		d->held.clear();
 	}
+	d->relays.clear();
+	if (d->broker)
+		d->broker->stop();
 	d->server.reset();
 	d->port = 0;
+}
+
+int Backend::relayCount() const
+{
+	return int(d->relays.size());
+}
+
+QList<qint64> Backend::relayProcessIds() const
+{
+	QList<qint64> ids;
+	for (const auto &[seq, relay] : d->relays)
+		ids.append(relay->processId());
+	return ids;
+}
+
+bool Backend::startLiveBroker(QString *why)
+{
+	if (!d->broker)
+		d->broker = std::make_unique<LiveBroker>();
+	const QString folder = d->data.isOpen() ? d->data.filePath(QStringLiteral("mqtt"))
+						: d->relayFolder() + QStringLiteral("/mqtt");
+	return d->broker->start(folder, why);
+}
+
+int Backend::liveBrokerPort() const
+{
+	return d->broker ? d->broker->port() : 0;
 }
 
 QString Backend::baseUrl() const
@@ -826,6 +987,9 @@ bool Backend::useDataFolder(const QString &path, QString *why, QStringList *dama
 	if (!d->destinations.useFile(d->data.filePath(QStringLiteral("destinations.json")), &fault) && damaged)
 		damaged->append(fault);
 	d->zrb2b.useFile(d->data.filePath(QStringLiteral("zrb2b-grants.json")));
+	// A relay's folder outlives it only when the back end was killed.
+	d->relayRoot = d->data.filePath(QStringLiteral("relay"));
+	QDir(d->relayRoot).removeRecursively();
 	return true;
 }
 
@@ -953,7 +1117,8 @@ bool Backend::writeServiceSettings(const QString &path) const
 	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\ngateway_key=" + d->key + "\n" +
 				formerUrlsSetting(formerBaseUrls()) + noticeUrlSetting() + twitchUrlSetting(baseUrl()) +
 				apiBaseSetting(baseUrl()) + labHostSetting(d->port) + bannerKeySetting(d->key) +
-				zibboPagesSetting(baseUrl()) + d->content.serviceSettings(baseUrl());
+				zibboPagesSetting(baseUrl()) + d->content.serviceSettings(baseUrl()) +
+				(d->broker ? d->broker->serviceSettings() : QByteArray());
 	return file.write(text) == text.size() && file.commit();
 }
 

@@ -146,6 +146,11 @@ int main(int argc, char **argv)
 	zrb2b.ingestUrl = ini.value(QStringLiteral("zrb2b/ingest_url")).toString().trimmed();
 	backend.setZrb2bSettings(zrb2b);
 	backend.setRequestHistoryBound(k_kept_requests);
+	// Lives with several channels still go out without it; the studio then
+	// hears nothing of what the relay does with each channel.
+	if (!backend.startLiveBroker(&why))
+		fprintf(stderr, "velto-backend: %s; the studio is not told how each channel of a relayed live fares\n",
+			qPrintable(why));
 	if (backend.start() <= 0) {
 		fprintf(stderr, "velto-backend: cannot listen on 127.0.0.1\n");
 		return 1;

@@ -11,6 +11,7 @@ vto_fuzz_target(unzip
   INCLUDES ${VTO_ROOT}/host/libassetkit/include ${VTO_ROOT}/host/libjournal/include)
 
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+pkg_check_modules(VTO_FUZZ_MOSQUITTO REQUIRED IMPORTED_TARGET libmosquitto)
 vto_fuzz_target(backend-requests
   SOURCES ${VTO_FUZZ_DIR}/backend-requests.cpp
     ${VTO_ROOT}/backend/src/backend.cpp
@@ -29,5 +30,7 @@ vto_fuzz_target(backend-requests
     ${VTO_ROOT}/backend/src/logout.cpp
     ${VTO_ROOT}/backend/src/contact.cpp
     ${VTO_ROOT}/backend/src/request-reading.cpp
-  LIBS Qt6::Core Qt6::Network Qt6::HttpServer OpenSSL::Crypto
+    ${VTO_ROOT}/backend/src/relay.cpp ${VTO_ROOT}/backend/src/relay.h
+    ${VTO_ROOT}/backend/src/live-broker.cpp
+  LIBS Qt6::Core Qt6::Network Qt6::HttpServer OpenSSL::Crypto PkgConfig::VTO_FUZZ_MOSQUITTO
   INCLUDES ${VTO_ROOT}/backend/include ${VTO_ROOT}/backend/src)

@@ -336,8 +336,13 @@ void VTOPlatformApi::onPrepareLive()
 			platform->stepIndex = ++stepCount;
 	}
 	liveChannelUuids.clear();
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	for (VTOPlatformBase *platform : active) {
 		liveChannelUuids.push_back(platform->getChannelUUID());
+		// What a relay did in an earlier live says nothing of this one.
+		store->setChannelInfoValue(platform->getChannelUUID(), g_relayResult, 0);
+		store->setChannelInfoValue(platform->getChannelUUID(), g_relayReason, QString());
+		store->setChannelInfoValue(platform->getChannelUUID(), g_relaySetAside, false);
 		log_info(false, k_module, __FILE__, __LINE__,
 			 "%s Actived Platform channel uuid is %s , channel type name is %s , channel name is %s",
 			 k_prefix, platform->getChannelUUID().toUtf8().constData(),

@@ -172,6 +172,32 @@ void mqtt_reset_status(const VTOPlatformBase *platform)
 	VTOChannelDataAPI::instance()->setChannelStatus(platform->getChannelUUID(), channel_data::LoginError);
 }
 
+// What the relay did with a channel, for its tile and the live's summary.
+void mqtt_note_relay_missed(const VTOPlatformBase *platform, const QString &reason)
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	const QString uuid = platform->getChannelUUID();
+	store->setChannelInfoValue(uuid, channel_data::g_relayResult, channel_data::RelayNotReached);
+	store->setChannelInfoValue(uuid, channel_data::g_relayReason, reason);
+	store->setChannelInfoValue(uuid, channel_data::g_relaySetAside, true);
+}
+
+// A channel set aside for the relay's sake takes its place again once the
+// relay reaches it (its server came up late, or came back).
+void mqtt_note_relay_reached(const VTOPlatformBase *platform)
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	const QString uuid = platform->getChannelUUID();
+	const QVariantMap record = store->getChannelInfo(uuid);
+	store->setChannelInfoValue(uuid, channel_data::g_relayResult, channel_data::RelayReached);
+	store->setChannelInfoValue(uuid, channel_data::g_relayReason, QString());
+	if (record.value(channel_data::g_relaySetAside).toBool()) {
+		store->setChannelInfoValue(uuid, channel_data::g_relaySetAside, false);
+		if (record.value(channel_data::g_channelStatus).toInt() == channel_data::LoginError)
+			store->setChannelStatus(uuid, channel_data::Valid);
+	}
+}
+
 QString mqtt_indented(const QJsonObject &object)
 {
 	return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
@@ -253,12 +279,20 @@ void VTOPlatformApi::onMqttStatusList(const mqtt_messages::Status &status, DualO
 			if (platform->handleMqttMessage(4, entry.entry) && mqtt_is_valid(platform))
 				onRequestAccessToken(platform);
 		} else if (type == QLatin1String("BROADCAST_STATUS")) {
+			// The relay reached it: also a channel set aside for the relay's sake earlier.
+			if (relayLive && parseBroadcastStatus(entry.broadcastStatus) == 1)
+				mqtt_note_relay_reached(platform);
 			// A channel no longer valid hears nothing of a broadcast's state.
 			if (mqtt_is_valid(platform))
 				platform->handleMqttMessage(6, entry.entry);
 		} else if (type == QLatin1String("SIMULCAST_UNSTABLE")) {
-			if (platform->handleMqttMessage(7, entry.entry) && mqtt_is_valid(platform))
-				onSimulcastUnstable(platform, parseBroadcastStatus(entry.broadcastStatus));
+			if (platform->handleMqttMessage(7, entry.entry) && mqtt_is_valid(platform)) {
+				const int unstable = parseBroadcastStatus(entry.broadcastStatus);
+				// Only this one leaves the others live: the channel is set aside.
+				if (unstable == 5 && relayLive)
+					mqtt_note_relay_missed(platform, entry.entry.value("failReason").toString());
+				onSimulcastUnstable(platform, unstable);
+			}
 		}
 	}
 }

@@ -334,7 +334,9 @@ void VTOBasicStatusBar::UpdateStatusBar()
 		       VeltoStatus{0.0, 0.0, 0.0, data.streamDroppedFrames, data.streamDropPercent});
 	const float congestion = obs_output_get_congestion(output);
 	const float level = std::min(std::max(congestion, (congestion + lastCongestion) / 2.0f), 1.0f);
-	dropState->setStateColor(VTOBasicStatusBarFrameDropState::congestionColour(level));
+	// While it reconnects nothing goes out: no congestion to show.
+	if (!reconnecting)
+		dropState->setStateColor(VTOBasicStatusBarFrameDropState::congestionColour(level));
 	lastCongestion = congestion;
 }
 
@@ -364,6 +366,8 @@ void VTOBasicStatusBar::StreamStopped()
 	if (reconnecting)
 		clearMessage();
 	reconnecting = false;
+	dropState->setReconnecting(false);
+	dropState->setToolTip(QString());
 	if (active) {
 		dropState->hide();
 		dispatchStatus(VTO_FRONTEND_EVENT_STATUS_BITRATE, VeltoStatus{});
@@ -406,16 +410,18 @@ void VTOBasicStatusBar::Reconnect(int seconds)
 	if (!streamOutput)
 		return;
 	// One tray notice for a whole series of attempts.
-	if (reconnects == 0) {
-		showMessage(lookup_text("Basic.StatusBar.Reconnecting")
-				    .arg(QString::number(reconnects + 1), QString::number(seconds)));
-		if (VTOBasic *main = VTOBasic::instance())
-			main->ShowTrayMessage(lookup_text("Basic.SystemTray.Message.Reconnecting"),
-					      QSystemTrayIcon::Warning);
-	}
+	if (reconnects == 0 && VTOBasic::instance())
+		VTOBasic::instance()->ShowTrayMessage(lookup_text("Basic.SystemTray.Message.Reconnecting"),
+						      QSystemTrayIcon::Warning);
 	reconnectTimeout = seconds;
 	reconnects++;
 	reconnecting = true;
+	// Every attempt says its own number and delay.
+	const QString text =
+		lookup_text("Basic.StatusBar.Reconnecting").arg(QString::number(reconnects), QString::number(seconds));
+	showMessage(text);
+	dropState->setReconnecting(true);
+	dropState->setToolTip(text);
 }
 
 void VTOBasicStatusBar::ReconnectSuccess()
@@ -428,4 +434,7 @@ void VTOBasicStatusBar::ReconnectSuccess()
 	reconnecting = false;
 	reconnects = 0;
 	reconnectTimeout = 0;
+	dropState->setReconnecting(false);
+	dropState->setToolTip(QString());
+	dropState->setStateColor(VTOBasicStatusBarFrameDropState::congestionColour(0.0f));
 }

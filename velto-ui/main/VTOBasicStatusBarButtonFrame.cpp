@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -100,12 +101,33 @@ QColor VTOBasicStatusBarFrameDropState::congestionColour(float a)
 	return QColor(int(red), int(green), 0);
 }
 
+void VTOBasicStatusBarFrameDropState::setReconnecting(bool on)
+{
+	if (reconnecting == on)
+		return;
+	reconnecting = on;
+	update();
+}
+
+QColor VTOBasicStatusBarFrameDropState::reconnectingColour()
+{
+	return QColor(255, 64, 64);
+}
+
 void VTOBasicStatusBarFrameDropState::paintEvent(QPaintEvent *)
 {
 	QPainter painter(this);
 	painter.setRenderHint(QPainter::Antialiasing);
 	painter.setRenderHint(QPainter::SmoothPixmapTransform);
 	painter.fillRect(rect(), Qt::transparent);
+	// A ring, not a filled dot: nothing is going out, however congested.
+	if (reconnecting) {
+		const qreal pen = std::max(1.5, height() / 4.0);
+		painter.setPen(QPen(reconnectingColour(), pen));
+		painter.setBrush(Qt::NoBrush);
+		painter.drawEllipse(QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2));
+		return;
+	}
 	QPainterPath clip;
 	const int radius = height() / 2;
 	clip.addRoundedRect(rect(), radius, radius);

@@ -37,10 +37,15 @@ public:
 
 	// The colour of a congestion level: green when clear, red when full.
 	static QColor congestionColour(float congestion);
+	// While the stream reconnects the dot says so, whatever colour is set.
+	void setReconnecting(bool on);
+	bool isReconnecting() const { return reconnecting; }
+	static QColor reconnectingColour();
 
 protected:
 	void paintEvent(QPaintEvent *event) override;
 
 private:
 	QColor colour{1, 203, 6, 255};
+	bool reconnecting = false;
 };

@@ -190,8 +190,21 @@ public:
 	void clearScripts();
 	// Unscripted starts answer videoSeq 101, 102, ... in the order they come.
 	void setFirstVideoSeq(int seq);
-	// What an unscripted relayed start answers as "publishUrl".
+	// A live with several channels ("/live/start") gets a relay of its own:
+	// nginx on 127.0.0.1 takes the stream under a key made for the live and
+	// pushes it to every channel of the request ("publishUrl" names it). It
+	// ends with the live's end, a few seconds after its stream stops, or
+	// with the back end. A test may fix the publish address instead: no
+	// relay is made then.
 	void setPublishUrl(const QString &url);
+	// The relays running, and their processes.
+	int relayCount() const;
+	QList<qint64> relayProcessIds() const;
+	// Starts the broker through which the back end tells the studio what
+	// its relays do with each channel (see live-broker.h); the service
+	// settings then name it. False (with why) when mosquitto cannot start.
+	bool startLiveBroker(QString *why = nullptr);
+	int liveBrokerPort() const;
 	// The cloud B2B service (read from the data folder's backend.ini by the program).
 	void setZrb2bSettings(const Zrb2bSettings &settings);
 	// Requests whose answer is still held back (silent or delayed).

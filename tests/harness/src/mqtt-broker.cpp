@@ -19,8 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -293,6 +295,55 @@ bool mqttPublish(int port, const QString &user, const QString &password, const Q
 	publisher.disconnect();
 	publisher.loop(50, 1);
 	return acknowledged;
+}
+
+struct MqttSubscriber::Impl : mosqpp::mosquittopp {
+	mutable std::mutex mutex;
+	QList<std::pair<QString, QByteArray>> received;
+	std::atomic<int> connack{-1};
+	std::atomic<bool> subscribed{false};
+	bool looping = false;
+
+	void on_connect(int rc) override { connack = rc; }
+	void on_subscribe(int, int, const int *) override { subscribed = true; }
+	void on_message(const mosquitto_message *message) override
+	{
+		std::lock_guard lock(mutex);
+		received.append({QString::fromUtf8(message->topic),
+				 QByteArray(static_cast<const char *>(message->payload), message->payloadlen)});
+	}
+};
+
+MqttSubscriber::MqttSubscriber() : d(std::make_unique<Impl>()) {}
+
+MqttSubscriber::~MqttSubscriber()
+{
+	if (d->looping) {
+		d->disconnect();
+		d->loop_stop(false);
+	}
+}
+
+bool MqttSubscriber::start(int port, const QString &user, const QString &password, const QString &filter)
+{
+	mosqpp::lib_init();
+	const QByteArray userText = user.toUtf8();
+	const QByteArray passwordText = password.toUtf8();
+	d->username_pw_set(userText.constData(), passwordText.constData());
+	if (d->connect("127.0.0.1", port, 10) != MOSQ_ERR_SUCCESS || d->loop_start() != MOSQ_ERR_SUCCESS)
+		return false;
+	d->looping = true;
+	if (!waitUntil([&] { return d->connack.load() >= 0; }, std::chrono::seconds(5)) || d->connack.load() != 0)
+		return false;
+	const QByteArray filterText = filter.toUtf8();
+	return d->subscribe(nullptr, filterText.constData(), 1) == MOSQ_ERR_SUCCESS &&
+	       waitUntil([&] { return d->subscribed.load(); }, std::chrono::seconds(5));
+}
+
+QList<std::pair<QString, QByteArray>> MqttSubscriber::messages() const
+{
+	std::lock_guard lock(d->mutex);
+	return d->received;
 }
 
 } // namespace vto::test

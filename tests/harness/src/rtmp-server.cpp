@@ -73,6 +73,7 @@ struct RtmpServer::Impl {
 	// suite starts its nginx there while this one's starts, nor after it
 	// stopped, when the case's clients must find it refusing.
 	std::unique_ptr<RefusingPort> portHold;
+	bool keepPort = false;
 	pid_t pid = 0;
 
 	QString confPath() const { return dir + "/nginx.conf"; }
@@ -215,7 +216,9 @@ bool RtmpServer::start()
 	// A process handed the port before the hold may listen on it first: try
 	// another.
 	for (int attempt = 0; attempt < portAttempts; ++attempt) {
-		d->portHold = std::make_unique<RefusingPort>(RefusingPort::Beside::ReusingListener);
+		// A reserved port is kept: a client has its address already.
+		if (!(d->keepPort && attempt == 0 && d->portHold && d->portHold->port() != 0))
+			d->portHold = std::make_unique<RefusingPort>(RefusingPort::Beside::ReusingListener);
 		d->port = d->portHold->port();
 		QFile::remove(d->pidPath());
 		if (d->port == 0 || !d->writeConfig() || !d->spawn())
@@ -228,6 +231,15 @@ bool RtmpServer::start()
 	d->portHold.reset();
 	d->port = 0;
 	return false;
+}
+
+int RtmpServer::reservePort()
+{
+	if (!d->portHold)
+		d->portHold = std::make_unique<RefusingPort>(RefusingPort::Beside::ReusingListener);
+	d->port = d->portHold->port();
+	d->keepPort = d->port != 0;
+	return d->port;
 }
 
 void RtmpServer::stop()

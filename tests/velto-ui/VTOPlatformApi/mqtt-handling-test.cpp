@@ -243,6 +243,40 @@ TEST_F(MqttHandlingTest, AnUnstableSimulcastTellsEndsOrIgnoresByItsStatus)
 	EXPECT_EQ(log.count("live abort because mqtt SIMULCAST_UNSTABLE"), 1u);
 }
 
+TEST_F(MqttHandlingTest, TheRelaysWordOnEachChannelSetsItAsideAndBringsItBack)
+{
+	addChannel("{y}", "Tube", 1, 0, QStringLiteral("YouTube"));
+	addChannel("{a}", "First", 2);
+	goLive();
+	ASSERT_TRUE(api->isRelayLive());
+	platform("{y}")->simulcastSeq = 903;
+	platform("{a}")->simulcastSeq = 904;
+	const auto result = [this](const char *uuid) {
+		const QVariantMap record = store->getChannelInfo(QString::fromUtf8(uuid));
+		return std::pair{record.value(g_relayResult).toInt(), record.value(g_relayReason).toString()};
+	};
+
+	publish("status", statusList("BROADCAST_STATUS", 904, "ON_BROADCAST"));
+	EXPECT_EQ(result("{a}"), std::pair(RelayReached, QString()));
+	publish("status", statusList("SIMULCAST_UNSTABLE", 903, "CANNOT_CONNECT_TO_SERVER", R"(,"n":1)")
+				  .replace(R"("broadcastStatus")", R"("failReason":"REFUSED","broadcastStatus")"));
+	EXPECT_EQ(result("{y}"), std::pair(RelayNotReached, QStringLiteral("REFUSED")));
+	EXPECT_EQ(store->getChannelStatus(QStringLiteral("{y}")), LoginError);
+	EXPECT_EQ(toasts.size(), 1u);
+	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Living) << "the others go on";
+
+	// Its server came up: the channel takes its place in the live again.
+	publish("status", statusList("BROADCAST_STATUS", 903, "ON_BROADCAST"));
+	EXPECT_EQ(result("{y}"), std::pair(RelayReached, QString()));
+	EXPECT_EQ(store->getChannelStatus(QStringLiteral("{y}")), Valid);
+
+	// What one live said is not the next one's.
+	endLive();
+	goLive();
+	EXPECT_EQ(result("{y}"), std::pair(0, QString()));
+	EXPECT_EQ(result("{a}"), std::pair(0, QString()));
+}
+
 TEST_F(MqttHandlingTest, ABroadcastStatusReachesOnlyAValidChannel)
 {
 	addChannel("{y}", "Tube", 1, 0, QStringLiteral("YouTube"));

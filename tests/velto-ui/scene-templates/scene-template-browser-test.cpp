@@ -21,6 +21,7 @@
 #include <host-api/frontend-callbacks.h>
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
+#include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOComboBox.h>
 
 #include <QBuffer>

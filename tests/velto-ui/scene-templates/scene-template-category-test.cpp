@@ -10,6 +10,7 @@
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
+#include <libbasekit/basekit.h>
 
 #include <QBuffer>
 #include <QDir>

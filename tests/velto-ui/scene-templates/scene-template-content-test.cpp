@@ -17,6 +17,7 @@
 #include <host-api/alert-sink.h>
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
+#include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOComboBox.h>
 
 #include <QDialogButtonBox>

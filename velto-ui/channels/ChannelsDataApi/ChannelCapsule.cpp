@@ -10,6 +10,7 @@
 #include "VTOPlatformApi/zrb2b/VTOPlatformZRB2BPrivacy.h"
 #include "log/log-wrappers.hpp"
 
+#include <host-api/host-api.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/VTOStyle.h>
 
@@ -250,7 +251,18 @@ void ChannelCapsule::updateByStatus(const QVariantMap &record)
 		if (!living)
 			showSelectionBadge(selected);
 		ui->CatogeryFrame->setVisible(dataType < RTMPType && !living);
-		ui->ErrorFrame->hide();
+		// Set aside during a relayed live: the tile says why the live does not reach it.
+		if (living && value<int>(record, g_relayResult, 0) == RelayNotReached) {
+			const QString reason = value<QString>(record, g_relayReason, {});
+			const QString notReached = QString::fromUtf8(vto_translate("Channels.Relay.NotReached"));
+			ui->CatogeryFrame->hide();
+			ui->ErrorLabel->setWordWrap(true);
+			ui->ErrorLabel->setText(notReached.arg(relayReasonText(reason, true)));
+			ui->ErrorLabel->setToolTip(notReached.arg(relayReasonText(reason)));
+			ui->ErrorFrame->show();
+		} else {
+			ui->ErrorFrame->hide();
+		}
 		return;
 	}
 	}

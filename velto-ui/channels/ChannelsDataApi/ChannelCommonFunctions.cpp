@@ -34,6 +34,7 @@
 #include <QVersionNumber>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 using namespace channel_data;
@@ -149,6 +150,24 @@ bool isPlatformOrderLess(const QString &a, const QString &b)
 {
 	const QStringList list = getDefaultPlatforms();
 	return list.indexOf(a) < list.indexOf(b);
+}
+
+QString relayReasonText(const QString &code, bool brief)
+{
+	static const std::pair<const char *, const char *> reasons[] = {
+		{"REFUSED", "Refused"},
+		{"NO_ANSWER", "NoAnswer"},
+		{"UNREACHABLE", "Unreachable"},
+		{"CLOSED", "Closed"},
+		{"LOST", "Lost"},
+		{"NOT_FOUND", "NotFound"},
+		{"NOT_RELAYABLE", "NotRelayable"},
+	};
+	QByteArray key = brief ? "Channels.Relay.Brief." : "Channels.Relay.Reason.";
+	const auto known = std::find_if(std::begin(reasons), std::end(reasons),
+					[&code](const auto &reason) { return code == QLatin1String(reason.first); });
+	key += known == std::end(reasons) ? "Other" : known->second;
+	return QString::fromUtf8(vto_translate(key.constData()));
 }
 
 QString signInMissingText(const QString &name)

@@ -53,6 +53,10 @@ QString translatePlatformName(const QString &name);
 // registration configured; empty when it can be signed in.
 QString signInMissingText(const QString &name);
 QString getPlatformDisplayName(const QString &name);
+// Why the back end's relay did not reach a channel, in the user's words, from
+// the relay's reason code; a general text for a code it does not know. The
+// short form fits a channel's tile.
+QString relayReasonText(const QString &code, bool brief = false);
 // The entry of the platform list that name spells, blanks and case aside;
 // else name (keepUnknown) or "Custom RTMP".
 QString getStandardPlatformName(const QString &name, bool keepUnknown = true);

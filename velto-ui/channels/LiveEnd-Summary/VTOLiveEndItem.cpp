@@ -71,6 +71,7 @@ VTOLiveEndItem::VTOLiveEndItem(const QString &uuid, QWidget *parent)
 
 	updateLiveTitle();
 	updateIcon();
+	updateRelayResult();
 	updateCounters();
 
 	connect(tipButton, &QPushButton::clicked, this, &VTOLiveEndItem::tipButtonClick);
@@ -115,6 +116,9 @@ void VTOLiveEndItem::setupForm()
 	nameLayout->addWidget(liveTitleLabel);
 	nameLayout->addItem(new QSpacerItem(10, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 	textBox->addWidget(nameWidget);
+	relayLabel = item_label(contentWidget, "relayResultLabel");
+	relayLabel->hide();
+	textBox->addWidget(relayLabel);
 
 	statusWidget = new QWidget(contentWidget);
 	statusWidget->setObjectName(QStringLiteral("statusWidget"));
@@ -160,6 +164,27 @@ void VTOLiveEndItem::updateLiveTitle()
 	const int room = contentWidget->width() - advance - 23 - (isShoppingRow() ? 248 : 63);
 	const QString title = record.value(g_displayLine1, QStringLiteral("--")).toString();
 	liveTitleLabel->setText(QFontMetrics(liveTitleLabel->font()).elidedText(title, Qt::ElideRight, room));
+}
+
+QString VTOLiveEndItem::relayResultText() const
+{
+	switch (record.value(g_relayResult, 0).toInt()) {
+	case RelayReached:
+		return tr("LiveEnd.Relay.Reached");
+	case RelayNotReached:
+		return tr("LiveEnd.Relay.NotReached").arg(relayReasonText(record.value(g_relayReason).toString()));
+	default:
+		return {};
+	}
+}
+
+void VTOLiveEndItem::updateRelayResult()
+{
+	const QString text = relayResultText();
+	relayLabel->setText(text);
+	relayLabel->setToolTip(text);
+	relayLabel->setProperty("reached", record.value(g_relayResult, 0).toInt() == RelayReached);
+	relayLabel->setVisible(!text.isEmpty());
 }
 
 void VTOLiveEndItem::updateIcon()

@@ -6,10 +6,12 @@
 // publisher on the broker through mosquittopp.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace vto::test {
 
@@ -41,6 +43,24 @@ private:
 bool mqttPublish(int port, const QString &user, const QString &password, const QString &topic,
 		 const QByteArray &payload, const QString &caFile = {},
 		 std::chrono::milliseconds bound = std::chrono::seconds(5));
+
+// A client of a broker that takes every message of a topic filter (QoS 1)
+// on a thread of its own, from start until it is destroyed.
+class MqttSubscriber {
+public:
+	MqttSubscriber();
+	~MqttSubscriber();
+	MqttSubscriber(const MqttSubscriber &) = delete;
+	MqttSubscriber &operator=(const MqttSubscriber &) = delete;
+	// Connects and waits (bounded) until the subscription is taken.
+	bool start(int port, const QString &user, const QString &password, const QString &filter);
+	// (topic, payload) of what came, in order.
+	QList<std::pair<QString, QByteArray>> messages() const;
+
+private:
+	struct Impl;
+	std::unique_ptr<Impl> d;
+};
 
 // A self-signed CA (dir/ca.crt, dir/ca.key) made with openssl; the
 // certificate's path, empty on failure.

@@ -19,6 +19,10 @@ public:
 	// app, name = the stream key, ...) to this URL when a stream starts and
 	// ends; a publish that does not get a 2xx answer is refused.
 	void setPublishNotifyUrl(const QString &url);
+	// Takes a port before the server starts: it refuses connections until
+	// start() (and again after stop(), until the next start) brings nginx up
+	// on it, so a client can be given the address of a server not up yet.
+	int reservePort();
 	// Starts nginx and waits (bounded) until it accepts connections.
 	bool start();
 	void stop();
