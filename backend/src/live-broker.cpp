@@ -82,8 +82,8 @@ bool LiveBroker::start(const QString &where, QString *why)
 	studioPassword = broker_password();
 	const QByteArray ownPassword = broker_password();
 	const QString passwords = folder + QStringLiteral("/passwd");
-	if (!broker_write_private(passwords, QByteArray(k_studio_user) + ':' + studioPassword + '\n' + k_own_user + ':' +
-					      ownPassword + '\n'))
+	if (!broker_write_private(passwords, QByteArray(k_studio_user) + ':' + studioPassword + '\n' + k_own_user +
+						     ':' + ownPassword + '\n'))
 		return broker_fail(why, QStringLiteral("cannot write the broker's passwords"));
 	// Hashed in place: the passwords never pass through an argument.
 	QProcess hash;
@@ -105,8 +105,8 @@ bool LiveBroker::start(const QString &where, QString *why)
 		const QByteArray conf = "per_listener_settings false\nallow_anonymous false\npassword_file " +
 					QFile::encodeName(passwords) + "\nacl_file " +
 					QFile::encodeName(folder + QStringLiteral("/acl")) +
-					"\npersistence false\nlog_dest none\nuser " + broker_user_name() + "\nlistener " +
-					QByteArray::number(brokerPort) + " 127.0.0.1\n";
+					"\npersistence false\nlog_dest none\nuser " + broker_user_name() +
+					"\nlistener " + QByteArray::number(brokerPort) + " 127.0.0.1\n";
 		if (!broker_write_private(folder + QStringLiteral("/mosquitto.conf"), conf))
 			return broker_fail(why, QStringLiteral("cannot write the broker's configuration"));
 		broker.setProgram(QLatin1String(k_broker));

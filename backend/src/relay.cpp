@@ -253,12 +253,12 @@ std::unique_ptr<Relay> Relay::start(int videoSeq, const QList<RelayChannel> &cha
 			const QString ip = d.address.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(d.address)
 										: d.address;
 			target.address = QStringLiteral("%1:%2/%3").arg(ip).arg(d.port).arg(QString::fromUtf8(d.app));
-			target.channel.streamUrl = QStringLiteral("rtmp://%1:%2/%3")
-							   .arg(d.host.contains(QLatin1Char(':'))
-									? QStringLiteral("[%1]").arg(d.host)
-									: d.host)
-							   .arg(d.port)
-							   .arg(QString::fromUtf8(d.app));
+			target.channel.streamUrl =
+				QStringLiteral("rtmp://%1:%2/%3")
+					.arg(d.host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(d.host)
+									       : d.host)
+					.arg(d.port)
+					.arg(QString::fromUtf8(d.app));
 		}
 		relay->targets.append(target);
 	}
@@ -356,7 +356,8 @@ bool Relay::launch(const QString &root, QString *why)
 		failure = QStringLiteral("nginx did not listen");
 		for (const QByteArray &line : said.split('\n'))
 			if (line.contains("[emerg]"))
-				failure = QStringLiteral("nginx did not start: %1").arg(QString::fromUtf8(masked(line)));
+				failure =
+					QStringLiteral("nginx did not start: %1").arg(QString::fromUtf8(masked(line)));
 		rtmpPort = 0;
 		if (!said.contains("Address already in use"))
 			break;
@@ -442,8 +443,8 @@ QByteArray Relay::configuration() const
 		const QByteArray app = url.path(QUrl::FullyEncoded).toUtf8().mid(1);
 		conf += "\t\tapplication " + target.app + " {\n\t\t\tlive on;\n\t\t\tdeny play all;\n";
 		conf += "\t\t\ton_publish " + notify + ";\n";
-		conf += "\t\t\tpush " + relay_quoted("rtmp://" + target.address.toUtf8()) + " " + relay_quoted("app=" + app) + " " +
-			relay_quoted("playPath=" + target.channel.streamKey) + " " +
+		conf += "\t\t\tpush " + relay_quoted("rtmp://" + target.address.toUtf8()) + " " +
+			relay_quoted("app=" + app) + " " + relay_quoted("playPath=" + target.channel.streamKey) + " " +
 			relay_quoted("tcUrl=" + target.channel.streamUrl.toUtf8()) + ";\n";
 		conf += "\t\t\tpush_reconnect 2s;\n\t\t}\n";
 	}
@@ -677,17 +678,19 @@ void Relay::evaluate(bool publisher, const QList<QByteArray> &onAirApps)
 			}
 		} else if (!present && target.configured) {
 			const bool lost = target.onAir && now - target.lastSeen >= 2 * options.pollMs;
-			const bool never = !target.onAir && target.fault == RelayFault::None &&
-					   sending >= options.channelSettleMs;
+			const bool never =
+				!target.onAir && target.fault == RelayFault::None && sending >= options.channelSettleMs;
 			if (lost || never) {
 				target.onAir = false;
-				const bool logged = target.loggedAt >= 0 && now - target.loggedAt <= k_relay_log_reason_ms;
+				const bool logged =
+					target.loggedAt >= 0 && now - target.loggedAt <= k_relay_log_reason_ms;
 				target.fault = logged ? target.lastLogged
 						      : (target.everOnAir ? RelayFault::Lost : RelayFault::Closed);
 				target.told = false;
 			}
 		}
-		if (!target.told && sending >= k_relay_tell_after_ms && (target.onAir || target.fault != RelayFault::None))
+		if (!target.told && sending >= k_relay_tell_after_ms &&
+		    (target.onAir || target.fault != RelayFault::None))
 			tell(target);
 	}
 }

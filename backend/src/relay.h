@@ -31,8 +31,8 @@ namespace vto::backend {
 // One destination of a relayed live, as the live's start names it.
 struct RelayChannel {
 	int simulcastSeq = 0;
-	QString platform;    // the service's code ("CUSTOM", "TWITCH", ...)
-	QString streamUrl;   // "rtmp://host[:port]/app"
+	QString platform;  // the service's code ("CUSTOM", "TWITCH", ...)
+	QString streamUrl; // "rtmp://host[:port]/app"
 	QByteArray streamKey;
 };
 
@@ -90,9 +90,9 @@ signals:
 private:
 	struct Target {
 		RelayChannel channel;
-		QByteArray app;      // "c<n>"
-		QByteArray secret;   // the name the live's application pushes it under
-		QString address;     // as nginx names its push: "ip:port/app"
+		QByteArray app;    // "c<n>"
+		QByteArray secret; // the name the live's application pushes it under
+		QString address;   // as nginx names its push: "ip:port/app"
 		RelayFault fault = RelayFault::None;
 		RelayFault lastLogged = RelayFault::None;
 		qint64 loggedAt = -1;

@@ -74,9 +74,10 @@ protected:
 		QString why;
 		ASSERT_TRUE(backend.startLiveBroker(&why)) << why.toStdString();
 		// A session the back end gave out, as the studio holds one.
-		const vto::backend::AccountAnswer signedUp = backend.accounts().signUp(
-			{{"email", "relay@example.com"}, {"password", "Relay#2024pw"}, {"nickname", "Relay"},
-			 {"agreement", true}});
+		const vto::backend::AccountAnswer signedUp = backend.accounts().signUp({{"email", "relay@example.com"},
+											{"password", "Relay#2024pw"},
+											{"nickname", "Relay"},
+											{"agreement", true}});
 		ASSERT_EQ(signedUp.status, 200);
 		for (const QByteArray &cookie : signedUp.setCookies)
 			if (cookie.startsWith("QUIB_SES="))
@@ -137,10 +138,33 @@ protected:
 	{
 		auto *ffmpeg = new QProcess;
 		ffmpeg->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-		ffmpeg->start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-					 "color=c=red:s=320x240:r=30", "-f", "lavfi", "-i", "sine=frequency=440", "-t",
-					 QString::number(seconds), "-c:v", "libx264", "-preset", "ultrafast", "-g", "30",
-					 "-pix_fmt", "yuv420p", "-c:a", "aac", "-f", "flv", url});
+		ffmpeg->start("ffmpeg", {"-hide_banner",
+					 "-loglevel",
+					 "error",
+					 "-re",
+					 "-f",
+					 "lavfi",
+					 "-i",
+					 "color=c=red:s=320x240:r=30",
+					 "-f",
+					 "lavfi",
+					 "-i",
+					 "sine=frequency=440",
+					 "-t",
+					 QString::number(seconds),
+					 "-c:v",
+					 "libx264",
+					 "-preset",
+					 "ultrafast",
+					 "-g",
+					 "30",
+					 "-pix_fmt",
+					 "yuv420p",
+					 "-c:a",
+					 "aac",
+					 "-f",
+					 "flv",
+					 url});
 		publishers.append(ffmpeg);
 		EXPECT_TRUE(ffmpeg->waitForStarted(5000));
 		return ffmpeg;
@@ -193,7 +217,8 @@ protected:
 		EXPECT_GE(probe->duration, minSeconds) << key.toStdString();
 		const QList<QImage> frames = vto::test::decodeFrames(recording, 15, 4);
 		ASSERT_FALSE(frames.isEmpty());
-		EXPECT_EQ(vto::test::firstMismatch(frames, {{QRect(0, 0, 320, 240), k_red}}, 24), "") << key.toStdString();
+		EXPECT_EQ(vto::test::firstMismatch(frames, {{QRect(0, 0, 320, 240), k_red}}, 24), "")
+			<< key.toStdString();
 	}
 
 	QString data;
@@ -222,7 +247,8 @@ TEST_F(RelayTest, EveryChannelGetsTheCopiedStreamAndTheLivesEndTakesTheRelayDown
 
 		QProcess *studio = publish(address, 6);
 		for (int i = 0; i < count; ++i)
-			EXPECT_TRUE(waitTold(seq, 201 + i, "ON_BROADCAST")) << toldOf(seq, 201 + i).join(", ").toStdString();
+			EXPECT_TRUE(waitTold(seq, 201 + i, "ON_BROADCAST"))
+				<< toldOf(seq, 201 + i).join(", ").toStdString();
 		ASSERT_TRUE(finished(studio, 30s));
 		EXPECT_EQ(studio->exitCode(), 0);
 		const Answer end = post(QStringLiteral("/live/%1/end").arg(seq), {{"reason", "ended by the user"}});
@@ -297,7 +323,8 @@ TEST_F(RelayTest, NoKeyIsInAnArgumentOrLeftInAFileAndTheFoldersAreOwnerOnly)
 	ASSERT_FALSE(relayKey.isEmpty());
 	const qint64 nginx = backend.relayProcessIds().value(0);
 	ASSERT_TRUE(process_alive(nginx));
-	for (const QByteArray &secret : {QByteArray("argument-check-key-1"), QByteArray("argument-check-key-2"), relayKey})
+	for (const QByteArray &secret :
+	     {QByteArray("argument-check-key-1"), QByteArray("argument-check-key-2"), relayKey})
 		EXPECT_FALSE(command_line(nginx).contains(secret)) << command_line(nginx).toStdString();
 	// Nor in anything the back end keeps on disk while the live runs.
 	QDirIterator files(data, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -361,7 +388,8 @@ TEST_F(RelayTest, TheRelayEndsSoonAfterItsStreamStopsAndWithTheBackEnd)
 {
 	vto::test::RtmpServer server;
 	ASSERT_TRUE(server.start());
-	const auto [seq, address] = startLive({channel(server.url("live"), "x-key"), channel(server.url("live"), "y-key")});
+	const auto [seq, address] =
+		startLive({channel(server.url("live"), "x-key"), channel(server.url("live"), "y-key")});
 	QProcess *studio = publish(address, 3);
 	ASSERT_TRUE(finished(studio, 30s));
 	// The studio is gone without ending its live (a crash): the relay goes within a few seconds.
@@ -369,7 +397,8 @@ TEST_F(RelayTest, TheRelayEndsSoonAfterItsStreamStopsAndWithTheBackEnd)
 	EXPECT_TRUE(vto::test::waitUntil([&] { return backend.relayCount() == 0; }, 10s));
 	EXPECT_FALSE(process_alive(nginx));
 
-	const auto [second, again] = startLive({channel(server.url("live"), "x-key"), channel(server.url("live"), "y-key")});
+	const auto [second, again] =
+		startLive({channel(server.url("live"), "x-key"), channel(server.url("live"), "y-key")});
 	EXPECT_NE(second, seq);
 	EXPECT_NE(again, address) << "a key is made for each live";
 	const qint64 next = backend.relayProcessIds().value(0);

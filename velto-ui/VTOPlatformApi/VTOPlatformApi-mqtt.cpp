@@ -177,7 +177,10 @@ void mqtt_note_relay_missed(const VTOPlatformBase *platform, const QString &reas
 {
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	const QString uuid = platform->getChannelUUID();
-	store->setChannelInfoValue(uuid, channel_data::g_relayResult, channel_data::RelayNotReached);
+	const int before = store->getChannelInfoValue<int>(uuid, channel_data::g_relayResult, 0);
+	const bool reached = before == channel_data::RelayReached || before == channel_data::RelayLost;
+	store->setChannelInfoValue(uuid, channel_data::g_relayResult,
+				   reached ? channel_data::RelayLost : channel_data::RelayNotReached);
 	store->setChannelInfoValue(uuid, channel_data::g_relayReason, reason);
 	store->setChannelInfoValue(uuid, channel_data::g_relaySetAside, true);
 }

@@ -270,6 +270,11 @@ TEST_F(MqttHandlingTest, TheRelaysWordOnEachChannelSetsItAsideAndBringsItBack)
 	EXPECT_EQ(result("{y}"), std::pair(RelayReached, QString()));
 	EXPECT_EQ(store->getChannelStatus(QStringLiteral("{y}")), Valid);
 
+	// One the relay reached and then lost says both.
+	publish("status", statusList("SIMULCAST_UNSTABLE", 904, "CANNOT_CONNECT_TO_SERVER", R"(,"n":3)")
+				  .replace(R"("broadcastStatus")", R"("failReason":"LOST","broadcastStatus")"));
+	EXPECT_EQ(result("{a}"), std::pair(RelayLost, QStringLiteral("LOST")));
+
 	// What one live said is not the next one's.
 	endLive();
 	goLive();

@@ -8,6 +8,7 @@
 // the channel's capsule with its name and goes live with it to a local nginx,
 // whose recording ffprobe reads.
 
+#include "first-run-studio.hpp"
 #include "first-run-user.hpp"
 #include "program-entry.hpp"
 
@@ -66,6 +67,8 @@ using namespace channel_data;
 namespace channel_restart_test {
 namespace {
 
+using namespace first_run_studio;
+
 constexpr int k_timed_out = -1;
 // Set for the next run's process: its back end's settings, the channel's id.
 constexpr const char *k_next_settings = "VTO_CHANNEL_RESTART_SETTINGS";
@@ -73,63 +76,6 @@ constexpr const char *k_next_channel = "VTO_CHANNEL_RESTART_CHANNEL";
 constexpr const char *k_key = "restart-e2e-key";
 constexpr const char *k_name = "My nginx";
 const QString k_password = QStringLiteral("Restart#Run2024");
-
-VTOMainView *shown_frame()
-{
-	VTOMainView *frame = App() ? App()->GetMainFrame() : nullptr;
-	return frame && frame->isVisible() ? frame : nullptr;
-}
-
-VTOChannelsArea *channels_area()
-{
-	VTOMainView *frame = shown_frame();
-	return frame && frame->getChannelsArea() ? frame->getChannelsArea()->findChild<VTOChannelsArea *>() : nullptr;
-}
-
-// The strip's capsule of the channel while it shows, with the name it shows.
-struct CapsuleSeen {
-	bool shown = false;
-	QString name;
-};
-
-CapsuleSeen capsule_of(const QString &uuid)
-{
-	CapsuleSeen seen;
-	VTOChannelsArea *area = channels_area();
-	if (!area)
-		return seen;
-	for (ChannelCapsule *capsule : area->findChildren<ChannelCapsule *>()) {
-		if (capsule->channelID() != uuid || !capsule->isVisible())
-			continue;
-		const auto *name = capsule->findChild<QLabel *>(QStringLiteral("UserName"));
-		seen.shown = true;
-		seen.name = name && name->isVisible() ? name->text() : QString();
-	}
-	return seen;
-}
-
-// Steps run one after the other from a timer, each until it says it is done;
-// a run that does not end in time is ended by the case's bound.
-class Steps : public QObject {
-public:
-	using Step = std::function<bool()>;
-	Steps(QList<std::pair<QString, Step>> steps, QObject *parent) : QObject(parent), steps(std::move(steps))
-	{
-		connect(&poll, &QTimer::timeout, this, [this] {
-			if (index >= this->steps.size())
-				return;
-			if (this->steps[index].second())
-				++index;
-		});
-		poll.start(50);
-	}
-	QString current() const { return index < steps.size() ? steps[index].first : QStringLiteral("done"); }
-
-private:
-	QList<std::pair<QString, Step>> steps;
-	qsizetype index = 0;
-	QTimer poll;
-};
 
 class ChannelRestart : public testing::Test {
 protected:

@@ -23,6 +23,7 @@ public:
 	explicit FirstRunBackend(const QString &settings);
 	~FirstRunBackend() { stop(); }
 	QString address() const { return QString::fromUtf8(out.left(out.indexOf('\n'))); }
+	qint64 processId() const { return process.processId(); }
 	// Everything it printed, once it is stopped.
 	QByteArray stop();
 

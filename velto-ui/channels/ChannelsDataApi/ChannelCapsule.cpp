@@ -252,7 +252,8 @@ void ChannelCapsule::updateByStatus(const QVariantMap &record)
 			showSelectionBadge(selected);
 		ui->CatogeryFrame->setVisible(dataType < RTMPType && !living);
 		// Set aside during a relayed live: the tile says why the live does not reach it.
-		if (living && value<int>(record, g_relayResult, 0) == RelayNotReached) {
+		const int relayed = value<int>(record, g_relayResult, 0);
+		if (living && (relayed == RelayNotReached || relayed == RelayLost)) {
 			const QString reason = value<QString>(record, g_relayReason, {});
 			const QString notReached = QString::fromUtf8(vto_translate("Channels.Relay.NotReached"));
 			ui->CatogeryFrame->hide();

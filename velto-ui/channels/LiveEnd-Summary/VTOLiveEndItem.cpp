@@ -173,6 +173,8 @@ QString VTOLiveEndItem::relayResultText() const
 		return tr("LiveEnd.Relay.Reached");
 	case RelayNotReached:
 		return tr("LiveEnd.Relay.NotReached").arg(relayReasonText(record.value(g_relayReason).toString()));
+	case RelayLost:
+		return tr("LiveEnd.Relay.Lost").arg(relayReasonText(record.value(g_relayReason).toString()));
 	default:
 		return {};
 	}

@@ -40,14 +40,16 @@ inline constexpr const char *SHARE_URL_KEY = "vtoShareUrl";
 inline const QString g_errorRetdata = QStringLiteral("errorRetdata");
 inline const QString g_errorString = QStringLiteral("errorString");
 // What the back end's relay did with the channel in the last relayed live:
-// RelayReached or RelayNotReached (absent or 0: nothing said), with the
-// relay's reason code ("REFUSED", ...) when it did not reach it; and whether
-// the channel was set aside during the live for that reason.
+// RelayReached, RelayNotReached, or RelayLost when it reached it and then no
+// more (absent or 0: nothing said), with the relay's reason code
+// ("REFUSED", ...) when it does not reach it; and whether the channel was
+// set aside during the live for that reason.
 inline const QString g_relayResult = QStringLiteral("relayResult");
 inline const QString g_relayReason = QStringLiteral("relayReason");
 inline const QString g_relaySetAside = QStringLiteral("relaySetAside");
 inline constexpr int RelayReached = 1;
 inline constexpr int RelayNotReached = 2;
+inline constexpr int RelayLost = 3;
 inline const QString g_viewers = QStringLiteral("viewers");
 inline const QString g_viewersPix = QStringLiteral("viewersPix");
 inline const QString g_likes = QStringLiteral("likes");
