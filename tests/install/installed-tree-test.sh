@@ -1,39 +1,23 @@
 #!/bin/bash
 # Installs the build into a temporary prefix and checks that what is there
 # stands on its own: the usual layout, a desktop entry and AppStream data that
-# validate, icons of the sizes they claim, and the installed launcher starting
-# the local back end and the studio as far as its login window, with a fresh
-# home on an X server of its own.
+# validate, icons of the sizes they claim; then a user's first run of the
+# installed launcher with a fresh home on an X server of its own: the studio
+# reaches its login window on the launcher's local back end, the user signs
+# up, logs out (the studio starts again) and logs in again on that same back
+# end, and a second launch meanwhile brings the running studio forward.
 # Usage: installed-tree-test.sh <build folder>
 set -u
 build=${1:?usage: installed-tree-test.sh <build folder>}
 app_id=org.veltocast.VeltoCast
 work=$(mktemp -d)
 prefix="$work/prefix"
-xvfb_pid=""
-group=""
 failures=0
 
 fail() {
 	echo "FAIL: $*" >&2
 	failures=$((failures + 1))
 }
-
-# Ends only what this test started: the launcher's process group, and any
-# program of the installed tree that left it (the studio's watchdog).
-cleanup() {
-	if [ -n "$group" ]; then
-		kill -TERM -- "-$group" 2>/dev/null
-	fi
-	local p exe
-	for p in /proc/[0-9]*; do
-		exe=$(readlink "$p/exe" 2>/dev/null) || continue
-		case "$exe" in "$prefix"/*) kill -KILL "${p#/proc/}" 2>/dev/null ;; esac
-	done
-	[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-	rm -rf "$work"
-}
-trap cleanup EXIT
 
 # Waits up to <tenths> tenths of a second for a command to succeed.
 wait_for() {
@@ -46,6 +30,13 @@ wait_for() {
 	done
 	return 1
 }
+
+. "$(dirname "$0")/studio-session.sh"
+cleanup() {
+	end_session "$prefix"
+	rm -rf "$work"
+}
+trap cleanup EXIT
 
 if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
 	cat "$work/install.log" >&2
@@ -89,33 +80,23 @@ for size in 16 32 48 64 128 256 512; do
 	[ "$dims" = "${size}x${size}" ] || fail "icon ${size}x${size} is '${dims:-missing}'"
 done
 
-# The installed studio, with no build folder in sight: a fresh home, its own
-# X server, the launcher's own local back end on the loopback.
-mkdir -p "$work/home" "$work/run"
-: >"$work/displayfd"
-setsid sh -c 'exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac 3>"$1"' xvfb "$work/displayfd" \
-	</dev/null >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 100 test -s "$work/displayfd" || { fail "Xvfb did not start"; exit 1; }
-display=":$(head -1 "$work/displayfd")"
-
-(cd "$work/run" && exec setsid env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="$display" \
-	XDG_RUNTIME_DIR="$work/run" VELTOCAST_LOG_STDERR=1 QTWEBENGINE_DISABLE_SANDBOX=1 \
-	"$prefix/bin/veltocast" >"$work/studio.log" 2>&1 </dev/null) &
-group=$!
-
-started() { grep -q "using a local back end at http://127.0.0.1:" "$work/studio.log"; }
-wants_login() { grep -q "need login" "$work/studio.log"; }
-window_shown() { DISPLAY="$display" xdotool search --onlyvisible --class VeltoCast >/dev/null 2>&1; }
-wait_for 300 started || fail "the installed launcher did not start the local back end"
-wait_for 600 wants_login || fail "the installed studio did not reach its login"
-wait_for 300 window_shown || fail "the installed studio showed no window"
-grep -q "Loading module: velto-bgm-source.so" "$work/studio.log" || fail "the installed studio did not load its modules"
-grep -q "bin_path=$lib/velto-plugins/64bit/" "$work/studio.log" || fail "modules came from outside the installed tree"
+# The installed studio, with no build folder in sight.
+start_display || { fail "Xvfb did not start"; exit 1; }
+start_studio "$work/studio.log" "$prefix/bin/veltocast"
+if sign_up_log_out_and_in ada@example.com Ada 'studio#2027'; then
+	grep -q "Loading module: velto-bgm-source.so" "$work/studio.log" || fail "the installed studio did not load its modules"
+	grep -q "bin_path=$lib/velto-plugins/64bit/" "$work/studio.log" || fail "modules came from outside the installed tree"
+	# A second launch while the studio runs: the running one is woken.
+	wakeups=$(log_count "singleton instance wakeup")
+	as_user "$prefix/bin/veltocast" >"$work/second.log" 2>&1 </dev/null
+	grep -q "already running" "$work/second.log" || fail "a second launch did not say the studio runs: $(cat "$work/second.log")"
+	wait_for 100 eval '[ "$(log_count "singleton instance wakeup")" -gt "$wakeups" ]' ||
+		fail "a second launch did not bring the running studio forward"
+fi
 
 if [ "$failures" -ne 0 ]; then
 	echo "--- studio output (last lines)" >&2
 	tail -40 "$work/studio.log" >&2
 	exit 1
 fi
-echo "installed tree: layout, desktop entry, metainfo, icons and a start to the login window all fine"
+echo "installed tree: layout, desktop entry, metainfo, icons, sign-up, log-out and log-in on the launcher's back end all fine"
