@@ -82,7 +82,8 @@ function(vto_install_desktop)
   set(desktop ${CMAKE_SOURCE_DIR}/data/desktop)
   set(mark ${CMAKE_SOURCE_DIR}/obs-ui/resources/images/logo/app-mark.svg)
   install(FILES ${desktop}/${VTO_APP_ID}.desktop DESTINATION share/applications)
-  install(FILES ${desktop}/${VTO_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+  configure_file(${desktop}/${VTO_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/package/${VTO_APP_ID}.metainfo.xml @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/package/${VTO_APP_ID}.metainfo.xml DESTINATION share/metainfo)
   install(FILES ${mark} DESTINATION share/icons/hicolor/scalable/apps RENAME ${VTO_APP_ID}.svg)
   find_program(VTO_RSVG_CONVERT rsvg-convert)
   if(NOT VTO_RSVG_CONVERT)
@@ -105,7 +106,9 @@ endfunction()
 # What Debian's policy asks of every package: the copyright and a changelog.
 function(vto_install_package_docs)
   set(changelog ${CMAKE_BINARY_DIR}/package/changelog)
-  file(WRITE ${changelog} "veltocast (${PROJECT_VERSION}) stable; urgency=medium\n\n  * Release ${PROJECT_VERSION}.\n\n -- VeltoCast developers <dev@veltocast.org>  Fri, 01 Jan 2027 00:00:00 +0000\n")
+  execute_process(COMMAND date -u -R -d ${VTO_RELEASE_DATE} OUTPUT_VARIABLE released
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  file(WRITE ${changelog} "veltocast (${PROJECT_VERSION}) stable; urgency=medium\n\n  * Release ${PROJECT_VERSION}.\n\n -- VeltoCast developers <dev@veltocast.org>  ${released}\n")
   install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/copyright DESTINATION share/doc/veltocast)
   install(CODE "
     set(doc \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/doc/veltocast\")
@@ -126,16 +129,19 @@ set(CPACK_PACKAGE_NAME veltocast)
 set(CPACK_PACKAGE_VENDOR "VeltoCast")
 set(CPACK_PACKAGE_CONTACT "VeltoCast developers <dev@veltocast.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Live-broadcasting studio")
-set(CPACK_PACKAGE_DESCRIPTION "VeltoCast composes scenes from cameras, screens, pictures and\n texts, mixes audio, and streams to several services at once or records,\n with a vertical canvas beside the horizontal one. Its engine is libobs.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION "VeltoCast composes scenes from cameras, screens, pictures and\ntexts, mixes audio, and streams to several services at once or records,\nwith a vertical canvas beside the horizontal one. Its engine is libobs.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://veltocast.org")
 # The shared libraries the programs link, found by dpkg-shlibdeps; and what
-# they load at run time by name: Debian's engine modules and their muxer
-# helper (obs-studio), Qt WebEngine's page process, Qt's image formats.
+# they load or start at run time by name: Debian's engine modules and their
+# muxer helper (obs-studio), Qt WebEngine's page process, Qt's image formats,
+# and the servers the local back end runs for a live on several channels
+# (nginx with its RTMP module, the mosquitto broker).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "obs-studio (>= 29), libqt6webenginecore6-bin, libqt6svg6, qt6-image-formats-plugins, fonts-open-sans")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "obs-studio (>= 29), libqt6webenginecore6-bin, libqt6svg6, qt6-image-formats-plugins, fonts-open-sans, nginx-light, libnginx-mod-rtmp, mosquitto")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, pulseaudio | pipewire-pulse")
 include(CPack)
