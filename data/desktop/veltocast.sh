@@ -52,20 +52,31 @@ if [ -n "${VELTOCAST_SERVICE_SETTINGS:-}" ] || configured_backend "$settings"; t
 fi
 
 exe="$(readlink -f "$program")"
-# The back-end settings of a running studio of this program (one of this
-# user's: no other's environment can be read), when it names a file that is
-# still there; $1 names one to find, or any when empty.
-running_studio_settings() {
+# Whether a studio of this program runs with these back-end settings (one of
+# this user's: no other's environment can be read).
+studio_runs_with() {
   for dir in /proc/[0-9]*; do
     comm=""
     read -r comm 2>/dev/null <"$dir/comm" || continue
     [ "$comm" = VeltoCast ] || continue
     [ "$(readlink "$dir/exe" 2>/dev/null)" = "$exe" ] || continue
-    found="$(tr '\0' '\n' 2>/dev/null <"$dir/environ" | sed -n 's/^VELTOCAST_SERVICE_SETTINGS=//p')"
-    [ -n "$found" ] || continue
-    if [ -z "$1" ] || [ "$found" = "$1" ]; then
-      [ -f "$found" ] && { echo "$found"; return 0; }
-    fi
+    tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "VELTOCAST_SERVICE_SETTINGS=$1" && return 0
+  done
+  return 1
+}
+# The settings file a running back end of this user wrote for the data
+# folder it holds, when it is still there.
+settings_of_backend_on() {
+  for dir in /proc/[0-9]*; do
+    comm=""
+    read -r comm 2>/dev/null <"$dir/comm" || continue
+    [ "$comm" = velto-backend ] && [ -O "$dir/cmdline" ] || continue
+    found="$(tr '\0' '\n' 2>/dev/null <"$dir/cmdline" | awk -v data="$1" '
+      before == "--data" && $0 == data { held = 1 }
+      before == "--settings" { settings = $0 }
+      { before = $0 }
+      END { if (held) print settings }')"
+    case "$found" in /*) [ -f "$found" ] && { echo "$found"; return 0; } ;; esac
   done
   return 1
 }
@@ -94,11 +105,11 @@ while [ "$tries" -lt 100 ]; do
   tries=$((tries + 1))
 done
 if [ ! -s "$work/service-settings.ini" ]; then
-  # The data folder is locked while a studio of another run uses it: that
-  # studio's own guard brings it to the front when one starts on its back end.
+  # The folder is another run's: a studio started on that run's back end
+  # brings the running studio to the front (the studio's own guard).
   if grep -q "in use by another local back end" "$work/backend.err" &&
-    running="$(running_studio_settings "")"; then
-    echo "VeltoCast: already running; bringing it to the front" >&2
+    running="$(settings_of_backend_on "$data")"; then
+    echo "VeltoCast: using the local back end already running on $data" >&2
     cleanup
     trap - EXIT
     VELTOCAST_SERVICE_SETTINGS="$running" exec "$program" "$@"
@@ -110,7 +121,7 @@ fi
 echo "VeltoCast: using a local back end at $(head -1 "$work/backend.log" 2>/dev/null), data in $data"
 status=0
 VELTOCAST_SERVICE_SETTINGS="$work/service-settings.ini" "$program" "$@" || status=$?
-while running_studio_settings "$work/service-settings.ini" >/dev/null; do
+while studio_runs_with "$work/service-settings.ini"; do
   sleep 1
 done
 exit "$status"

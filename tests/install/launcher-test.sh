@@ -149,7 +149,7 @@ until [ -e "$0.done" ]; do sleep 0.1; done' "$work/first" >"$work/first.log" 2>&
 	grep -qx "settings=$first_settings" "$work/second" 2>/dev/null ||
 		fail "the second launch's studio was not given the running back end's settings: $(cat "$work/second" 2>/dev/null) $(cat "$work/second.log")"
 	grep -qx "arguments=again" "$work/second" 2>/dev/null || fail "the second launch lost its arguments"
-	grep -q "already running" "$work/second.log" || fail "the second launch did not say the studio runs: $(cat "$work/second.log")"
+	grep -q "already running" "$work/second.log" || fail "the second launch did not say why: $(cat "$work/second.log")"
 	answers "$first_address" || fail "the second launch cost the first run its back end"
 
 	# With the first studio gone, the run ends with its back end and its
@@ -160,20 +160,30 @@ until [ -e "$0.done" ]; do sleep 0.1; done' "$work/first" >"$work/first.log" 2>&
 	[ -e "$first_settings" ] && fail "the first run left its settings behind"
 	answers "$first_address" && fail "the first run left its back end running"
 
-	# A back end started by hand holds the folder and no studio runs: the
-	# launch fails and says why, and starts no studio with no back end.
-	"$build/run/bin/64bit/velto-backend" --settings "$work/by-hand.ini" \
-		--data "$work/home/.local/share/VeltoCast/local-backend" >/dev/null 2>&1 &
-	by_hand=$!
-	started+=($by_hand)
-	wait_for 100 test -s "$work/by-hand.ini" || fail "the back end started by hand did not start"
-	rm -f "$work/third"
-	launch -c "$record" "$work/third" >"$work/third.log" 2>&1 </dev/null
-	status=$?
-	[ "$status" -ne 0 ] || fail "a launch on a folder held by another back end succeeded"
-	grep -q "in use by another local back end" "$work/third.log" || fail "the failed launch does not say why: $(cat "$work/third.log")"
-	[ -e "$work/third" ] && fail "a studio was started with no back end"
-	kill "$by_hand" 2>/dev/null
+	# A back end started by hand on the folder serves the launch as well;
+	# one that wrote no settings cannot, and the launch fails saying why,
+	# starting no studio without a back end.
+	for settings in "$work/by-hand.ini" ""; do
+		rm -f "$work/third" "$work/by-hand.log"
+		(exec setsid "$build/run/bin/64bit/velto-backend" ${settings:+--settings "$settings"} \
+			--data "$work/home/.local/share/VeltoCast/local-backend" >"$work/by-hand.log" 2>&1) &
+		by_hand=$!
+		started+=($by_hand)
+		wait_for 100 test -s "$work/by-hand.log" || fail "the back end started by hand did not start"
+		launch -c "$record" "$work/third" >"$work/third.log" 2>&1 </dev/null
+		status=$?
+		if [ -n "$settings" ]; then
+			grep -qx "settings=$settings" "$work/third" 2>/dev/null ||
+				fail "a launch beside a back end started by hand was not given its settings: $(cat "$work/third.log")"
+		else
+			[ "$status" -ne 0 ] || fail "a launch on a folder held by a back end with no settings succeeded"
+			grep -q "in use by another local back end" "$work/third.log" ||
+				fail "the failed launch does not say why: $(cat "$work/third.log")"
+			[ -e "$work/third" ] && fail "a studio was started with no back end"
+		fi
+		kill "$by_hand" 2>/dev/null
+		wait_for 100 eval '! kill -0 "$by_hand" 2>/dev/null' || fail "the back end started by hand did not end"
+	done
 	;;
 
 *)
