@@ -1,15 +1,25 @@
 #!/usr/bin/env python3
 """Checks README.md and docs/*.md against the tree.
 
-  docs-check.py links SOURCE         every link inside the tree resolves
-  docs-check.py commands SOURCE BUILD every command the README shows exists,
-                                     and every settings key it or
-                                     docs/feature-notes.md names is read
+  docs-check.py links SOURCE          every link inside the tree resolves
+  docs-check.py commands SOURCE BUILD runs the README's commands and checks
+                                      what they print and make; every
+                                      settings key docs/services.md or
+                                      docs/feature-notes.md names is read
+  docs-check.py build-commands SOURCE BUILD
+                                      runs the README's commands that build
+                                      in BUILD (scripts/build, scripts/run):
+                                      alone, since they rewrite the run folder
 """
+import glob
 import os
 import re
+import shutil
+import socket
 import subprocess
 import sys
+import tempfile
+import time
 
 LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)\)")
 
@@ -84,37 +94,185 @@ def shown_commands(readme):
     return [l.strip() for b in blocks if b and not b[0].lstrip().startswith("[") for l in b if l.strip()]
 
 
-def check_command(root, build, line):
-    words = line.replace("(", " ").replace(")", " ").replace("&&", " && ").split()
-    faults = []
-    for command in " ".join(words).split(" && "):
-        parts = command.split()
-        if not parts:
-            continue
-        head = parts[0]
-        if head.startswith("scripts/"):
-            script = os.path.join(root, head)
-            if not os.access(script, os.X_OK):
-                faults.append(f"{head} is not an executable script")
-            # Parsed, never run: scripts/run would build and start the studio.
-            elif subprocess.run(["bash", "-n", script]).returncode != 0:
-                faults.append(f"{head} does not parse")
-        elif head == "cd":
-            if not os.path.isdir(os.path.join(root, parts[1])):
-                faults.append(f"cd {parts[1]}: no such folder after a build")
-        elif head == "cmake" and parts[1:2] == ["--install"]:
-            if not os.path.isfile(os.path.join(build, "cmake_install.cmake")):
-                faults.append("cmake --install: the build has no install rules")
-        elif head == "cpack":
-            config = os.path.join(build, "CPackConfig.cmake")
-            generator = parts[parts.index("-G") + 1] if "-G" in parts else None
-            if not os.path.isfile(config):
-                faults.append("cpack: the build has no package configuration")
-            elif generator and f'"{generator}"' not in open(config, encoding="utf-8").read():
-                faults.append(f"cpack: the build does not offer the {generator} generator")
+def cache_value(build, name):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(name + ":"):
+                return line.split("=", 1)[1].strip()
+    return ""
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Runs:
+    """Runs the README's commands in the order shown, each as a user would
+    with what the one before it made: paths into the build folder go to
+    BUILD, paths into the home to a temporary folder."""
+
+    def __init__(self, root, build, serial):
+        self.root, self.build, self.serial = root, build, serial
+        self.work = tempfile.mkdtemp(prefix="docs-commands-")
+        self.home = os.path.join(self.work, "home")
+        os.makedirs(self.home)
+        self.prefix = None
+        self.package = None
+        self.faults = []
+
+    def close(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def fail(self, line, why, result=None):
+        detail = ""
+        if result is not None:
+            detail = f" (status {result.returncode}): " + (result.stdout + result.stderr)[-1500:]
+        self.faults.append(f"'{line}': {why}{detail}")
+
+    def run(self, args, bound, cwd=None, env=None):
+        try:
+            return subprocess.run(args, cwd=cwd or self.work, env=env, capture_output=True, text=True,
+                                  timeout=bound, stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            return subprocess.CompletedProcess(args, -1, "", f"no end within {bound} s")
+
+    def user_env(self, path_first=None):
+        env = {"PATH": "/usr/bin:/bin", "HOME": self.home, "LANG": "C.UTF-8"}
+        if path_first:
+            env["PATH"] = path_first + ":" + env["PATH"]
+        return env
+
+    def build_env(self):
+        # The build folder keeps the type and options it was made with.
+        env = dict(os.environ, VTO_BUILD_DIR=self.build, VTO_BUILD_TYPE=cache_value(self.build, "CMAKE_BUILD_TYPE"),
+                   VTO_UNITY_BUILD=cache_value(self.build, "VTO_UNITY_BUILD") or "ON")
+        sanitize = cache_value(self.build, "VTO_SANITIZE")
+        if sanitize:
+            env["VTO_SANITIZE"] = sanitize
         else:
-            faults.append(f"'{line}': no check knows this command")
-    return faults
+            env.pop("VTO_SANITIZE", None)
+        return env
+
+    def command(self, line):
+        """Runs one line; False when no runner knows it."""
+        for pattern, runner, serial in RUNNERS:
+            m = re.fullmatch(pattern, line)
+            if m:
+                if serial == self.serial:
+                    runner(self, line, m)
+                return True
+        return False
+
+    # scripts/build and scripts/run build in BUILD (it is already built, so
+    # nothing compiles); scripts/run then starts the studio, which prints its
+    # version and ends.
+    def scripts_build(self, line, m):
+        result = self.run([os.path.join(self.root, "scripts/build")], 900, env=self.build_env())
+        if result.returncode != 0 or "build phases:" not in result.stdout:
+            self.fail(line, "did not build", result)
+
+    def scripts_run(self, line, m):
+        result = self.run([os.path.join(self.root, "scripts/run"), "--version"], 900, env=self.build_env())
+        if result.returncode != 0 or not re.search(r"^VeltoCast - \d+\.\d+", result.stdout, re.M):
+            self.fail(line, "as 'scripts/run --version', did not build and start the studio", result)
+
+    # The suite itself cannot run inside it: CI runs it.
+    def scripts_test(self, line, m):
+        script = os.path.join(self.root, "scripts/test")
+        with open(os.path.join(self.root, ".ci/run"), encoding="utf-8") as f:
+            ci = f.read()
+        if not os.access(script, os.X_OK) or subprocess.run(["bash", "-n", script]).returncode != 0:
+            self.fail(line, "is not a script that parses")
+        elif not re.search(r"^(exec )?(bash )?scripts/test\b", ci, re.M):
+            self.fail(line, ".ci/run does not run it")
+
+    def install(self, line, m):
+        self.prefix = os.path.join(self.work, "prefix")
+        result = self.run(["cmake", "--install", self.build, "--prefix", self.prefix], 600)
+        if result.returncode != 0 or not os.access(os.path.join(self.prefix, "bin/veltocast"), os.X_OK):
+            self.fail(line, f"installed no launcher into what stands for {m.group(1)}", result)
+            self.prefix = None
+
+    def veltocast(self, line, m):
+        if not self.prefix:
+            return self.fail(line, "comes before an install that worked")
+        result = self.run(["veltocast", m.group(1)], 120, env=self.user_env(os.path.join(self.prefix, "bin")))
+        expected = (r"--help, -h: Get list of available commands\.\n\n--startstreaming: " if m.group(1) == "--help"
+                    else r"VeltoCast - \d+\.\d+\S*\n")
+        if result.returncode != 0 or not re.match(expected, result.stdout):
+            self.fail(line, "did not print what the studio's switch prints", result)
+
+    def package(self, line, m):
+        out = os.path.join(self.work, "package")
+        result = self.run(["cpack", "-G", "DEB", "-B", out], 900, cwd=self.build)
+        made = glob.glob(os.path.join(out, "veltocast_*_amd64.deb"))
+        if result.returncode != 0 or len(made) != 1:
+            return self.fail(line, "made no package", result)
+        self.package = made[0]
+
+    # As a simulation: the test installs nothing into the system.
+    def apt_install(self, line, m):
+        if not self.package:
+            return self.fail(line, "comes before a package build that worked")
+        if not fnmatch_name(os.path.basename(self.package), os.path.basename(m.group(1))):
+            return self.fail(line, f"does not name the package made, {os.path.basename(self.package)}")
+        known = self.run(["apt-cache", "policy", "libc6"], 60)
+        if not re.search(r"Candidate: [^(]", known.stdout):
+            print(f"docs-check: '{line}' not simulated: apt has no package lists here")
+            return
+        result = self.run(["apt-get", "install", "--simulate", self.package], 120)
+        if result.returncode != 0 or not re.search(r"^Inst veltocast ", result.stdout, re.M):
+            self.fail(line, "as 'apt-get install --simulate', would not install the package", result)
+
+    # The server as shown on a free port, and a short test picture with a
+    # tone sent to it: it must record both.
+    def rtmp_listen(self, line, m):
+        port = free_port()
+        args = line.replace(f":{m.group(1)}/", f":{port}/").split()
+        out = os.path.join(self.work, m.group(3))
+        server = subprocess.Popen(args, cwd=self.work, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, text=True)
+        url = f"rtmp://127.0.0.1:{port}/{m.group(2)}"
+        sent = None
+        try:
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline and server.poll() is None:
+                sent = self.run(["ffmpeg", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
+                                 "testsrc=size=320x240:rate=30", "-f", "lavfi", "-i", "sine=frequency=440",
+                                 "-t", "2", "-c:v", "libx264", "-c:a", "aac", "-f", "flv", url], 60)
+                if sent.returncode == 0:
+                    break
+                time.sleep(0.2)
+            server.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            pass
+        finally:
+            if server.poll() is None:
+                server.kill()
+                server.wait()
+        streams = self.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0", out], 60)
+        if sorted(streams.stdout.split()) != ["aac", "h264"]:
+            self.fail(line, f"recorded '{' '.join(streams.stdout.split())}' of a stream sent to {url}", sent)
+
+
+def fnmatch_name(name, pattern):
+    import fnmatch
+    return fnmatch.fnmatchcase(name, pattern)
+
+
+# pattern of a README line, what runs it, whether it runs in the serial check
+RUNNERS = [
+    (r"scripts/build", Runs.scripts_build, True),
+    (r"scripts/run", Runs.scripts_run, True),
+    (r"scripts/test", Runs.scripts_test, False),
+    (r"cmake --install build --prefix (~/[\w./-]+)", Runs.install, False),
+    (r"veltocast (--help|--version)", Runs.veltocast, False),
+    (r"\(cd build && cpack -G DEB\)", Runs.package, False),
+    (r"sudo apt-get install (\./build/[\w.*-]+\.deb)", Runs.apt_install, False),
+    (r"ffmpeg -listen 1 -i rtmp://127\.0\.0\.1:(\d+)/(\w+/\w+) -c copy ([\w.-]+)", Runs.rtmp_listen, False),
+]
 
 
 SETTINGS_TABLE = re.compile(r"^## Connecting a service$(.*?)^## ", re.S | re.M)
@@ -159,10 +317,11 @@ def note_keys(path):
 
 
 def check_settings_keys(root):
-    with open(os.path.join(root, "README.md"), encoding="utf-8") as f:
+    services = os.path.join(root, "docs", "services.md")
+    with open(services, encoding="utf-8") as f:
         section = SETTINGS_TABLE.search(f.read())
     if not section:
-        return ["README.md has no section \"Connecting a service\""]
+        return ["docs/services.md has no section \"Connecting a service\""]
     pairs = set()
     for row in section.group(1).split("\n"):
         cells = row.split("|")
@@ -187,7 +346,7 @@ def check_settings_keys(root):
     def read(group, key):
         return f'"{group}/{key}"' in text or any(f'"{group}"' in f and f'"{key}"' in f for f in files)
 
-    return [f"settings key [{g}] {k} (README or feature notes) is read nowhere in the product" for g, k in sorted(pairs)
+    return [f"settings key [{g}] {k} (docs/services.md's table or the feature notes) is read nowhere in the product" for g, k in sorted(pairs)
             if not read(g, k)]
 
 
@@ -199,9 +358,16 @@ def main():
         build = os.path.realpath(sys.argv[3])
         commands = shown_commands(os.path.join(root, "README.md"))
         faults = [] if commands else ["README.md shows no command"]
-        for line in commands:
-            faults += check_command(root, build, line)
-        faults += check_settings_keys(root)
+        runs = Runs(root, build, serial=mode == "build-commands")
+        try:
+            for line in commands:
+                if not runs.command(line):
+                    faults.append(f"'{line}': no check runs this command")
+        finally:
+            runs.close()
+        faults += runs.faults
+        if mode == "commands":
+            faults += check_settings_keys(root)
     for fault in faults:
         print("FAIL:", fault)
     return 1 if faults else 0
