@@ -132,7 +132,8 @@ done
 # What runs by name: Debian's engine modules and their muxer helper, the web
 # page process, and the servers the local back end starts.
 by_name=(/usr/lib/x86_64-linux-gnu/obs-plugins/obs-ffmpeg.so /usr/lib/x86_64-linux-gnu/obs-plugins/obs-ffmpeg/obs-ffmpeg-mux
-	/usr/lib/qt6/libexec/QtWebEngineProcess /usr/sbin/nginx /usr/lib/nginx/modules/ngx_rtmp_module.so /usr/sbin/mosquitto)
+	/usr/lib/qt6/libexec/QtWebEngineProcess /usr/sbin/nginx /usr/lib/nginx/modules/ngx_rtmp_module.so /usr/sbin/mosquitto
+	/usr/bin/mosquitto_passwd)
 owners $(awk '{ print $3 }' "$work/linked") "${by_name[@]}" >"$work/owners"
 owner() { awk -v p="${1#/usr}" '$1 == p { print $2; exit }' "$work/owners"; }
 while read -r needed user path; do
