@@ -1,4 +1,5 @@
 #include "live-broker.h"
+#include "owned-child.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,8 +14,6 @@
 #include <mutex>
 
 #include <pwd.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +86,7 @@ bool LiveBroker::start(const QString &where, QString *why)
 		return broker_fail(why, QStringLiteral("cannot write the broker's passwords"));
 	// Hashed in place: the passwords never pass through an argument.
 	QProcess hash;
+	ownChild(hash);
 	hash.start(QLatin1String(k_passwd), {QStringLiteral("-U"), passwords});
 	if (!hash.waitForFinished(10000) || hash.exitStatus() != QProcess::NormalExit || hash.exitCode() != 0)
 		return broker_fail(why, QStringLiteral("mosquitto_passwd could not hash the broker's passwords"));
@@ -113,7 +113,7 @@ bool LiveBroker::start(const QString &where, QString *why)
 		broker.setArguments({QStringLiteral("-c"), folder + QStringLiteral("/mosquitto.conf")});
 		broker.setStandardOutputFile(QProcess::nullDevice());
 		broker.setStandardErrorFile(QProcess::nullDevice());
-		broker.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+		ownChild(broker);
 		broker.start();
 		if (!broker.waitForStarted(k_broker_ready_ms))
 			return broker_fail(why, QStringLiteral("mosquitto did not start"));

@@ -1,4 +1,5 @@
 #include "relay.h"
+#include "owned-child.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +19,7 @@
 #include <thread>
 
 #include <netdb.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -311,7 +310,7 @@ bool Relay::launch(const QString &root, QString *why)
 			    folder + QStringLiteral("/nginx.conf"), QStringLiteral("-e"), QStringLiteral("stderr")});
 	nginx.setStandardOutputFile(QProcess::nullDevice());
 	// It must not outlive the back end, however that ends.
-	nginx.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+	ownChild(nginx);
 	connect(&nginx, &QProcess::readyReadStandardError, this, &Relay::readLog);
 
 	QString failure;

@@ -126,7 +126,8 @@ QStringList arguments_holding(const QList<QByteArray> &texts)
 		const QByteArray arguments = vto::test::readFile("/proc/" + pid + "/cmdline");
 		for (const QByteArray &text : texts)
 			if (!text.isEmpty() && arguments.contains(text))
-				found << QStringLiteral("%1: %2").arg(pid, QString::fromUtf8(arguments).replace('\0', ' '));
+				found << QStringLiteral("%1: %2").arg(pid,
+								      QString::fromUtf8(arguments).replace('\0', ' '));
 	}
 	return found;
 }
@@ -244,15 +245,16 @@ protected:
 	{
 		QList<std::pair<QString, Steps::Step>> steps{{"the main window shows", [] { return channels_area(); }}};
 		for (qsizetype i = 0; i < destinations.size(); ++i) {
-			steps.append({QStringLiteral("the add window opens from the strip's menu (%1)").arg(i), [this, i] {
-					      VTOChannelsArea *area = channels_area();
-					      auto *menu = area ? area->findChild<QMenu *>(QStringLiteral("MyChannelsMenu"))
-								: nullptr;
-					      if (!menu || menu->actions().size() < 2 || filled != i)
-						      return false;
-					      menu->actions().at(1)->trigger();
-					      return true;
-				      }});
+			steps.append(
+				{QStringLiteral("the add window opens from the strip's menu (%1)").arg(i), [this, i] {
+					 VTOChannelsArea *area = channels_area();
+					 auto *menu = area ? area->findChild<QMenu *>(QStringLiteral("MyChannelsMenu"))
+							   : nullptr;
+					 if (!menu || menu->actions().size() < 2 || filled != i)
+						 return false;
+					 menu->actions().at(1)->trigger();
+					 return true;
+				 }});
 			steps.append({QStringLiteral("the custom RTMP button opens the editor (%1)").arg(i), [this] {
 					      VTOChannelsArea *area = channels_area();
 					      auto *addWin = area ? area->findChild<ChannelsAddWin *>() : nullptr;
@@ -275,13 +277,11 @@ protected:
 				      }});
 		}
 		steps.append({"a red colour fills the live scene", [this] { return putRedLive(); }});
-		steps.append({"every channel is on",
-			      [this] {
+		steps.append({"every channel is on", [this] {
 				      return VTOChannelDataAPI::instance()->currentSelectedChannelsCount() ==
 					     int(destinations.size());
 			      }});
-		steps.append({"go live",
-			      [] {
+		steps.append({"go live", [] {
 				      QPushButton *button = go_live_button();
 				      if (!button || !button->isEnabled())
 					      return false;
@@ -359,8 +359,8 @@ protected:
 	{
 		const QString recording = to.server->recordingPath(to.key);
 		const auto probe = vto::test::ffprobe(recording);
-		ASSERT_TRUE(probe) << to.name.toStdString() << " recorded nothing: "
-				   << vto::test::readFile(to.server->errorLog()).toStdString();
+		ASSERT_TRUE(probe) << to.name.toStdString()
+				   << " recorded nothing: " << vto::test::readFile(to.server->errorLog()).toStdString();
 		ASSERT_NE(probe->firstOf("video"), nullptr);
 		ASSERT_NE(probe->firstOf("audio"), nullptr);
 		EXPECT_EQ(probe->firstOf("video")->codec, "h264") << to.name.toStdString();
@@ -371,7 +371,8 @@ protected:
 		const QList<QImage> frames = vto::test::decodeFrames(recording, 30, 4, 30);
 		ASSERT_FALSE(frames.isEmpty()) << to.name.toStdString();
 		EXPECT_EQ(vto::test::firstMismatch(
-				  frames, {{QRect(width / 8, height / 8, width * 3 / 4, height * 3 / 4), QColor(255, 0, 0)}},
+				  frames,
+				  {{QRect(width / 8, height / 8, width * 3 / 4, height * 3 / 4), QColor(255, 0, 0)}},
 				  24),
 			  "")
 			<< to.name.toStdString();
@@ -464,8 +465,8 @@ TEST_F(RelayLive, ALateServerGetsTheLiveOnceUpAndAKilledOneLeavesTheOthersWhole)
 			      return late.start();
 		      }});
 	steps.append({"the late channel takes its place", [&] {
-			      return VTOChannelDataAPI::instance()->getChannelInfoValue<int>(uuids.value(2), g_relayResult,
-											    0) == RelayReached &&
+			      return VTOChannelDataAPI::instance()->getChannelInfoValue<int>(
+					     uuids.value(2), g_relayResult, 0) == RelayReached &&
 				     tile_error(uuids.value(2)).isEmpty();
 		      }});
 	steps.append({"one server vanishes mid-live", [&] {
