@@ -115,7 +115,7 @@ double median(std::vector<double> values)
 
 struct Figures {
 	double cpuPerMinute = 0.0; // for the channels together
-	double lagMs = 0.0;	   // median over the channels' packets, from the publisher's start
+	double lagMs = 0.0;        // median over the channels' packets, from the publisher's start
 	int packets = 0;
 };
 
@@ -192,10 +192,36 @@ int main(int argc, char **argv)
 	// The studio's stream as a file, encoded once: what is measured is copying.
 	const QString file = home.path() + "/live.flv";
 	QProcess encode;
-	encode.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
-				"testsrc2=size=1920x1080:rate=30", "-f", "lavfi", "-i", "sine=frequency=440", "-t",
-				QString::number(seconds + 5), "-c:v", "libx264", "-preset", "veryfast", "-b:v", "6000k",
-				"-g", "60", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "160k", "-f", "flv", file});
+	encode.start("ffmpeg", {"-hide_banner",
+				"-loglevel",
+				"error",
+				"-f",
+				"lavfi",
+				"-i",
+				"testsrc2=size=1920x1080:rate=30",
+				"-f",
+				"lavfi",
+				"-i",
+				"sine=frequency=440",
+				"-t",
+				QString::number(seconds + 5),
+				"-c:v",
+				"libx264",
+				"-preset",
+				"veryfast",
+				"-b:v",
+				"6000k",
+				"-g",
+				"60",
+				"-pix_fmt",
+				"yuv420p",
+				"-c:a",
+				"aac",
+				"-b:a",
+				"160k",
+				"-f",
+				"flv",
+				file});
 	if (!encode.waitForFinished(600000) || encode.exitCode() != 0) {
 		std::fprintf(stderr, "backend-relay-benchmark: ffmpeg could not make the stream\n");
 		return 1;
@@ -207,8 +233,10 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	backend.setPasswordIterations(2);
-	const vto::backend::AccountAnswer account = backend.accounts().signUp(
-		{{"email", "bench@example.com"}, {"password", "Bench#2024pw"}, {"nickname", "Bench"}, {"agreement", true}});
+	const vto::backend::AccountAnswer account = backend.accounts().signUp({{"email", "bench@example.com"},
+									       {"password", "Bench#2024pw"},
+									       {"nickname", "Bench"},
+									       {"agreement", true}});
 	QByteArray session;
 	for (const QByteArray &cookie : account.setCookies)
 		if (cookie.startsWith("QUIB_SES="))
@@ -256,7 +284,8 @@ int main(int argc, char **argv)
 			std::fprintf(stderr, "backend-relay-benchmark: the relay did not start\n");
 			return 1;
 		}
-		const Figures relay = run(file, publish, relayed, seconds, [&] { const QList<qint64> ids = backend.relayProcessIds();
+		const Figures relay = run(file, publish, relayed, seconds, [&] {
+			const QList<qint64> ids = backend.relayProcessIds();
 			return std::vector<qint64>(ids.begin(), ids.end());
 		});
 
@@ -268,8 +297,9 @@ int main(int argc, char **argv)
 		std::vector<QString> copied;
 		for (int i = 0; i < n; ++i) {
 			auto copy = std::make_unique<QProcess>();
-			copy->start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-i", source.url("live") + "/source",
-					       "-c", "copy", "-f", "flv", channelUrl(i, QStringLiteral("copied-%1").arg(i))});
+			copy->start("ffmpeg",
+				    {"-hide_banner", "-loglevel", "error", "-i", source.url("live") + "/source", "-c",
+				     "copy", "-f", "flv", channelUrl(i, QStringLiteral("copied-%1").arg(i))});
 			copied.push_back(channelUrl(i, QStringLiteral("copied-%1").arg(i)));
 			copies.push_back(std::move(copy));
 		}

@@ -485,8 +485,8 @@ TEST_F(RelayLive, ALateServerGetsTheLiveOnceUpAndAKilledOneLeavesTheOthersWhole)
 	const int status = run(steps, &endedAt);
 	backend->stop();
 	ASSERT_EQ(status, 0) << "ended at: " << endedAt.toStdString() << "\n" << alerts.join('\n').toStdString();
-	EXPECT_EQ(lateTile, "Not reached: refused");
-	EXPECT_EQ(killedTile, "Not reached: stream ended");
+	EXPECT_EQ(lateTile, "Server refused");
+	EXPECT_EQ(killedTile, "Stream ended");
 	// The kept one from the first second to the end, unbroken; the late one from its start.
 	expectRedStream(destinations[1], 18.0);
 	expectRedStream(destinations[2], (20000.0 - double(lateUpAt)) / 1000.0 - 3.0);

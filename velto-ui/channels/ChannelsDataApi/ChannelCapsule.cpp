@@ -257,8 +257,9 @@ void ChannelCapsule::updateByStatus(const QVariantMap &record)
 			const QString reason = value<QString>(record, g_relayReason, {});
 			const QString notReached = QString::fromUtf8(vto_translate("Channels.Relay.NotReached"));
 			ui->CatogeryFrame->hide();
-			ui->ErrorLabel->setWordWrap(true);
-			ui->ErrorLabel->setText(notReached.arg(relayReasonText(reason, true)));
+			// One line under the name: the tile has room for no more.
+			ui->ErrorLabel->setText(getElidedText(ui->ErrorLabel, relayReasonText(reason, true),
+							      ui->ErrorLabel->maximumWidth()));
 			ui->ErrorLabel->setToolTip(notReached.arg(relayReasonText(reason)));
 			ui->ErrorFrame->show();
 		} else {
