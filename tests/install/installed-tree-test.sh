@@ -55,6 +55,11 @@ done
 for path in velto-studio/locale velto-backend/content velto-plugins/velto-bgm-source; do
 	[ -d "$prefix/share/veltocast/$path" ] || fail "share/veltocast/$path is missing"
 done
+# Every data file a module has in the run folder (its locale, the overlay's
+# themes) is installed with it.
+while IFS= read -r file; do
+	[ -f "$prefix/share/veltocast/velto-plugins/$file" ] || fail "module data share/veltocast/velto-plugins/$file is missing"
+done < <(cd "$build/run/data/velto-plugins" && find . -type f | sed 's|^\./||')
 # Our modules, and none of the tests' programs.
 [ -f "$lib/velto-plugins/64bit/velto-browser-source.so" ] || fail "the modules are not installed"
 if ls "$lib/bin/64bit" | grep -q -- '-bench$'; then
