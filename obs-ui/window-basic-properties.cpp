@@ -155,6 +155,13 @@ OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_, bool 
 		[](void *object) { return obs_source_properties(static_cast<obs_source_t *>(object)); }, nullptr,
 		[](void *object, obs_data_t *data) { obs_source_update(static_cast<obs_source_t *>(object), data); }, 0,
 		-1, drawable && !backgroundTemplate, false, true, true, false);
+	if (sourceId == "velto_chatv2_source") {
+		const auto follow = [this] {
+			chatTemplateShown = obs_data_get_int(view->GetSettings(), "Chat.Template.List");
+		};
+		follow();
+		connect(view, &OBSPropertiesView::Changed, this, follow);
+	}
 	// Placed before it has rows: moved under the window's sheets later,
 	// every row would be styled again.
 	view->setParent(propertiesFrame);
@@ -397,11 +404,9 @@ void OBSBasicProperties::RenderSourcePreview(void *data, uint32_t cx, uint32_t c
 	const uint32_t sourceCX = std::max(obs_source_get_width(source), 1u);
 	const uint32_t sourceCY = std::max(obs_source_get_height(source), 1u);
 	const char *id = obs_source_get_id(source);
-	int64_t chatTemplate = 0;
-	if (id && std::string_view(id) == "velto_chatv2_source") {
-		OBSDataAutoRelease settings = obs_source_get_settings(source);
-		chatTemplate = obs_data_get_int(settings, "Chat.Template.List");
-	}
+	const bool chat = id && std::string_view(id) == "velto_chatv2_source";
+	// Read on the UI thread: the page edits the settings there.
+	const int64_t chatTemplate = chat ? window->chatTemplateShown.load() : 0;
 	const Placement p = PreviewPlacement(id, chatTemplate, sourceCX, sourceCY, cx, cy, window->pixelRatio);
 
 	gs_viewport_push();
@@ -409,7 +414,15 @@ void OBSBasicProperties::RenderSourcePreview(void *data, uint32_t cx, uint32_t c
 	const bool previous = gs_set_linear_srgb(true);
 	gs_ortho(0.0f, float(sourceCX), 0.0f, float(sourceCY), -100.0f, 100.0f);
 	gs_set_viewport(p.x, p.y, p.width, p.height);
-	obs_source_video_render(source);
+	if (chat) {
+		// The overlay's own preview: its sample conversation while nothing
+		// is live, which no output shows.
+		calldata_t data = {};
+		proc_handler_call(obs_source_get_proc_handler(source), "chat_browser_render", &data);
+		calldata_free(&data);
+	} else {
+		obs_source_video_render(source);
+	}
 	gs_set_linear_srgb(previous);
 	gs_projection_pop();
 	gs_viewport_pop();

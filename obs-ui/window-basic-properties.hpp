@@ -109,6 +109,8 @@ protected:
 	bool direction = true;
 	bool editCommitted = false;
 	std::atomic<double> pixelRatio{1.0};
+	// The chat overlay's theme, for the preview's placement on the graphics thread.
+	std::atomic<int64_t> chatTemplateShown{0};
 	std::string sourceId;
 	// The size remembered from the last close was applied.
 	bool storedSizeUsed = false;

@@ -250,6 +250,19 @@ QString first_text(const QJsonObject &line, std::initializer_list<const char *> 
 	return {};
 }
 
+// The line's platform as the overlay's display row names it: the display
+// name, a cloud service's with its prefix.
+QString chat_platform_name(const QString &code)
+{
+	const VTOPlatformBase *platform =
+		code.isEmpty() ? nullptr : VTOPlatformApi::instance()->getActivePlatformByCode(code);
+	if (!platform)
+		return code;
+	if (platform_code(platform->getServiceType()) == QLatin1String("ZORP"))
+		return QStringLiteral("ZORP_") + platform->getFixPlatformName();
+	return platform_display_name(platform->getServiceType());
+}
+
 } // namespace
 
 void feed_chat_overlays(const QJsonObject &data)
@@ -267,10 +280,12 @@ void feed_chat_overlays(const QJsonObject &data)
 		else if (line.value("isSubscriber").toBool() || line.value("subscriber").toBool())
 			role = 2;
 		messages.append(QJsonObject{
-			{"platform", line.value("livePlatform").toString()},
+			{"platform", chat_platform_name(line.value("livePlatform").toString())},
 			{"nickname", first_text(line, {"nickname", "nickName", "author", "userName", "name"})},
 			{"message", text},
-			{"role", role}});
+			{"role", role},
+			{"level", line.value("level").toInt(line.value("userLevel").toInt())},
+			{"userId", first_text(line, {"userId", "loginId", "id"})}});
 	}
 	if (messages.isEmpty())
 		return;

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFile>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 
 #include <obs.hpp>
@@ -165,6 +166,7 @@ void VTOChatTemplateDataHelper::reloadCustomTemplates()
 		titles.insert(item.title);
 	}
 	groupItems.insert(QStringLiteral("my"), items);
+	publishCustomTemplates();
 	if (OBSBasic *main = App() ? App()->GetMainWindow() : nullptr)
 		main->SaveProject();
 }
@@ -266,8 +268,22 @@ QJsonArray VTOChatTemplateDataHelper::getCustomTemplates() const
 
 void VTOChatTemplateDataHelper::setCustomTemplates(const QJsonArray &templates)
 {
-	std::lock_guard lock(customMutex);
-	customTemplates = templates;
+	{
+		std::lock_guard lock(customMutex);
+		customTemplates = templates;
+	}
+	publishCustomTemplates();
+}
+
+void VTOChatTemplateDataHelper::publishCustomTemplates() const
+{
+	const QByteArray json = QJsonDocument(getCustomTemplates()).toJson(QJsonDocument::Compact);
+	calldata_t data = {};
+	calldata_set_string(&data, "themes", json.constData());
+	// No overlay module loaded: nobody to tell.
+	if (obs_initialized())
+		proc_handler_call(obs_get_proc_handler(), "chat_overlay_custom_themes", &data);
+	calldata_free(&data);
 }
 
 QSet<QString> VTOChatTemplateDataHelper::getTemplateTitles()
@@ -303,6 +319,7 @@ void VTOChatTemplateDataHelper::removeCustomTemplate(int id)
 			break;
 		}
 	}
+	publishCustomTemplates();
 	QButtonGroup *group = getButtonGroup(QStringLiteral("my"));
 	if (QAbstractButton *button = group ? group->button(id) : nullptr) {
 		group->removeButton(button);

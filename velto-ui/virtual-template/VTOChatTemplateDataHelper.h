@@ -72,6 +72,8 @@ private:
 	void loadThemeGroup(const QString &groupName, const QJsonArray &themes);
 	void loadFontList(const QJsonArray &list, const QString &language);
 	void reloadCustomTemplates();
+	// The chat overlays take the user's themes from the module.
+	void publishCustomTemplates() const;
 	void createButtonGroups();
 
 	int defaultTemplateId = 0;

@@ -3,6 +3,7 @@
 
 #include <libobs-vto/private-data.h>
 #include <libobs-vto/property-kinds.h>
+#include <libobs-vto/text-motion-kinds.h>
 #include <libobs-vto/theme-fonts.h>
 
 #include <obs-module.h>
@@ -10,6 +11,7 @@
 #include <util/platform.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFont>
 #include <QFontMetrics>
@@ -21,7 +23,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
+#include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -39,44 +43,31 @@ constexpr uint64_t k_fade_ns = 1'000'000'000ULL;
 constexpr uint64_t k_never = ~0ULL;
 
 struct ChatLine {
-	QString platform;
+	QString platform; // as the display row names it ("Twitch", "ZORP_<service>")
 	QString nickname;
 	QString message;
 	int role = 0;         // 0 viewer, 1 manager, 2 subscriber
+	int level = 0;        // the viewer's level where the platform has one
+	QString userId;       // the viewer's id where the platform gives one
 	uint64_t arrived = 0; // 0: no motion, no fade (the sample)
 	unsigned seed = 0;    // the random style's direction
 };
 
-// Shown while no channel is live, so the overlay can be placed and styled.
+// The properties' preview shows these while no channel is live, so the
+// overlay can be placed and styled; no output ever shows them.
 const ChatLine k_sample[] = {
-	{QStringLiteral("Twitch"), QStringLiteral("Mira"), QStringLiteral("Hello everyone!"), 0},
-	{QStringLiteral("YouTube"), QStringLiteral("Jun"), QStringLiteral("Great sound!"), 2},
-	{QStringLiteral("Facebook"), QStringLiteral("Host"), QStringLiteral("Welcome in"), 1},
-	{QStringLiteral("TORVU TV"), QStringLiteral("Dana"), QStringLiteral("Hi from Seoul"), 0},
+	{QStringLiteral("Twitch"), QStringLiteral("Mira"), QStringLiteral("Hello everyone!"), 0, 12,
+	 QStringLiteral("mira_01")},
+	{QStringLiteral("YouTube"), QStringLiteral("Jun"), QStringLiteral("Great sound!"), 2, 30,
+	 QStringLiteral("jun")},
+	{QStringLiteral("Facebook"), QStringLiteral("Host"), QStringLiteral("Welcome in"), 1, 0, QString()},
+	{QStringLiteral("TORVU TV"), QStringLiteral("Dana"), QStringLiteral("Hi from Seoul"), 0, 5,
+	 QStringLiteral("dana.k")},
 };
 
-struct ChatOverlay {
-	obs_source_t *source = nullptr;
-	std::mutex mutex;
-	obs_data_t *settings = nullptr; // the last settings drawn, own reference
-	std::deque<ChatLine> lines;
-	bool showSample = true;
-	int width = 330;
-	int height = 610;
-	QImage image;
-	bool dirty = false;
-	uint64_t nextChange = k_never; // when the drawing must be made again
-	uint64_t frozenNow = 0;        // tests hold the clock here; 0: the real one
-	unsigned nextSeed = 1;
-	// Draws run on the caller's thread and the engine's tick: the picture
-	// of a later-started draw is never replaced by an earlier one's.
-	uint64_t drawsStarted = 0, drawShown = 0;
-	gs_texture_t *texture = nullptr; // graphics thread only
-};
-
-uint64_t now_of(const ChatOverlay *s)
+uint64_t now_ns()
 {
-	return s->frozenNow ? s->frozenNow : os_gettime_ns();
+	return os_gettime_ns();
 }
 
 QColor unpacked(long long value, int alphaPercent = 100)
@@ -104,11 +95,20 @@ QColor platform_colour(const QString &platform)
 	return QColor(0x2a, 0xb0, 0x6f);
 }
 
+// The two preset line backgrounds of the background row: each viewer's
+// lines keep one colour of the set.
+const QRgb k_pastel[] = {0xffd1dc, 0xffe5b4, 0xfff5ba, 0xc1f0c1, 0xbfe3ff, 0xe0ccff};
+const QRgb k_vivid[] = {0xff4d6d, 0xff9f1c, 0xffd60a, 0x2ec4b6, 0x3a86ff, 0x8338ec};
+
 struct Style {
 	QFont font;
 	QColor nick, manager, subscriber, message, outline, lineBack, boxBack;
 	int outlineSize = 0;
-	bool singleNick = false, lineBackOn = false, boxBackOn = false, icon = true, wrap = false, left = true;
+	bool singleNick = false, lineBackOn = false, boxBackOn = false, wrap = false, left = true;
+	bool platformIcon = true, levelIcon = false, idIcon = false;
+	int lineStyle = -1; // -1 one colour, 0 pastel, 1 vivid
+	int lineAlpha = 100;
+	QStringList platforms; // whose chat is shown; empty: every platform's
 	double opacity = 1.0;
 	int motion = -1; // 0 shaking, 1 random, 2 wave; -1 off
 	bool fade = false;
@@ -117,12 +117,12 @@ struct Style {
 Style style_of(obs_data_t *settings)
 {
 	Style st;
-	obs_data_t *font = obs_data_get_obj(settings, "Chat.Font");
-	obs_data_t *text = obs_data_get_obj(settings, "Chat.Text.Color");
-	obs_data_t *bk = obs_data_get_obj(settings, "Chat.Bk.Color");
-	obs_data_t *display = obs_data_get_obj(settings, "Chat.Display");
-	obs_data_t *options = obs_data_get_obj(settings, "Chat.Options");
-	obs_data_t *motion = obs_data_get_obj(settings, "Chat.Motion");
+	OBSDataAutoRelease font = obs_data_get_obj(settings, "Chat.Font");
+	OBSDataAutoRelease text = obs_data_get_obj(settings, "Chat.Text.Color");
+	OBSDataAutoRelease bk = obs_data_get_obj(settings, "Chat.Bk.Color");
+	OBSDataAutoRelease display = obs_data_get_obj(settings, "Chat.Display");
+	OBSDataAutoRelease options = obs_data_get_obj(settings, "Chat.Options");
+	OBSDataAutoRelease motion = obs_data_get_obj(settings, "Chat.Motion");
 	st.font = QFont(QString::fromUtf8(vto_theme_font_family(obs_data_get_string(font, "chatFontFamily"))));
 	st.font.setPixelSize(qBound(6, int(obs_data_get_int(font, "chatFontSize")), 72) * 4 / 3);
 	const QString fontStyle = QString::fromUtf8(obs_data_get_string(font, "chatFontStyle")).toLower();
@@ -137,40 +137,79 @@ Style style_of(obs_data_t *settings)
 	st.manager = unpacked(obs_data_get_int(text, "mgrNickTextColor"));
 	st.subscriber = unpacked(obs_data_get_int(text, "subcribeTextColor"));
 	st.message = unpacked(obs_data_get_int(text, "messageTextColor"));
+	st.lineStyle = int(obs_data_get_int(bk, "chatSingleColorStyle"));
+	if (st.lineStyle != 0 && st.lineStyle != 1)
+		st.lineStyle = -1;
+	st.lineAlpha = int(obs_data_get_int(bk, "chatSingleBkAlpha"));
 	st.lineBackOn = obs_data_get_bool(bk, "isCheckChatSingleBkColor");
-	st.lineBack =
-		unpacked(obs_data_get_int(bk, "chatSingleBkColor"), int(obs_data_get_int(bk, "chatSingleBkAlpha")));
+	st.lineBack = unpacked(obs_data_get_int(bk, "chatSingleBkColor"), st.lineAlpha);
 	st.boxBackOn = obs_data_get_bool(bk, "isCheckChatTotalBkColor");
 	st.boxBack = unpacked(obs_data_get_int(bk, "chatTotalBkColor"), int(obs_data_get_int(bk, "chatTotalBkAlpha")));
 	st.opacity = qBound(0LL, obs_data_get_int(bk, "chatWindowAlpha"), 100LL) / 100.0;
-	st.icon = obs_data_get_bool(display, "isCheckPlatformIcon");
+	st.platformIcon = obs_data_get_bool(display, "isCheckPlatformIcon");
+	st.levelIcon = obs_data_get_bool(display, "isCheckLevelIcon");
+	st.idIcon = obs_data_get_bool(display, "isCheckIdIcon");
+	st.platforms = QString::fromUtf8(obs_data_get_string(display, "selectPlatformList"))
+			       .split(QLatin1Char(';'), Qt::SkipEmptyParts);
 	st.wrap = obs_data_get_bool(options, "isCheckChatWrap");
 	st.left = obs_data_get_bool(options, "isCheckLeftChatAlign");
 	st.fade = obs_data_get_bool(options, "isCheckChatDisapperEffect");
 	const long long style = obs_data_get_int(motion, "chatMotionStyle");
 	if (obs_data_get_bool(motion, "isCheckChatMotion") && style >= 0 && style <= 2)
 		st.motion = int(style);
-	for (obs_data_t *object : {font, text, bk, display, options, motion})
-		obs_data_release(object);
 	return st;
 }
 
-// Words laid into lines no wider than width; a word longer than a line is
-// cut where it must be.
+bool shown_by(const Style &st, const ChatLine &line)
+{
+	return st.platforms.isEmpty() || st.platforms.contains(line.platform, Qt::CaseInsensitive);
+}
+
+QColor line_background(const Style &st, const ChatLine &line)
+{
+	if (st.lineStyle < 0)
+		return st.lineBack;
+	const QRgb *set = st.lineStyle == 0 ? k_pastel : k_vivid;
+	QColor colour(set[qHash(line.nickname) % std::size(k_pastel)]);
+	colour.setAlpha(qBound(0, st.lineAlpha, 100) * 255 / 100);
+	return colour;
+}
+
+// Words laid into lines no wider than width; a word longer than a whole
+// line is cut into pieces that fit.
 QStringList wrapped(const QString &text, const QFontMetrics &metrics, int width, int firstIndent)
 {
 	QStringList out;
 	QString line;
 	int indent = firstIndent;
-	for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+	const auto fits = [&](const QString &t) { return metrics.horizontalAdvance(t) + indent <= width; };
+	for (QString word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
 		const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-		if (metrics.horizontalAdvance(candidate) + indent <= width || line.isEmpty()) {
+		if (fits(candidate)) {
 			line = candidate;
 			continue;
 		}
-		out << line;
+		if (!line.isEmpty() || (indent > 0 && metrics.horizontalAdvance(word) <= width)) {
+			// The word starts the next row (the first row may hold only the head).
+			out << line;
+			line.clear();
+			indent = 0;
+			if (fits(word)) {
+				line = word;
+				continue;
+			}
+		}
+		while (!fits(word)) {
+			qsizetype n = 1;
+			while (n < word.size() && fits(word.left(n + 1)))
+				++n;
+			if (n < word.size() && word.at(n - 1).isHighSurrogate())
+				++n;
+			out << word.left(n);
+			word = word.mid(n);
+			indent = 0;
+		}
 		line = word;
-		indent = 0;
 	}
 	if (!line.isEmpty() || out.isEmpty())
 		out << line;
@@ -246,23 +285,35 @@ QImage paint(int width, int height, const Style &st, const std::vector<ChatLine>
 	const int pad = 10, gap = 6;
 	QFont nickFont = st.font;
 	nickFont.setBold(true);
-	const QFontMetrics metrics(st.font), nickMetrics(nickFont);
+	QFont badgeFont = st.font;
+	badgeFont.setBold(true);
+	badgeFont.setPixelSize(qMax(6, st.font.pixelSize() * 2 / 3));
+	const QFontMetrics metrics(st.font), nickMetrics(nickFont), badgeMetrics(badgeFont);
 	const int lineHeight = qMax(metrics.height(), nickMetrics.height());
-	const int icon = st.icon ? lineHeight * 3 / 4 : 0;
+	const int icon = st.platformIcon ? lineHeight * 3 / 4 : 0;
 	const int inner = width - 2 * pad - 2 * st.outlineSize - 8;
 
 	// Newest at the bottom; older lines climb until the box is full.
 	int bottom = height - pad;
 	for (auto it = lines.rbegin(); it != lines.rend() && bottom > 0; ++it) {
 		const ChatLine &line = *it;
+		if (!shown_by(st, line))
+			continue;
 		Pose pose;
 		if (!pose_of(line, st, now, pose, nextChange))
 			continue;
 		painter.save();
 		painter.translate(pose.offset);
 		painter.setOpacity(st.opacity * pose.alpha);
+		const QString badge =
+			st.levelIcon && line.level > 0 ? QStringLiteral("Lv %1").arg(line.level) : QString();
+		const int badgeWidth = badge.isEmpty() ? 0 : badgeMetrics.horizontalAdvance(badge) + 10;
+		const QString id =
+			st.idIcon && !line.userId.isEmpty() ? QStringLiteral("(%1)").arg(line.userId) : QString();
 		const QString nick = line.nickname + QLatin1Char(' ');
-		const int head = (icon ? icon + 6 : 0) + nickMetrics.horizontalAdvance(nick);
+		const QString idText = id.isEmpty() ? QString() : id + QLatin1Char(' ');
+		const int head = (icon ? icon + 6 : 0) + (badgeWidth ? badgeWidth + 4 : 0) +
+				 nickMetrics.horizontalAdvance(nick) + metrics.horizontalAdvance(idText);
 		QStringList rows =
 			st.wrap ? wrapped(line.message, metrics, inner, head)
 				: QStringList{metrics.elidedText(line.message, Qt::ElideRight, qMax(0, inner - head))};
@@ -276,7 +327,7 @@ QImage paint(int width, int height, const Style &st, const std::vector<ChatLine>
 		const int x = st.left ? pad : width - pad - blockWidth;
 		if (st.lineBackOn) {
 			painter.setPen(Qt::NoPen);
-			painter.setBrush(st.lineBack);
+			painter.setBrush(line_background(st, line));
 			painter.drawRoundedRect(QRect(x, top, blockWidth, blockHeight), 8, 8);
 		}
 		int cx = x + 4 + st.outlineSize;
@@ -292,8 +343,25 @@ QImage paint(int width, int height, const Style &st, const std::vector<ChatLine>
 			nickColour = st.manager;
 		else if (line.role == 2)
 			nickColour = st.subscriber;
+		if (badgeWidth) {
+			const int h = badgeMetrics.height() + 2;
+			const QRect pill(cx, top + 4 + (lineHeight - h) / 2, badgeWidth, h);
+			painter.setPen(Qt::NoPen);
+			painter.setBrush(nickColour);
+			painter.drawRoundedRect(pill, h / 2.0, h / 2.0);
+			painter.setFont(badgeFont);
+			painter.setPen(QColor(0x1e, 0x1e, 0x1f));
+			painter.drawText(pill, Qt::AlignCenter, badge);
+			cx += badgeWidth + 4;
+		}
 		draw_text(painter, QPointF(cx, baseline), nick, nickFont, nickColour, st);
 		cx += nickMetrics.horizontalAdvance(nick);
+		if (!idText.isEmpty()) {
+			QColor idColour = nickColour;
+			idColour.setAlpha(idColour.alpha() * 3 / 4);
+			draw_text(painter, QPointF(cx, baseline), idText, st.font, idColour, st);
+			cx += metrics.horizontalAdvance(idText);
+		}
 		for (int i = 0; i < rows.size(); ++i)
 			draw_text(painter, QPointF(i == 0 ? cx : x + 4 + st.outlineSize, baseline + i * lineHeight),
 				  rows.at(i), st.font, st.message, st);
@@ -301,6 +369,36 @@ QImage paint(int width, int height, const Style &st, const std::vector<ChatLine>
 		bottom = top - gap;
 	}
 	return image;
+}
+
+struct ChatOverlay {
+	obs_source_t *source = nullptr;
+	std::mutex mutex;
+	// Taken from the settings on the UI thread; draws never read the
+	// settings, which the page edits there.
+	Style style;
+	bool styled = false;
+	std::deque<ChatLine> lines;
+	bool live = false;
+	int width = 330;
+	int height = 610;
+	// What outputs show (the live chat only), and what the properties'
+	// preview and the sizing window show (the sample while nothing is live).
+	QImage image, preview;
+	bool dirty = false, previewDirty = false;
+	uint64_t nextChange = k_never; // when the drawing must be made again
+	uint64_t frozenNow = 0;        // tests hold the clock here; 0: the real one
+	unsigned nextSeed = 1;
+	// Draws run on the caller's thread and the engine's tick: the picture
+	// of a later-started draw is never replaced by an earlier one's.
+	uint64_t drawsStarted = 0, drawShown = 0;
+	std::atomic<bool> syncQueued{false};
+	gs_texture_t *texture = nullptr, *previewTexture = nullptr; // graphics thread only
+};
+
+uint64_t now_of(const ChatOverlay *s)
+{
+	return s->frozenNow ? s->frozenNow : now_ns();
 }
 
 // Draws what the overlay shows now; a frame without a Qt application (no
@@ -313,45 +411,111 @@ void redraw(ChatOverlay *s)
 	int width, height;
 	Style st;
 	uint64_t now, seq;
+	bool live;
 	{
 		std::lock_guard lock(s->mutex);
+		if (!s->styled)
+			return;
 		seq = ++s->drawsStarted;
 		now = now_of(s);
 		width = s->width;
 		height = s->height;
-		if (s->showSample)
-			lines.assign(std::begin(k_sample), std::end(k_sample));
-		else
-			lines.assign(s->lines.begin(), s->lines.end());
-		st = style_of(s->settings);
+		live = s->live;
+		lines.assign(s->lines.begin(), s->lines.end());
+		st = s->style;
 	}
 	uint64_t nextChange = k_never;
 	QImage image = paint(width, height, st, lines, now, nextChange);
+	QImage preview = live ? image
+			      : paint(width, height, st,
+				      std::vector<ChatLine>(std::begin(k_sample), std::end(k_sample)), now, nextChange);
 	std::lock_guard lock(s->mutex);
 	if (seq < s->drawShown)
 		return;
 	s->drawShown = seq;
 	s->image = std::move(image);
-	s->dirty = true;
+	s->preview = std::move(preview);
+	s->dirty = s->previewDirty = true;
 	s->nextChange = nextChange;
 }
 
-void update_settings(ChatOverlay *s, obs_data_t *settings)
+// The box size the page and the preview keep in the settings.
+QSize size_of(obs_data_t *settings)
 {
-	// A theme picked on the page brings all of its rows; a loaded collection
-	// keeps the rows it was saved with.
+	return QSize(int(qBound(k_min_width, obs_data_get_int(settings, "chatWidth"), k_max_width)),
+		     int(qBound(k_min_height, obs_data_get_int(settings, "chatHeight"), k_max_height)));
+}
+
+// A theme picked (on the page, or in settings handed to the source) brings
+// all of its rows; a loaded collection keeps the rows it was saved with.
+// Writes settings: only where the page does, on the UI thread, or before
+// the source is shared.
+void take_theme(obs_data_t *settings)
+{
 	const int theme = int(obs_data_get_int(settings, "Chat.Template.List"));
 	if (theme != obs_data_get_int(settings, "chatAppliedTemplate") && apply_chat_theme(settings, theme, false))
 		obs_data_set_int(settings, "chatAppliedTemplate", theme);
+}
+
+// The main window resizes an open sizing window of the overlay on this.
+void notify_resized(obs_source_t *source)
+{
+	calldata_t cd = {};
+	calldata_set_ptr(&cd, "source", source);
+	calldata_set_int(&cd, "message", 13);
+	calldata_set_int(&cd, "sub_code", 4);
+	signal_handler_signal(obs_get_signal_handler(), "source_notify", &cd);
+	calldata_free(&cd);
+}
+
+void take_settings(ChatOverlay *s, obs_data_t *settings, bool created)
+{
+	take_theme(settings);
+	const Style st = style_of(settings);
+	const QSize size = size_of(settings);
+	bool resized;
 	{
 		std::lock_guard lock(s->mutex);
-		obs_data_addref(settings);
-		obs_data_release(s->settings);
-		s->settings = settings;
-		s->width = int(qBound(k_min_width, obs_data_get_int(settings, "chatWidth"), k_max_width));
-		s->height = int(qBound(k_min_height, obs_data_get_int(settings, "chatHeight"), k_max_height));
+		s->style = st;
+		s->styled = true;
+		resized = size != QSize(s->width, s->height);
+		s->width = size.width();
+		s->height = size.height();
 	}
 	redraw(s);
+	if (resized && !created)
+		notify_resized(s->source);
+}
+
+bool on_ui_thread()
+{
+	QCoreApplication *app = QCoreApplication::instance();
+	return !app || QThread::currentThread() == app->thread();
+}
+
+// libobs hands a video source its new settings on the video thread, while
+// the page may be editing them on the UI thread: they are read there.
+void update_settings(ChatOverlay *s, obs_data_t *settings)
+{
+	if (on_ui_thread()) {
+		take_settings(s, settings, false);
+		return;
+	}
+	if (s->syncQueued.exchange(true))
+		return;
+	OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(s->source);
+	QMetaObject::invokeMethod(
+		QCoreApplication::instance(),
+		[held = OBSWeakSource(weak.Get())] {
+			OBSSourceAutoRelease source = obs_weak_source_get_source(held);
+			auto *overlay = source ? static_cast<ChatOverlay *>(obs_obj_get_data(source)) : nullptr;
+			if (!overlay)
+				return;
+			overlay->syncQueued = false;
+			OBSDataAutoRelease current = obs_source_get_settings(source);
+			take_settings(overlay, current, false);
+		},
+		Qt::QueuedConnection);
 }
 
 // Messages of the studio: "setting" says whether a channel is live
@@ -364,8 +528,8 @@ void take_message(ChatOverlay *s, const QByteArray &json)
 	{
 		std::lock_guard lock(s->mutex);
 		if (type == QLatin1String("setting") && data.contains("isShowFake")) {
-			s->showSample = data.value("isShowFake").toBool();
-			if (s->showSample)
+			s->live = !data.value("isShowFake").toBool();
+			if (!s->live)
 				s->lines.clear();
 		} else if (type == QLatin1String("chat")) {
 			const uint64_t now = now_of(s);
@@ -374,8 +538,10 @@ void take_message(ChatOverlay *s, const QByteArray &json)
 				const QString text = m.value("message").toString();
 				if (text.isEmpty())
 					continue;
-				s->lines.push_back({m.value("platform").toString(), m.value("nickname").toString(),
-						    text.left(500), m.value("role").toInt(), now, s->nextSeed++});
+				s->lines.push_back({m.value("platform").toString(),
+						    m.value("nickname").toString().left(60), text.left(500),
+						    m.value("role").toInt(), qBound(0, m.value("level").toInt(), 9999),
+						    m.value("userId").toString().left(40), now, s->nextSeed++});
 				if (s->lines.size() > k_kept_lines)
 					s->lines.pop_front();
 			}
@@ -386,10 +552,52 @@ void take_message(ChatOverlay *s, const QByteArray &json)
 	redraw(s);
 }
 
-void video_render(void *data, gs_effect_t *effect);
+// Uploads a picture when it changed and draws it; graphics thread.
+void draw_picture(gs_texture_t *&texture, const QImage &image, bool &dirty, gs_effect_t *effect)
+{
+	if (dirty && !image.isNull()) {
+		const uint32_t w = uint32_t(image.width()), h = uint32_t(image.height());
+		if (texture && (gs_texture_get_width(texture) != w || gs_texture_get_height(texture) != h)) {
+			gs_texture_destroy(texture);
+			texture = nullptr;
+		}
+		if (!texture) {
+			const uint8_t *bits = image.constBits();
+			texture = gs_texture_create(w, h, GS_BGRA, 1, &bits, GS_DYNAMIC);
+		} else {
+			gs_texture_set_image(texture, image.constBits(), uint32_t(image.bytesPerLine()), false);
+		}
+		dirty = false;
+	}
+	if (!texture)
+		return;
+	const bool previous = gs_framebuffer_srgb_enabled();
+	gs_enable_framebuffer_srgb(false);
+	gs_blend_state_push();
+	gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+	gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), texture);
+	gs_draw_sprite(texture, 0, gs_texture_get_width(texture), gs_texture_get_height(texture));
+	gs_blend_state_pop();
+	gs_enable_framebuffer_srgb(previous);
+}
 
-// The main window's resizable view of the overlay asks for its size and
-// draws it through these calls; without them the window stayed black.
+void video_render(void *data, gs_effect_t *effect)
+{
+	auto *s = static_cast<ChatOverlay *>(data);
+	std::lock_guard lock(s->mutex);
+	draw_picture(s->texture, s->image, s->dirty, effect);
+}
+
+void preview_render(ChatOverlay *s)
+{
+	gs_effect_t *effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
+	std::lock_guard lock(s->mutex);
+	while (gs_effect_loop(effect, "Draw"))
+		draw_picture(s->previewTexture, s->preview, s->previewDirty, effect);
+}
+
+// The properties' preview and the main window's sizing window ask for the
+// overlay's size and draw it through these calls.
 void add_view_calls(ChatOverlay *s)
 {
 	proc_handler_t *procs = obs_source_get_proc_handler(s->source);
@@ -404,19 +612,15 @@ void add_view_calls(ChatOverlay *s)
 		s);
 	proc_handler_add(
 		procs, "void chat_browser_render()",
-		[](void *data, calldata_t *) {
-			gs_effect_t *effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
-			while (gs_effect_loop(effect, "Draw"))
-				video_render(data, effect);
-		},
-		s);
+		[](void *data, calldata_t *) { preview_render(static_cast<ChatOverlay *>(data)); }, s);
 }
 
 void *create(obs_data_t *settings, obs_source_t *source)
 {
 	auto *s = new ChatOverlay;
 	s->source = source;
-	update_settings(s, settings);
+	// Nothing else holds the settings yet.
+	take_settings(s, settings, true);
 	add_view_calls(s);
 	// Asks the studio whether a channel is live (its chat settings answer).
 	calldata_t cd = {};
@@ -431,18 +635,20 @@ void *create(obs_data_t *settings, obs_source_t *source)
 void destroy(void *data)
 {
 	auto *s = static_cast<ChatOverlay *>(data);
-	if (s->texture) {
+	if (s->texture || s->previewTexture) {
 		obs_enter_graphics();
 		gs_texture_destroy(s->texture);
+		gs_texture_destroy(s->previewTexture);
 		obs_leave_graphics();
 	}
-	obs_data_release(s->settings);
 	delete s;
 }
 
 void get_defaults(obs_data_t *settings)
 {
 	const int theme = default_chat_theme();
+	obs_data_set_default_int(settings, "Tab", 0);
+	obs_data_set_default_int(settings, "Chat.Template.Tab", 0);
 	obs_data_set_default_int(settings, "Chat.Template.List", theme);
 	obs_data_set_default_int(settings, "chatAppliedTemplate", theme);
 	obs_data_set_default_int(settings, "chatWidth", 330);
@@ -450,11 +656,40 @@ void get_defaults(obs_data_t *settings)
 	apply_chat_theme(settings, theme, true);
 }
 
+// The page's three tabs: the themes, the display, line and motion rows, and
+// the font and colour rows.
+const char *const k_theme_rows[] = {"Chat.Template.Tab", "Chat.Template.List"};
+const char *const k_function_rows[] = {"Chat.Display", "Chat.Options", "Chat.Motion"};
+const char *const k_look_rows[] = {"Chat.Font", "Chat.Text.Color", "Chat.Bk.Color"};
+
+bool tab_changed(obs_properties_t *props, obs_property_t *, obs_data_t *settings)
+{
+	const long long tab = obs_data_get_int(settings, "Tab");
+	for (const char *name : k_theme_rows)
+		obs_property_set_visible(obs_properties_get(props, name), tab == 0);
+	for (const char *name : k_function_rows)
+		obs_property_set_visible(obs_properties_get(props, name), tab == 1);
+	for (const char *name : k_look_rows)
+		obs_property_set_visible(obs_properties_get(props, name), tab == 2);
+	return true;
+}
+
+// A theme picked on the page: its rows at once, so the other tabs show them.
+bool theme_chosen(obs_properties_t *, obs_property_t *, obs_data_t *settings)
+{
+	take_theme(settings);
+	return true;
+}
+
 obs_properties_t *get_properties(void *)
 {
 	obs_properties_t *props = obs_properties_create();
-	vto_properties_add_kind(props, "Chat.Template.List", obs_module_text("Chat.Template.List"),
-				VTO_PROPERTY_TM_TEMPLATE_LIST);
+	obs_property_set_modified_callback(vto_properties_tm_add_tab(props, "Tab"), tab_changed);
+	vto_properties_tm_add_template_tab(props, "Chat.Template.Tab");
+	obs_property_set_modified_callback(vto_properties_add_kind(props, "Chat.Template.List",
+								   obs_module_text("Chat.Template.List"),
+								   VTO_PROPERTY_TM_TEMPLATE_LIST),
+					   theme_chosen);
 	const std::pair<const char *, int> rows[] = {
 		{"Chat.Display", VTO_PROPERTY_CHAT_DISPLAY},
 		{"Chat.Options", VTO_PROPERTY_CHAT_LINE},
@@ -468,38 +703,12 @@ obs_properties_t *get_properties(void *)
 	return props;
 }
 
-void video_render(void *data, gs_effect_t *effect)
+QJsonArray texts_of(const std::vector<ChatLine> &lines)
 {
-	auto *s = static_cast<ChatOverlay *>(data);
-	{
-		std::lock_guard lock(s->mutex);
-		if (s->dirty && !s->image.isNull()) {
-			const uint32_t w = uint32_t(s->image.width()), h = uint32_t(s->image.height());
-			if (s->texture &&
-			    (gs_texture_get_width(s->texture) != w || gs_texture_get_height(s->texture) != h)) {
-				gs_texture_destroy(s->texture);
-				s->texture = nullptr;
-			}
-			if (!s->texture) {
-				const uint8_t *bits = s->image.constBits();
-				s->texture = gs_texture_create(w, h, GS_BGRA, 1, &bits, GS_DYNAMIC);
-			} else {
-				gs_texture_set_image(s->texture, s->image.constBits(),
-						     uint32_t(s->image.bytesPerLine()), false);
-			}
-			s->dirty = false;
-		}
-	}
-	if (!s->texture)
-		return;
-	const bool previous = gs_framebuffer_srgb_enabled();
-	gs_enable_framebuffer_srgb(false);
-	gs_blend_state_push();
-	gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
-	gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), s->texture);
-	gs_draw_sprite(s->texture, 0, gs_texture_get_width(s->texture), gs_texture_get_height(s->texture));
-	gs_blend_state_pop();
-	gs_enable_framebuffer_srgb(previous);
+	QJsonArray shown;
+	for (const ChatLine &line : lines)
+		shown.append(line.nickname + QLatin1Char(' ') + line.message);
+	return shown;
 }
 
 } // namespace
@@ -509,6 +718,14 @@ void register_chat_overlay_source()
 	QFile themes(QString::fromUtf8(obs_module_file("chatv2source.json")));
 	if (!themes.open(QIODevice::ReadOnly) || !load_chat_themes(themes.readAll()))
 		blog(LOG_WARNING, "[velto-chatv2-source] no chat theme list; the overlay draws without a theme");
+	// The user's own themes, handed over by the studio whenever they change.
+	proc_handler_add(
+		obs_get_proc_handler(), "void chat_overlay_custom_themes(in string themes)",
+		[](void *, calldata_t *cd) {
+			const char *json = calldata_string(cd, "themes");
+			set_custom_chat_themes(QByteArray(json ? json : "[]"));
+		},
+		nullptr);
 
 	obs_source_info info = {};
 	info.id = "velto_chatv2_source";
@@ -573,15 +790,15 @@ void register_chat_overlay_source()
 		std::lock_guard lock(s->mutex);
 		obs_data_set_int(out, "width", s->width);
 		obs_data_set_int(out, "height", s->height);
-		QJsonArray shown;
-		if (s->showSample)
-			for (const ChatLine &line : k_sample)
-				shown.append(line.nickname + QLatin1Char(' ') + line.message);
-		else
-			for (const ChatLine &line : s->lines)
-				shown.append(line.nickname + QLatin1Char(' ') + line.message);
-		obs_data_set_string(out, "lines", QJsonDocument(shown).toJson(QJsonDocument::Compact).constData());
-		obs_data_set_bool(out, "sample", s->showSample);
+		const std::vector<ChatLine> lines(s->lines.begin(), s->lines.end());
+		// What outputs show, and what the properties' preview shows.
+		obs_data_set_string(out, "lines",
+				    QJsonDocument(texts_of(lines)).toJson(QJsonDocument::Compact).constData());
+		const std::vector<ChatLine> previewed =
+			s->live ? lines : std::vector<ChatLine>(std::begin(k_sample), std::end(k_sample));
+		obs_data_set_string(out, "preview_lines",
+				    QJsonDocument(texts_of(previewed)).toJson(QJsonDocument::Compact).constData());
+		obs_data_set_bool(out, "sample", !s->live);
 	};
 	ext.request_state = [](void *) {};
 	ext.host_event = [](void *) {};

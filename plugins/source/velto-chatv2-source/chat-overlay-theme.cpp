@@ -15,6 +15,7 @@ namespace {
 
 std::mutex g_mutex;
 QMap<int, QJsonObject> g_themes;
+QMap<int, QJsonObject> g_custom;
 int g_first = 0;
 
 QJsonValue at(const QJsonObject &root, const char *path)
@@ -109,14 +110,29 @@ int default_chat_theme()
 	return g_first;
 }
 
+void set_custom_chat_themes(const QByteArray &json)
+{
+	QMap<int, QJsonObject> themes;
+	for (const QJsonValue &value : QJsonDocument::fromJson(json).array()) {
+		const int id = value.toObject().value("itemId").toInt();
+		if (id > 0)
+			themes.insert(id, value.toObject().value("properties").toObject());
+	}
+	std::lock_guard lock(g_mutex);
+	g_custom = std::move(themes);
+}
+
 bool apply_chat_theme(obs_data_t *settings, int id, bool defaults)
 {
 	QJsonObject p;
 	{
 		std::lock_guard lock(g_mutex);
-		if (!g_themes.contains(id))
+		if (g_themes.contains(id))
+			p = g_themes.value(id);
+		else if (g_custom.contains(id))
+			p = g_custom.value(id);
+		else
 			return false;
-		p = g_themes.value(id);
 	}
 	const auto v = [&p](const char *path) { return at(p, path); };
 

@@ -35,6 +35,7 @@ QString hex(const QColor &colour)
 
 struct RenderRequest {
 	obs_source_t *source = nullptr;
+	const char *proc = nullptr;
 	uint32_t width = 0;
 	uint32_t height = 0;
 	gs_texrender_t *texrender = nullptr;
@@ -65,7 +66,13 @@ void drawRequest(void *param, uint32_t, uint32_t)
 		 float(obs_source_get_height(request->source)), -100.0f, 100.0f);
 	gs_blend_state_push();
 	gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
-	obs_source_video_render(request->source);
+	if (request->proc) {
+		calldata_t data = {};
+		proc_handler_call(obs_source_get_proc_handler(request->source), request->proc, &data);
+		calldata_free(&data);
+	} else {
+		obs_source_video_render(request->source);
+	}
 	gs_blend_state_pop();
 	gs_texrender_end(request->texrender);
 
@@ -180,9 +187,16 @@ std::string firstMismatch(const QList<QImage> &frames, const QList<Expected> &ex
 
 QImage renderSource(obs_source *source, uint32_t width, uint32_t height, std::chrono::milliseconds timeout)
 {
+	return renderSourceCall(source, nullptr, width, height, timeout);
+}
+
+QImage renderSourceCall(obs_source *source, const char *proc, uint32_t width, uint32_t height,
+			std::chrono::milliseconds timeout)
+{
 	if (!source || !width || !height)
 		return {};
 	RenderRequest request;
+	request.proc = proc;
 	request.source = source;
 	request.width = width;
 	request.height = height;

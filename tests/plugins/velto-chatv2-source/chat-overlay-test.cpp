@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -69,11 +71,32 @@ double share_of(const QImage &drawn, const QColor &colour, int tolerance = 10)
 	return double(hits) / double(image.width() * image.height());
 }
 
-std::string shown_lines(obs_source_t *source)
+double lit_share(const QImage &drawn)
+{
+	const QImage image = drawn.convertToFormat(QImage::Format_RGB888);
+	long long lit = 0;
+	for (int y = 0; y < image.height(); ++y) {
+		const uchar *line = image.constScanLine(y);
+		for (int x = 0; x < image.width(); ++x)
+			lit += line[3 * x] + line[3 * x + 1] + line[3 * x + 2] > 30;
+	}
+	return image.isNull() ? 0 : double(lit) / double(image.width() * image.height());
+}
+
+// What outputs show ("lines") and what the properties' preview shows
+// ("preview_lines").
+std::string shown_lines(obs_source_t *source, const char *which = "lines")
 {
 	OBSDataAutoRelease out = obs_data_create();
 	vto_source_get_private_data(source, out);
-	return obs_data_get_string(out, "lines");
+	return obs_data_get_string(out, which);
+}
+
+// The picture the properties' preview and the sizing window draw.
+QImage preview_of(obs_source_t *source)
+{
+	return vto::test::renderSourceCall(source, "chat_browser_render", obs_source_get_width(source),
+					   obs_source_get_height(source));
 }
 
 void send(obs_source_t *source, const QJsonObject &message)
@@ -117,12 +140,82 @@ TEST_F(ChatOverlayTest, ANewOverlayTakesTheFirstThemeOfTheShippedList)
 	const long long packed = obs_data_get_int(text, "messageTextColor");
 	EXPECT_EQ(QColor(int(packed & 0xff), int((packed >> 8) & 0xff), int((packed >> 16) & 0xff)), wanted);
 
-	// Its page: the theme list and the six rows, by name.
+	// Its page: three tabs, the themes on the first, the display, line and
+	// motion rows on the second, the font and colours on the third.
+	const struct {
+		int tab;
+		std::vector<const char *> shown;
+	} tabs[] = {
+		{0, {"Tab", "Chat.Template.Tab", "Chat.Template.List"}},
+		{1, {"Tab", "Chat.Display", "Chat.Options", "Chat.Motion"}},
+		{2, {"Tab", "Chat.Font", "Chat.Text.Color", "Chat.Bk.Color"}},
+	};
+	for (const auto &t : tabs) {
+		SCOPED_TRACE(t.tab);
+		obs_data_set_int(settings, "Tab", t.tab);
+		obs_properties_t *props = obs_source_properties(source);
+		obs_properties_apply_settings(props, settings);
+		std::vector<std::string> visible;
+		for (obs_property_t *p = obs_properties_first(props); p; obs_property_next(&p))
+			if (obs_property_visible(p))
+				visible.emplace_back(obs_property_name(p));
+		EXPECT_EQ(visible, std::vector<std::string>(t.shown.begin(), t.shown.end()));
+		obs_properties_destroy(props);
+	}
+	obs_data_set_int(settings, "Tab", 0);
+}
+
+// Picked on its page, a theme brings its rows into the page's settings at
+// once (the other tabs show them); a theme of the user's, handed over by
+// the studio, too; an unknown one changes nothing.
+TEST_F(ChatOverlayTest, APickedThemeBringsItsRowsToThePage)
+{
+	OBSSourceAutoRelease source = obs_source_create(k_id, "chat", nullptr, nullptr);
+	ASSERT_NE(source, nullptr);
+	OBSDataAutoRelease settings = obs_source_get_settings(source);
 	obs_properties_t *props = obs_source_properties(source);
-	for (const char *name : {"Chat.Template.List", "Chat.Display", "Chat.Options", "Chat.Motion", "Chat.Font",
-				 "Chat.Text.Color", "Chat.Bk.Color"})
-		EXPECT_NE(obs_properties_get(props, name), nullptr) << name;
+	obs_property_t *list = obs_properties_get(props, "Chat.Template.List");
+	ASSERT_NE(list, nullptr);
+	const auto font_family = [&] {
+		OBSDataAutoRelease font = obs_data_get_obj(settings, "Chat.Font");
+		return std::string(obs_data_get_string(font, "chatFontFamily"));
+	};
+
+	obs_data_set_int(settings, "Chat.Template.List", 1006);
+	EXPECT_TRUE(obs_property_modified(list, settings)) << "the page is built again";
+	EXPECT_EQ(font_family(), vto_theme_font_family("Courier Prime"));
+	EXPECT_EQ(obs_data_get_int(settings, "chatAppliedTemplate"), 1006);
+
+	// A theme of the user's: theme 1006's look with a font of its own.
+	QJsonObject mine = theme_list().value("default_template").toArray().at(6).toObject();
+	ASSERT_EQ(mine.value("itemId").toInt(), 1006);
+	QJsonObject p = mine.value("properties").toObject();
+	QJsonObject font = p.value("chat_font_properties").toObject();
+	QJsonObject common = font.value("common_font").toObject();
+	common.insert("selected_font", QJsonObject{{"family", QJsonObject{{"en", "Caveat"}}},
+						   {"style", QJsonObject{{"en", "Regular"}}}});
+	font.insert("common_font", common);
+	p.insert("chat_font_properties", font);
+	mine.insert("properties", p);
+	mine.insert("itemId", 1106);
+	calldata_t cd = {};
+	calldata_set_string(&cd, "themes", QJsonDocument(QJsonArray{mine}).toJson().constData());
+	ASSERT_TRUE(proc_handler_call(obs_get_proc_handler(), "chat_overlay_custom_themes", &cd));
+	calldata_free(&cd);
+	obs_data_set_int(settings, "Chat.Template.List", 1106);
+	obs_property_modified(list, settings);
+	EXPECT_EQ(font_family(), vto_theme_font_family("Caveat"));
+
+	obs_data_set_int(settings, "Chat.Template.List", 1999);
+	obs_property_modified(list, settings);
+	EXPECT_EQ(font_family(), vto_theme_font_family("Caveat")) << "an unknown theme changed the rows";
+	EXPECT_EQ(obs_data_get_int(settings, "chatAppliedTemplate"), 1106);
 	obs_properties_destroy(props);
+
+	cd = {};
+	calldata_set_string(&cd, "themes", "[]");
+	proc_handler_call(obs_get_proc_handler(), "chat_overlay_custom_themes", &cd);
+	calldata_free(&cd);
 }
 
 // A theme picked and a row edited after it, a size from the preview: a
@@ -164,13 +257,27 @@ TEST_F(ChatOverlayTest, ItsThemeEditedRowsAndSizeSurviveASaveAndLoad)
 	EXPECT_EQ(obs_data_get_int(backFont, "chatFontSize"), 31) << "the load put the theme back over the edit";
 }
 
-// Nothing live: the sample conversation. Live: only the chat's lines, in
-// the theme's message colour; another theme shows in the pixels.
+// Nothing live: the sample conversation in the properties' preview, and
+// nothing in what goes out. Live: only the chat's lines, in the theme's
+// message colour; another theme shows in the pixels.
 TEST_F(ChatOverlayTest, ItDrawsTheLiveChatInTheThemesLook)
 {
 	OBSSourceAutoRelease source = obs_source_create(k_id, "chat", nullptr, nullptr);
 	ASSERT_NE(source, nullptr);
-	EXPECT_NE(shown_lines(source).find("Hello everyone!"), std::string::npos) << "no sample while idle";
+	const QColor message1000 = theme_colour(theme(1000), "chat_text_color_properties", "message_text_color");
+	EXPECT_NE(shown_lines(source, "preview_lines").find("Hello everyone!"), std::string::npos)
+		<< "no sample in the preview while idle";
+	EXPECT_EQ(shown_lines(source), "[]") << "invented chat goes out";
+	QImage idle;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			idle = preview_of(source);
+			return share_of(idle, message1000) > 0.005;
+		},
+		10s))
+		<< "the preview shows no sample";
+	const uint32_t w = obs_source_get_width(source), h = obs_source_get_height(source);
+	EXPECT_EQ(lit_share(vto::test::renderSource(source, w, h)), 0.0) << "the sample reaches the outputs";
 
 	send(source, QJsonObject{{"type", "setting"}, {"data", QJsonObject{{"isShowFake", false}}}});
 	QJsonArray messages;
@@ -183,8 +290,6 @@ TEST_F(ChatOverlayTest, ItDrawsTheLiveChatInTheThemesLook)
 	EXPECT_EQ(lines.find("Hello everyone!"), std::string::npos) << "the sample stayed while live";
 	EXPECT_NE(lines.find("viewer5 WWWWWWWW line 5 MMMMMMMM"), std::string::npos) << lines;
 
-	const uint32_t w = obs_source_get_width(source), h = obs_source_get_height(source);
-	const QColor message1000 = theme_colour(theme(1000), "chat_text_color_properties", "message_text_color");
 	QImage drawn;
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] {
@@ -258,18 +363,6 @@ Spot spot_of(const QImage &drawn, const QColor &colour, int tolerance = 10)
 		spot.y /= double(spot.count);
 	}
 	return spot;
-}
-
-double lit_share(const QImage &drawn)
-{
-	const QImage image = drawn.convertToFormat(QImage::Format_RGB888);
-	long long lit = 0;
-	for (int y = 0; y < image.height(); ++y) {
-		const uchar *line = image.constScanLine(y);
-		for (int x = 0; x < image.width(); ++x)
-			lit += line[3 * x] + line[3 * x + 1] + line[3 * x + 2] > 30;
-	}
-	return image.isNull() ? 0 : double(lit) / double(image.width() * image.height());
 }
 
 constexpr uint64_t k_t0 = 1'000'000'000'000ULL;
@@ -383,6 +476,145 @@ TEST_F(ChatOverlayTest, WithTheDisappearEffectALineFadesOutAfterItsTime)
 		EXPECT_GT(lit_share(half), 0.001) << "gone before its fade ended";
 		const QImage gone = drawn_at(k_t0 + 11500 * k_ms, [](const QImage &i) { return lit_share(i) == 0; });
 		EXPECT_EQ(lit_share(gone), 0.0) << "a line drawn after it faded out";
+	}
+}
+
+// A few engine frames, with this thread's events: an update the engine
+// handed over on its tick has been taken on this thread since.
+void settle()
+{
+	const uint64_t until = obs_get_total_frames() + 3;
+	EXPECT_TRUE(vto::test::waitUntil([&] { return obs_get_total_frames() >= until; }, 5s));
+	vto::test::waitUntil([] { return false; }, 20ms);
+}
+
+// A row's keys changed as the page changes them, on this thread.
+void edit_row(obs_source_t *source, const char *row, const std::function<void(obs_data_t *)> &change)
+{
+	OBSDataAutoRelease settings = obs_source_get_settings(source);
+	OBSDataAutoRelease object = obs_data_get_obj(settings, row);
+	change(object);
+	obs_source_update(source, settings);
+	settle();
+}
+
+// The lit pixels' bounding box.
+QRect lit_box(const QImage &drawn)
+{
+	const QImage image = drawn.convertToFormat(QImage::Format_RGB888);
+	QRect box;
+	for (int y = 0; y < image.height(); ++y) {
+		const uchar *line = image.constScanLine(y);
+		for (int x = 0; x < image.width(); ++x)
+			if (line[3 * x] + line[3 * x + 1] + line[3 * x + 2] > 30)
+				box |= QRect(x, y, 1, 1);
+	}
+	return box;
+}
+
+// Live, with lines and rows of the case's; the output once it has drawn
+// (a new update is applied on the UI thread, which the wait lets run).
+QImage drawn_live(obs_source_t *source, const QJsonArray &messages, const std::function<bool(const QImage &)> &ready)
+{
+	send(source, QJsonObject{{"type", "setting"}, {"data", QJsonObject{{"isShowFake", false}}}});
+	send(source, chat_of(messages));
+	QImage image;
+	vto::test::waitUntil(
+		[&] {
+			image = vto::test::renderSource(source, obs_source_get_width(source),
+							obs_source_get_height(source));
+			return ready(image);
+		},
+		10s);
+	return image;
+}
+
+// The display row chooses whose chat and which icons show; wrap cuts a
+// word longer than the box; the background row's preset styles colour
+// each line.
+TEST_F(ChatOverlayTest, TheDisplayLineAndBackgroundRowsShowInThePixels)
+{
+	const auto line = [](const char *platform, const char *text, int level = 0, const char *id = "") {
+		return QJsonObject{{"platform", platform},
+				   {"nickname", "ana"},
+				   {"message", text},
+				   {"level", level},
+				   {"userId", id}};
+	};
+	const auto fresh = [] {
+		OBSSourceAutoRelease made = obs_source_create(k_id, "chat", nullptr, nullptr);
+		return OBSSource(made.Get());
+	};
+
+	{
+		SCOPED_TRACE("platforms");
+		OBSSource source = fresh();
+		edit_row(source, "Chat.Display",
+			 [](obs_data_t *d) { obs_data_set_string(d, "selectPlatformList", "YouTube"); });
+		const QImage twitch =
+			drawn_live(source, {line("Twitch", "WWWW")}, [](const QImage &i) { return !i.isNull(); });
+		// The update reached the drawing before the line: one more round.
+		const QImage again = drawn_live(source, {}, [](const QImage &i) { return !i.isNull(); });
+		EXPECT_EQ(lit_share(again), 0.0) << "a platform left out of the row is shown";
+		const QImage youtube = drawn_live(source, {line("YouTube", "WWWW")},
+						  [](const QImage &i) { return lit_share(i) > 0.001; });
+		EXPECT_GT(lit_share(youtube), 0.001) << "the chosen platform's line is not shown";
+	}
+	{
+		SCOPED_TRACE("a long word, wrapped");
+		OBSSource source = fresh();
+		edit_row(source, "Chat.Options", [](obs_data_t *o) { obs_data_set_bool(o, "isCheckChatWrap", true); });
+		const int width = int(obs_source_get_width(source));
+		const QRect box = lit_box(drawn_live(source, {line("Twitch", QByteArray(60, 'W').constData())},
+						     [](const QImage &i) { return lit_share(i) > 0.005; }));
+		ASSERT_FALSE(box.isEmpty());
+		EXPECT_LE(box.right(), width - 6) << "the word runs past the box's edge";
+		EXPECT_GT(box.height(), 60) << "the word was not laid over several rows";
+	}
+	{
+		SCOPED_TRACE("level and id");
+		const struct {
+			bool level, id;
+		} icons[] = {{false, false}, {true, false}, {false, true}};
+		int plain = 0;
+		for (const auto &c : icons) {
+			OBSSource source = fresh();
+			edit_row(source, "Chat.Display", [&](obs_data_t *d) {
+				obs_data_set_bool(d, "isCheckLevelIcon", c.level);
+				obs_data_set_bool(d, "isCheckIdIcon", c.id);
+			});
+			const QRect box = lit_box(drawn_live(source, {line("Twitch", "hi", 42, "ana_42")},
+							     [](const QImage &i) { return lit_share(i) > 0.0005; }));
+			ASSERT_FALSE(box.isEmpty());
+			if (!c.level && !c.id)
+				plain = box.right();
+			else
+				EXPECT_GT(box.right(), plain + 15) << "level " << c.level << ", id " << c.id;
+		}
+	}
+	{
+		SCOPED_TRACE("line styles");
+		const QRgb pastel = 0xffd1dc, vivid = 0xff4d6d;
+		for (const int style : {0, 1}) {
+			OBSSource source = fresh();
+			OBSDataAutoRelease pick = obs_data_create();
+			obs_data_set_int(pick, "Chat.Template.List", 1004);
+			obs_source_update(source, pick);
+			settle();
+			edit_row(source, "Chat.Bk.Color",
+				 [&](obs_data_t *b) { obs_data_set_int(b, "chatSingleColorStyle", style); });
+			QJsonArray lines;
+			// Enough viewers that every colour of the set comes up.
+			for (int i = 0; i < 12; ++i)
+				lines.append(QJsonObject{{"platform", "Twitch"},
+							 {"nickname", QStringLiteral("viewer%1").arg(i)},
+							 {"message", "hello"}});
+			const QColor wanted(style == 0 ? pastel : vivid);
+			const QImage drawn = drawn_live(
+				source, lines, [&](const QImage &i) { return share_of(i, wanted, 6) > 0.002; });
+			EXPECT_GT(share_of(drawn, wanted, 6), 0.002) << "style " << style;
+			EXPECT_LT(share_of(drawn, QColor(style == 0 ? vivid : pastel), 6), 0.0005) << "style " << style;
+		}
 	}
 }
 

@@ -370,19 +370,21 @@ TEST_F(MqttHandlingTest, ChatLinesOfActiveServicesReachThePagesAndOthersNothing)
 
 // The chat overlay in a scene while a Twitch channel is live: the lines the
 // chat's MQTT topic brings reach it as they reach the chat pages, and it
-// draws them in place of its sample conversation.
+// draws them; its sample conversation is the properties' preview's only.
 TEST_F(MqttHandlingTest, TheChatOverlayShowsTheLiveChatLinesInItsPixels)
 {
 	ASSERT_NE(vto::test::loadStudioModule("velto-chatv2-source"), nullptr);
 	addChannel("{w}", "Twitchy", 1, 0, QStringLiteral("Twitch"));
 	OBSSourceAutoRelease overlay = obs_source_create("velto_chatv2_source", "chat overlay", nullptr, nullptr);
 	ASSERT_NE(overlay, nullptr);
-	const auto shown = [&] {
+	// What goes out, and what the properties' preview shows.
+	const auto shown = [&](const char *which = "lines") {
 		OBSDataAutoRelease out = obs_data_create();
 		vto_source_get_private_data(overlay, out);
-		return QString::fromUtf8(obs_data_get_string(out, "lines"));
+		return QString::fromUtf8(obs_data_get_string(out, which));
 	};
-	EXPECT_TRUE(shown().contains("Hello everyone!")) << "no sample before the live";
+	EXPECT_TRUE(shown("preview_lines").contains("Hello everyone!")) << "no sample in the preview before the live";
+	EXPECT_FALSE(shown().contains("Hello everyone!")) << "the sample goes out";
 
 	// As the main window wires them.
 	connections << QObject::connect(api, &VTOPlatformApi::sendWebChatDataJsonObject, api, &feed_chat_overlays);
@@ -419,7 +421,8 @@ TEST_F(MqttHandlingTest, TheChatOverlayShowsTheLiveChatLinesInItsPixels)
 
 	endLive();
 	tell_chat_overlays_live(false);
-	EXPECT_TRUE(shown().contains("Hello everyone!")) << "no sample after the live";
+	EXPECT_TRUE(shown("preview_lines").contains("Hello everyone!")) << "no sample in the preview after the live";
+	EXPECT_EQ(shown(), "[]") << "the live's lines stayed after it";
 }
 
 } // namespace

@@ -46,6 +46,10 @@ std::string firstMismatch(const QList<QImage> &frames, const QList<Expected> &ex
 // the outputs' textures hold. Null when the engine drew no frame in time.
 QImage renderSource(obs_source *source, uint32_t width, uint32_t height,
 		    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+// The same, drawn by the source's procedure `proc` (a drawing call such as
+// a preview's) in place of its render.
+QImage renderSourceCall(obs_source *source, const char *proc, uint32_t width, uint32_t height,
+			std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // The same frame held against the engine's render of the scene: the share
 // of pixels further than `tolerance` apart (sizes must match).
