@@ -153,24 +153,6 @@ VTORemoteControlConfigView::~VTORemoteControlConfigView()
 	delete ui;
 }
 
-QJsonObject VTORemoteControlConfigView::connectionInfo(quint16 port)
-{
-	QString listening;
-	QString url;
-	vto_get_remote_control_pairing(listening, url);
-	// Our server answers on one address only: the others would not connect.
-	const QList<QString> hosts = listening.isEmpty() ? vto_get_valid_hosts() : QList<QString>{listening};
-	QJsonArray endInfos;
-	for (const QString &host : hosts)
-		endInfos.append(QJsonObject{{QStringLiteral("host"), host}, {QStringLiteral("port"), int(port)}});
-	QJsonObject info{{QStringLiteral("endInfos"), endInfos},
-			 {QStringLiteral("version"), 1},
-			 {QStringLiteral("type"), QStringLiteral("RemoteControl")}};
-	if (!url.isEmpty())
-		info.insert(QStringLiteral("url"), url);
-	return info;
-}
-
 void VTORemoteControlConfigView::buildServerBar()
 {
 	auto *bar = new QWidget(ui->contentFrame);
@@ -284,11 +266,16 @@ void VTORemoteControlConfigView::refreshQrCode()
 {
 	quint16 port = 0;
 	vto_get_remote_control_server_info(port);
-	if (port == 0)
+	QString host;
+	QString url;
+	vto_get_remote_control_pairing(host, url);
+	// The page's address with its one-time token: any phone's camera opens
+	// it, no app of ours needed. No server of ours, no address to give.
+	if (port == 0 || url.isEmpty())
 		return;
 	const QPixmap logo =
 		vto_shared_paint_svg(QStringLiteral(":/resource/images/remote-control/img-logo.svg"), QSize(108, 108));
-	const QImage image = vto_generate_qr_image(connectionInfo(port), 570, 24, logo);
+	const QImage image = vto_generate_qr_image(url, 570, 24, logo);
 	if (!image.isNull())
 		ui->qrImageLabel->setPixmap(QPixmap::fromImage(image));
 }

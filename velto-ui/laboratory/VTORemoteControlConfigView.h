@@ -28,7 +28,6 @@ public:
 	void refreshQrCode();
 	// The object the QR code holds, from the current port and addresses: the
 	// server's own address and pairing address while a server of ours runs.
-	static QJsonObject connectionInfo(quint16 port);
 	// Starts or stops the server, as the switch does.
 	void setServerOn(bool on);
 	VTORemoteControlHistoryView *getHistoryView() const { return historyView; }

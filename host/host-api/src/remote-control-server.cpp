@@ -286,12 +286,17 @@ void Server::onNewConnection()
 			if (requests.remove(socket))
 				socket->deleteLater();
 		});
-		// A head that never ends holds no slot for long.
+		// A head that never ends holds no slot for long, and counts against
+		// its address as a refusal does: a few addresses cannot keep every
+		// slot taken.
 		QTimer::singleShot(bounds.requestHeadTimeout, socket, [this, socket] {
-			if (requests.remove(socket)) {
-				socket->abort();
-				socket->deleteLater();
-			}
+			const QString peer = requests.take(socket);
+			if (peer.isEmpty())
+				return;
+			refuse(peer);
+			log(peer, QString(), QStringLiteral("refused: no complete request in time"));
+			socket->abort();
+			socket->deleteLater();
 		});
 	}
 }
@@ -380,7 +385,8 @@ void Server::onRequestData(QTcpSocket *socket)
 			answer(socket, 403, "Forbidden", "session ended\n");
 			return;
 		} else if (tokenValid(offeredToken)) {
-			if (int(sessions.size()) >= bounds.maxSessions) {
+			if (!makeRoom()) {
+				log(peer, QString(), QStringLiteral("refused: every device slot is in use"));
 				answer(socket, 503, "Service Unavailable", "too many devices\n");
 				return;
 			}
@@ -389,6 +395,9 @@ void Server::onRequestData(QTcpSocket *socket)
 			session->secret = random_secret();
 			session->name = clean_name(query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded));
 			session->peer = peer;
+			// Counted as gone until its socket opens: a pairing whose socket
+			// never comes gives its slot back too.
+			session->gone.start();
 			credential = QStringLiteral("token:") + offeredToken;
 			upgrades.insert(credential, session->secret);
 			log(peer, session->name, QStringLiteral("paired"));
@@ -456,6 +465,7 @@ void Server::onWebSocket()
 			owner->socket->deleteLater();
 		}
 		owner->socket = socket;
+		owner->gone.invalidate();
 		const QString secret = owner->secret;
 		connect(socket, &QWebSocket::textMessageReceived, this, [this, secret](const QString &text) {
 			if (Session *s = sessionBySecret(secret))
@@ -482,9 +492,47 @@ void Server::onSocketGone(QWebSocket *socket)
 		if (session->socket == socket) {
 			log(session->peer, session->name, QStringLiteral("disconnected"));
 			session->socket = nullptr;
+			session->gone.start();
 		}
 	socket->deleteLater();
+	// A page that reloads comes back within the grace; one that does not
+	// gives its slot back.
+	QTimer::singleShot(bounds.sessionGrace + std::chrono::milliseconds(50), this, &Server::pruneSessions);
 	publishClient();
+}
+
+void Server::pruneSessions()
+{
+	for (auto it = sessions.begin(); it != sessions.end();) {
+		Session &session = *it->second;
+		if (!session.socket && session.gone.isValid() &&
+		    session.gone.elapsed() >= bounds.sessionGrace.count()) {
+			log(session.peer, session.name, QStringLiteral("session ended: the page did not come back"));
+			it = sessions.erase(it);
+		} else {
+			++it;
+		}
+	}
+}
+
+bool Server::makeRoom()
+{
+	pruneSessions();
+	if (int(sessions.size()) < bounds.maxSessions)
+		return true;
+	auto oldest = sessions.end();
+	for (auto it = sessions.begin(); it != sessions.end(); ++it) {
+		const Session &session = *it->second;
+		if (session.socket || !session.gone.isValid())
+			continue;
+		if (oldest == sessions.end() || session.gone.elapsed() > oldest->second->gone.elapsed())
+			oldest = it;
+	}
+	if (oldest == sessions.end())
+		return false;
+	log(oldest->second->peer, oldest->second->name, QStringLiteral("session ended: its slot went to a new phone"));
+	sessions.erase(oldest);
+	return true;
 }
 
 void Server::dropSessions()

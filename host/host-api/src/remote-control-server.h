@@ -1,8 +1,9 @@
 #pragma once
 // The remote-control server: one HTTP and WebSocket listener on the address
 // the user picked. A phone pairs once with the one-time token of the QR code
-// and gets a session that lasts until the server stops; the page it gets and
-// every request after that go through the session.
+// and gets a session; the page it gets and every request after that go
+// through the session, which ends when the server stops or a short while
+// after its page went away.
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -39,6 +40,8 @@ struct Limits {
 	int maxRefusals = 10;
 	std::chrono::milliseconds blockFor{30000};
 	std::chrono::milliseconds requestHeadTimeout{5000};
+	// How long a session whose page went away may come back.
+	std::chrono::milliseconds sessionGrace{30000};
 };
 
 class Server : public QObject {
@@ -75,6 +78,8 @@ private:
 		QString name;
 		QString peer;
 		QPointer<QWebSocket> socket;
+		// Since its socket went; invalid while it has one.
+		QElapsedTimer gone;
 	};
 	struct Bucket {
 		double tokens = 0;
@@ -89,6 +94,11 @@ private:
 	void onWebSocket();
 	void onMessage(Session *session, const QString &text);
 	void onSocketGone(QWebSocket *socket);
+	// Ends the sessions whose page stayed away past the grace.
+	void pruneSessions();
+	// Room for one more pairing: the session longest without a page goes
+	// when every slot is taken; false when every session has its page.
+	bool makeRoom();
 	void answer(QTcpSocket *socket, int code, const QByteArray &reason, const QByteArray &body,
 		    const QByteArray &type = "text/plain; charset=utf-8");
 	QByteArray page() const;

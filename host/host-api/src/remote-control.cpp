@@ -12,8 +12,10 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <QVariantList>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -38,6 +40,8 @@ RemoteControlState &remote_state()
 QPointer<vto::remote_control::Server> g_server;
 vto_remote_control_actions g_actions;
 std::chrono::milliseconds g_token_lifetime{10 * 60 * 1000};
+std::chrono::milliseconds g_session_grace{0};
+std::chrono::milliseconds g_request_head{0};
 
 // Listeners connect before any server starts, so the signal is declared on
 // the first question; once for each engine's handler.
@@ -143,6 +147,10 @@ bool vto_start_remote_control_server(const QString &host, QString *error)
 	const QHostAddress address(host);
 	auto *server = new vto::remote_control::Server(qApp);
 	server->setTokenLifetime(g_token_lifetime);
+	if (g_session_grace.count() > 0)
+		server->limits().sessionGrace = g_session_grace;
+	if (g_request_head.count() > 0)
+		server->limits().requestHeadTimeout = g_request_head;
 	const QString logFile = default_log_file();
 	if (!server->start(address, logFile, error)) {
 		delete server;
@@ -203,12 +211,20 @@ void vto_set_remote_control_token_lifetime_for_testing(int milliseconds)
 		g_server->setTokenLifetime(g_token_lifetime);
 }
 
-void vto_set_remote_control_server_for_testing(quint16 port, const QString &logFile)
+void vto_set_remote_control_timeouts_for_testing(int sessionGraceMs, int requestHeadMs)
+{
+	g_session_grace = std::chrono::milliseconds(std::max(0, sessionGraceMs));
+	g_request_head = std::chrono::milliseconds(std::max(0, requestHeadMs));
+}
+
+void vto_set_remote_control_server_for_testing(quint16 port, const QString &logFile, const QString &url)
 {
 	RemoteControlState &state = remote_state();
 	std::lock_guard guard(state.lock);
 	state.port = port;
 	state.logFile = logFile;
+	state.url = url;
+	state.host = QUrl(url).host();
 }
 
 void vto_set_remote_control_client_for_testing(const QString &name, bool connected)

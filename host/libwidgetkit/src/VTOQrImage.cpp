@@ -9,9 +9,15 @@
 
 QImage vto_generate_qr_image(const QJsonObject &info, int size, int margin, const QPixmap &logo)
 {
+	return vto_generate_qr_image(QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)), size,
+				     margin, logo);
+}
+
+QImage vto_generate_qr_image(const QString &content, int size, int margin, const QPixmap &logo)
+{
 	if (size <= 0 || margin < 0 || 2 * margin >= size)
 		return {};
-	const QByteArray text = QJsonDocument(info).toJson(QJsonDocument::Compact);
+	const QByteArray text = content.toUtf8();
 	std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeString8bit(text.constData(), 0, QR_ECLEVEL_H),
 							     &QRcode_free);
 	if (!code || code->width <= 0)

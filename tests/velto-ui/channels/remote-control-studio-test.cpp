@@ -1,5 +1,5 @@
 // The studio driven from a phone: a WebSocket client pairs with the Remote
-// control panel's server through the address and token its QR code holds,
+// control panel's server through the address its QR code is,
 // goes live to nginx through the local back end and ends the live, records,
 // mutes a mixer source and switches the scene, as the studio's own buttons
 // would.
@@ -121,14 +121,14 @@ protected:
 		EXPECT_TRUE(vto::test::waitUntil([&] { return panel->isVisible(); }, 5s));
 		panel->findChild<VTOSwitchButton *>("serverSwitch")->click();
 		auto *label = panel->findChild<QLabel *>("qrImageLabel");
-		QJsonObject code;
+		QString code;
 		vto::test::waitUntil(
 			[&] {
 				code = remote_control_test::decode_qr(label);
-				return code.contains("url");
+				return code.startsWith("http://");
 			},
 			10s);
-		return code.value("url").toString();
+		return code;
 	}
 
 	QString settingsPath;

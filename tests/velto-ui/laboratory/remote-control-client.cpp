@@ -12,7 +12,7 @@ namespace remote_control_test {
 
 using namespace std::chrono_literals;
 
-QJsonObject decode_qr(const QLabel *label)
+QString decode_qr(const QLabel *label)
 {
 	const QString file = vto::test::makeTempDir(QStringLiteral("qr")) + QStringLiteral("/qr.png");
 	if (label->pixmap().isNull() || !label->pixmap().save(file))
@@ -21,7 +21,7 @@ QJsonObject decode_qr(const QLabel *label)
 	zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
 	if (!zbar.waitForFinished(10000) || zbar.exitCode() != 0)
 		return {};
-	return QJsonDocument::fromJson(zbar.readAllStandardOutput().trimmed()).object();
+	return QString::fromUtf8(zbar.readAllStandardOutput().trimmed());
 }
 
 RemoteClient::RemoteClient()

@@ -15,8 +15,8 @@
 
 namespace remote_control_test {
 
-// zbarimg's reading of the label's image as JSON; empty when unreadable.
-QJsonObject decode_qr(const QLabel *label);
+// zbarimg's reading of the label's image; empty when unreadable.
+QString decode_qr(const QLabel *label);
 
 class RemoteClient {
 public:

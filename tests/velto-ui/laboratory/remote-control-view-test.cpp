@@ -79,6 +79,9 @@ public:
 	std::vector<std::function<void(bool)>> monitors;
 };
 
+// A page address as a server of ours gives it.
+const QString k_page = QStringLiteral("http://192.168.0.10:9000/?token=0123456789abcdef0123456789abcdef");
+
 class RemoteControlView : public testing::Test {
 protected:
 	void SetUp() override
@@ -96,6 +99,7 @@ protected:
 		delete dialog;
 		EXPECT_FALSE(vto_remote_control_server_running()) << "the server outlived its panel";
 		vto_set_remote_control_token_lifetime_for_testing(0);
+		vto_set_remote_control_timeouts_for_testing(0, 0);
 		EXPECT_TRUE(table.callbacks.empty()) << "the dialog left its event callback behind";
 		vto_clear_valid_hosts_for_testing();
 		vto_set_remote_control_server_for_testing(0, QString());
@@ -124,57 +128,32 @@ protected:
 		vto::test::waitUntil([] { return false; }, 50ms);
 	}
 
-	// What zbarimg reads from the label's image.
-	QJsonObject decodeQr() const
-	{
-		const QString file = vto::test::makeTempDir(QStringLiteral("qr")) + QStringLiteral("/qr.png");
-		EXPECT_TRUE(qrLabel()->pixmap().save(file));
-		QProcess zbar;
-		zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
-		EXPECT_TRUE(zbar.waitForFinished(10000));
-		EXPECT_EQ(zbar.exitCode(), 0) << zbar.readAllStandardError().toStdString();
-		return QJsonDocument::fromJson(zbar.readAllStandardOutput().trimmed()).object();
-	}
-
 	vto::test::ShippedTexts texts;
 	EventTable table;
 	VTORemoteControlConfigView *dialog = nullptr;
 };
 
-TEST_F(RemoteControlView, QrCodeHoldsEveryAddressWithThePortAndSurvivesAStoppedServer)
+// A server without a page address (the seam's port alone) has nothing to
+// open: no code is shown. With one, the code is that address.
+TEST_F(RemoteControlView, TheCodeIsThePagesAddress)
 {
 	open();
 	settle();
 	EXPECT_FALSE(hasQr()) << "no server, no code";
 	EXPECT_EQ(qrLabel()->text(), QStringLiteral("QR"));
-
 	vto_set_remote_control_server_for_testing(9000, QString());
-	dialog->hide();
-	open();
-	ASSERT_TRUE(hasQr());
-	const QJsonObject expected = QJsonDocument::fromJson(R"({"endInfos":[
-		{"host":"192.168.0.10","port":9000},{"host":"10.0.0.7","port":9000}],
-		"version":1,"type":"RemoteControl"})")
-					     .object();
-	EXPECT_EQ(decodeQr(), expected);
-
-	// The server stops: reopening keeps the last image.
-	const qint64 shown = qrLabel()->pixmap().cacheKey();
-	vto_set_remote_control_server_for_testing(0, QString());
 	dialog->hide();
 	open();
 	settle();
-	EXPECT_EQ(qrLabel()->pixmap().cacheKey(), shown);
-}
+	EXPECT_FALSE(hasQr());
+	EXPECT_EQ(qrLabel()->text(), QStringLiteral("QR"));
 
-TEST_F(RemoteControlView, NoAddressStillGivesACodeWithAnEmptyList)
-{
-	vto_set_valid_hosts_for_testing({});
-	vto_set_remote_control_server_for_testing(9000, QString());
+	// With the page's address the code is that address, as a camera reads it.
+	vto_set_remote_control_server_for_testing(9000, QString(), k_page);
+	dialog->hide();
 	open();
 	ASSERT_TRUE(hasQr());
-	EXPECT_EQ(decodeQr(),
-		  QJsonDocument::fromJson(R"({"endInfos":[],"version":1,"type":"RemoteControl"})").object());
+	EXPECT_EQ(decode_qr(qrLabel()), k_page);
 }
 
 TEST_F(RemoteControlView, OverlayFollowsTheConnectedDevice)
@@ -291,7 +270,7 @@ TEST_F(RemoteControlView, ServerSignalRefreshesEvenWhileHidden)
 {
 	open();
 	dialog->hide();
-	vto_set_remote_control_server_for_testing(9000, QString());
+	vto_set_remote_control_server_for_testing(9000, QString(), k_page);
 
 	vto_announce_remote_control_for_testing(0);
 	settle();
@@ -306,7 +285,7 @@ TEST_F(RemoteControlView, NetworkChangeRefreshesOnlyAVisibleDialog)
 {
 	open();
 	ASSERT_EQ(table.monitors.size(), 1u);
-	vto_set_remote_control_server_for_testing(9000, QString());
+	vto_set_remote_control_server_for_testing(9000, QString(), k_page);
 	dialog->hide();
 	table.monitors[0](true);
 	settle();
@@ -325,7 +304,7 @@ protected:
 	VTOSwitchButton *serverSwitch() const { return dialog->findChild<VTOSwitchButton *>("serverSwitch"); }
 	QComboBox *hostCombo() const { return dialog->findChild<QComboBox *>("hostCombo"); }
 	// Turns the switch on and reads the code the panel then shows.
-	QJsonObject turnOn(const QList<QString> &hosts)
+	QString turnOn(const QList<QString> &hosts)
 	{
 		vto_set_valid_hosts_for_testing(hosts);
 		open();
@@ -335,19 +314,19 @@ protected:
 		return waitForCode({});
 	}
 	// The code once it holds a pairing address other than `previous`.
-	QJsonObject waitForCode(const QString &previous)
+	QString waitForCode(const QString &previous)
 	{
-		QJsonObject code;
+		QString code;
 		vto::test::waitUntil(
 			[&] {
 				code = decode_qr(qrLabel());
-				const QString url = code.value("url").toString();
-				return !url.isEmpty() && url != previous;
+				return !code.isEmpty() && code != previous;
 			},
 			10s);
 		return code;
 	}
-	static QString url(const QJsonObject &code) { return code.value("url").toString(); }
+	// What the code holds is the page's address itself.
+	static QString url(const QString &code) { return code; }
 	static QString pair(const QString &url, const QString &name = "Pixel 8")
 	{
 		return QStringLiteral("token=%1&name=%2").arg(token_of(url), QString(QUrl::toPercentEncoding(name)));
@@ -363,15 +342,15 @@ protected:
 
 TEST_F(RemoteControlServer, APhonePairsOnceThroughTheCodeAndTheUsedCodeIsRefusedAfter)
 {
-	const QJsonObject code = turnOn({"127.0.0.2", "127.0.0.3"});
+	const QString code = turnOn({"127.0.0.2", "127.0.0.3"});
 	quint16 port = 0;
 	vto_get_remote_control_server_info(port);
 	ASSERT_NE(port, 0);
-	// The design's keys, with the one address it listens on and the page.
-	EXPECT_EQ(code.value("version").toInt(), 1);
-	EXPECT_EQ(code.value("type").toString(), "RemoteControl");
-	const QJsonArray listening{QJsonObject{{"host", "127.0.0.2"}, {"port", int(port)}}};
-	EXPECT_EQ(code.value("endInfos").toArray(), listening);
+	// A plain address a phone's camera opens, on the one address it listens on.
+	EXPECT_TRUE(QRegularExpression(QStringLiteral("^http://127\\.0\\.0\\.2:%1/\\?token=[0-9a-f]{32}$").arg(port))
+			    .match(code)
+			    .hasMatch())
+		<< code.toStdString();
 	const QUrl page(url(code));
 	EXPECT_EQ(page.scheme(), "http");
 	EXPECT_EQ(page.host(), "127.0.0.2");
@@ -405,7 +384,7 @@ TEST_F(RemoteControlServer, APhonePairsOnceThroughTheCodeAndTheUsedCodeIsRefused
 	// The device shows on the panel; the code moved on to a new token.
 	EXPECT_TRUE(vto::test::waitUntil([&] { return overlay()->isVisible(); }, 5s));
 	EXPECT_EQ(overlay()->findChild<QLabel *>("nameLabel")->text(), "Connected to Pixel 8");
-	const QJsonObject next = waitForCode(url(code));
+	const QString next = waitForCode(url(code));
 	ASSERT_FALSE(url(next).isEmpty()) << "a new code after the first was used";
 	EXPECT_NE(token_of(url(next)), first);
 
@@ -433,8 +412,8 @@ TEST_F(RemoteControlServer, APhonePairsOnceThroughTheCodeAndTheUsedCodeIsRefused
 TEST_F(RemoteControlServer, AnUnusedCodeExpiresAndTheNewOneIsShown)
 {
 	vto_set_remote_control_token_lifetime_for_testing(400);
-	const QJsonObject code = turnOn({"127.0.0.2"});
-	const QJsonObject next = waitForCode(url(code));
+	const QString code = turnOn({"127.0.0.2"});
+	const QString next = waitForCode(url(code));
 	ASSERT_FALSE(url(next).isEmpty()) << "the panel shows the code that replaced the expired one";
 	RemoteClient late;
 	EXPECT_FALSE(late.open(QUrl(url(code)), pair(url(code)))) << "an expired code pairs no one";
@@ -449,7 +428,7 @@ TEST_F(RemoteControlServer, AnUnusedCodeExpiresAndTheNewOneIsShown)
 
 TEST_F(RemoteControlServer, FloodsAndOversizedInputAreCutOff)
 {
-	const QJsonObject code = turnOn({"127.0.0.2"});
+	const QString code = turnOn({"127.0.0.2"});
 	const QUrl page(url(code));
 	quint16 port = page.port();
 
@@ -514,9 +493,65 @@ TEST_F(RemoteControlServer, FloodsAndOversizedInputAreCutOff)
 	EXPECT_TRUE(logText().contains("refused: too many messages"));
 }
 
+// Phones that came and went leave no session holding a slot: every new one
+// pairs, and a page that stayed away past the grace cannot come back.
+TEST_F(RemoteControlServer, PhonesThatWentGiveTheirSlotsBack)
+{
+	vto_set_remote_control_timeouts_for_testing(400, 0);
+	QString code = turnOn({"127.0.0.2"});
+	const QUrl page(url(code));
+	QString firstSession;
+	for (int i = 1; i <= 6; ++i) {
+		SCOPED_TRACE(i);
+		RemoteClient phone;
+		ASSERT_TRUE(phone.open(page, pair(code, QStringLiteral("Phone %1").arg(i)))) << "pairing " << i;
+		const auto paired = phone.waitFor("paired", 5s);
+		ASSERT_TRUE(paired);
+		if (i == 1)
+			firstSession = paired->value("session").toString();
+		phone.socket.close();
+		ASSERT_TRUE(phone.waitClosed(5s));
+		code = waitForCode(code);
+	}
+	// Long gone: its session has ended.
+	vto::test::waitUntil([] { return false; }, 600ms);
+	RemoteClient back;
+	EXPECT_FALSE(back.open(page, "session=" + firstSession));
+	EXPECT_TRUE(logText().contains("session ended")) << logText().toStdString();
+}
+
+// A connection that never finishes its request counts against its address:
+// an address that keeps slots that way is shut out.
+TEST_F(RemoteControlServer, SlowRequestHeadsShutTheirAddressOut)
+{
+	vto_set_remote_control_timeouts_for_testing(0, 150);
+	const QString code = turnOn({"127.0.0.2"});
+	const quint16 port = QUrl(url(code)).port();
+	ASSERT_EQ(http_get("127.0.0.2", port, "/").code, 401) << "answered before";
+	for (int round = 0; round < 3; ++round) {
+		std::vector<std::unique_ptr<QTcpSocket>> slow;
+		for (int i = 0; i < 4; ++i) {
+			slow.push_back(std::make_unique<QTcpSocket>());
+			slow.back()->connectToHost("127.0.0.2", port);
+			ASSERT_TRUE(slow.back()->waitForConnected(5000));
+			slow.back()->write("GET / HTTP/1.1\r\n");
+		}
+		EXPECT_TRUE(vto::test::waitUntil(
+			[&] {
+				return std::all_of(slow.begin(), slow.end(), [](const auto &socket) {
+					return socket->state() == QAbstractSocket::UnconnectedState;
+				});
+			},
+			5s))
+			<< "round " << round;
+	}
+	EXPECT_EQ(http_get("127.0.0.2", port, "/").code, 0) << "the address is still served";
+	EXPECT_TRUE(logText().contains("refused: no complete request in time"));
+}
+
 TEST_F(RemoteControlServer, ListensOnlyOnThePickedAddress)
 {
-	const QJsonObject code = turnOn({"127.0.0.2", "127.0.0.3"});
+	const QString code = turnOn({"127.0.0.2", "127.0.0.3"});
 	const quint16 port = QUrl(url(code)).port();
 	ASSERT_EQ(hostCombo()->currentData().toString(), "127.0.0.2") << "the first address by default";
 	auto reachable = [](const QString &host, quint16 at) {
@@ -533,10 +568,9 @@ TEST_F(RemoteControlServer, ListensOnlyOnThePickedAddress)
 	ASSERT_GE(other, 0);
 	hostCombo()->setCurrentIndex(other);
 	emit hostCombo()->activated(other);
-	const QJsonObject moved = waitForCode(url(code));
+	const QString moved = waitForCode(url(code));
 	const QUrl page(url(moved));
 	EXPECT_EQ(page.host(), "127.0.0.3");
-	EXPECT_EQ(moved.value("endInfos").toArray().at(0).toObject().value("host").toString(), "127.0.0.3");
 	EXPECT_FALSE(reachable("127.0.0.2", page.port()));
 	RemoteClient phone;
 	EXPECT_TRUE(phone.open(page, pair(url(moved))));
@@ -544,7 +578,7 @@ TEST_F(RemoteControlServer, ListensOnlyOnThePickedAddress)
 
 TEST_F(RemoteControlServer, TurningOffClosesEveryConnectionAndEndsTheSession)
 {
-	const QJsonObject code = turnOn({"127.0.0.2"});
+	const QString code = turnOn({"127.0.0.2"});
 	const QUrl page(url(code));
 	RemoteClient phone;
 	ASSERT_TRUE(phone.open(page, pair(url(code))));
@@ -563,7 +597,7 @@ TEST_F(RemoteControlServer, TurningOffClosesEveryConnectionAndEndsTheSession)
 	EXPECT_FALSE(resumed.open(page, "session=" + paired->value("session").toString()));
 	ASSERT_TRUE(vto_remote_control_server_running());
 
-	const QJsonObject next = waitForCode(url(code));
+	const QString next = waitForCode(url(code));
 	RemoteClient second;
 	ASSERT_TRUE(second.open(page, pair(url(next), "Tab S9")));
 	serverSwitch()->click();

@@ -49,7 +49,12 @@ const vto_remote_control_actions &vto_get_remote_control_actions();
 // ---- Seams for tests only ----
 // How long a pairing token lasts unused (10 minutes by default; 0 restores it).
 void vto_set_remote_control_token_lifetime_for_testing(int milliseconds);
-void vto_set_remote_control_server_for_testing(quint16 port, const QString &logFile);
+// How long a session whose page went away may come back (30 s), and how
+// long a connection may take to send its request head (5 s); 0 restores
+// the default. For servers started from now on.
+void vto_set_remote_control_timeouts_for_testing(int sessionGraceMs, int requestHeadMs);
+// A server's port, log and page address as a running one of ours gives them.
+void vto_set_remote_control_server_for_testing(quint16 port, const QString &logFile, const QString &url = {});
 // Stores the device and raises event 21 with it.
 void vto_set_remote_control_client_for_testing(const QString &name, bool connected);
 // Raises "remote_control_socket_initialized" on libobs' global signal

@@ -96,6 +96,8 @@
 			return;
 		}
 		socket = new WebSocket("ws://" + location.host + "/ws?" + credential);
+		let opened = false;
+		socket.onopen = () => { opened = true; };
 		socket.onmessage = (event) => {
 			const message = JSON.parse(event.data);
 			if (message.op === "paired") {
@@ -114,6 +116,14 @@
 		};
 		socket.onclose = (event) => {
 			socket = null;
+			if (!opened && retries === 0) {
+				// Refused before it opened: a used or expired code, an ended
+				// session, or every device slot taken. Trying again changes nothing.
+				session = "";
+				sessionStorage.removeItem("veltocast-session");
+				setState("The studio did not take this phone. Scan the code in its Remote control panel again.", true);
+				return;
+			}
 			if (event.code === 1000 || event.code === 1008 || retries >= 5) {
 				setState(event.reason ? "Disconnected: " + event.reason : "Disconnected from the studio", true);
 				return;
