@@ -8,6 +8,7 @@
 
 #include <harness/frames.h>
 
+#include <libobs-vto/private-data.h>
 #include <libwidgetkit/VTODialogView.h>
 
 #include <QColor>
@@ -16,6 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <atomic>
 
 namespace obsui_edit_test::chat_overlay_view {
 namespace {
@@ -63,6 +66,8 @@ protected:
 		EditActionsTest::SetUp();
 		ASSERT_FALSE(HasFatalFailure());
 		ASSERT_NE(vto::test::loadStudioModule("velto-chatv2-source"), nullptr);
+		// The signals the overlay reports on, as the studio declares them.
+		vto_declare_global_signals();
 	}
 };
 
@@ -99,6 +104,30 @@ TEST_F(ChatOverlayViewTest, TheViewWindowShowsTheOverlayAtItsSize)
 	const int h = shown.height();
 	EXPECT_GT(share_near(shown.copy(0, h / 2, shown.width(), h / 2), message),
 		  share_near(shown.copy(0, 0, shown.width(), h / 4), message));
+
+	// A size changed on the page reaches the open window: the overlay tells
+	// the studio (message 13, code 4), whose controller has the window
+	// follow.
+	struct Heard {
+		obs_source_t *source;
+		std::atomic<int> resized{0};
+	} heard{source.Get()};
+	const auto listen = [](void *data, calldata_t *cd) {
+		auto *h = static_cast<Heard *>(data);
+		if (calldata_ptr(cd, "source") == h->source && calldata_int(cd, "message") == 13 &&
+		    calldata_int(cd, "sub_code") == 4)
+			++h->resized;
+	};
+	signal_handler_connect(obs_get_signal_handler(), "source_notify", listen, &heard);
+	OBSDataAutoRelease settings = obs_source_get_settings(source);
+	obs_data_set_int(settings, "chatWidth", 520);
+	obs_data_set_int(settings, "chatHeight", 250);
+	obs_source_update(source, settings);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return heard.resized > 0; }, 10s))
+		<< "the studio is not told; width " << obs_source_get_width(source);
+	signal_handler_disconnect(obs_get_signal_handler(), "source_notify", listen, &heard);
+	window().resizeCTView();
+	EXPECT_EQ(view->size(), QSize(520, 286));
 
 	view->close();
 	obs_sceneitem_remove(item);
