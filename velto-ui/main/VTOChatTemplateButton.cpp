@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,6 +92,14 @@ ChatTemplate::ChatTemplate(QButtonGroup *group, int id, const QString &name, con
 	layout->setAlignment(Qt::AlignHCenter);
 	layout->setAlignment(icon, Qt::AlignHCenter);
 	setLayout(layout);
+	// The name's look follows the tile's checked state: Qt's style sheets
+	// do not read an ancestor's state, so the label carries it.
+	m_nameLabel->setProperty("checked", false);
+	connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+		m_nameLabel->setProperty("checked", on);
+		m_nameLabel->style()->unpolish(m_nameLabel);
+		m_nameLabel->style()->polish(m_nameLabel);
+	});
 }
 
 ChatTemplate::ChatTemplate(QButtonGroup *group, int style, bool checked) : QPushButton(nullptr)
