@@ -360,6 +360,10 @@ QString VTOChatTemplateDataHelper::motionStyleName(int style)
 
 QString VTOChatTemplateDataHelper::colorStyleName(int style)
 {
+	// -1 is the single colour: the shipped themes write no style word for it,
+	// and "pastel" there gave a saved theme pastel lines in place of its colour.
+	if (style < 0)
+		return {};
 	return style == 1 ? QStringLiteral("bibid") : QStringLiteral("pastel");
 }
 

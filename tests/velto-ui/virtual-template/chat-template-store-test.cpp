@@ -331,7 +331,7 @@ TEST_F(ChatTemplateStoreTest, TheSettingsLandInTheThemeAndTheRestComesFromTheBas
 	const struct {
 		int motion, colour;
 		QString motionWord, colourWord;
-	} words[] = {{3, 0, "", "pastel"}, {-1, 2, "", "pastel"}, {0, 1, "shaking", "bibid"}};
+	} words[] = {{3, 0, "", "pastel"}, {-1, 2, "", "pastel"}, {0, 1, "shaking", "bibid"}, {1, -1, "random", ""}};
 	for (const auto &w : words) {
 		EXPECT_EQ(VTOChatTemplateDataHelper::motionStyleName(w.motion), w.motionWord);
 		EXPECT_EQ(VTOChatTemplateDataHelper::colorStyleName(w.colour), w.colourWord);
