@@ -618,6 +618,61 @@ TEST_F(ChatOverlayTest, TheDisplayLineAndBackgroundRowsShowInThePixels)
 	}
 }
 
+// The page rewrites a row's object on the UI thread as the user edits,
+// while lines arrive there and the engine draws and ticks the overlay on its
+// own threads (a thread sanitizer run of this case reports nothing): the
+// last edit and the last line show.
+TEST_F(ChatOverlayTest, ThePageEditsItsRowsWhileLinesArriveAndTheEngineDraws)
+{
+	OBSSourceAutoRelease source = obs_source_create(k_id, "chat", nullptr, nullptr);
+	ASSERT_NE(source, nullptr);
+	OBSSceneAutoRelease scene = obs_scene_create_private("chat scene");
+	obs_scene_add(scene, source);
+	obs_set_output_source(0, obs_scene_get_source(scene));
+	send(source, QJsonObject{{"type", "setting"}, {"data", QJsonObject{{"isShowFake", false}}}});
+
+	const QColor blue(0x20, 0x60, 0xff);
+	const long long packedBlue = (0xffLL << 24) | (0xffLL << 16) | (0x60LL << 8) | 0x20LL;
+	const uint64_t until = obs_get_total_frames() + 40;
+	int round = 0;
+	while (obs_get_total_frames() < until || round < 40) {
+		++round;
+		// As the font row's handler does: a new object from the old one's keys.
+		OBSDataAutoRelease settings = obs_source_get_settings(source);
+		OBSDataAutoRelease old = obs_data_get_obj(settings, "Chat.Font");
+		OBSDataAutoRelease font = obs_data_create();
+		obs_data_apply(font, old);
+		obs_data_set_int(font, "chatFontSize", 14 + round % 10);
+		obs_data_set_obj(settings, "Chat.Font", font);
+		OBSDataAutoRelease old2 = obs_data_get_obj(settings, "Chat.Text.Color");
+		OBSDataAutoRelease text = obs_data_create();
+		obs_data_apply(text, old2);
+		obs_data_set_int(text, "messageTextColor", round % 2 ? 0xff00ff00LL : packedBlue);
+		obs_data_set_obj(settings, "Chat.Text.Color", text);
+		obs_source_update(source, settings);
+		send(source, one_line(QStringLiteral("WWWWWW %1").arg(round).toUtf8().constData()));
+		vto::test::waitUntil([] { return false; }, 5ms);
+	}
+	// The last edit: blue words, taken once the engine has handed it over.
+	OBSDataAutoRelease settings = obs_source_get_settings(source);
+	OBSDataAutoRelease text = obs_data_get_obj(settings, "Chat.Text.Color");
+	obs_data_set_int(text, "messageTextColor", packedBlue);
+	obs_source_update(source, settings);
+	settle();
+	send(source, one_line("WWWWWW last"));
+	EXPECT_NE(shown_lines(source).find("WWWWWW last"), std::string::npos);
+	QImage drawn;
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			drawn = vto::test::renderSource(source, obs_source_get_width(source),
+							obs_source_get_height(source));
+			return share_of(drawn, blue, 12) > 0.002;
+		},
+		10s))
+		<< "the last edit does not show";
+	obs_set_output_source(0, nullptr);
+}
+
 // Every theme font has its stand-in, and fontconfig gives that family itself.
 TEST(ChatThemeFonts, EveryThemeFontStandsOnAnInstalledFamily)
 {
