@@ -1,11 +1,12 @@
 #!/bin/bash
 # Installs the build into a temporary prefix and checks that what is there
-# stands on its own: the usual layout, a desktop entry and AppStream data that
-# validate, icons of the sizes they claim; then a user's first run of the
-# installed launcher with a fresh home on an X server of its own: the studio
-# reaches its login window on the launcher's local back end, the user signs
-# up, logs out (the studio starts again) and logs in again on that same back
-# end, and a second launch meanwhile brings the running studio forward.
+# stands on its own: the usual layout and every module's data, a desktop entry
+# and AppStream data that validate, icons of the sizes they claim, the
+# installed chat overlay drawing its default theme; then a user's first run of
+# the installed launcher with a fresh home on an X server of its own: the
+# studio reaches its login window on the launcher's local back end, the user
+# signs up, logs out (the studio starts again) and logs in again on that same
+# back end, and a second launch meanwhile brings the running studio forward.
 # Usage: installed-tree-test.sh <build folder>
 set -u
 build=${1:?usage: installed-tree-test.sh <build folder>}
@@ -87,6 +88,11 @@ done
 
 # The installed studio, with no build folder in sight.
 start_display || { fail "Xvfb did not start"; exit 1; }
+# The installed overlay module draws the first theme its installed data names.
+echo "$session_display" >"$work/display-file"
+VTO_TEST_XVFB_DISPLAY_FILE="$work/display-file" VTO_CHAT_OVERLAY_TREE="$prefix" \
+	"$build/tests/bin/plugins-velto-chatv2-source-tests" --gtest_filter='ChatOverlayTree.*' >"$work/overlay.log" 2>&1 ||
+	{ tail -30 "$work/overlay.log" >&2; fail "the installed chat overlay does not draw its default theme"; }
 start_studio "$work/studio.log" "$prefix/bin/veltocast"
 if sign_up_log_out_and_in ada@example.com Ada 'studio#2027'; then
 	grep -q "Loading module: velto-bgm-source.so" "$work/studio.log" || fail "the installed studio did not load its modules"

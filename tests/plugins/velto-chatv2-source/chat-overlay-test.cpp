@@ -673,6 +673,48 @@ TEST_F(ChatOverlayTest, ThePageEditsItsRowsWhileLinesArriveAndTheEngineDraws)
 	obs_set_output_source(0, nullptr);
 }
 
+// The overlay of a tree the studio runs from: the run folder, or with
+// VTO_CHAT_OVERLAY_TREE the prefix of an installed tree (the installed-tree
+// case runs this alone against it). A new overlay draws the first theme of
+// the list its tree ships: white words of its size, not the black 8 px
+// words of a drawing without a theme.
+class ChatOverlayTree : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
+		const QString prefix = qEnvironmentVariable("VTO_CHAT_OVERLAY_TREE");
+		const std::string name = "velto-chatv2-source";
+		obs_module_t *module =
+			prefix.isEmpty()
+				? vto::test::loadStudioModule(name)
+				: vto::test::openModule(
+					  prefix.toStdString() + "/lib/veltocast/velto-plugins/64bit/" + name + ".so",
+					  prefix.toStdString() + "/share/veltocast/velto-plugins/" + name);
+		ASSERT_NE(module, nullptr) << "no overlay module in " << prefix.toStdString();
+		ASSERT_TRUE(vto::test::resetVideo(1280, 720));
+	}
+	void TearDown() override { vto::test::shutdownEngine(); }
+};
+
+TEST_F(ChatOverlayTree, ANewOverlayDrawsTheFirstThemeOfItsList)
+{
+	OBSSourceAutoRelease source = obs_source_create(k_id, "chat", nullptr, nullptr);
+	ASSERT_NE(source, nullptr);
+	OBSDataAutoRelease settings = obs_source_get_settings(source);
+	EXPECT_EQ(obs_data_get_int(settings, "Chat.Template.List"),
+		  theme_list().value("default_template").toArray().first().toObject().value("itemId").toInt());
+	const QColor white = theme_colour(theme(1000), "chat_text_color_properties", "message_text_color");
+	ASSERT_EQ(white, QColor(Qt::white)) << "the first theme changed; this case reads white words";
+	const QImage drawn =
+		drawn_live(source, {QJsonObject{{"platform", "Twitch"}, {"nickname", "ana"}, {"message", "WWWWWWWW"}}},
+			   [&](const QImage &i) { return share_of(i, white, 20) > 0.001; });
+	EXPECT_GT(share_of(drawn, white, 20), 0.001) << "no white words";
+	// The words are the theme's 20 pt, not the 8 px of a drawing without it.
+	const QRect box = lit_box(drawn);
+	EXPECT_GE(box.height(), 20) << "words of " << box.height() << " px";
+}
+
 // Every theme font has its stand-in, and fontconfig gives that family itself.
 TEST(ChatThemeFonts, EveryThemeFontStandsOnAnInstalledFamily)
 {

@@ -110,7 +110,10 @@ TEST_F(RemotePhonePage, TheCodeOpensThePageWhichPairsAndSwitchesTheScene)
 	// Paired: the studio's scenes as buttons, the current one marked.
 	const QString scenes = QStringLiteral("[...document.querySelectorAll('#scenes button')]");
 	ASSERT_TRUE(vto::test::waitUntil(
-		[&] { return evaluate(page, scenes + ".map(b => b.textContent).join('|')") == "Phone first|Phone second"; },
+		[&] {
+			return evaluate(page, scenes + ".map(b => b.textContent).join('|')") ==
+			       "Phone first|Phone second";
+		},
 		10s))
 		<< evaluate(page, "document.getElementById('state').textContent").toString().toStdString();
 	EXPECT_EQ(evaluate(page, "document.getElementById('state').textContent").toString(), "Connected to the studio");
@@ -128,7 +131,10 @@ TEST_F(RemotePhonePage, TheCodeOpensThePageWhichPairsAndSwitchesTheScene)
 	EXPECT_TRUE(vto::test::waitUntil([&] { return table.current == obs_scene_get_source(second); }, 10s))
 		<< "the tap did not switch the scene";
 	EXPECT_TRUE(vto::test::waitUntil(
-		[&] { return evaluate(page, "document.querySelector('#scenes button.current').textContent") == "Phone second"; },
+		[&] {
+			return evaluate(page, "document.querySelector('#scenes button.current').textContent") ==
+			       "Phone second";
+		},
 		10s))
 		<< "the page does not show the new scene";
 	page.triggerAction(QWebEnginePage::Stop);
