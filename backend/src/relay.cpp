@@ -676,7 +676,10 @@ void Relay::evaluate(bool publisher, const QList<QByteArray> &onAirApps)
 				target.told = false;
 			}
 		} else if (!present && target.configured) {
-			const bool lost = target.onAir && now - target.lastSeen >= 2 * options.pollMs;
+			// Gone a while, and its push's next attempt has said why (or is long overdue).
+			const bool reasoned = target.loggedAt > target.lastSeen;
+			const bool lost = target.onAir && now - target.lastSeen >= 2 * options.pollMs &&
+					  (reasoned || now - target.lastSeen >= 6 * options.pollMs);
 			const bool never =
 				!target.onAir && target.fault == RelayFault::None && sending >= options.channelSettleMs;
 			if (lost || never) {

@@ -486,7 +486,7 @@ TEST_F(RelayLive, ALateServerGetsTheLiveOnceUpAndAKilledOneLeavesTheOthersWhole)
 	backend->stop();
 	ASSERT_EQ(status, 0) << "ended at: " << endedAt.toStdString() << "\n" << alerts.join('\n').toStdString();
 	EXPECT_EQ(lateTile, "Server refused");
-	EXPECT_EQ(killedTile, "Stream ended");
+	EXPECT_EQ(killedTile, "Server refused");
 	// The kept one from the first second to the end, unbroken; the late one from its start.
 	expectRedStream(destinations[1], 18.0);
 	expectRedStream(destinations[2], (20000.0 - double(lateUpAt)) / 1000.0 - 3.0);
@@ -494,7 +494,7 @@ TEST_F(RelayLive, ALateServerGetsTheLiveOnceUpAndAKilledOneLeavesTheOthersWhole)
 	EXPECT_EQ(summaryOf("Kept nginx"), "The live reached this channel.");
 	EXPECT_EQ(summaryOf("Late nginx"), "The live reached this channel.");
 	EXPECT_EQ(summaryOf("Killed nginx"),
-		  "The live reached this channel, then no more: its server ended the stream.");
+		  "The live reached this channel, then no more: its server refused the connection.");
 }
 
 TEST_F(RelayLive, OneChannelGoesOutDirectlyAndItsReconnectsShowInTheStatusBar)
