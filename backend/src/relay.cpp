@@ -59,6 +59,7 @@ constexpr int k_relay_tell_after_ms = 2500;
 constexpr qint64 k_relay_log_reason_ms = 10000;
 constexpr qsizetype k_relay_page_bound = 1 << 20;
 constexpr qsizetype k_relay_notice_bound = 1 << 14;
+constexpr int k_relay_notice_ms = 5000;
 constexpr qsizetype k_relay_log_line_bound = 1 << 16;
 // Unix socket paths are bounded by sockaddr_un.
 constexpr qsizetype k_relay_socket_path_bound = 100;
@@ -302,6 +303,8 @@ bool Relay::launch(const QString &root, QString *why)
 		while (QTcpSocket *socket = notices->nextPendingConnection()) {
 			connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answerNotice(socket); });
 			connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+			// nginx asks at once; a connection that says nothing holds nothing for long.
+			QTimer::singleShot(k_relay_notice_ms, socket, [socket] { socket->abort(); });
 		}
 	});
 
