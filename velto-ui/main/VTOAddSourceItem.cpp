@@ -26,6 +26,9 @@ QString VTOAddSourceItem::pictureKeyFor(const QString &id)
 		return id;
 	if (id == QLatin1String("decklink-input"))
 		return QStringLiteral("decklinkinput");
+	// Its module names it an audio output for the mixer; the menu tells it apart.
+	if (id == QLatin1String("velto_bgm_source"))
+		return QStringLiteral("bgm");
 	return source_icon_key_for_type(obs_source_get_icon_type(id.toUtf8().constData())).toLower();
 }
 

@@ -444,14 +444,20 @@ void VTOAddSourceView::setSourceDesc(QAbstractButton *button)
 	fitLabel(ui->label_descTitle);
 	fitLabel(ui->label_descContent);
 
-	const DescPicture picture = desc_picture(kind, key);
+	DescPicture picture = desc_picture(kind, key);
+	const QString folder = QString::fromLatin1(k_picture_folder);
+	// A kind without an animation of its own shows its still picture.
+	if (picture.animated &&
+	    !QFile::exists(folder + QStringLiteral("%1.%2").arg(key, QLatin1String(picture.fileFormat))) &&
+	    !QFile::exists(folder +
+			   QStringLiteral("%1_%2.%3").arg(key, m_imageLanguage, QLatin1String(picture.fileFormat))))
+		picture = desc_picture(0, key);
 	QMargins margins = ui->verticalLayout_4->contentsMargins();
 	margins.setBottom(picture.bottomMargin);
 	ui->verticalLayout_4->setContentsMargins(margins);
 	ui->label_descPic->setVisible(!picture.animated);
 	ui->label_descGif->setVisible(picture.animated);
 
-	const QString folder = QString::fromLatin1(k_picture_folder);
 	const QString format = QString::fromLatin1(picture.fileFormat);
 	if (!picture.animated) {
 		ui->label_descPic->setFixedSize(picture.size);

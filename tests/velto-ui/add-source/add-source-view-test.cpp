@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -132,6 +134,25 @@ TEST_F(AddSourceView, ChoosingAnEntryDescribesIt)
 	EXPECT_FALSE(entry(view, "xshm_input")->isChecked());
 	EXPECT_TRUE(entry(view, "group")->findChild<QLabel *>("label_text")->property("select").toBool());
 	EXPECT_FALSE(entry(view, "scene")->findChild<QLabel *>("label_text")->property("select").toBool());
+}
+
+// The studio's own kinds, whose modules this program does not load: the
+// names their entries get, each with a text of its own in the shipped
+// texts and a picture of its own.
+TEST(AddSourceDescriptions, TheStudiosKindsHaveTheirOwnTextsAndPictures)
+{
+	QFile texts(vto::test::sourceDir() + "/data/velto-studio/locale/en-US.ini");
+	ASSERT_TRUE(texts.open(QIODevice::ReadOnly));
+	const QString shipped = QString::fromUtf8(texts.readAll());
+	EXPECT_EQ(VTOAddSourceItem::pictureKeyFor("velto_bgm_source"), "bgm")
+		<< "its module calls it an audio output; its entry is not the desktop's sound";
+	for (const char *key : {"textmotion", "chat", "veltosticker", "giphy", "browser", "bgm"}) {
+		SCOPED_TRACE(key);
+		EXPECT_TRUE(shipped.contains(QStringLiteral("\nsourceMenu.%1.item.desc=\"").arg(key)));
+		const QString still = QStringLiteral(":/resource/images/add-source-view/ic-addsource-%1.%2")
+					      .arg(key, key == QLatin1String("bgm") ? "png" : "svg");
+		EXPECT_FALSE(QImage(still).isNull()) << still.toStdString();
+	}
 }
 
 TEST_F(AddSourceView, PluginTypesAndAnAnimatedDescriptionThatPlays)
