@@ -1344,6 +1344,14 @@ void VTOBackgroundMusicView::ShowToast(const QString &text)
 
 // ---- transport ----
 
+bool VTOBackgroundMusicView::SourceHasCurrentSong(obs_source_t *source) const
+{
+	OBSDataAutoRelease request = obs_data_create();
+	obs_data_set_string(request, "method", "get_current_url");
+	vto_source_get_private_data(source, request);
+	return *obs_data_get_string(request, "music") != '\0';
+}
+
 void VTOBackgroundMusicView::OnPlayButtonClicked()
 {
 	OBSSource source = sourceByName(currentSourceName);
@@ -1353,7 +1361,12 @@ void VTOBackgroundMusicView::OnPlayButtonClicked()
 	case OBS_MEDIA_STATE_NONE:
 	case OBS_MEDIA_STATE_STOPPED:
 	case OBS_MEDIA_STATE_ENDED:
-		vto::bgm::Media().restart(source);
+		// A list that has not played yet, or whose last song ended, has no
+		// song to restart: it plays from its first song.
+		if (!SourceHasCurrentSong(source))
+			vto::bgm::Media().play_pause(source, false);
+		else
+			vto::bgm::Media().restart(source);
 		break;
 	case OBS_MEDIA_STATE_PLAYING:
 		vto::bgm::Media().play_pause(source, true);

@@ -178,6 +178,8 @@ private:
 	void UpdatePlayUI(qulonglong sceneItem, bool playing);
 	void ResetTransportUI();
 	void PlaySong(obs_source_t *source, const VTOBgmItemData &data);
+	// Whether the source holds a song to restart.
+	bool SourceHasCurrentSong(obs_source_t *source) const;
 	void ResetAfterSourceRemoved(qulonglong sceneItem);
 	void RefreshAllRowStates();
 	void UpdateCover(const VTOBgmItemData &song);

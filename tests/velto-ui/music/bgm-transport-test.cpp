@@ -114,11 +114,13 @@ TEST_F(BgmTransport, ThePlayButtonActsByTheSourcesMediaState)
 		obs_media_state state;
 		std::vector<std::string> calls;
 	};
+	// The source holds no song yet: where a restart would restart nothing,
+	// the list plays from its first song.
 	const Case cases[] = {
-		{OBS_MEDIA_STATE_NONE, {"restart"}},  {OBS_MEDIA_STATE_STOPPED, {"restart"}},
-		{OBS_MEDIA_STATE_ENDED, {"restart"}}, {OBS_MEDIA_STATE_PLAYING, {"pause"}},
-		{OBS_MEDIA_STATE_PAUSED, {"play"}},   {OBS_MEDIA_STATE_OPENING, {}},
-		{OBS_MEDIA_STATE_BUFFERING, {}},      {OBS_MEDIA_STATE_ERROR, {}},
+		{OBS_MEDIA_STATE_NONE, {"play"}},   {OBS_MEDIA_STATE_STOPPED, {"play"}},
+		{OBS_MEDIA_STATE_ENDED, {"play"}},  {OBS_MEDIA_STATE_PLAYING, {"pause"}},
+		{OBS_MEDIA_STATE_PAUSED, {"play"}}, {OBS_MEDIA_STATE_OPENING, {}},
+		{OBS_MEDIA_STATE_BUFFERING, {}},    {OBS_MEDIA_STATE_ERROR, {}},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(int(c.state));
@@ -128,6 +130,15 @@ TEST_F(BgmTransport, ThePlayButtonActsByTheSourcesMediaState)
 		ASSERT_TRUE(QMetaObject::invokeMethod(view, "OnPlayButtonClicked"));
 		EXPECT_EQ(MediaLog::calls, c.calls);
 	}
+}
+
+// A list that has not played yet plays its first song at the play button;
+// it did nothing until a song was double-clicked.
+TEST_F(BgmTransport, ThePlayButtonPlaysAListThatHasNotPlayedYet)
+{
+	ASSERT_NE(obs_source_media_get_state(source), OBS_MEDIA_STATE_PLAYING);
+	ASSERT_TRUE(QMetaObject::invokeMethod(view, "OnPlayButtonClicked"));
+	EXPECT_TRUE(waitState(OBS_MEDIA_STATE_PLAYING));
 }
 
 TEST_F(BgmTransport, TheRealSourcePlaysPausesAndResumes)
