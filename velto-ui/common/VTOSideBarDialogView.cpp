@@ -1,4 +1,5 @@
 #include "VTOSideBarDialogView.h"
+
 #include "app-access.hpp"
 
 #include "main/VTOMainView.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QHideEvent>
+#include <QLayout>
 #include <QMetaEnum>
 #include <QShowEvent>
 
@@ -71,8 +73,15 @@ void VTOSideBarDialogView::onRestoreGeometry()
 		return;
 	// Beside the frame's right edge where the screen has room; never over
 	// its side bar or title (a wide window fitted into the screen was).
-	setGeometry(
-		vto_place_beside_main_frame(frame, QSize(m_info.defaultWidth, m_info.defaultHeight), m_info.xOffset));
+	// Placed at the size it will have: a window its contents widen past
+	// the default size would reach over the side bar by the difference.
+	ensurePolished();
+	if (layout())
+		layout()->activate();
+	const QSize size = QSize(m_info.defaultWidth, m_info.defaultHeight)
+				   .expandedTo(minimumSize())
+				   .expandedTo(minimumSizeHint());
+	setGeometry(vto_place_beside_main_frame(frame, size, m_info.xOffset));
 	// The native window takes the new place only once it is moved again.
 	vto_async_call(this, [this] {
 		if (!QCoreApplication::instance())
