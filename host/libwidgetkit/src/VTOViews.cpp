@@ -232,6 +232,14 @@ void vto_aligin_to_widget_center(QWidget *widget, QWidget *target)
 	QRect placed(QPoint(0, 0), widget->size());
 	placed.moveCenter(area.center());
 	if (widget->isWindow()) {
+		// Centred over a window near the screen's edge it would reach past it.
+		if (const QScreen *screen = QGuiApplication::screenAt(area.center())) {
+			const QRect room = screen->availableGeometry();
+			placed.moveLeft(
+				std::max(room.left(), std::min(placed.left(), room.right() + 1 - placed.width())));
+			placed.moveTop(
+				std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));
+		}
 		widget->setGeometry(placed);
 	} else if (widget->parentWidget()) {
 		widget->move(widget->parentWidget()->mapFromGlobal(placed.topLeft()));

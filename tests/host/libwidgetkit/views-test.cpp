@@ -109,6 +109,30 @@ TEST_F(WidgetKitViews, AlignToCenterPutsTheWindowOverTheTarget)
 	EXPECT_EQ(window.geometry().center(), target.geometry().center());
 }
 
+// Centred over a window at the screen's edge, a wider one stays on the screen.
+TEST_F(WidgetKitViews, AlignToCenterKeepsTheWindowOnTheScreen)
+{
+	const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+	const struct {
+		const char *what;
+		QRect target;
+		QPoint topLeft;
+	} cases[] = {
+		{"at the right edge", QRect(area.right() + 1 - 300, area.top() + 50, 300, 400),
+		 QPoint(area.right() + 1 - 700, area.top() + 50 + 200 - 150)},
+		{"at the top left", QRect(area.left(), area.top(), 100, 100), area.topLeft()},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		QWidget target;
+		target.setGeometry(c.target);
+		QWidget window;
+		window.resize(700, 300);
+		vto_aligin_to_widget_center(&window, &target);
+		EXPECT_EQ(window.geometry().topLeft(), c.topLeft);
+	}
+}
+
 // Sideways only, as little as it takes, into the screen's available area.
 TEST_F(WidgetKitViews, AWindowIsFittedInsideItsScreenSidewaysOnly)
 {
