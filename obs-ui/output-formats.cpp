@@ -273,13 +273,20 @@ const std::vector<RecordingFormatRow> &RecordingFormatRows()
 		{"mkv", "Basic.Settings.Output.Format.MKV", true},
 		{"mp4", "Basic.Settings.Output.Format.MP4", true},
 		{"mov", "Basic.Settings.Output.Format.MOV", true},
-		{"hybrid_mp4", "Basic.Settings.Output.Format.hMP4", true},
 		{"fragmented_mp4", "Basic.Settings.Output.Format.fMP4", true},
 		{"fragmented_mov", "Basic.Settings.Output.Format.fMOV", true},
 		{"mpegts", "Basic.Settings.Output.Format.TS", true},
 		{"hls", "Basic.Settings.Output.Format.HLS", false},
 	};
 	return rows;
+}
+
+const char *OfferedRecordingFormat(const char *stored)
+{
+	// A profile of a libobs with the hybrid MP4 output: its files were MP4.
+	if (stored && std::strcmp(stored, "hybrid_mp4") == 0)
+		return "mp4";
+	return stored;
 }
 
 void AddRecordingFormats(QComboBox *combo, bool advanced)

@@ -72,4 +72,7 @@ struct RecordingFormatRow {
 	bool simple; // offered by the simple mode too
 };
 const std::vector<RecordingFormatRow> &RecordingFormatRows();
+// libobs 29 has no hybrid MP4 output: it is not offered, and a profile that
+// names it shows MP4, which its recordings are written as.
 void AddRecordingFormats(QComboBox *combo, bool advanced);
+const char *OfferedRecordingFormat(const char *stored);

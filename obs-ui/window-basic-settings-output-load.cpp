@@ -465,7 +465,7 @@ void OBSBasicSettings::LoadSimpleOutputSettings()
 	ui->simpleNoSpace->setChecked(noSpace);
 	ui->simpleOutputVBitrate->setValue(videoBitrate);
 
-	if (!selectComboItemByData(ui->simpleOutRecFormat, format))
+	if (!selectComboItemByData(ui->simpleOutRecFormat, OfferedRecordingFormat(format)))
 		ui->simpleOutRecFormat->setCurrentIndex(-1);
 
 	PopulateSimpleBitrates(ui->simpleOutputABitrate, opus);
@@ -557,7 +557,8 @@ void OBSBasicSettings::LoadAdvOutputRecordingSettings()
 	config_t *config = main->ProfileConfig();
 	const QString type = text_of(config_get_string(config, "AdvOut", "RecType"));
 	ui->advOutRecType->setCurrentIndex(type.compare("FFmpeg", Qt::CaseInsensitive) == 0 ? 1 : 0);
-	if (!selectComboItemByData(ui->advOutRecFormat, config_get_string(config, "AdvOut", "RecFormat2")))
+	if (!selectComboItemByData(ui->advOutRecFormat,
+				   OfferedRecordingFormat(config_get_string(config, "AdvOut", "RecFormat2"))))
 		ui->advOutRecFormat->setCurrentIndex(-1);
 	ui->advOutRecPath->setText(text_of(config_get_string(config, "AdvOut", "RecFilePath")));
 	ui->advOutNoSpace->setChecked(config_get_bool(config, "AdvOut", "RecFileNameWithoutSpace"));

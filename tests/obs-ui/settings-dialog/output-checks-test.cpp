@@ -361,10 +361,11 @@ TEST_F(OutputChecksTest, FormatListsOfTheDialog)
 {
 	auto dialog = makeDialog();
 	Ui::OBSBasicSettings *ui = dialog->ui.get();
-	EXPECT_EQ(ui->simpleOutRecFormat->count(), 8);
+	// No hybrid MP4: libobs 29 cannot write it.
+	EXPECT_EQ(ui->simpleOutRecFormat->count(), 7);
 	EXPECT_EQ(ui->simpleOutRecFormat->findData(QString("hls")), -1);
-	EXPECT_EQ(ui->advOutRecFormat->count(), 9);
-	EXPECT_EQ(ui->advOutRecFormat->itemData(8).toString(), "hls");
+	EXPECT_EQ(ui->advOutRecFormat->count(), 8);
+	EXPECT_EQ(ui->advOutRecFormat->itemData(7).toString(), "hls");
 	ASSERT_GT(ui->advOutFFFormat->count(), 100);
 	EXPECT_TRUE(ui->advOutFFFormat->itemData(0).isNull());
 	// Output devices are never offered.

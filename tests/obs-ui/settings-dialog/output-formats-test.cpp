@@ -409,7 +409,6 @@ TEST(OutputFormats, RecordingFormatListsOfBothModes)
 		{"mkv", "Basic.Settings.Output.Format.MKV"},
 		{"mp4", "Basic.Settings.Output.Format.MP4"},
 		{"mov", "Basic.Settings.Output.Format.MOV"},
-		{"hybrid_mp4", "Basic.Settings.Output.Format.hMP4"},
 		{"fragmented_mp4", "Basic.Settings.Output.Format.fMP4"},
 		{"fragmented_mov", "Basic.Settings.Output.Format.fMOV"},
 		{"mpegts", "Basic.Settings.Output.Format.TS"},
@@ -418,14 +417,18 @@ TEST(OutputFormats, RecordingFormatListsOfBothModes)
 	for (bool advanced : {false, true}) {
 		QComboBox combo;
 		AddRecordingFormats(&combo, advanced);
-		const size_t expected = advanced ? 9 : 8;
+		const size_t expected = advanced ? 8 : 7;
 		ASSERT_EQ(static_cast<size_t>(combo.count()), expected) << advanced;
 		for (size_t i = 0; i < expected; i++) {
 			EXPECT_EQ(combo.itemData(int(i)).toString().toStdString(), rows[i].first);
 			EXPECT_EQ(combo.itemText(int(i)).toStdString(), rows[i].second);
 		}
-		EXPECT_EQ(combo.findData(QString("hls")), advanced ? 8 : -1);
+		EXPECT_EQ(combo.findData(QString("hls")), advanced ? 7 : -1);
+		EXPECT_EQ(combo.findData(QString("hybrid_mp4")), -1) << "libobs 29 cannot write it";
 	}
+	EXPECT_STREQ(OfferedRecordingFormat("hybrid_mp4"), "mp4");
+	EXPECT_STREQ(OfferedRecordingFormat("mkv"), "mkv");
+	EXPECT_EQ(OfferedRecordingFormat(nullptr), nullptr);
 }
 
 // A video encoder type of the test's own, registered with the engine.
