@@ -243,12 +243,9 @@ void OBSBasic::CreateHotkeys()
 		obs_hotkey_register_frontend("VTOBasic.SplitFile", t("Basic.Main.SplitFile"), splitFile, this);
 	LoadHotkey(splitFileHotkey, "VTOBasic.SplitFile");
 
-	// Chapter markers need the hybrid MP4 output, which libobs 29 lacks; the
-	// binding is kept so that it survives a later upgrade.
-	auto addChapter = [](void *, obs_hotkey_id, obs_hotkey_t *, bool) {};
-	addChapterHotkey = obs_hotkey_register_frontend("OBSBasic.AddChapterMarker", t("Basic.Main.AddChapterMarker"),
-							addChapter, this);
-	LoadHotkey(addChapterHotkey, "OBSBasic.AddChapterMarker");
+	// Chapter markers need the hybrid MP4 output, which libobs 29 lacks: no
+	// hotkey is offered that would do nothing. A stored binding stays in the
+	// profile untouched, for a studio that has the output.
 
 	auto startReplay = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
 		OBSBasic *main = window_of(data);
@@ -398,11 +395,9 @@ void OBSBasic::ClearHotkeys()
 			obs_hotkey_pair_unregister(*pair);
 		*pair = OBS_INVALID_HOTKEY_PAIR_ID;
 	}
-	for (obs_hotkey_id *hotkey : {&splitFileHotkey, &addChapterHotkey}) {
-		if (*hotkey != OBS_INVALID_HOTKEY_ID)
-			obs_hotkey_unregister(*hotkey);
-		*hotkey = OBS_INVALID_HOTKEY_ID;
-	}
+	if (splitFileHotkey != OBS_INVALID_HOTKEY_ID)
+		obs_hotkey_unregister(splitFileHotkey);
+	splitFileHotkey = OBS_INVALID_HOTKEY_ID;
 	for (obs_hotkey_pair_id *pair : {&replayBufHotkeys, &vcamHotkeys, &togglePreviewHotkeys, &contextBarHotkeys,
 					 &togglePreviewProgramHotkeys}) {
 		if (*pair != OBS_INVALID_HOTKEY_PAIR_ID)

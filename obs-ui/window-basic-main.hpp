@@ -1791,7 +1791,6 @@ protected:
 	obs_hotkey_pair_id togglePreviewProgramHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
 	obs_hotkey_id forceStreamingStopHotkey = OBS_INVALID_HOTKEY_ID;
 	obs_hotkey_id splitFileHotkey = OBS_INVALID_HOTKEY_ID;
-	obs_hotkey_id addChapterHotkey = OBS_INVALID_HOTKEY_ID;
 	obs_hotkey_pair_id togglePreviewHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
 	obs_hotkey_pair_id contextBarHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
 	obs_hotkey_id transitionHotkey = OBS_INVALID_HOTKEY_ID;

@@ -358,30 +358,20 @@ TEST_F(HotkeysTest, RegistersTheFrontendHotkeysAndMigratesTheStudioModeToggle)
 	EXPECT_FALSE(saved.contains("OBSBasic.TogglePreviewProgram"));
 
 	const auto hotkeys = frontendHotkeys();
-	for (const char *name : {"VTOBasic.StartStreaming",
-				 "VTOBasic.StopStreaming",
-				 "VTOBasic.ForceStopStreaming",
-				 "VTOBasic.StartRecording",
-				 "VTOBasic.StopRecording",
-				 "VTOBasic.PauseRecording",
-				 "VTOBasic.UnpauseRecording",
-				 "VTOBasic.SplitFile",
-				 "OBSBasic.AddChapterMarker",
-				 "VTOBasic.StartReplayBuffer",
-				 "VTOBasic.StopReplayBuffer",
-				 "VTOBasic.EnablePreview",
-				 "VTOBasic.DisablePreview",
-				 "OBSBasic.EnablePreviewProgram",
-				 "OBSBasic.DisablePreviewProgram",
-				 "VTOBasic.ShowContextBar",
-				 "VTOBasic.HideContextBar",
-				 "VTOBasic.Transition",
-				 "VTOBasic.ResetStats",
-				 "VTOBasic.Screenshot",
-				 "VTOBasic.SelectedSourceScreenshot",
+	for (const char *name : {"VTOBasic.StartStreaming",       "VTOBasic.StopStreaming",
+				 "VTOBasic.ForceStopStreaming",   "VTOBasic.StartRecording",
+				 "VTOBasic.StopRecording",        "VTOBasic.PauseRecording",
+				 "VTOBasic.UnpauseRecording",     "VTOBasic.SplitFile",
+				 "VTOBasic.StartReplayBuffer",    "VTOBasic.StopReplayBuffer",
+				 "VTOBasic.EnablePreview",        "VTOBasic.DisablePreview",
+				 "OBSBasic.EnablePreviewProgram", "OBSBasic.DisablePreviewProgram",
+				 "VTOBasic.ShowContextBar",       "VTOBasic.HideContextBar",
+				 "VTOBasic.Transition",           "VTOBasic.ResetStats",
+				 "VTOBasic.Screenshot",           "VTOBasic.SelectedSourceScreenshot",
 				 "VTOBasic.RegionCapture"})
 		EXPECT_EQ(hotkeys.count(name), 1u) << name;
 	EXPECT_EQ(hotkeys.count("VTOBasic.StartVirtualCam"), window->vcamEnabled ? 1u : 0u);
+	EXPECT_EQ(hotkeys.count("OBSBasic.AddChapterMarker"), 0u) << "libobs 29 cannot add chapters";
 
 	// Bindings loaded from the migrated value.
 	OBSDataArrayAutoRelease bindings = obs_hotkey_save(hotkeys.at("OBSBasic.EnablePreviewProgram"));
