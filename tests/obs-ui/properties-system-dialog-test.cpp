@@ -187,14 +187,16 @@ TEST_F(SystemDialogTest, ALensSourceOffersTheCameraAppThatIsNotInstalled)
 		messages << request.message;
 		return int(QDialogButtonBox::Cancel);
 	});
+	// With no page to get it from, the user is told at once that the app is
+	// not on Linux, with no install offered first.
 	open("velto_lens");
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !messages.isEmpty(); }, 5s));
-	EXPECT_EQ(messages, QStringList{lookup_text("main.property.lens.install")});
+	EXPECT_EQ(messages, QStringList{lookup_text("Main.cam.install.linux")});
 	dialog.reset();
 	messages.clear();
 	open("velto_lens_mobile");
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !messages.isEmpty(); }, 5s));
-	EXPECT_EQ(messages, QStringList{lookup_text("main.property.mobile.install")});
+	EXPECT_EQ(messages, QStringList{lookup_text("Main.cam.install.linux")});
 }
 
 TEST_F(SystemDialogTest, TheMobileNoticeTickedAwayStaysAwayAfterARestart)

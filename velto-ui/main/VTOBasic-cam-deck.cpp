@@ -49,21 +49,23 @@ void VTOBasic::setCamDeckInstalledForTesting(std::optional<bool> installed)
 void VTOBasic::ShowInstallCamDeckTips(QWidget *parent, const QString &title, const QString &content,
 				      const QString &okTip, const QString &cancelTip)
 {
-	const VTOAlertView::Button answer = VTOAlertView::question(
-		parent, title, content, {{QDialogButtonBox::Ok, okTip}, {QDialogButtonBox::Cancel, cancelTip}});
-	if (answer != QDialogButtonBox::Ok)
-		return;
 	const bool korean = vto_velto_get_locale().compare(QLatin1String("ko-KR"), Qt::CaseInsensitive) == 0;
 	const QUrl page(vto::settings::camDeckProductUrl(korean), QUrl::StrictMode);
 	const bool web =
 		page.isValid() && (page.scheme() == QLatin1String("http") || page.scheme() == QLatin1String("https"));
-	if (!web)
+	// The camera app has no Linux build: without a page to get it from, the
+	// user is told at once what the virtual camera needs here, not offered
+	// an install that cannot happen.
+	if (!web) {
 		log_warn(false, k_cam_deck_module, __FILE__, __LINE__,
-			 "the camera app's product page is not configured as a web address; nothing opened");
-	if (web && QDesktopServices::openUrl(page))
+			 "the camera app's product page is not configured as a web address; no install offered");
+		VTOAlertView::information(parent, title, lookup_text("Main.cam.install.linux"));
 		return;
-	// The camera app has no Linux build: what the user can install is the
-	// kernel module the virtual camera writes to.
+	}
+	const VTOAlertView::Button answer = VTOAlertView::question(
+		parent, title, content, {{QDialogButtonBox::Ok, okTip}, {QDialogButtonBox::Cancel, cancelTip}});
+	if (answer != QDialogButtonBox::Ok || QDesktopServices::openUrl(page))
+		return;
 	VTOAlertView::information(parent, title, lookup_text("Main.cam.install.linux"));
 }
 

@@ -277,9 +277,8 @@ TEST_F(CamDeckTest, NotInstalledAsksToInstallAndOkOpensThePageOfTheUsersLanguage
 }
 
 // A page that is no web address, or none at all (the local back end names
-// none): nothing opens, and "Install now" says what Linux needs instead of
-// leaving a button that does nothing.
-TEST_F(CamDeckTest, InstallNowWithoutAWebPageOpensNothingAndSaysWhatTheVirtualCameraNeedsOnLinux)
+// none): no "Install now" is offered; the one message says what Linux needs.
+TEST_F(CamDeckTest, WithoutAWebPageNoInstallIsOfferedAndTheMessageSaysWhatTheVirtualCameraNeedsOnLinux)
 {
 	ASSERT_TRUE(vto_velto_set_locale("en-US"));
 	CamUrlRecorder browser;
@@ -296,10 +295,11 @@ TEST_F(CamDeckTest, InstallNowWithoutAWebPageOpensNothingAndSaysWhatTheVirtualCa
 		});
 		VTOBasic::ShowInstallCamDeckTips(window, "Alert", "Install?", "Install now", "OK");
 		EXPECT_TRUE(browser.opened.isEmpty());
-		ASSERT_EQ(asked.size(), 2u) << "the offer, then what to do";
-		EXPECT_EQ(asked[1].kind, "information");
-		EXPECT_TRUE(asked[1].message.contains("v4l2loopback-dkms")) << asked[1].message.toStdString();
-		EXPECT_TRUE(asked[1].message.contains("modprobe v4l2loopback")) << asked[1].message.toStdString();
+		ASSERT_EQ(asked.size(), 1u) << "what to do, and no offer before it";
+		EXPECT_EQ(asked[0].kind, "information");
+		EXPECT_FALSE(asked[0].buttonLabels.values().contains("Install now"));
+		EXPECT_TRUE(asked[0].message.contains("v4l2loopback-dkms")) << asked[0].message.toStdString();
+		EXPECT_TRUE(asked[0].message.contains("modprobe v4l2loopback")) << asked[0].message.toStdString();
 	}
 }
 

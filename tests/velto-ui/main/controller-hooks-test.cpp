@@ -523,13 +523,14 @@ TEST_F(HooksTest, SideBarIdsActAsTheirFeaturesAndOthersDoNothing)
 			EXPECT_TRUE(c.window()->isHidden());
 		}
 	}
-	// Not installed here: the camera app's button asks to install it.
+	// Not installed here and no page to get it from: the camera app's button
+	// says what Linux needs.
 	alerts.clear();
 	studio().OnSideBarButtonClicked(13);
 	drain();
 	ASSERT_EQ(alerts.size(), 1u);
-	EXPECT_EQ(alerts[0].kind, "question");
-	EXPECT_EQ(alerts[0].message, lookup_text("Main.Install.Cam.Deck"));
+	EXPECT_EQ(alerts[0].kind, "information");
+	EXPECT_EQ(alerts[0].message, lookup_text("Main.cam.install.linux"));
 
 	const size_t before = vto::test::journalRecords().size();
 	for (const int id : {6, 11, 17, 0, -1})
