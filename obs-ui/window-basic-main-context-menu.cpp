@@ -464,6 +464,11 @@ void OBSBasic::UpdateEditMenu()
 	      ui->actionFlipHorizontal, ui->actionFlipVertical, ui->actionFitToScreen, ui->actionStretchToScreen,
 	      ui->actionCenterToScreen, ui->actionVerticalCenter, ui->actionHorizontalCenter})
 		action->setEnabled(canTransformMultiple);
+	// A sub-menu of greyed entries only is greyed itself.
+	bool transformable = false;
+	for (const QAction *action : ui->transformMenu->actions())
+		transformable = transformable || (!action->isSeparator() && action->isEnabled());
+	ui->transformMenu->menuAction()->setEnabled(transformable);
 }
 
 void OBSBasic::OpenInteraction(OBSSource source)

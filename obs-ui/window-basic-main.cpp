@@ -83,6 +83,8 @@ OBSBasic::OBSBasic(QWidget *parent)
 	api = CreateFrontendCallbacks(this);
 
 	ui->setupUi(this);
+	// The selection decides what the Edit menu offers, from its first opening.
+	connect(ui->menuBasic_MainMenu_Edit, &QMenu::aboutToShow, this, &OBSBasic::UpdateEditMenu);
 	// The program or the vertical display shares the row with the editing
 	// preview in halves; at the form's stretch of 0 the preview would keep
 	// only its minimum size beside them.

@@ -703,7 +703,18 @@ TEST_F(ContextMenuTest, EditActionsFollowTheSelection)
 			EXPECT_EQ(formAction(name)->isEnabled(), c.transformMany) << c.what << " " << name;
 		for (const char *name : {"actionMoveUp", "actionMoveDown", "actionMoveToTop", "actionMoveToBottom"})
 			EXPECT_EQ(formAction(name)->isEnabled(), c.copy) << c.what << " " << name;
+		EXPECT_EQ(window->findChild<QMenu *>("transformMenu")->menuAction()->isEnabled(),
+			  c.copyTransform || c.transformMany)
+			<< c.what << ": the Transform sub-menu";
 	}
+
+	// Opening the Edit menu reads the selection: no other call comes first.
+	tree->selectionModel()->clearSelection();
+	formAction("actionEditTransform")->setEnabled(true);
+	window->findChild<QMenu *>("transformMenu")->menuAction()->setEnabled(true);
+	emit window->findChild<QMenu *>("menuBasic_MainMenu_Edit")->aboutToShow();
+	EXPECT_FALSE(formAction("actionEditTransform")->isEnabled());
+	EXPECT_FALSE(window->findChild<QMenu *>("transformMenu")->menuAction()->isEnabled());
 }
 
 TEST_F(ContextMenuTest, PasteActionsFollowTheClipboards)
