@@ -30,23 +30,42 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <cstring>
 #include <functional>
 
 namespace {
 
-// The name of an output that holds the video, empty when none does.
-QString active_output_name()
+// What the user knows a running output as: the stream, the recording, the
+// replay buffer or the virtual camera; another plug-in's output by its name.
+QString output_display_name(obs_output_t *output)
 {
-	QString name;
+	const char *id = obs_output_get_id(output);
+	const auto is = [id](const char *wanted) { return id && std::strcmp(id, wanted) == 0; };
+	if (is("replay_buffer"))
+		return lookup_text("ReplayBuffer");
+	if (is("virtualcam_output"))
+		return lookup_text("Basic.VCam.VirtualCamera");
+	if (obs_output_get_flags(output) & OBS_OUTPUT_SERVICE)
+		return lookup_text("Basic.Stats.Output.Stream");
+	if (is("ffmpeg_muxer") || is("ffmpeg_output"))
+		return lookup_text("Basic.Stats.Output.Recording");
+	return QString::fromUtf8(obs_output_get_name(output));
+}
+
+// The running outputs that hold the video, each once, as the user knows them.
+QString active_output_names()
+{
+	QStringList names;
 	obs_enum_outputs(
 		[](void *param, obs_output_t *output) {
-			if (!obs_output_active(output))
-				return true;
-			*static_cast<QString *>(param) = QString::fromUtf8(obs_output_get_name(output));
-			return false;
+			auto *list = static_cast<QStringList *>(param);
+			const QString name = obs_output_active(output) ? output_display_name(output) : QString();
+			if (!name.isEmpty() && !list->contains(name))
+				list->append(name);
+			return true;
 		},
-		&name);
-	return name;
+		&names);
+	return names.join(QStringLiteral(", "));
 }
 
 QByteArray dual_output_section()
@@ -149,7 +168,7 @@ bool VTOBasic::setDualOutputEnabled(bool enable)
 {
 	if (obs_video_active()) {
 		alert_warning(this, lookup_text("DualOutput.Title"),
-			      lookup_text("DualOutput.3rd.Plugin.In.Using").arg(active_output_name()));
+			      lookup_text("DualOutput.3rd.Plugin.In.Using").arg(active_output_names()));
 		return false;
 	}
 	if (vto_is_dual_output_on() == enable)

@@ -217,9 +217,11 @@ TEST_F(DualOutputTest, ARunningRecordingRefusesTheSwitchAndTheWarningNamesItsOut
 	EXPECT_FALSE(hasShowModeOnDisk());
 	ASSERT_EQ(alerts.size(), 1);
 	EXPECT_EQ(alerts[0].kind, "warning");
+	// Named as the user knows it, not as the engine does.
 	OBSOutputAutoRelease recording = obs_get_output_by_name("simple_file_output");
 	ASSERT_TRUE(recording);
-	EXPECT_TRUE(alerts[0].message.contains("simple_file_output")) << alerts[0].message.toStdString();
+	EXPECT_TRUE(alerts[0].message.contains("(Recording)")) << alerts[0].message.toStdString();
+	EXPECT_FALSE(alerts[0].message.contains("simple_file_output")) << alerts[0].message.toStdString();
 	handler->StopRecording(true);
 	ASSERT_TRUE(vto::test::waitUntil([handler] { return !handler->RecordingActive(); }, 10s));
 }
@@ -259,7 +261,7 @@ TEST_F(DualOutputTest, AClickOnTheSwitchDisabledByARecordingSaysWhy)
 	QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 	ASSERT_EQ(alerts.size(), 1);
 	EXPECT_EQ(alerts[0].kind, "warning");
-	EXPECT_TRUE(alerts[0].message.contains("simple_file_output")) << alerts[0].message.toStdString();
+	EXPECT_TRUE(alerts[0].message.contains("(Recording)")) << alerts[0].message.toStdString();
 	EXPECT_FALSE(vto_is_dual_output_on());
 	handler->StopRecording(true);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !handler->RecordingActive() && button->isEnabled(); }, 10s));
