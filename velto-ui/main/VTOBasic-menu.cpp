@@ -88,6 +88,10 @@ void VTOBasic::showMainMenu()
 	// The other project's help portal has no page here: only an address set
 	// in the settings gives the entry something to open.
 	ui->actionRepair->setVisible(vto::isWebPage(obs_help_url()));
+	// The pages of the product's site, as Tools: listed only with a site to open.
+	const bool site = vto::isWebPage(QUrl(vto::settings::productSiteUrl(), QUrl::StrictMode));
+	for (QAction *page : {ui->actionWebsite, ui->actionHelpPortal, ui->actionVeltoPolicy})
+		page->setVisible(site);
 	menu.addActions(adjustedMenu());
 	const bool outputs = vto_is_output_actived();
 	logoutAction->setEnabled(!outputs);

@@ -10,6 +10,7 @@
 #include "VTONewIconActionWidget.h"
 #include "VTOToastButton.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+#include "common/VTOWebPageOpener.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -17,6 +18,7 @@
 
 #include <host-api/frontend-events.h>
 #include <host-api/host-api.h>
+#include <host-api/settings.h>
 #include <host-api/window-config.h>
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -329,6 +332,10 @@ const char *const k_help_entries[] = {
 	"MainFrame.SideBar.Help.checkUpdate",
 };
 constexpr int k_help_check_update = 3;
+constexpr int k_help_menu_width = 220;
+// The entries that open a page of the product's site: with no site set they
+// would open nothing.
+constexpr int k_help_site_entries[] = {0, 1};
 
 } // namespace
 
@@ -363,8 +370,14 @@ void VTOMainView::initHelpMenu()
 		auto *item = new QListWidgetItem;
 		item->setData(Qt::UserRole, i);
 		helpListWidget->addItem(item);
-		helpListWidget->setItemWidget(
-			item, new VTONewIconActionWidget(lookup_text(k_help_entries[i]), helpListWidget->viewport()));
+		auto *entry = new VTONewIconActionWidget(lookup_text(k_help_entries[i]), helpListWidget->viewport());
+		entry->setProperty("type", QStringLiteral("mainMenu"));
+		// Rows as tall as their entries: shorter rows stack the entries
+		// over one another, and a click on one lands on the row below.
+		entry->ensurePolished();
+		item->setSizeHint(
+			QSize(k_help_menu_width, std::max(entry->sizeHint().height(), entry->minimumHeight())));
+		helpListWidget->setItemWidget(item, entry);
 	}
 	auto *action = new QWidgetAction(helpMenu);
 	action->setDefaultWidget(helpListWidget);
@@ -381,6 +394,15 @@ void VTOMainView::on_help_clicked()
 		return;
 	}
 	initHelpMenu();
+	const bool site = vto::isWebPage(QUrl(vto::settings::productSiteUrl(), QUrl::StrictMode));
+	for (int row : k_help_site_entries)
+		helpListWidget->item(row)->setHidden(!site);
+	int height = 0;
+	for (int row = 0; row < helpListWidget->count(); ++row)
+		if (!helpListWidget->item(row)->isHidden())
+			height += helpListWidget->item(row)->sizeHint().height();
+	helpListWidget->setFixedSize(k_help_menu_width, height + 2 * helpListWidget->frameWidth());
+	helpMenu->adjustSize();
 	QListWidgetItem *update = helpListWidget->item(k_help_check_update);
 	if (auto *entry = qobject_cast<VTONewIconActionWidget *>(helpListWidget->itemWidget(update))) {
 		VTOBasic *main = VTOBasic::instance();

@@ -21,6 +21,7 @@
 #include <harness/engine.h>
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
+#include <host-api/settings.h>
 #include <host-api/window-config.h>
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/ChannelDefines.h>
@@ -30,6 +31,7 @@
 #include <util/config-file.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +44,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -322,6 +325,100 @@ TEST_F(SideBarTest, TheHelpMenusUpdateEntryIsBadgedWhenOneIsThereAndOffWhileReco
 	// An unchecked button only closes the menu.
 	frame->on_help_clicked();
 	EXPECT_FALSE(frame->helpMenuView()->isVisible());
+}
+
+// The site's pages (FAQ, web site) are listed only with a site set; each
+// row is as tall as its entry, so a click on an entry's text is its own row.
+TEST_F(SideBarTest, TheHelpMenuListsTheSitePagesOnlyWithASiteAndEachEntryIsItsOwnRow)
+{
+	ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
+	struct Engine {
+		~Engine()
+		{
+			vto::settings::useFile(QString());
+			vto::test::shutdownEngine();
+		}
+	} engine;
+	ASSERT_TRUE(vto::test::resetVideo(320, 180));
+	auto *help = frame->findChild<QPushButton *>("help");
+	ASSERT_NE(help, nullptr);
+	frame->show();
+	const struct {
+		const char *site;
+		std::vector<int> shown;
+	} cases[] = {{"", {2, 3}}, {"http://127.0.0.1:9/", {0, 1, 2, 3}}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.site);
+		const QString settings = vto::test::makeTempDir("help-site") + "/service-settings.ini";
+		ASSERT_TRUE(
+			vto::test::writeFile(settings, QString("[pages]\nproduct_site_url=%1\n").arg(c.site).toUtf8()));
+		vto::settings::useFile(settings);
+		help->setChecked(true);
+		frame->on_help_clicked();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return frame->helpMenuView()->isVisible(); }, 5s));
+		QListWidget *list = frame->helpList();
+		std::vector<int> shown;
+		for (int row = 0; row < list->count(); ++row) {
+			if (list->item(row)->isHidden())
+				continue;
+			shown.push_back(row);
+			QWidget *entry = list->itemWidget(list->item(row));
+			ASSERT_NE(entry, nullptr);
+			// An entry taller than its row lies over the next one, which takes its clicks.
+			EXPECT_TRUE(list->visualItemRect(list->item(row)).contains(entry->geometry()))
+				<< row << ": " << entry->height() << " px in a row of "
+				<< list->visualItemRect(list->item(row)).height();
+			EXPECT_TRUE(list->viewport()->rect().contains(entry->geometry())) << row << ": cut off";
+			EXPECT_EQ(list->itemAt(entry->geometry().center()), list->item(row)) << row;
+		}
+		EXPECT_EQ(shown, c.shown);
+		frame->helpMenuView()->hide();
+	}
+}
+
+// The main menu's Help lists the site's pages as Tools its entries: only
+// with something to open.
+TEST_F(SideBarTest, TheMainMenusHelpListsTheSitePagesOnlyWithASite)
+{
+	ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
+	struct Engine {
+		~Engine()
+		{
+			vto::settings::useFile(QString());
+			vto::test::shutdownEngine();
+		}
+	} engine;
+	ASSERT_TRUE(vto::test::resetVideo(320, 180));
+	frame->show();
+	for (const char *site : {"", "http://127.0.0.1:9/"}) {
+		SCOPED_TRACE(site);
+		const QString settings = vto::test::makeTempDir("menu-site") + "/service-settings.ini";
+		ASSERT_TRUE(
+			vto::test::writeFile(settings, QString("[pages]\nproduct_site_url=%1\n").arg(site).toUtf8()));
+		vto::settings::useFile(settings);
+		bool opened = false;
+		QTimer close;
+		close.setInterval(20);
+		QObject::connect(&close, &QTimer::timeout, [&] {
+			if (QWidget *popup = QApplication::activePopupWidget()) {
+				opened = true;
+				popup->close();
+			}
+		});
+		close.start();
+		window->showMainMenu();
+		// Without a press on its button the menu takes the next call for the closing press.
+		if (!opened)
+			window->showMainMenu();
+		close.stop();
+		ASSERT_TRUE(opened);
+		for (const char *name : {"actionWebsite", "actionHelpPortal", "actionVeltoPolicy"}) {
+			auto *action = window->findChild<QAction *>(name);
+			ASSERT_NE(action, nullptr) << name;
+			EXPECT_EQ(action->isVisible(), *site != 0) << name;
+		}
+		EXPECT_TRUE(window->findChild<QAction *>("actionShowAbout")->isVisible());
+	}
 }
 
 TEST_F(SideBarTest, TipsTellTheirTextsAndCloseByTheirRules)
