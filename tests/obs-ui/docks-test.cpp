@@ -805,6 +805,40 @@ TEST_F(DocksTest, TheChatDockIsPlacedOnFirstUseAndAgainAfterAReset)
 	EXPECT_FALSE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
 }
 
+// A window centred with too little room on either side moves aside where
+// the screen is wide enough for both: the chat then stands beside it, over
+// neither the program view nor the mixer. Elsewhere it stays.
+TEST(ChatDockPlacement, ACentredWindowMakesRoomWhereTheScreenHasIt)
+{
+	const QSize dock(300, 817);
+	const int room = 300 + 5;
+	const struct {
+		QRect screen;
+		bool moves;
+	} cases[] = {
+		{QRect(0, 0, 1920, 1080), true},        {QRect(1920, 0, 1920, 1080), true},
+		{QRect(0, 0, 1440, 900), false},        {QRect(0, 0, 2560, 1440), false},
+		{QRect(-1280, 200, 1280, 1024), false},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(QStringLiteral("%1 at %2").arg(c.screen.width()).arg(c.screen.x()).toStdString());
+		const QSize size = QSize(1600, 1000).boundedTo(c.screen.size()).expandedTo(QSize(975, 633));
+		QRect frame(QPoint(0, 0), size);
+		frame.moveCenter(c.screen.center());
+		const QRect placed = vto_make_room_beside_frame(frame, c.screen, room);
+		EXPECT_EQ(placed.size(), frame.size());
+		EXPECT_EQ(placed.top(), frame.top());
+		EXPECT_EQ(placed != frame, c.moves);
+		EXPECT_GE(placed.left(), c.screen.left());
+		const QRect title(placed.left(), placed.top(), placed.width(), 40);
+		const QRect sideBar(placed.right() - 67, title.bottom() + 2, 68, placed.bottom() - title.bottom() - 1);
+		const QRect chat = vto_place_beside_frame(dock, placed, sideBar, title, c.screen);
+		if (placed.width() + room <= c.screen.width())
+			EXPECT_FALSE(chat.intersects(placed))
+				<< chat.x() << " over " << placed.x() << ".." << placed.right();
+	}
+}
+
 // On each screen the studio fits on, with the main window as a first start
 // places it (its initial size, at most the screen, centred), the chat dock
 // stands beside the window's right edge where there is room, and otherwise

@@ -279,6 +279,24 @@ void VTOBasic::setDockDetachButtonsEnabled(bool locked)
 										   enabled);
 }
 
+namespace {
+
+// A screen wide enough for the frame and the chat beside it, whose frame
+// stands centred with no room on either side: the frame moves aside, or the
+// chat would lie over the program view and the mixer.
+void makeRoomBesideFrame(QWidget *frame, int room)
+{
+	const QScreen *screen = frame->screen();
+	if (!screen || frame->isMaximized() || frame->isFullScreen())
+		return;
+	const QRect outer(frame->mapToGlobal(QPoint(0, 0)), frame->frameGeometry().size());
+	const QRect placed = vto_make_room_beside_frame(outer, screen->availableGeometry(), room);
+	if (placed != outer)
+		frame->move(frame->pos() + placed.topLeft() - outer.topLeft());
+}
+
+} // namespace
+
 void VTOBasic::InitChatDockGeometry()
 {
 	VTOMainView *frame = getMainView();
@@ -294,6 +312,7 @@ void VTOBasic::InitChatDockGeometry()
 	const QRect inner = ui->chatDock->geometry();
 	const QMargins edges(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
 			     outer.bottom() - inner.bottom());
+	makeRoomBesideFrame(frame, outer.width() + 5);
 	ui->chatDock->setGeometry(vto_place_beside_main_frame(frame, outer.size(), 5).marginsRemoved(edges));
 	ui->chatDock->printChatGeometryLog(QStringLiteral("InitChatDockGeometry after"));
 }

@@ -44,3 +44,11 @@ QRect vto_place_beside_main_frame(const QWidget *frame, const QSize &window, int
 	return vto_place_beside_frame(window, outer, onScreen("rightArea"), onScreen("titleBar"),
 				      screen->availableGeometry(), gap);
 }
+
+QRect vto_make_room_beside_frame(const QRect &frame, const QRect &screen, int room)
+{
+	if (screen.right() - frame.right() >= room || frame.left() - screen.left() >= room ||
+	    frame.width() + room > screen.width())
+		return frame;
+	return frame.translated(screen.right() + 1 - room - frame.width() - frame.left(), 0);
+}

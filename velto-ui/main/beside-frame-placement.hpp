@@ -19,3 +19,9 @@ QRect vto_place_beside_frame(const QSize &window, const QRect &frame, const QRec
 // The same beside the main frame itself, on its screen, with its side bar and
 // title; the frame's right edge plus gap when it has no screen.
 QRect vto_place_beside_main_frame(const QWidget *frame, const QSize &window, int gap);
+
+// Where a frame (its outer rectangle) stands so that a window room pixels
+// wide (its gap included) fits beside it on the screen's available area: moved
+// right of centre to the screen's right part when neither side has room and
+// the screen is wide enough for both, otherwise where it is.
+QRect vto_make_room_beside_frame(const QRect &frame, const QRect &screen, int room);
