@@ -381,6 +381,20 @@ void VTOGuideTipsFrame::placeTip()
 	const QPoint targetGlobal = alignWidget->mapToGlobal(target);
 	const QPoint anchorGlobal = triangleLabel->mapToGlobal(anchor);
 	move(pos() + targetGlobal - anchorGlobal);
+	keepOffFloatingChat();
+}
+
+// A tip left of a side-bar button would lie over the chat that floats
+// there: it stands left of the chat instead, level with its button.
+void VTOGuideTipsFrame::keepOffFloatingChat()
+{
+	VTOBasic *main = VTOBasic::instance();
+	auto *chat = main ? main->findChild<QDockWidget *>(QStringLiteral("chatDock")) : nullptr;
+	if (direction != 2 || !chat || !chat->isFloating() || !chat->isVisible())
+		return;
+	const QRect chatArea = chat->frameGeometry();
+	if (frameGeometry().intersects(chatArea))
+		move(chatArea.left() - frameGeometry().width(), y());
 }
 
 void VTOGuideTipsFrame::drawTriangle()

@@ -38,6 +38,7 @@ public:
 	bool isLeftDockTarget() const;
 	void updateLayout();
 	void placeTip();
+	void keepOffFloatingChat();
 	void adjustTipSize();
 	void drawTriangle();
 	void maskClearPixels();
