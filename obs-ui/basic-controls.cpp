@@ -3,6 +3,8 @@
 #include "locale.hpp"
 #include "window-basic-main.hpp"
 
+#include <libwidgetkit/VTOStyle.h>
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -54,7 +56,7 @@ QHBoxLayout *pair_row(const char *name, QWidget *first, QWidget *second)
 {
 	auto *row = new QHBoxLayout;
 	row->setObjectName(QString::fromLatin1(name));
-	row->setSpacing(2);
+	row->setSpacing(6);
 	row->setContentsMargins(0, 0, 0, 0);
 	row->addWidget(first);
 	row->addWidget(second);
@@ -68,17 +70,18 @@ OBSBasicControls::OBSBasicControls(OBSBasic *main, QWidget *parent)
 {
 	setObjectName(QStringLiteral("OBSBasicControls"));
 	resize(318, 213);
+	vto_set_css(this, {QStringLiteral("OBSBasicControls")});
 
 	auto *root = new QVBoxLayout(this);
 	root->setObjectName(QStringLiteral("verticalLayout_9"));
 	root->setSpacing(0);
-	root->setContentsMargins(1, 0, 1, 1);
+	root->setContentsMargins(8, 8, 8, 8);
 	auto *frame = new QFrame(this);
 	frame->setObjectName(QStringLiteral("controlsFrame"));
 	root->addWidget(frame);
 	auto *buttons = new QVBoxLayout(frame);
 	buttons->setObjectName(QStringLiteral("buttonsVLayout"));
-	buttons->setSpacing(0);
+	buttons->setSpacing(6);
 	buttons->setContentsMargins(0, 0, 0, 0);
 
 	QPushButton *stream = row_button(frame, true, "streamButton", "Basic.Main.StartStreaming");

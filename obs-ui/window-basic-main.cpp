@@ -21,6 +21,7 @@
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTODock.h>
+#include <libwidgetkit/VTODockTitle.h>
 #include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOViews.h>
 
@@ -32,6 +33,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QListWidget>
 #include <QMenu>
 #include <QThread>
@@ -41,6 +43,35 @@
 #include <cmath>
 
 namespace {
+
+// The statistics dock is placed before the main window stands on the
+// screen. On its first showing it takes the room of its rows, centred over
+// the window, unless a layout restored since has moved it.
+class StatsFirstPlace : public QObject {
+public:
+	static void follow(QDockWidget *dock) { dock->installEventFilter(new StatsFirstPlace(dock)); }
+
+	bool eventFilter(QObject *watched, QEvent *event) override
+	{
+		if (watched != parent() || event->type() != QEvent::Show)
+			return false;
+		auto *dock = static_cast<QDockWidget *>(parent());
+		QWidget *main = dock->parentWidget() ? dock->parentWidget()->window() : nullptr;
+		if (dock->isFloating() && main && dock->pos() == first) {
+			const QSize size = dock->sizeHint().expandedTo(dock->size()).boundedTo(main->size());
+			QRect placed(QPoint(0, 0), size);
+			placed.moveCenter(QRect(main->mapToGlobal(QPoint(0, 0)), main->size()).center());
+			dock->setGeometry(placed);
+		}
+		dock->removeEventFilter(this);
+		deleteLater();
+		return false;
+	}
+
+private:
+	explicit StatsFirstPlace(QDockWidget *dock) : QObject(dock), first(dock->pos()) {}
+	QPoint first;
+};
 
 constexpr const char *k_module = "main/main-frame";
 constexpr const char *k_product_name = "VeltoCast";
@@ -179,7 +210,11 @@ void OBSBasic::CreateControlsDock()
 	controlsDock->setObjectName(QStringLiteral("controlsDock"));
 	controlsDock->setWindowTitle(lookup_text("Basic.Main.Controls"));
 	controlsDock->setWidget(controls);
+	// The studio's own title bar, as the other docks have.
+	controlsDock->titleWidget()->setCloseButtonVisible(true);
 	addDockWidget(Qt::BottomDockWidgetArea, controlsDock);
+	// As the studio starts it: Docks > Controls shows it.
+	controlsDock->hide();
 
 	// Same thread: each click runs its receiver at once.
 	connect(controls, &OBSBasicControls::StreamButtonClicked, this, &OBSBasic::StreamActionTriggered);
@@ -212,6 +247,7 @@ void OBSBasic::CreateStatsDock()
 	statsDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
 			       QDockWidget::DockWidgetFloatable);
 	statsDock->setWindowTitle(lookup_text("Basic.Stats"));
+	statsDock->titleWidget()->setCloseButtonVisible(true);
 	addDockWidget(Qt::BottomDockWidgetArea, statsDock);
 	statsDock->hide();
 	statsDock->setFloating(true);
@@ -225,6 +261,7 @@ void OBSBasic::CenterStatsDock()
 	const QPoint offset(rounded_half(width()) - rounded_half(statsDock->width()),
 			    rounded_half(height()) - rounded_half(statsDock->height()));
 	statsDock->move(pos() + offset);
+	StatsFirstPlace::follow(statsDock);
 }
 
 void OBSBasic::CreateRenameActions()

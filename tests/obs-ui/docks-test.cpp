@@ -25,6 +25,7 @@
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
@@ -416,6 +417,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, DocksResetTest, testing::ValuesIn(k_reset_cases)
 						 name += *p;
 				 return name;
 			 });
+
+// Docks > Stats opens centred over the main window (it was made at 0,0,
+// over the menu button); Docks > Controls has the studio's title and
+// buttons that stand apart, each as tall as the studio's others.
+TEST_F(DocksTest, StatisticsOpenOverTheWindowAndControlsLookLikeTheStudio)
+{
+	showWindow();
+	QDockWidget *stats = window->statsDock;
+	ASSERT_NE(stats, nullptr);
+	stats->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return stats->isVisible(); }, 5s));
+	const QRect main(frame->mapToGlobal(QPoint(0, 0)), frame->size());
+	EXPECT_TRUE(stats->isFloating());
+	EXPECT_TRUE(main.contains(stats->geometry()))
+		<< stats->geometry().x() << "," << stats->geometry().y() << " outside the window";
+	EXPECT_LE(std::abs(stats->geometry().center().x() - main.center().x()), 1);
+	EXPECT_LE(std::abs(stats->geometry().center().y() - main.center().y()), 1);
+	EXPECT_NE(qobject_cast<VTODockTitle *>(stats->titleBarWidget()), nullptr);
+	stats->hide();
+
+	QDockWidget *controls = dock("controlsDock");
+	controls->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return controls->isVisible(); }, 5s));
+	auto *title = qobject_cast<VTODockTitle *>(controls->titleBarWidget());
+	ASSERT_NE(title, nullptr);
+	EXPECT_TRUE(title->isCloseButtonVisible());
+	QList<QPushButton *> buttons;
+	for (QPushButton *button : controls->widget()->findChildren<QPushButton *>())
+		if (button->isVisible())
+			buttons.append(button);
+	ASSERT_GE(buttons.size(), 4);
+	for (QPushButton *button : buttons) {
+		EXPECT_GE(button->height(), 30) << button->objectName().toStdString();
+		for (QPushButton *other : buttons)
+			if (other != button)
+				EXPECT_FALSE(button->geometry().adjusted(0, 0, 1, 1).intersects(other->geometry()))
+					<< button->objectName().toStdString() << " touches "
+					<< other->objectName().toStdString();
+	}
+	controls->hide();
+}
 
 TEST_F(DocksTest, ResetEndsWithTheDefaultPanelsSizesAndAFlagOnDisk)
 {

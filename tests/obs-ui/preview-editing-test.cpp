@@ -138,6 +138,9 @@ TEST_F(EditingTest, MovingSnapsToTheEdgesAndToOverlappingSourcesUnlessCtrl)
 
 TEST_F(EditingTest, OneUndoEntryPerChangedDragRestoringItsScene)
 {
+	// One canvas unit a widget pixel: the drag's pointer lands on whole
+	// units whatever room the window's docks leave the preview.
+	zoom(1.0f);
 	obs_sceneitem_t *item = add("Item", 100, 100);
 	obs_sceneitem_select(item, true);
 	window().UndoStack().clear();
