@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString k_normal_style = QStringLiteral("color:#ffffff");
-const QString k_disabled_style = QStringLiteral("color:#666666");
+const QString k_normal_style = QStringLiteral("color:#ffffff; background: transparent;");
+const QString k_disabled_style = QStringLiteral("color:#666666; background: transparent;");
 } // namespace
 
 VTONewIconActionWidget::VTONewIconActionWidget(const QString &title, QWidget *parent) : QWidget(parent)

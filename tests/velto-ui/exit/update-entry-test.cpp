@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -104,7 +105,8 @@ TEST(UpdateEntryWidget, TheGreyLookIgnoresClicksInTheMenuUntilItIsOff)
 		SCOPED_TRACE(grey ? "grey" : "normal");
 		entry->setDisabledLook(grey);
 		auto *title = entry->findChild<QLabel *>("titleLabel");
-		EXPECT_EQ(title->styleSheet(), grey ? "color:#666666" : "color:#ffffff");
+		title->ensurePolished();
+		EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(grey ? "#666666" : "#ffffff"));
 		menu.popup(QPoint(100, 100));
 		ASSERT_TRUE(vto::test::waitUntil([&] { return entry->isVisible(); }, 5s));
 		const int before = int(triggered.count());
