@@ -4,6 +4,8 @@
 
 #include "window-basic-main.hpp"
 
+#include "folder-opener.hpp"
+
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "launch-switches.hpp"
 #include "locale.hpp"
@@ -27,13 +29,11 @@
 #include <util/platform.h>
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryFile>
 #include <QTimer>
-#include <QUrl>
 
 #include <strings.h>
 
@@ -497,7 +497,7 @@ void OBSBasic::on_actionShow_Recordings_triggered()
 	} else {
 		path = config_get_string(config, "SimpleOutput", "FilePath");
 	}
-	QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path ? path : "")));
+	vto::showFolder(this, QString::fromUtf8(path ? path : ""));
 }
 
 void OBSBasic::on_actionRemux_triggered()

@@ -4,6 +4,7 @@
 #include "window-basic-main.hpp"
 
 #include "config-paths.hpp"
+#include "folder-opener.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOApp.h"
@@ -21,10 +22,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMoveEvent>
 #include <QTimer>
-#include <QUrl>
 #include <QWindowStateChangeEvent>
 
 namespace {
@@ -236,5 +235,5 @@ void OBSBasic::on_actionShowSettingsFolder_triggered()
 	char path[512];
 	if (get_config_path(path, sizeof(path), "VeltoCast") <= 0)
 		return;
-	QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path)));
+	vto::showFolder(this, QString::fromUtf8(path));
 }

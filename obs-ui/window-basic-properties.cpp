@@ -1,5 +1,6 @@
 #include "window-basic-properties.hpp"
 
+#include "app-access.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"

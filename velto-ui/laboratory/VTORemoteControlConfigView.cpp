@@ -4,6 +4,7 @@
 #include "app-access.hpp"
 #include "ui_VTORemoteControlConfigView.h"
 
+#include "folder-opener.hpp"
 #include "main/VTOApp.h"
 #include "main/VTOMainView.h"
 #include "obs-app.hpp"
@@ -123,10 +124,10 @@ VTORemoteControlConfigView::VTORemoteControlConfigView(QWidget *parent)
 		open_remote_control_store(vto::settings::k_remote_control_app_store_id,
 					  QStringLiteral("https://apps.apple.com"), QStringLiteral("/app/id"), false);
 	});
-	connect(ui->historyBtn, &QPushButton::clicked, this, [] {
+	connect(ui->historyBtn, &QPushButton::clicked, this, [this] {
 		QString path;
 		vto_get_remote_control_log_file(path);
-		vto_show_in_graphical_shell(path);
+		vto::showFolder(this, path);
 	});
 
 	QPointer<VTORemoteControlConfigView> self(this);

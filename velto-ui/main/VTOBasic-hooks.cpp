@@ -4,13 +4,12 @@
 
 #include "VTOBasic.h"
 
+#include "folder-opener.hpp"
+
 #include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
 
 #include <util/config-file.h>
-
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace {
 
@@ -22,7 +21,7 @@ QString profile_text(config_t *profile, const char *section, const char *name)
 
 } // namespace
 
-void VTOBasic::on_actionShowVideosFolder_triggered() const
+void VTOBasic::on_actionShowVideosFolder_triggered()
 {
 	config_t *profile = ProfileConfig();
 	QString path;
@@ -34,7 +33,7 @@ void VTOBasic::on_actionShowVideosFolder_triggered() const
 					    : "FFFilePath");
 	else
 		path = profile_text(profile, "SimpleOutput", "FilePath");
-	QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+	vto::showFolder(this, path);
 }
 
 void VTOBasic::showEncodingInStatusBar()

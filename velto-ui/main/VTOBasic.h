@@ -566,7 +566,7 @@ public slots:
 	// meet a stream that is still ending.
 	void checkTwitchAudioOnceStopped();
 	void lowerOutputCountAtLiveEnd(bool apiPrepared, bool apiStarted);
-	void on_actionShowVideosFolder_triggered() const;
+	void on_actionShowVideosFolder_triggered();
 	void on_actionVeltoPolicy_triggered() const;
 	void on_checkUpdate_triggered();
 	void OnScenesCurrentItemChanged();

@@ -127,9 +127,14 @@ void vto_get_remote_control_client_info(QString &name, bool &connected)
 
 void vto_get_remote_control_log_file(QString &path)
 {
-	RemoteControlState &state = remote_state();
-	std::lock_guard guard(state.lock);
-	path = state.logFile;
+	{
+		RemoteControlState &state = remote_state();
+		std::lock_guard guard(state.lock);
+		path = state.logFile;
+	}
+	// Before the first start too: where the server will write it.
+	if (path.isEmpty())
+		path = default_log_file();
 }
 
 void vto_get_remote_control_pairing(QString &host, QString &url)

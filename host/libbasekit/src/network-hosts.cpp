@@ -1,4 +1,6 @@
 #include "libbasekit/network-hosts.h"
+
+#include "libbasekit/basekit-process.h"
 #include "libbasekit/basekit.h"
 
 #include <QDBusConnection>
@@ -11,6 +13,7 @@
 
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -70,6 +73,62 @@ void vto_show_in_graphical_shell(const QString &path)
 	}
 	// No file manager on the bus: the folder alone, by argument list.
 	vto_open_with_desktop(QUrl::fromLocalFile(info.absolutePath()));
+}
+
+namespace {
+
+bool file_manager_shows(const char *method, const QString &path)
+{
+	QDBusConnection bus = QDBusConnection::sessionBus();
+	if (!bus.isConnected())
+		return false;
+	QDBusMessage call = QDBusMessage::createMethodCall(
+		QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+		QStringLiteral("org.freedesktop.FileManager1"), QString::fromLatin1(method));
+	call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()} << QString();
+	return bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage;
+}
+
+// xdg-open ends at once with a non-zero code when it knows no program for
+// the folder; one still running after the wait has started one.
+bool xdg_open_shows(const QString &folder)
+{
+	const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+	if (opener.isEmpty())
+		return false;
+	vto_process_t *process = vto_process_spawn(opener, {folder}, QString());
+	if (!process)
+		return false;
+	if (!vto_process_wait(process, 3000)) {
+		// Our child: its end is waited for, or it would stay a zombie.
+		std::thread([process] {
+			vto_process_wait(process, -1);
+			vto_process_destroy(process);
+		}).detach();
+		return true;
+	}
+	const bool shown = vto_process_exit_code(process, 1) == 0;
+	vto_process_destroy(process);
+	return shown;
+}
+
+} // namespace
+
+bool vto_open_folder(const QString &folder)
+{
+	if (folder.isEmpty() || !QFileInfo(folder).isDir())
+		return false;
+	return file_manager_shows("ShowFolders", folder) || xdg_open_shows(folder);
+}
+
+bool vto_show_file_in_folder(const QString &path)
+{
+	if (path.isEmpty())
+		return false;
+	const QFileInfo info(path);
+	if (info.exists() && file_manager_shows("ShowItems", path))
+		return true;
+	return vto_open_folder(info.absolutePath());
 }
 
 bool vto_open_with_desktop(const QUrl &url)

@@ -5,19 +5,28 @@
 #include "menu-fixture.hpp"
 
 #include "common/VTOWebPageOpener.h"
+#include "config-paths.hpp"
+#include "folder-opener.hpp"
 #include "frontend-api/VTOAboutView.h"
 #include "frontend-api/VTOContactView.h"
 #include "journal-records.hpp"
 #include "obs-app.hpp"
 
 #include <harness/test-env.h>
+#include <host-api/alert-sink.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/network-hosts.h>
+
+#include <util/config-file.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QPushButton>
 
 #include <algorithm>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -281,6 +290,46 @@ TEST_F(HelpEntriesTest, StudioModeEntrySwitchesTheModeAndRecordsBothSteps)
 	EXPECT_EQ(initial ? exit < enter : enter < exit, true) << "the first step names the first switch";
 	EXPECT_EQ(records[size_t(enter)]["module"], "main/main-frame");
 	EXPECT_EQ(records[size_t(menu)]["module"], "main/main-menu");
+}
+
+// A desktop that cannot show folders (no file manager, no xdg-open, as on
+// this machine): the folder entries tell where the folder is instead of
+// doing nothing.
+TEST_F(HelpEntriesTest, TheFolderEntriesSayWhereTheFolderIsWhenTheDesktopCannotShowIt)
+{
+	start();
+	std::vector<vto::alerts::AlertRequest> told;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		told.push_back(request);
+		return int(QDialogButtonBox::Ok);
+	});
+	vto::setFolderOpener([](const QString &) { return false; });
+	char config[512];
+	ASSERT_GT(get_config_path(config, sizeof(config), "VeltoCast"), 0);
+	const QString recordings = vto::test::makeTempDir("recordings");
+	config_set_string(studio->ProfileConfig(), "Output", "Mode", "Simple");
+	config_set_string(studio->ProfileConfig(), "SimpleOutput", "FilePath", recordings.toUtf8().constData());
+	const struct {
+		const char *entry;
+		std::function<void()> trigger;
+		QString folder;
+	} cases[] = {
+		{"Show Settings Folder", [&] { studio->findChild<QAction *>("actionShowSettingsFolder")->trigger(); },
+		 QDir(QString::fromUtf8(config)).absolutePath()},
+		{"Show Recordings Folder", [&] { studio->on_actionShowVideosFolder_triggered(); }, recordings},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.entry);
+		told.clear();
+		c.trigger();
+		ASSERT_EQ(told.size(), 1u);
+		EXPECT_EQ(told[0].kind, "information");
+		EXPECT_TRUE(told[0].message.contains(QDir::toNativeSeparators(c.folder)))
+			<< told[0].message.toStdString();
+	}
+	vto::alerts::clearHandler();
+	vto::setFolderOpener({});
+	EXPECT_FALSE(vto_open_folder(recordings + "/not-there")) << "no folder, nothing shown";
 }
 
 } // namespace

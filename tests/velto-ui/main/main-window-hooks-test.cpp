@@ -6,6 +6,7 @@
 
 #include "journal-records.hpp"
 
+#include "folder-opener.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "main/VTOBasic.h"
 #include "main/VTOBasicStatusBar.h"
@@ -18,24 +19,12 @@
 #include <util/config-file.h>
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QJsonObject>
-#include <QTextBrowser>
-#include <QUrl>
 
 #include <string>
 
 namespace main_window_hooks_test {
 namespace {
-
-// Takes what the desktop would open, through its setSource slot.
-class HooksUrlRecorder : public QTextBrowser {
-public:
-	QList<QUrl> opened;
-
-protected:
-	void doSetSource(const QUrl &url, QTextDocument::ResourceType) override { opened << url; }
-};
 
 // The lists and the profile a started window would have.
 class HookWindow : public VTOBasic {
@@ -131,8 +120,11 @@ TEST_F(MainWindowHooksTest, TheRecordingsFolderFollowsTheExactOutputModeAndRecor
 	config_set_string(profile, "SimpleOutput", "FilePath", "/rec/simple");
 	config_set_string(profile, "AdvOut", "RecFilePath", "/rec/standard");
 	config_set_string(profile, "AdvOut", "FFFilePath", "/rec/ffmpeg");
-	HooksUrlRecorder browser;
-	QDesktopServices::setUrlHandler("file", &browser, "setSource");
+	QStringList shown;
+	vto::setFolderOpener([&](const QString &path) {
+		shown.append(path);
+		return true;
+	});
 	const struct {
 		const char *mode;
 		const char *recType;
@@ -146,11 +138,11 @@ TEST_F(MainWindowHooksTest, TheRecordingsFolderFollowsTheExactOutputModeAndRecor
 		SCOPED_TRACE(std::string(c.mode) + "/" + c.recType);
 		config_set_string(profile, "Output", "Mode", c.mode);
 		config_set_string(profile, "AdvOut", "RecType", c.recType);
-		browser.opened.clear();
+		shown.clear();
 		window->on_actionShowVideosFolder_triggered();
-		EXPECT_EQ(browser.opened, QList<QUrl>{QUrl::fromLocalFile(c.folder)});
+		EXPECT_EQ(shown, QStringList{c.folder});
 	}
-	QDesktopServices::unsetUrlHandler("file");
+	vto::setFolderOpener({});
 }
 
 TEST_F(MainWindowHooksTest, TheStatusBarShowsTheOutputSizeAndWholeFramesPerSecond)
