@@ -13,6 +13,7 @@
 #include <host-api/frontend-events.h>
 #include <host-api/remote-control.h>
 #include <host-api/settings.h>
+#include <host-api/toast.h>
 #include <host-api/window-config.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-hosts.h>
@@ -25,6 +26,7 @@
 #include <obs.h>
 #include <util/config-file.h>
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -115,6 +117,14 @@ VTORemoteControlConfigView::VTORemoteControlConfigView(QWidget *parent)
 	vto_register_remote_control_actions();
 	buildServerBar();
 
+	// A badge opens its store's page: without the app's id there it would open nothing.
+	ui->googleBtn->setVisible(
+		!vto::settings::value(QString::fromLatin1(vto::settings::k_remote_control_google_play_id)).isEmpty());
+	ui->appleBtn->setVisible(
+		!vto::settings::value(QString::fromLatin1(vto::settings::k_remote_control_app_store_id)).isEmpty());
+	ui->buttonsContainer->setVisible(!ui->googleBtn->isHidden() || !ui->appleBtn->isHidden());
+	if (auto *badges = qobject_cast<QBoxLayout *>(ui->buttonsContainer->layout()))
+		badges->setSpacing(12);
 	connect(ui->googleBtn, &QPushButton::clicked, this, [] {
 		open_remote_control_store(vto::settings::k_remote_control_google_play_id,
 					  QStringLiteral("https://play.google.com"),
@@ -286,6 +296,16 @@ void VTORemoteControlConfigView::showClient(const QString &name, bool connected)
 	historyView->setClientName(name);
 	historyView->setVisible(connected);
 	historyView->setGeometry(ui->contentFrame->geometry());
+	// The studio shows a paired phone with the panel closed too: its
+	// side-bar button names it, and a toast tells when it comes.
+	const bool arrived = connected && !clientConnected;
+	clientConnected = connected;
+	if (VTOMainView *frame = VTOApp::getMainView())
+		frame->setSideBarButtonToolTip(k_remote_control_side_bar_id,
+					       connected ? tr("remotecontrol.connected.tooltip").arg(name)
+							 : tr("sidebar.remotecontrol.tooltip"));
+	if (arrived)
+		vto_toast_message(VTO_TOAST_SUCCESS, tr("remotecontrol.connected.toast").arg(name), 5000);
 }
 
 void VTORemoteControlConfigView::showEvent(QShowEvent *event)

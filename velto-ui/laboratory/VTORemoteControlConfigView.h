@@ -50,6 +50,7 @@ private:
 	Ui::VTORemoteControlConfigView *ui;
 	VTORemoteControlHistoryView *historyView = nullptr;
 	bool callbacksRegistered = false;
+	bool clientConnected = false;
 	bool networkMonitorStarted = false;
 	VTOSwitchButton *serverSwitch = nullptr;
 	QComboBox *hostCombo = nullptr;

@@ -13,6 +13,8 @@
 #include <harness/test-env.h>
 #include <host-api/frontend-callbacks.h>
 #include <host-api/remote-control.h>
+#include <host-api/settings.h>
+#include <host-api/toast.h>
 #include <libbasekit/network-hosts.h>
 #include <libwidgetkit/VTOSwitchButton.h>
 
@@ -205,12 +207,24 @@ QStringList svg_texts(const QString &path)
 	return texts;
 }
 
-// The store buttons are badges with their store's name in light letters
-// across the dark badge, each its own, default and under the pointer.
+// With the app's store ids set, the store buttons are badges with their
+// store's name in light letters across the dark badge, each its own,
+// default and under the pointer, standing apart.
 TEST_F(RemoteControlView, EachStoreButtonIsABadgeNamingItsStore)
 {
+	const QString settings = vto::test::makeTempDir("stores") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(settings, "[remote_control]\ngoogle_play_id=com.example.remote\n"
+						   "app_store_id=123456789\n"));
+	vto::settings::useFile(settings);
+	struct Reset {
+		~Reset() { vto::settings::useFile(QString()); }
+	} reset;
 	open();
 	const QImage whole = dialog->grab().toImage();
+	auto *google = dialog->findChild<QPushButton *>(QStringLiteral("googleBtn"));
+	auto *apple = dialog->findChild<QPushButton *>(QStringLiteral("appleBtn"));
+	EXPECT_GE(apple->mapTo(dialog, QPoint(0, 0)).x() - google->mapTo(dialog, QPoint(google->width(), 0)).x(), 8)
+		<< "the badges touch";
 	const struct {
 		const char *button;
 		const char *name;
@@ -222,12 +236,14 @@ TEST_F(RemoteControlView, EachStoreButtonIsABadgeNamingItsStore)
 		ASSERT_NE(button, nullptr);
 		ASSERT_TRUE(button->isVisible());
 		const QImage shown = whole.copy(QRect(button->mapTo(dialog, QPoint(0, 0)), button->size()));
-		// The badge: the dark pixels on the white frame.
+		// The badge: inside its grey outline.
 		QRect badge;
 		for (int y = 0; y < shown.height(); ++y)
-			for (int x = 0; x < shown.width(); ++x)
-				if (qGray(shown.pixel(x, y)) < 60)
+			for (int x = 0; x < shown.width(); ++x) {
+				const QRgb p = shown.pixel(x, y);
+				if (std::abs(qGray(p) - 166) < 12 && std::abs(qRed(p) - qBlue(p)) < 6)
 					badge |= QRect(x, y, 1, 1);
+			}
 		ASSERT_GE(badge.width(), 100) << "no badge";
 		ASSERT_GE(badge.height(), 40) << "no badge";
 		// Right of the badge's glyph, where its name stands.
@@ -249,6 +265,43 @@ TEST_F(RemoteControlView, EachStoreButtonIsABadgeNamingItsStore)
 				  QStringList{QString::fromLatin1(row.name)})
 				<< state;
 	}
+}
+
+// Without the app's ids the badges would open nothing: none is shown, and
+// no empty row stands for them.
+TEST_F(RemoteControlView, WithoutStoreIdsNoStoreButtonShows)
+{
+	vto::settings::useFile(vto::test::makeTempDir("no-stores") + "/none.ini");
+	struct Reset {
+		~Reset() { vto::settings::useFile(QString()); }
+	} reset;
+	open();
+	for (const char *name : {"googleBtn", "appleBtn", "buttonsContainer"})
+		EXPECT_FALSE(dialog->findChild<QWidget *>(QLatin1String(name))->isVisible()) << name;
+}
+
+// A paired phone shows with the panel closed: the side-bar button names it
+// and a toast tells once when it comes.
+TEST_F(RemoteControlView, APairedPhoneIsToldByAToastAndTheSideBarButton)
+{
+	QStringList toasts;
+	vto::toasts::setPresenter({[&](const vto::toasts::ToastRequest &request) { toasts << request.message; }, [] {},
+				   [] { return 0; }, &toasts});
+	struct Reset {
+		~Reset() { vto::toasts::clearPresenter(); }
+	} reset;
+	open();
+	dialog->hide();
+	vto_set_remote_control_client_for_testing(QStringLiteral("Pixel 8"), true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !toasts.isEmpty(); }, 5s));
+	EXPECT_EQ(toasts,
+		  QStringList{QStringLiteral("Pixel 8 is connected to the remote control and can run the studio.")});
+	vto_set_remote_control_client_for_testing(QStringLiteral("Pixel 8"), true);
+	settle();
+	EXPECT_EQ(toasts.size(), 1) << "told once";
+	vto_set_remote_control_client_for_testing(QStringLiteral("Pixel 8"), false);
+	settle();
+	EXPECT_EQ(toasts.size(), 1);
 }
 
 TEST_F(RemoteControlView, ClosingOnlyHidesAndShowingAgainRegistersOnce)
