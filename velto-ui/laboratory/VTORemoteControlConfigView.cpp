@@ -86,8 +86,11 @@ VTORemoteControlConfigView::VTORemoteControlConfigView(QWidget *parent)
 
 	historyView = new VTORemoteControlHistoryView(content());
 
+	// The studio's own caption, as the side bar's other panels: its title
+	// and close button show on any desktop.
+	disableWinSystemBorder();
 	setHasMaxResButton(true);
-	setWindowTitle(QString());
+	setWindowTitle(tr("sidebar.remotecontrol.tooltip"));
 	setTitleCustomWidth(400);
 	if (VTOTitleBar *bar = titleBar()) {
 		bar->setTitle(QString());
@@ -110,6 +113,9 @@ VTORemoteControlConfigView::VTORemoteControlConfigView(QWidget *parent)
 		}
 	}
 
+	// Shown once there is a code to show.
+	ui->qrImageLabel->clear();
+	ui->qrImageLabel->hide();
 	ui->titleLabel->setText(tr("remotecontrol.connect.guide.title"));
 	ui->hintLabel->setText(tr("remotecontrol.connect.guide.text"));
 	ui->historyDescLabel->setText(tr("remotecontrol.history.guide.text"));
@@ -238,9 +244,10 @@ void VTORemoteControlConfigView::setServerOn(bool on)
 	}
 	if (!on) {
 		vto_stop_remote_control_server();
-		// The code on show held a token that has just ended.
+		// The code on show held a token that has just ended; no empty
+		// square stands in its place.
 		ui->qrImageLabel->clear();
-		ui->qrImageLabel->setText(QStringLiteral("QR"));
+		ui->qrImageLabel->hide();
 		showServerState();
 		return;
 	}
@@ -287,8 +294,10 @@ void VTORemoteControlConfigView::refreshQrCode()
 	const QPixmap logo =
 		vto_shared_paint_svg(QStringLiteral(":/resource/images/remote-control/img-logo.svg"), QSize(108, 108));
 	const QImage image = vto_generate_qr_image(url, 570, 24, logo);
-	if (!image.isNull())
+	if (!image.isNull()) {
 		ui->qrImageLabel->setPixmap(QPixmap::fromImage(image));
+		ui->qrImageLabel->show();
+	}
 }
 
 void VTORemoteControlConfigView::showClient(const QString &name, bool connected)

@@ -11,6 +11,7 @@
 
 #include <harness/engine.h>
 #include <harness/test-env.h>
+#include <harness/window-check.h>
 #include <host-api/frontend-callbacks.h>
 #include <host-api/remote-control.h>
 #include <host-api/settings.h>
@@ -142,19 +143,20 @@ TEST_F(RemoteControlView, TheCodeIsThePagesAddress)
 	open();
 	settle();
 	EXPECT_FALSE(hasQr()) << "no server, no code";
-	EXPECT_EQ(qrLabel()->text(), QStringLiteral("QR"));
+	EXPECT_FALSE(qrLabel()->isVisible()) << "no empty square for the code";
 	vto_set_remote_control_server_for_testing(9000, QString());
 	dialog->hide();
 	open();
 	settle();
 	EXPECT_FALSE(hasQr());
-	EXPECT_EQ(qrLabel()->text(), QStringLiteral("QR"));
+	EXPECT_FALSE(qrLabel()->isVisible());
 
 	// With the page's address the code is that address, as a camera reads it.
 	vto_set_remote_control_server_for_testing(9000, QString(), k_page);
 	dialog->hide();
 	open();
 	ASSERT_TRUE(hasQr());
+	EXPECT_TRUE(qrLabel()->isVisible());
 	EXPECT_EQ(decode_qr(qrLabel()), k_page);
 }
 
@@ -462,6 +464,27 @@ TEST_F(RemoteControlServer, APhonePairsOnceThroughTheCodeAndTheUsedCodeIsRefused
 	EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 }
 
+// The panel a user opens, with its code on show and with a phone paired:
+// nothing clipped or overlapping, no key shown as text, no flat picture.
+TEST_F(RemoteControlServer, ThePanelWithItsCodeAndItsPairedPhonePassTheWindowCheck)
+{
+	ASSERT_FALSE(turnOn({"127.0.0.2"}).isEmpty());
+	ASSERT_TRUE(hasQr());
+	ASSERT_TRUE(qrLabel()->isVisible());
+	vto::test::WindowCheckOptions options;
+	options.allowedDottedTexts = {"127.0.0.2"};
+	EXPECT_EQ(vto::test::checkWindow(dialog, options), QStringList());
+	const QRect content(contentFrame()->mapTo(dialog, QPoint(0, 0)), contentFrame()->size());
+	EXPECT_TRUE(content.contains(QRect(qrLabel()->mapTo(dialog, QPoint(0, 0)), qrLabel()->size())));
+
+	vto_set_remote_control_client_for_testing(QStringLiteral("Pixel 8"), true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return overlay()->isVisible(); }, 5s));
+	// The overlay covers the content on purpose.
+	options.overlayNames = {"VTORemoteControlHistoryView"};
+	EXPECT_EQ(vto::test::checkWindow(dialog, options), QStringList());
+	vto_set_remote_control_client_for_testing(QString(), false);
+}
+
 TEST_F(RemoteControlServer, AnUnusedCodeExpiresAndTheNewOneIsShown)
 {
 	vto_set_remote_control_token_lifetime_for_testing(400);
@@ -660,7 +683,7 @@ TEST_F(RemoteControlServer, TurningOffClosesEveryConnectionAndEndsTheSession)
 	quint16 port = 0;
 	vto_get_remote_control_server_info(port);
 	EXPECT_EQ(port, 0);
-	EXPECT_EQ(qrLabel()->text(), "QR") << "no code of an ended server stays on show";
+	EXPECT_FALSE(hasQr() && qrLabel()->isVisible()) << "no code of an ended server stays on show";
 	QTcpSocket probe;
 	probe.connectToHost("127.0.0.2", page.port());
 	EXPECT_FALSE(probe.waitForConnected(3000)) << "the listener is closed";
