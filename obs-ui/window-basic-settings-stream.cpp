@@ -196,6 +196,9 @@ void OBSBasicSettings::fillServiceList()
 	ui->server->setEnabled(usable);
 	// Empty, the box says where its service comes from.
 	ui->service->setPlaceholderText(usable ? QString() : lookup_text("Basic.Settings.Output.Service.FromChannel"));
+	// No key is entered here: the channel's own comes with it.
+	ui->severiceExplainLabel->setText(
+		lookup_text(usable ? "setting.service.explain" : "setting.service.explain.fromChannel"));
 
 	if (!names.isEmpty() && names.first().toUpper() == QLatin1String("TWITCH")) {
 		if (obs_is_output_protocol_registered("WHIP"))

@@ -90,6 +90,9 @@ TEST_F(StreamServicesTest, TheServiceListFollowsTheActiveChannels)
 			EXPECT_EQ(ui->service->placeholderText(),
 				  lookup_text("Basic.Settings.Output.Service.FromChannel"));
 		}
+		// No stream key is asked for here: the hint says where it comes from.
+		EXPECT_EQ(ui->severiceExplainLabel->text(),
+			  lookup_text(usable ? "setting.service.explain" : "setting.service.explain.fromChannel"));
 		dialog.reset();
 
 		vto_set_dual_output_on(false);
