@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -52,10 +53,18 @@ int ExtraBrowsersModel::columnCount(const QModelIndex &) const
 
 QVariant ExtraBrowsersModel::data(const QModelIndex &index, int role) const
 {
-	if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
-		return {};
 	const int row = index.row();
 	const int column = index.column();
+	// The row that adds a dock says what goes in each cell: blank, it
+	// showed nothing until it was clicked.
+	const bool hint =
+		row == rows.size() && column < k_delete_column && (column == 0 ? pendingTitle : pendingUrl).isEmpty();
+	if (role == Qt::ForegroundRole)
+		return hint ? QVariant(QColor(0x99, 0x99, 0x99)) : QVariant();
+	if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::EditRole)
+		return {};
+	if (hint && role == Qt::DisplayRole)
+		return lookup_text(column == 0 ? "ExtraBrowsers.NewName" : "ExtraBrowsers.NewUrl");
 	if (row < rows.size()) {
 		if (column == 0)
 			return rows[row].title;
@@ -270,7 +279,10 @@ void ExtraBrowsersDelegate::setEditorData(QWidget *editor, const QModelIndex &in
 	if (!edit)
 		return;
 	const QSignalBlocker blocker(edit);
-	edit->setText(index.data(Qt::DisplayRole).toString());
+	edit->setText(index.data(Qt::EditRole).toString());
+	if (index.row() == model->rows.size())
+		edit->setPlaceholderText(
+			lookup_text(index.column() == 0 ? "ExtraBrowsers.NewName" : "ExtraBrowsers.NewUrl"));
 }
 
 void ExtraBrowsersDelegate::restoreEditorText(QLineEdit *edit)

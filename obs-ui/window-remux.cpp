@@ -13,6 +13,7 @@
 #include <media-io/media-remux.h>
 
 #include <QCloseEvent>
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -150,6 +151,14 @@ QVariant RemuxQueueModel::data(const QModelIndex &index, int role) const
 			return queue[index.row()].sourcePath;
 		if (index.column() == TargetColumn)
 			return queue[index.row()].targetPath;
+	}
+	// The row that takes a new recording says so: blank, it showed nothing
+	// until it was clicked.
+	if (!entry && index.column() == SourceColumn) {
+		if (role == Qt::DisplayRole)
+			return lookup_text("Remux.AddRow");
+		if (role == Qt::ForegroundRole)
+			return QColor(0x99, 0x99, 0x99);
 	}
 	return {};
 }
@@ -539,8 +548,11 @@ QWidget *RemuxEntryPathItemDelegate::createEditor(QWidget *parent, const QStyleO
 
 void RemuxEntryPathItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-	if (auto *text = editor->findChild<QLineEdit *>(QStringLiteral("text")))
-		text->setText(index.data(Qt::DisplayRole).toString());
+	if (auto *text = editor->findChild<QLineEdit *>(QStringLiteral("text"))) {
+		text->setText(index.data(Qt::EditRole).toString());
+		if (!isOutput)
+			text->setPlaceholderText(lookup_text("Remux.AddRow"));
+	}
 	editor->setProperty(pathListProperty, QVariant());
 }
 

@@ -300,6 +300,10 @@ TEST_F(RemuxQueueTest, ANewWindowOffersOneEmptyRowAndEnablesItsButtonsWithEntrie
 	EXPECT_FALSE(remux.button("Reset")->isEnabled());
 	EXPECT_EQ(remux.button("Ok")->text(), lookup_text("Remux.Remux"));
 	EXPECT_EQ(remux.windowTitle(), lookup_text("RemuxRecordings"));
+	// Not a blank bar: the insertion row says what it takes, and only as text.
+	const QModelIndex insertion = remux.model()->index(0, RemuxQueueModel::SourceColumn);
+	EXPECT_EQ(insertion.data(Qt::DisplayRole).toString(), lookup_text("Remux.AddRow"));
+	EXPECT_TRUE(insertion.data(Qt::EditRole).toString().isEmpty());
 
 	// Typed into the insertion row's editor, as a user does.
 	remux.show();
@@ -308,6 +312,8 @@ TEST_F(RemuxQueueTest, ANewWindowOffersOneEmptyRowAndEnablesItsButtonsWithEntrie
 	ASSERT_TRUE(vto::test::waitUntil([&] { return table->findChild<QLineEdit *>("text") != nullptr; }, 5s))
 		<< "the source editor of the insertion row opens by itself";
 	auto *text = table->findChild<QLineEdit *>("text");
+	EXPECT_TRUE(text->text().isEmpty());
+	EXPECT_EQ(text->placeholderText(), lookup_text("Remux.AddRow"));
 	text->setText(source);
 	emit text->editingFinished();
 	ASSERT_EQ(remux.model()->entries().size(), 1);

@@ -3,6 +3,7 @@
 
 #include "browser-dock-fixture.hpp"
 
+#include "locale.hpp"
 #include "window-extra-browsers.hpp"
 
 #include <harness/test-env.h>
@@ -11,9 +12,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest/QTest>
+
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -194,6 +198,34 @@ TEST_F(ExtraBrowsersTest, TheCloseButtonShowsItsTextAndNoCaptionPicture)
 	options.overlayNames << QStringLiteral("plainButton");
 	options.keys = false; // the fixture loads no texts
 	EXPECT_EQ(vto::test::checkWindow(dialog.data(), options), QStringList());
+}
+
+// The row that adds a dock shows what goes in each cell before it is
+// clicked; its editor starts empty with the same hint.
+TEST_F(ExtraBrowsersTest, TheAddingRowSaysWhatGoesInItsCells)
+{
+	const int entry = model->rowCount() - 1;
+	ASSERT_EQ(entry, 3);
+	const struct {
+		int column;
+		const char *hint;
+	} cells[] = {{0, "ExtraBrowsers.NewName"}, {1, "ExtraBrowsers.NewUrl"}};
+	for (const auto &c : cells) {
+		SCOPED_TRACE(c.hint);
+		const QModelIndex cell = model->index(entry, c.column);
+		EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), lookup_text(c.hint));
+		EXPECT_TRUE(cell.data(Qt::EditRole).toString().isEmpty());
+		EXPECT_TRUE(cell.data(Qt::ForegroundRole).isValid()) << "drawn as a hint";
+		std::unique_ptr<QWidget> editor(delegate(c.column)->createEditor(dialog->tableView()->viewport(),
+										 QStyleOptionViewItem(), cell));
+		auto *line = qobject_cast<QLineEdit *>(editor.get());
+		delegate(c.column)->setEditorData(line, cell);
+		EXPECT_TRUE(line->text().isEmpty());
+		EXPECT_EQ(line->placeholderText(), lookup_text(c.hint));
+	}
+	// A row of a dock shows its own texts.
+	EXPECT_EQ(model->index(0, 0).data(Qt::DisplayRole).toString(), "News");
+	EXPECT_FALSE(model->index(0, 0).data(Qt::ForegroundRole).isValid());
 }
 
 TEST_F(ExtraBrowsersTest, AllDocksRemovedForgetsTheSeparator)
