@@ -580,6 +580,8 @@ void add_source_to_scene(void *data, obs_scene_t *scene)
 	if (record->blendMode)
 		obs_sceneitem_set_blending_mode(item, *record->blendMode);
 	obs_sceneitem_set_visible(item, record->visible);
+	if (record->atBottom)
+		obs_sceneitem_set_order(item, OBS_ORDER_MOVE_BOTTOM);
 	record->item = item;
 }
 
@@ -588,6 +590,11 @@ void set_default_placement(SourceAddRecord &record, const char *id, QSize previe
 	if (!id || !record.source)
 		return;
 
+	// A virtual background stands behind what the scene shows.
+	if (same_id(id, "velto_background_template_source")) {
+		record.atBottom = true;
+		return;
+	}
 	uint32_t alignment = 0;
 	double targetWidth = 0.0;
 	if (same_id(id, "velto_chatv2_source")) {

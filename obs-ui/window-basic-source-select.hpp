@@ -32,6 +32,8 @@ struct SourceAddRecord {
 	const obs_blending_method *blendMethod = nullptr;
 	const obs_blending_type *blendMode = nullptr;
 	obs_sceneitem_t *item = nullptr;
+	// Under the scene's other items (a background), not above them.
+	bool atBottom = false;
 
 	bool useOwnTransform = false;
 	obs_transform_info ownTransform = {{0.0f, 0.0f},    0.0f, {1.0f, 1.0f}, OBS_ALIGN_LEFT | OBS_ALIGN_TOP,

@@ -38,6 +38,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char *k_image = "select_test_image";
+// The virtual background's id: a stand-in of the studio's module.
+constexpr const char *k_background = "velto_background_template_source";
 constexpr uint32_t k_overlay_width = 400;
 constexpr uint32_t k_overlay_height = 200;
 
@@ -82,6 +84,9 @@ public:
 			register_source(
 				id, [](void *) { return "Overlay"; }, [](void *) { return k_overlay_width; },
 				[](void *) { return k_overlay_height; });
+		register_source(
+			k_background, [](void *) { return "Background"; }, [](void *) { return 1920u; },
+			[](void *) { return 1080u; });
 		// Scene switches go out through channel 0's transition.
 		obs_module_t *transitions = nullptr;
 		ASSERT_EQ(obs_open_module(&transitions, "/usr/lib/x86_64-linux-gnu/obs-plugins/obs-transitions.so",
@@ -605,6 +610,31 @@ TEST_F(SourceSelectTest, ANewTimerLandsCentredAndAPastedTransformWins)
 	obs_sceneitem_get_crop(pasted, &crop);
 	EXPECT_EQ(crop.right, 3);
 	EXPECT_FALSE(obs_sceneitem_visible(pasted));
+}
+
+// A virtual background goes under the scene's sources, not over them (where
+// it hid them all), and a redo of its add puts it there again.
+TEST_F(SourceSelectTest, AVirtualBackgroundGoesUnderTheScenesSources)
+{
+	for (const char *name : {"Camera", "Logo"}) {
+		auto dialog = openDialog(k_image);
+		dialog->sourceName->setText(QString::fromLatin1(name));
+		pressOk(*dialog);
+		ASSERT_EQ(dialog->result(), 1);
+	}
+	{
+		auto dialog = openDialog(k_background);
+		dialog->sourceName->setText(QStringLiteral("Studio wall"));
+		pressOk(*dialog);
+		ASSERT_EQ(dialog->result(), 1);
+	}
+	// Items enumerate bottom first.
+	const std::vector<std::string> order{"Studio wall", "Camera", "Logo"};
+	EXPECT_EQ(itemNames(), order);
+	window->UndoStack().undo();
+	EXPECT_TRUE(eventually([&] { return itemNames() == std::vector<std::string>{"Camera", "Logo"}; }));
+	window->UndoStack().redo();
+	EXPECT_EQ(itemNames(), order);
 }
 
 TEST_F(SourceSelectTest, DuplicateNamesCountOnFromTwo)
