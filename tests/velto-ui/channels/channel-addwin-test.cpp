@@ -375,6 +375,14 @@ TEST_F(AddChannelViewsTest, AServiceWithoutItsAppRegistrationSaysSoOnItsDisabled
 		EXPECT_EQ(tile->toolTip(), said);
 		if (!said.isEmpty()) {
 			EXPECT_EQ(tile->text(), said);
+			// Greyed, without the tick a linked service shows.
+			const QImage linked = iconImage(
+				QIcon(QStringLiteral(
+					      ":/channels/resource/images/ChannelsSource/addwin/btn-addch-%1-on.svg")
+					      .arg(QString::fromLatin1(c.name).toLower())),
+				QIcon::Normal);
+			EXPECT_NE(iconImage(tile->icon(), QIcon::Disabled), linked);
+			EXPECT_FALSE(iconImage(tile->icon(), QIcon::Disabled).isNull());
 			sendEnter(tile);
 			EXPECT_TRUE(hoverOf(tile)->isHidden()) << "no add is offered";
 			sendLeave(tile);

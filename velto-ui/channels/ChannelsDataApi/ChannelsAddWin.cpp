@@ -64,14 +64,17 @@ void ChannelsAddWin::updateItem(int index)
 	const QString name = button->property("channel_name").toString();
 	if (!VTOChannelDataAPI::instance()->getChannelInfoByPlatform(name, ChannelType).isEmpty()) {
 		// The Disabled-mode icon is the "-on" drawing of a linked service.
+		button->setIcon(button->property("linkedIcon").value<QIcon>());
 		button->setEnabled(false);
 		button->setText(tr("Channels.Linked"));
 		button->setToolTip(QString());
 	} else if (const QString missing = signInMissingText(name); !missing.isEmpty()) {
+		button->setIcon(button->property("unavailableIcon").value<QIcon>());
 		button->setEnabled(false);
 		button->setText(missing);
 		button->setToolTip(missing);
 	} else {
+		button->setIcon(button->property("linkedIcon").value<QIcon>());
 		button->setEnabled(true);
 		button->setText(button->property(g_nickName.toUtf8().constData()).toString());
 	}
@@ -92,15 +95,21 @@ void ChannelsAddWin::addPlatformButton(const QString &name)
 	button->setProperty(g_nickName.toUtf8().constData(), display);
 	button->setProperty("channel_name", name);
 
+	const QString plain =
+		getPlatformImageFromName(name, AddChannelButtonIcon, QStringLiteral("btn.+"), QStringLiteral("\\.svg"));
 	QIcon icon;
-	icon.addFile(
-		getPlatformImageFromName(name, AddChannelButtonIcon, QStringLiteral("btn.+"), QStringLiteral("\\.svg")),
-		k_iconSize, QIcon::Normal, QIcon::Off);
+	icon.addFile(plain, k_iconSize, QIcon::Normal, QIcon::Off);
 	icon.addFile(getPlatformImageFromName(name, AddChannelButtonConnectedIcon, QStringLiteral("btn.+"),
 					      QStringLiteral("\\-on.svg")),
 		     k_iconSize, QIcon::Disabled, QIcon::Off);
 	button->setIcon(icon);
 	button->setIconSize(k_iconSize);
+	// A service that cannot be signed in to here is greyed, without the
+	// tick of a linked one.
+	QIcon unavailable;
+	unavailable.addFile(plain, k_iconSize, QIcon::Normal, QIcon::Off);
+	button->setProperty("linkedIcon", icon);
+	button->setProperty("unavailableIcon", unavailable);
 
 	auto *hover = new QToolButton(button);
 	hover->setObjectName(QStringLiteral("hoverBtn"));
