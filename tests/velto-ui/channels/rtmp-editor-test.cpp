@@ -32,6 +32,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -375,7 +377,14 @@ TEST_F(RtmpEditorTest, ChoosingAPresetFillsAndLocksItsAddress)
 	// Kick's limits hold no output of this profile-less case: the check warns.
 	const QList<QFrame *> tips = resolutionTips(view.get());
 	ASSERT_EQ(tips.size(), 1);
-	EXPECT_EQ(tips.first()->geometry(), QRect(25, 110, view->width() - 50, 61));
+	// Over none of the editor's fields, inside it.
+	const QRect tip = tips.first()->geometry();
+	EXPECT_TRUE(view->rect().contains(tip));
+	for (QWidget *field : view->findChildren<QWidget *>())
+		if (field->isVisibleTo(view.get()) &&
+		    (qobject_cast<QLineEdit *>(field) || qobject_cast<QComboBox *>(field)))
+			EXPECT_FALSE(tip.intersects(QRect(field->mapTo(view.get(), QPoint(0, 0)), field->size())))
+				<< field->objectName().toStdString();
 	auto *tipText = tips.first()->findChild<QLabel *>("CheckInvalidTip");
 	ASSERT_NE(tipText, nullptr);
 	EXPECT_EQ(tipText->text(), lookup_text("ResolutionGuide.InvalidResolution").arg(translatePlatformName("Kick")));

@@ -22,16 +22,19 @@
 #include <obs.hpp>
 #include <util/config-file.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -254,7 +257,20 @@ void ResolutionGuidePage::showInvalidResolutionTip(QWidget *parent, const QStrin
 		"#CheckInvalidTipCloseBtn { border: none; background: transparent; padding: 8px; }"));
 	layout->addWidget(label, 0, Qt::AlignTop);
 	layout->addWidget(close, 0, Qt::AlignTop);
-	frame->setGeometry(25, 110, parent->width() - 50, 61);
+	// Below the window's fields where they leave room (over them it hid the
+	// service and its address), else at its usual place.
+	constexpr int k_tip_height = 61;
+	int top = 110;
+	int below = 0;
+	for (const QWidget *field : parent->findChildren<QWidget *>()) {
+		if (!field->isVisibleTo(parent) ||
+		    !(qobject_cast<const QLineEdit *>(field) || qobject_cast<const QComboBox *>(field)))
+			continue;
+		below = std::max(below, field->mapTo(parent, QPoint(0, field->height())).y() + 12);
+	}
+	if (below > top && below + k_tip_height <= parent->height() - 80)
+		top = below;
+	frame->setGeometry(25, top, parent->width() - 50, k_tip_height);
 	frame->show();
 	const QPointer<QFrame> guard(frame);
 	auto dismiss = [guard] {
