@@ -143,15 +143,17 @@ TEST_F(AfreecaLiveTest, AddingAfreecaTVSignsInOnItsLoginPageAndTheNewChannelGoes
 
 	// The service's login page, asked to come back to the configured page
 	// with this sign-in's state.
+	// First asked whether it answers at all, before any browser opens.
 	const QList<vto::services::AfreecaSeenRequest> pages = afreeca.requests(route::login);
-	ASSERT_EQ(pages.size(), 2) << why();
-	EXPECT_EQ(pages[0].method, "GET");
-	EXPECT_EQ(pages[0].query.queryItemValue("szFrom"), "full");
-	const QUrl back(pages[0].query.queryItemValue("request_uri", QUrl::FullyDecoded));
+	ASSERT_EQ(pages.size(), 3) << why();
+	EXPECT_NE(pages[0].method, "GET") << "a HEAD, which the fake names OTHER";
+	EXPECT_EQ(pages[1].method, "GET");
+	EXPECT_EQ(pages[1].query.queryItemValue("szFrom"), "full");
+	const QUrl back(pages[1].query.queryItemValue("request_uri", QUrl::FullyDecoded));
 	EXPECT_EQ(back.adjusted(QUrl::RemoveQuery).toString(), afreeca.baseUrl() + "/home");
 	EXPECT_GE(QUrlQuery(back).queryItemValue("state").size(), 16);
-	EXPECT_EQ(pages[1].method, "POST");
-	EXPECT_EQ(pages[1].form.value("szUserID"), channel.userId);
+	EXPECT_EQ(pages[2].method, "POST");
+	EXPECT_EQ(pages[2].form.value("szUserID"), channel.userId);
 	// The account was asked with the cookies the login set.
 	const QList<vto::services::AfreecaSeenRequest> accounts = afreeca.requests(route::userInfo);
 	ASSERT_FALSE(accounts.isEmpty()) << why();

@@ -582,7 +582,8 @@ TEST_F(TorvuLiveTest, AddingTorvuTvSignsInOnTheAccountsLoginPageAndItsChannelGoe
 	// The login page, asked to come back to the configured page with this
 	// sign-in's state; the account asked with the cookies it set.
 	const QList<TorvuSeenRequest> pages = tv.requests(QStringLiteral("signin"));
-	ASSERT_EQ(pages.size(), 2) << why();
+	// Its reachability asked first (the same address), then the browser's visit.
+	ASSERT_EQ(pages.size(), 3) << why();
 	const QUrl back(pages.first().query.queryItemValue("return_url", QUrl::FullyDecoded));
 	EXPECT_EQ(back.adjusted(QUrl::RemoveQuery).toString(), tv.baseUrl() + "/home");
 	EXPECT_GE(QUrlQuery(back).queryItemValue("state").size(), 16);

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -176,6 +177,22 @@ void ask_account(const WebLogin &login, const VTOLoginInfo::LoginCallback &callb
 	});
 }
 
+// Whether anything answers at the login page's address, with any status:
+// only a page that cannot be reached at all is refused before the browser.
+bool loginPageAnswers(const QUrl &page)
+{
+	QNetworkRequest request(page);
+	request.setTransferTimeout(8000);
+	QNetworkReply *reply = network()->head(request);
+	QEventLoop wait;
+	QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+	if (!reply->isFinished())
+		wait.exec(QEventLoop::ExcludeUserInputEvents);
+	const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+	reply->deleteLater();
+	return answered;
+}
+
 } // namespace
 
 bool isWebLogin(const QString &service)
@@ -242,6 +259,15 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 		seen->cookies = cookies;
 		return VTOResultCheckingAccept;
 	};
+	// Offline, the browser would show its own "site can't be reached" page
+	// blaming the connection: the user is told which page is missing instead.
+	if (!loginPageAnswers(url)) {
+		vto_warn(false, k_module, __FILE__, __LINE__, 3, "%s sign-in: the login page at %s does not answer",
+			 login.service, url.host().toUtf8().constData());
+		tell_user(parent, text("Channels.SignIn.LoginPageUnreachable").arg(display, url.host()));
+		answer_later(callback, false, {});
+		return;
+	}
 	// A session left in the store would sign in without asking.
 	del_pannel_cookies(service);
 	QHash<QString, QVariant> unused;

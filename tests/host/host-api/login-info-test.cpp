@@ -2,23 +2,30 @@
 // way to the front end's table, the OAuth answers read from redirect URLs
 // and the Facebook settings.
 
+#include <host-api/alert-sink.h>
 #include <host-api/frontend-callbacks.h>
 #include <host-api/login-info.h>
 #include <host-api/login-view.h>
 #include <host-api/net-url-values.h>
 #include <host-api/settings.h>
 
+#include <harness/http-server.h>
 #include <harness/test-env.h>
 #include <libjournal/journal.h>
 
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QWidget>
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -267,6 +274,57 @@ TEST_F(LoginBrowser, WithoutAFrontEndTheViewIsFalseAndNothingRuns)
 		nullptr, true));
 	EXPECT_EQ(checks, 0);
 	EXPECT_TRUE(table.steps.isEmpty());
+}
+
+// Offline, AfreecaTV's login page cannot be reached: the studio names it
+// instead of opening a browser on the browser's own "can't be reached"
+// page. A page that answers, with any status, opens the login browser.
+TEST_F(LoginBrowser, AnUnreachableLoginPageIsNamedAndNoBrowserOpens)
+{
+	vto_frontend_set_callbacks_internal(&table);
+	vto::test::LocalHttpServer answering;
+	ASSERT_NE(answering.start(), 0);
+	QTcpServer closed;
+	ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+	const quint16 nobody = closed.serverPort();
+	closed.close();
+	const struct {
+		const char *what;
+		QString page;
+		bool browser;
+	} cases[] = {
+		{"nothing listens", QStringLiteral("http://127.0.0.1:%1/login.php").arg(nobody), false},
+		{"a page answers", answering.baseUrl() + "/login.php", true},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		const QString settings = vto::test::makeTempDir("afreeca") + "/service-settings.ini";
+		ASSERT_TRUE(vto::test::writeFile(settings, QStringLiteral("[afreecatv]\nlogin_page_url=%1\n"
+									  "login_done_url=https://done.test/\n"
+									  "channel_info_url=https://info.test/\n")
+								   .arg(c.page)
+								   .toUtf8()));
+		vto::settings::useFile(settings);
+		QStringList told;
+		vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+			told << request.message;
+			return 0;
+		});
+		table.steps.clear();
+		std::optional<bool> answered;
+		vto_channel_login_async([&](bool ok, const QHash<QString, QVariant> &) { answered = ok; },
+					QStringLiteral("afreecaTV"), nullptr);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return answered.has_value(); }, 15s));
+		EXPECT_FALSE(*answered);
+		EXPECT_EQ(table.steps.contains("view afreecaTV"), c.browser);
+		if (!c.browser) {
+			ASSERT_EQ(told.size(), 1);
+			EXPECT_TRUE(told[0].startsWith("Channels.SignIn.LoginPageUnreachable"))
+				<< told[0].toStdString();
+		}
+		vto::alerts::clearHandler();
+	}
+	vto::settings::useFile(QString());
 }
 
 TEST(OAuthRedirect, CodeFromTheQueryAndTokenFromTheFragment)
