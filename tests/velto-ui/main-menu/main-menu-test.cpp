@@ -7,10 +7,15 @@
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "laboratory/VTOLaboratory.h"
 #include "locale.hpp"
+#include "shipped-texts.hpp"
 
 #include <harness/test-env.h>
+#include <harness/window-check.h>
+
+#include <obs.hpp>
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -358,6 +363,45 @@ TEST_F(MainMenuTest, VirtualCameraMenuIsEnabledOnlyWhileTheCameraIsAvailable)
 	emit studio->VirtualCamEnabled();
 	EXPECT_TRUE(menu->isEnabled());
 	studio->vcamEnabled = available;
+}
+
+// The windows a user meets first: the main window, Docks > Stats, and the
+// main window again with a chat overlay in the preview. Nothing clipped or
+// overlapping, no key shown as text, no picture of one flat colour.
+TEST_F(MainMenuTest, TheMainWindowItsStatisticsAndAnOverlayInThePreviewPassTheWindowCheck)
+{
+	// The texts the studio ships, as the window is built.
+	vto::test::ShippedTexts texts;
+	QCoreApplication::installTranslator(&texts);
+	struct Remove {
+		vto::test::ShippedTexts &texts;
+		~Remove() { QCoreApplication::removeTranslator(&texts); }
+	} remove{texts};
+	start();
+	if (HasFatalFailure())
+		return;
+	vto::test::WindowCheckOptions options;
+	// Badges on buttons and the tips over the side bar are overlays by design.
+	options.overlayNames = {"badgeNew", "logo_update"};
+	EXPECT_EQ(vto::test::checkWindow(frame, options), QStringList()) << "the main window";
+
+	auto *stats = studio->findChild<QDockWidget *>(QStringLiteral("statsDock"));
+	ASSERT_NE(stats, nullptr);
+	stats->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return stats->isVisible() && stats->widget(); }, 5s));
+	QCoreApplication::processEvents();
+	EXPECT_EQ(vto::test::checkWindow(stats, options), QStringList()) << "the statistics";
+	stats->hide();
+
+	OBSSceneAutoRelease scene = studio->GetCurrentScene();
+	ASSERT_TRUE(scene);
+	OBSSourceAutoRelease overlay = obs_source_create("velto_chatv2_source", "Chat", nullptr, nullptr);
+	ASSERT_TRUE(overlay) << "the studio's chat overlay module";
+	obs_sceneitem_t *item = obs_scene_add(scene, overlay);
+	ASSERT_NE(item, nullptr);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(vto::test::checkWindow(frame, options), QStringList()) << "with the overlay in the preview";
+	obs_sceneitem_remove(item);
 }
 
 } // namespace
