@@ -53,7 +53,12 @@ void place_from(obs_sceneitem_t *horizontal, obs_sceneitem_t *item)
 	obs_video_info main;
 	const uint32_t vertical_cx = engine().base_cx.load();
 	const uint32_t vertical_cy = engine().base_cy.load();
-	if (vertical_cx && vertical_cy && obs_get_video_info(&main) && main.base_width) {
+	// A group's child stands in the group's own space, which its group's
+	// twin already maps onto the canvas: mapped again, it came out shrunk
+	// twice and moved below the picture.
+	obs_scene_t *holder = obs_sceneitem_get_scene(horizontal);
+	const bool inGroup = holder && obs_scene_is_group(holder);
+	if (!inGroup && vertical_cx && vertical_cy && obs_get_video_info(&main) && main.base_width) {
 		const float k = static_cast<float>(vertical_cx) / static_cast<float>(main.base_width);
 		const float top = (static_cast<float>(vertical_cy) - static_cast<float>(main.base_height) * k) / 2.0f;
 		info.pos.x *= k;

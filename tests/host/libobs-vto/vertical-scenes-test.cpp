@@ -179,6 +179,35 @@ TEST_F(GroupTest, EachCanvasDrawsOnlyItsChildrenOfTheGroup)
 	EXPECT_EQ(seen(v, horizontalSpot()), kNothing);
 }
 
+// A new twin of a group's child keeps its place and size in the group: the
+// group's own twin maps the group onto the canvas, and mapping the child
+// again shrank it twice and moved it below the picture (a template's name
+// straps). A twin of a top-level item is mapped.
+TEST_F(GroupTest, AChildsNewTwinKeepsItsPlaceInTheGroupAndATopItemsTwinIsMapped)
+{
+	obs_sceneitem_t *childTwin =
+		vto_vertical_scene_add(obs_sceneitem_group_get_scene(group), green, horizontalChild, nullptr);
+	ASSERT_NE(childTwin, nullptr);
+	vec2 pos, scale, wanted, wantedScale;
+	obs_sceneitem_get_pos(childTwin, &pos);
+	obs_sceneitem_get_scale(childTwin, &scale);
+	obs_sceneitem_get_pos(horizontalChild, &wanted);
+	obs_sceneitem_get_scale(horizontalChild, &wantedScale);
+	EXPECT_FLOAT_EQ(pos.x, wanted.x);
+	EXPECT_FLOAT_EQ(pos.y, wanted.y);
+	EXPECT_FLOAT_EQ(scale.x, wantedScale.x);
+
+	obs_sceneitem_t *top = addAt(scene, green, 400, 200, false);
+	obs_sceneitem_t *topTwin = vto_vertical_scene_add(scene, green, top, nullptr);
+	ASSERT_NE(topTwin, nullptr);
+	obs_sceneitem_get_scale(topTwin, &scale);
+	obs_sceneitem_get_scale(top, &wantedScale);
+	EXPECT_NE(scale.x, wantedScale.x) << "a top-level twin is mapped onto the vertical canvas";
+	obs_sceneitem_remove(topTwin);
+	obs_sceneitem_remove(top);
+	obs_sceneitem_remove(childTwin);
+}
+
 TEST_F(GroupTest, HidingTheVerticalChildLeavesTheHorizontalOneAndTheOtherWayRound)
 {
 	vto_sceneitem_set_visible(verticalChild, false);
