@@ -812,6 +812,10 @@ void VTOSceneitemMapManager::mapGroupChildren(obs_sceneitem_t *groupItem, obs_sc
 				if (!twin)
 					continue;
 				obs_sceneitem_group_add_item(groupItem, twin);
+				// The group takes it in at its bottom: the children come
+				// bottom first, so each goes on top to keep their order (a
+				// strap's name stayed under its strap).
+				obs_sceneitem_set_order(twin, OBS_ORDER_MOVE_TOP);
 				vto_obs_sceneitem_move_hotkeys(obs_group_from_source(groupSource), twin);
 				setItemMapping(groupName, item_uuid(twin), id, twinId);
 			}

@@ -345,6 +345,38 @@ TEST_F(SceneitemMapTest, TwinComesBackFromItsSavedStateWithItsBindings)
 	expectConsistent();
 }
 
+// The twins of a group's children keep the children's order: a name strap's
+// text stays over its strap on the vertical canvas.
+TEST_F(SceneitemMapTest, TheTwinsOfAGroupsChildrenKeepTheirOrder)
+{
+	dualOutputOn();
+	OBSSourceAutoRelease strap = colorSource(vto::test::kRed, 100, 40, "strap");
+	OBSSourceAutoRelease name = colorSource(vto::test::kBlue, 60, 20, "name");
+	OBSSceneAutoRelease main = obs_scene_create("main");
+	obs_sceneitem_t *group = obs_scene_add_group(main, "Straps");
+	// Made inside the group, as a loaded collection or template makes them.
+	for (obs_source_t *source : {strap.Get(), name.Get()})
+		obs_scene_add(obs_sceneitem_group_get_scene(group), source);
+	showScene(main);
+	manager()->refreshAllScenesMapping();
+
+	std::pair<std::vector<std::string>, std::vector<std::string>> lists;
+	vto_sceneitem_group_enum_items_all(
+		group,
+		[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+			auto *found =
+				static_cast<std::pair<std::vector<std::string>, std::vector<std::string>> *>(param);
+			(vto_is_vertical_sceneitem(item) ? found->second : found->first)
+				.push_back(obs_source_get_name(obs_sceneitem_get_source(item)));
+			return true;
+		},
+		&lists);
+	const std::vector<std::string> &horizontal = lists.first;
+	const std::vector<std::string> &vertical = lists.second;
+	EXPECT_EQ(horizontal, (std::vector<std::string>{"strap", "name"}));
+	EXPECT_EQ(vertical, horizontal) << "bottom first on both canvases";
+}
+
 TEST_F(SceneitemMapTest, NewItemOfAHiddenGroupGetsItsTwinInsideWithoutShowingIt)
 {
 	dualOutputOn();
