@@ -118,6 +118,8 @@ VTORemoteControlConfigView::VTORemoteControlConfigView(QWidget *parent)
 	ui->qrImageLabel->hide();
 	ui->titleLabel->setText(tr("remotecontrol.connect.guide.title"));
 	ui->hintLabel->setText(tr("remotecontrol.connect.guide.text"));
+	// Two lines where the guide needs them, not cut at the panel's edge.
+	ui->hintLabel->setWordWrap(true);
 	ui->historyDescLabel->setText(tr("remotecontrol.history.guide.text"));
 	ui->historyBtn->setText(tr("remotecontrol.history.button.text"));
 	vto_register_remote_control_actions();
