@@ -174,6 +174,29 @@ TEST_F(DialogTest, AColourSourcesDialogShowsItsRowsAndAnEditReachesTheSourceAndT
 		<< sample(0.4).name().toStdString() << " preview " << preview->width() << "x" << preview->height();
 }
 
+// A page that fills its part of the window ends above a line, with room
+// before the buttons: they stood right on its last row.
+TEST_F(DialogTest, TheButtonsStandApartFromThePageBelowALine)
+{
+	OBSSourceAutoRelease source = colorSource("plain", 0xFF00FF00);
+	VTOBasicProperties *dialog = open(source);
+	ASSERT_NE(dialog, nullptr);
+	dialog->resize(720, 710);
+	dialog->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return dialog->isVisible(); }, 5s));
+	drain();
+	const auto *line = dialog->findChild<QWidget *>(QStringLiteral("bottomLineWidget"));
+	ASSERT_NE(line, nullptr);
+	EXPECT_EQ(line->height(), 1);
+	EXPECT_TRUE(line->testAttribute(Qt::WA_StyledBackground)) << "a line the style sheet cannot draw";
+	const QRect page(dialog->View()->mapTo(dialog, QPoint(0, 0)), dialog->View()->size());
+	const QPushButton *ok = button(dialog, QDialogButtonBox::Ok);
+	ASSERT_NE(ok, nullptr);
+	const int buttonsTop = ok->mapTo(dialog, QPoint(0, 0)).y();
+	EXPECT_GE(buttonsTop - (page.bottom() + 1), 12)
+		<< "page ends at " << page.bottom() << ", buttons start at " << buttonsTop;
+}
+
 // The preview is a native window; a row Qt made native beside it costs X
 // round trips each time the form is built, shown or deleted.
 TEST_F(DialogTest, RowsBuiltBesideTheNativePreviewHaveNoWindowsOfTheirOwn)

@@ -57,6 +57,9 @@ VTOBasicProperties::VTOBasicProperties(QWidget *parent, OBSSource source_, unsig
 
 	buttonBox->setContentsMargins(30, 0, 30, 0);
 	buttonBox->setProperty("owner", QStringLiteral("VTOBasicProperties"));
+	// The line over the buttons is drawn by the style sheet.
+	if (auto *line = findChild<QWidget *>(QStringLiteral("bottomLineWidget")))
+		line->setAttribute(Qt::WA_StyledBackground);
 
 	preview->setCursor(Qt::ArrowCursor);
 	preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
