@@ -402,7 +402,7 @@ struct Backend::Impl {
 
 	ScriptedReply liveReply(const ReceivedRequest &r)
 	{
-		const QByteArray fault = sessionCookieFault(r.headers.value(QStringLiteral("cookie")));
+		const QByteArray fault = sessionFault(r);
 		{
 			QMutexLocker lock(&mutex);
 			if (std::optional<ScriptedReply> reply = scripted(r))
@@ -481,8 +481,29 @@ struct Backend::Impl {
 	ContentStore content;
 	Zrb2bService zrb2b;
 
+	// The account whose valid sign-in the request's "QUIB_SES" is; empty
+	// for one this back end never gave out, logged out or expired.
+	QString sessionAccount(const ReceivedRequest &r)
+	{
+		return accounts->accountOfSession(r.headers.value(QStringLiteral("cookie")));
+	}
+
+	// Why a live request's cookies carry no valid sign-in; empty when they do.
+	QByteArray sessionFault(const ReceivedRequest &r)
+	{
+		const QByteArray fault = sessionCookieFault(r.headers.value(QStringLiteral("cookie")));
+		if (!fault.isEmpty() || !sessionAccount(r).isEmpty())
+			return fault;
+		return "QUIB_SES is no session of this back end (never given, logged out or expired)";
+	}
+
+	static ScriptedReply noSession()
+	{
+		return json(401, QJsonObject{{"code", 11001}, {"message", "no valid session"}});
+	}
+
 	// A cloud-B2B service's configuration, for the ids that have one.
-	std::optional<ScriptedReply> zrb2bConfigAnswer(const ReceivedRequest &r)
+	std::optional<ScriptedReply> zrb2bConfigAnswer(const ReceivedRequest &r, const QString &account)
 	{
 		if (r.method != QLatin1String("GET") ||
 		    !path_matches(QStringLiteral("/velto_pc/velto-zorp-api/v1/services/*/config"), r.path))
@@ -498,13 +519,8 @@ struct Backend::Impl {
 			config = zrb2b.serviceConfig(Backend::baseUrlOf(port));
 		if (config.isEmpty())
 			return std::nullopt;
-		bool session = false;
-		for (const QByteArray &part : r.headers.value(QStringLiteral("cookie")).split(';')) {
-			const QByteArray pair = part.trimmed();
-			session = session || (pair.startsWith("QUIB_SES=") && pair.size() > 9);
-		}
-		if (!session)
-			return ScriptedReply{401, R"({"code":11001,"message":"no session"})"};
+		if (account.isEmpty())
+			return noSession();
 		return ScriptedReply{200, QJsonDocument(config).toJson(QJsonDocument::Compact)};
 	}
 
@@ -612,7 +628,9 @@ struct Backend::Impl {
 		fault = bodyFault(r);
 		if (!fault.isEmpty())
 			return malformed(fault);
-		own = zrb2bConfigAnswer(r);
+		// Every answer below that reads or writes a user's records asks this.
+		const QString account = sessionAccount(r);
+		own = zrb2bConfigAnswer(r, account);
 		if (!own)
 			own = accountAnswer(r);
 		if (!own)
@@ -620,27 +638,23 @@ struct Backend::Impl {
 		if (!own)
 			own = output_quality_answer(r);
 		if (!own) {
-			const QByteArray cookie = r.headers.value(QStringLiteral("cookie"));
-			QString account = accounts->accountOfSession(cookie);
-			if (account.isEmpty())
-				account = Destinations::sessionKey(cookie);
 			if (auto mine = destinations.answer(r.method, r.path, r.body, account))
 				own = ScriptedReply{mine->status, mine->body};
 		}
 		if (!own)
-			own = web_chat_answer(r);
+			own = web_chat_answer(r, account);
 		if (!own)
 			own = zibbo_answer(r, *accounts, key, Backend::baseUrlOf(port));
 		if (!own)
 			own = zrb2b.answer(r, *accounts, Backend::baseUrlOf(port));
 		if (!own)
-			own = labs.catalogueAnswer(r, QStringLiteral("http://127.0.0.1:%1").arg(port));
+			own = labs.catalogueAnswer(r, QStringLiteral("http://127.0.0.1:%1").arg(port), account);
 		if (!own)
 			own = banner_answer(r, content, Backend::baseUrlOf(port));
 		if (!own)
-			own = sessionEndAnswer(r);
+			own = sessionEndAnswer(r, *accounts);
 		if (!own)
-			own = contactAnswer(r);
+			own = contactAnswer(r, account);
 		if (own)
 			return *own;
 		if (r.method == QLatin1String("POST") && is_live_path(r.path))
@@ -963,6 +977,11 @@ void Backend::setPasswordIterations(int count)
 EmailAccounts &Backend::accounts()
 {
 	return *d->accounts;
+}
+
+bool Backend::signInAs(const QString &email, const QByteArray &session)
+{
+	return d->accounts->addSession(email, session);
 }
 
 Destinations &Backend::destinations()

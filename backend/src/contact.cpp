@@ -89,10 +89,12 @@ QList<FormPart> multipartParts(const QByteArray &body, const QByteArray &content
 	return parts;
 }
 
-std::optional<ScriptedReply> contactAnswer(const ReceivedRequest &r)
+std::optional<ScriptedReply> contactAnswer(const ReceivedRequest &r, const QString &account)
 {
 	if (r.path != Backend::contactPath() || r.method != QLatin1String("POST"))
 		return std::nullopt;
+	if (account.isEmpty())
+		return ScriptedReply{401, contact_body(11001, "no valid session")};
 	const QList<FormPart> parts = multipartParts(r.body, r.headers.value(QStringLiteral("content-type")));
 	if (parts.isEmpty())
 		return ScriptedReply{400, contact_body(400, "not a multipart form")};

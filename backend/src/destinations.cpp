@@ -1,7 +1,6 @@
 #include "velto-backend/destinations.h"
 #include "velto-backend/data-folder.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -123,18 +122,6 @@ std::optional<Destinations::Answer> Destinations::answer(const QString &method, 
 		return error(400, 400, "customData must be an object");
 	v2[account].insert(seq, *data);
 	return kept(Answer{200, compact(QJsonObject{{k_data, *data}})});
-}
-
-QString Destinations::sessionKey(const QByteArray &cookieHeader)
-{
-	for (const QByteArray &part : cookieHeader.split(';')) {
-		const QByteArray pair = part.trimmed();
-		if (pair.startsWith("QUIB_SES=") && pair.size() > 9)
-			return QStringLiteral("session:") +
-			       QString::fromLatin1(
-				       QCryptographicHash::hash(pair.mid(9), QCryptographicHash::Sha256).toHex());
-	}
-	return {};
 }
 
 QJsonArray Destinations::v2Items(const QString &account) const

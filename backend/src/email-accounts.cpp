@@ -62,6 +62,11 @@ bool accounts_same_bytes(const QByteArray &a, const QByteArray &b)
 	return diff == 0;
 }
 
+qint64 accounts_now()
+{
+	return QDateTime::currentSecsSinceEpoch();
+}
+
 AccountAnswer accounts_refusal(int status, int code, const char *message)
 {
 	return {status, QJsonObject{{"code", code}, {"message", QLatin1String(message)}}, {}};
@@ -230,6 +235,38 @@ AccountAnswer EmailAccounts::signInVouched(const QString &email)
 	return signIn(*account);
 }
 
+bool EmailAccounts::addSession(const QString &email, const QByteArray &session)
+{
+	if (session.isEmpty() || !addressAcceptable(email))
+		return false;
+	QMutexLocker lock(&mutex);
+	if (!writable)
+		return false;
+	const std::vector<Account> before = accounts;
+	Account *account = find(email);
+	if (!account) {
+		Account made;
+		made.email = email;
+		made.nickname = email.section(QLatin1Char('@'), 0, 0);
+		made.userCode = QString::number(QRandomGenerator::system()->bounded(100000000, 999999999));
+		made.hashedUserCode =
+			QString::fromLatin1(QCryptographicHash::hash("velto-local-user:" + made.userCode.toUtf8(),
+								     QCryptographicHash::Sha256)
+						    .toHex()
+						    .left(24));
+		setPassword(made, QString::fromLatin1(accounts_secret()), 1);
+		made.created = accounts_now();
+		accounts.push_back(made);
+		account = &accounts.back();
+	}
+	const QByteArray digest = accounts_session_digest(session);
+	account->sessions.append({digest, accounts_now() + k_session_life, {}});
+	if (save())
+		return true;
+	accounts = before;
+	return false;
+}
+
 bool EmailAccounts::passwordValid(const QString &email, const QString &password) const
 {
 	QMutexLocker lock(&mutex);
@@ -264,10 +301,10 @@ void EmailAccounts::setPassword(Account &account, const QString &password, int i
 	account.hash = pbkdf2HmacSha256(password.toUtf8(), account.salt, account.iterations, k_hash_bytes);
 }
 
-QString EmailAccounts::issueToken(Account &account)
+QString EmailAccounts::issueToken(Account &account, const QByteArray &session)
 {
 	const QByteArray token = accounts_secret();
-	account.tokens.append(accounts_session_digest(token));
+	account.tokens.append({accounts_session_digest(token), accounts_now() + k_session_life, session});
 	while (account.tokens.size() > k_sessions_per_account)
 		account.tokens.removeFirst();
 	return QString::fromLatin1(token);
@@ -276,12 +313,13 @@ QString EmailAccounts::issueToken(Account &account)
 AccountAnswer EmailAccounts::signIn(Account &account)
 {
 	const QByteArray session = accounts_secret();
-	const QList<QByteArray> before = account.sessions;
-	const QList<QByteArray> tokensBefore = account.tokens;
-	account.sessions.append(accounts_session_digest(session));
+	const QByteArray digest = accounts_session_digest(session);
+	const QList<Secret> before = account.sessions;
+	const QList<Secret> tokensBefore = account.tokens;
+	account.sessions.append({digest, accounts_now() + k_session_life, {}});
 	while (account.sessions.size() > k_sessions_per_account)
 		account.sessions.removeFirst();
-	const QString token = issueToken(account);
+	const QString token = issueToken(account, digest);
 	if (!save()) {
 		account.sessions = before;
 		account.tokens = tokensBefore;
@@ -298,19 +336,31 @@ AccountAnswer EmailAccounts::signIn(Account &account)
 	return answer;
 }
 
-EmailAccounts::Account *EmailAccounts::bySession(const QByteArray &cookieHeader)
+EmailAccounts::Account *EmailAccounts::bySession(const QByteArray &cookieHeader, QByteArray *session)
 {
-	const QByteArray session = accounts_cookie_value(cookieHeader, k_session_cookie);
-	if (session.isEmpty())
+	const QByteArray value = accounts_cookie_value(cookieHeader, k_session_cookie);
+	if (value.isEmpty())
 		return nullptr;
-	const QByteArray digest = accounts_session_digest(session);
-	const auto known = [&digest](const QList<QByteArray> &digests) {
-		return std::any_of(digests.begin(), digests.end(),
-				   [&digest](const QByteArray &one) { return accounts_same_bytes(one, digest); });
+	const QByteArray digest = accounts_session_digest(value);
+	const qint64 now = accounts_now();
+	const auto known = [&digest, now](const QList<Secret> &secrets) -> const Secret * {
+		for (const Secret &one : secrets)
+			if (one.expires > now && accounts_same_bytes(one.digest, digest))
+				return &one;
+		return nullptr;
 	};
-	for (Account &account : accounts)
-		if (known(account.sessions) || known(account.tokens))
+	for (Account &account : accounts) {
+		if (known(account.sessions)) {
+			if (session)
+				*session = digest;
 			return &account;
+		}
+		if (const Secret *token = known(account.tokens)) {
+			if (session)
+				*session = token->session;
+			return &account;
+		}
+	}
 	return nullptr;
 }
 
@@ -326,14 +376,21 @@ AccountAnswer EmailAccounts::refresh(const QByteArray &cookieHeader)
 	if (accounts_cookie_value(cookieHeader, k_session_cookie).isEmpty())
 		return accounts_refusal(401, k_code_no_session, "no session");
 	QMutexLocker lock(&mutex);
-	Account *account = bySession(cookieHeader);
+	QByteArray session;
+	Account *account = bySession(cookieHeader, &session);
 	if (!account)
 		return accounts_refusal(401, k_code_no_session, "the session is not known");
-	const QList<QByteArray> before = account->tokens;
-	const QString token = issueToken(*account);
+	const QList<Secret> before = account->tokens;
+	const QList<Secret> sessionsBefore = account->sessions;
+	const QString token = issueToken(*account, session);
+	// A stored login that is used stays signed in.
+	for (Secret &one : account->sessions)
+		if (!session.isEmpty() && one.digest == session)
+			one.expires = accounts_now() + k_session_life;
 	// A token the next run would not know must not be handed out.
 	if (!save()) {
 		account->tokens = before;
+		account->sessions = sessionsBefore;
 		return accounts_refusal(500, k_code_not_saved, "the token cannot be kept");
 	}
 	AccountAnswer answer;
@@ -372,16 +429,52 @@ AccountAnswer EmailAccounts::changePassword(const QByteArray &cookieHeader, cons
 	return answer;
 }
 
+AccountAnswer EmailAccounts::logOut(const QByteArray &cookieHeader)
+{
+	QMutexLocker lock(&mutex);
+	QByteArray session;
+	Account *account = bySession(cookieHeader, &session);
+	if (!account)
+		return accounts_refusal(401, k_code_no_session, "the session is not known");
+	const QByteArray digest = accounts_session_digest(accounts_cookie_value(cookieHeader, k_session_cookie));
+	const Account before = *account;
+	const auto ended = [&](const Secret &one) {
+		return one.digest == digest ||
+		       (!session.isEmpty() && (one.digest == session || one.session == session));
+	};
+	account->sessions.removeIf(ended);
+	account->tokens.removeIf(ended);
+	// Told as ended only once the next run would not know it either.
+	if (!save()) {
+		*account = before;
+		return accounts_refusal(500, k_code_not_saved, "the log-out cannot be kept");
+	}
+	AccountAnswer answer;
+	answer.body = QJsonObject{{"code", 0}, {"message", "ok"}};
+	return answer;
+}
+
 QJsonObject EmailAccounts::toJson() const
 {
+	const qint64 now = accounts_now();
 	QJsonArray list;
 	for (const Account &account : accounts) {
-		QJsonArray sessions;
-		for (const QByteArray &session : account.sessions)
-			sessions.append(QString::fromLatin1(session.toHex()));
-		QJsonArray tokens;
-		for (const QByteArray &token : account.tokens)
-			tokens.append(QString::fromLatin1(token.toHex()));
+		// Beside the digests, which an older back end reads alone.
+		QJsonArray sessions, sessionExpiries;
+		for (const Secret &session : account.sessions) {
+			if (session.expires <= now)
+				continue;
+			sessions.append(QString::fromLatin1(session.digest.toHex()));
+			sessionExpiries.append(session.expires);
+		}
+		QJsonArray tokens, tokenExpiries, tokenSessions;
+		for (const Secret &token : account.tokens) {
+			if (token.expires <= now)
+				continue;
+			tokens.append(QString::fromLatin1(token.digest.toHex()));
+			tokenExpiries.append(token.expires);
+			tokenSessions.append(QString::fromLatin1(token.session.toHex()));
+		}
 		list.append(QJsonObject{{"email", account.email},
 					{"nickname", account.nickname},
 					{"userCode", account.userCode},
@@ -392,7 +485,10 @@ QJsonObject EmailAccounts::toJson() const
 					{"hash", QString::fromLatin1(account.hash.toBase64())},
 					{"created", account.created},
 					{"sessionDigests", sessions},
-					{"tokenDigests", tokens}});
+					{"sessionExpiries", sessionExpiries},
+					{"tokenDigests", tokens},
+					{"tokenExpiries", tokenExpiries},
+					{"tokenSessions", tokenSessions}});
 	}
 	return QJsonObject{{"version", k_store_version}, {"accounts", list}};
 }
@@ -408,6 +504,26 @@ bool EmailAccounts::save() const
 		return false;
 	QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 	return writeFileAtomically(path, QJsonDocument(toJson()).toJson(QJsonDocument::Indented));
+}
+
+QList<EmailAccounts::Secret> EmailAccounts::secretsOf(const QJsonObject &item, const char *digests,
+						      const char *expiries, const char *sessions)
+{
+	const QJsonArray values = item.value(QLatin1String(digests)).toArray();
+	QJsonArray ends = item.value(QLatin1String(expiries)).toArray();
+	QJsonArray links = sessions ? item.value(QLatin1String(sessions)).toArray() : QJsonArray();
+	// A store from before sessions ended gives each the full life from now.
+	if (ends.size() != values.size())
+		ends = QJsonArray();
+	if (links.size() != values.size())
+		links = QJsonArray();
+	const qint64 fresh = accounts_now() + k_session_life;
+	QList<Secret> read;
+	for (qsizetype i = 0; i < values.size(); ++i)
+		read.append({QByteArray::fromHex(values[i].toString().toLatin1()),
+			     ends.isEmpty() ? fresh : ends[i].toInteger(),
+			     links.isEmpty() ? QByteArray() : QByteArray::fromHex(links[i].toString().toLatin1())});
+	return read;
 }
 
 bool EmailAccounts::loaded(const QJsonObject &document)
@@ -427,11 +543,9 @@ bool EmailAccounts::loaded(const QJsonObject &document)
 		account.iterations = item.value(QLatin1String("iterations")).toInt();
 		account.hash = QByteArray::fromBase64(item.value(QLatin1String("hash")).toString().toLatin1());
 		account.created = item.value(QLatin1String("created")).toInteger();
-		for (const QJsonValue &session : item.value(QLatin1String("sessionDigests")).toArray())
-			account.sessions.append(QByteArray::fromHex(session.toString().toLatin1()));
+		account.sessions = secretsOf(item, "sessionDigests", "sessionExpiries", nullptr);
 		// Absent from a store written before tokens were remembered.
-		for (const QJsonValue &token : item.value(QLatin1String("tokenDigests")).toArray())
-			account.tokens.append(QByteArray::fromHex(token.toString().toLatin1()));
+		account.tokens = secretsOf(item, "tokenDigests", "tokenExpiries", "tokenSessions");
 		if (account.email.isEmpty() || account.userCode.isEmpty() || account.salt.isEmpty() ||
 		    account.iterations < 1 || account.hash.isEmpty() ||
 		    item.value(QLatin1String("kdf")).toString() != QLatin1String("pbkdf2-hmac-sha256"))

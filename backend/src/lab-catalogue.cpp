@@ -40,12 +40,15 @@ QJsonArray LabCatalogue::defaultCatalogue(const QString &baseUrl)
 				      {"vi", QString::fromUtf8("tin nhắn từ xa")}}}}};
 }
 
-std::optional<ScriptedReply> LabCatalogue::catalogueAnswer(const ReceivedRequest &r, const QString &baseUrl) const
+std::optional<ScriptedReply> LabCatalogue::catalogueAnswer(const ReceivedRequest &r, const QString &baseUrl,
+							   const QString &account) const
 {
 	if (r.path != QLatin1String(Backend::k_lab_catalogue_path))
 		return std::nullopt;
 	if (r.method != QLatin1String("GET"))
 		return ScriptedReply{405, R"({"code":405,"message":"GET only"})"};
+	if (account.isEmpty())
+		return ScriptedReply{401, R"({"code":11001,"message":"no valid session"})"};
 	QJsonArray labs;
 	{
 		QMutexLocker lock(&m_mutex);

@@ -15,9 +15,10 @@ namespace vto::backend {
 
 class LabCatalogue {
 public:
-	// A signed GET of Backend::k_lab_catalogue_path: the catalogue (a JSON
-	// array); nullopt for any other request.
-	std::optional<ScriptedReply> catalogueAnswer(const ReceivedRequest &r, const QString &baseUrl) const;
+	// A signed GET of Backend::k_lab_catalogue_path by a signed-in account
+	// (empty: 401): the catalogue (a JSON array); nullopt for any other request.
+	std::optional<ScriptedReply> catalogueAnswer(const ReceivedRequest &r, const QString &baseUrl,
+						     const QString &account) const;
 	// A GET of a package below Backend::k_lab_package_path: its bytes, those
 	// of the content folder's files/laboratory/<name> when none was set, or
 	// 404; nullopt for any other request. Packages are fetched unsigned.

@@ -13,16 +13,6 @@ QString auth_route(bool dev, const char *route)
 	       QLatin1String(route);
 }
 
-QByteArray session_of(const QByteArray &cookieHeader)
-{
-	for (const QByteArray &part : cookieHeader.split(';')) {
-		const QByteArray pair = part.trimmed();
-		if (pair.startsWith("QUIB_SES="))
-			return pair.mid(9);
-	}
-	return {};
-}
-
 QByteArray logout_body(const QJsonObject &object)
 {
 	return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -40,16 +30,17 @@ QString Backend::signoutPath(bool dev)
 	return auth_route(dev, "/auth/signout");
 }
 
-std::optional<ScriptedReply> sessionEndAnswer(const ReceivedRequest &r)
+std::optional<ScriptedReply> sessionEndAnswer(const ReceivedRequest &r, EmailAccounts &accounts)
 {
 	bool ours = false;
 	for (bool dev : {false, true})
 		ours = ours || r.path == Backend::logoutPath(dev) || r.path == Backend::signoutPath(dev);
 	if (!ours || r.method != QLatin1String("POST"))
 		return std::nullopt;
-	if (session_of(r.headers.value(QStringLiteral("cookie"))).isEmpty())
-		return ScriptedReply{401, logout_body({{"code", 11001}, {"message", "QUIB_SES is missing"}})};
-	return ScriptedReply{200, logout_body({{"code", 0}, {"message", "ok"}})};
+	const AccountAnswer ended = accounts.logOut(r.headers.value(QStringLiteral("cookie")));
+	if (ended.status == 401)
+		return ScriptedReply{401, logout_body({{"code", 11001}, {"message", "no valid session"}})};
+	return ScriptedReply{ended.status, logout_body(ended.body)};
 }
 
 } // namespace vto::backend

@@ -23,7 +23,7 @@ bool valid_message(const QJsonValue &value)
 
 } // namespace
 
-std::optional<ScriptedReply> web_chat_answer(const ReceivedRequest &r)
+std::optional<ScriptedReply> web_chat_answer(const ReceivedRequest &r, const QString &account)
 {
 	static const QRegularExpression path(QStringLiteral("^/chat/([1-9][0-9]*)/write$"));
 	if (!path.match(r.path).hasMatch())
@@ -31,8 +31,8 @@ std::optional<ScriptedReply> web_chat_answer(const ReceivedRequest &r)
 	if (r.method != QLatin1String("PUT"))
 		return json_reply(405, 405, "PUT only");
 	// The page writes as the signed-in user: no session, no chat.
-	if (!r.headers.value(QStringLiteral("cookie")).contains("QUIB_SES="))
-		return json_reply(401, 11001, "no session");
+	if (account.isEmpty())
+		return json_reply(401, 11001, "no valid session");
 	const QJsonValue messages = r.json.value("messages");
 	if (!messages.isArray())
 		return json_reply(400, 400, "messages must be an array");

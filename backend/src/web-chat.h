@@ -7,7 +7,8 @@
 
 namespace vto::backend {
 
-// PUT /chat/<seq>/write: its answer; nullopt for any other request.
-std::optional<ScriptedReply> web_chat_answer(const ReceivedRequest &r);
+// PUT /chat/<seq>/write by account (the request's signed-in user, empty
+// for none): its answer; nullopt for any other request.
+std::optional<ScriptedReply> web_chat_answer(const ReceivedRequest &r, const QString &account);
 
 } // namespace vto::backend

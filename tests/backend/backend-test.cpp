@@ -233,6 +233,7 @@ TEST_F(BackendTest, AServiceConfigurationIsAnsweredToItsSessionOnly)
 	const QJsonObject config{{"serviceId", "svc-7"},
 				 {"serviceSupportUrlPc", QJsonObject{{"faq", "https://help.invalid/faq"}}}};
 	backend.setZrb2bServiceConfig("svc-7", config);
+	ASSERT_TRUE(backend.signInAs("cfg@example.org", "ses-7"));
 	struct Case {
 		const char *what;
 		QString id;
@@ -242,9 +243,11 @@ TEST_F(BackendTest, AServiceConfigurationIsAnsweredToItsSessionOnly)
 	};
 	const Case cases[] = {
 		{"its session", "svc-7", "QUIB_SES=ses-7", 200, config},
-		{"no cookie", "svc-7", {}, 401, QJsonObject{{"code", 11001}, {"message", "no session"}}},
+		{"no cookie", "svc-7", {}, 401, QJsonObject{{"code", 11001}, {"message", "no valid session"}}},
 		{"an empty session", "svc-7", "QUIB_SES=", 401,
-		 QJsonObject{{"code", 11001}, {"message", "no session"}}},
+		 QJsonObject{{"code", 11001}, {"message", "no valid session"}}},
+		{"a session this back end never gave out", "svc-7", "QUIB_SES=ses-8", 401,
+		 QJsonObject{{"code", 11001}, {"message", "no valid session"}}},
 		{"a service this back end does not serve", "svc-8", "QUIB_SES=ses-7", 404, {}},
 	};
 	for (const Case &c : cases) {
@@ -274,6 +277,12 @@ TEST_F(BackendTest, TheLabCatalogueIsSignedAndNamesPackagesItServes)
 
 	vto::http::Request request;
 	request.url(url(Backend::k_lab_catalogue_path)).hmacKey(vto::backend::testGatewayKey());
+	const auto anonymous = exchange(request);
+	ASSERT_TRUE(anonymous.has_value());
+	EXPECT_EQ(anonymous->status, 401) << "the catalogue is a signed-in user's";
+
+	ASSERT_TRUE(backend.signInAs("lab@example.org", "ses-lab"));
+	request.rawHeader("Cookie", "QUIB_SES=ses-lab");
 	const auto listed = exchange(request);
 	ASSERT_TRUE(listed.has_value());
 	ASSERT_EQ(listed->status, 200);
@@ -323,6 +332,7 @@ TEST_F(BackendTest, UnscriptedLiveStartsAnswerNumberedSessions)
 {
 	backend.setFirstVideoSeq(101);
 	backend.setPublishUrl("rtmp://127.0.0.1:1/live/relay");
+	ASSERT_TRUE(backend.signInAs("live@example.org", "ses-1"));
 	const QJsonObject item{{"platform", "CUSTOM"}, {"streamUrl", "rtmp://127.0.0.1:1/live"}, {"streamKey", "k"}};
 	vto::http::Request direct;
 	direct.method(vto::http::Request::Post)
@@ -417,6 +427,8 @@ TEST_F(BackendTest, EveryPathTheStudioSendsGetsAnAnswerOfItsShape)
 	const std::vector<Field> done{{"code", Number}};
 	const std::vector<Field> signedIn{{"token", Text}, {"userCode", Text}, {"authType", Text}};
 	const std::vector<Field> update{{"version", Text}, {"fileUrl", Text}, {"updateType", Text}};
+	for (const char *session : {"ses-table-1", "tok-table-1", "tok-table-2"})
+		EXPECT_TRUE(backend.signInAs("signed@example.org", session));
 
 	std::vector<Case> cases = {
 		// The start-up batch and the update check.
@@ -467,6 +479,14 @@ TEST_F(BackendTest, EveryPathTheStudioSendsGetsAnAnswerOfItsShape)
 		 done},
 		// A live request without a valid sign-in: the back end's "sign in again".
 		{"heartbeat without cookies", Post, "/live/direct/v2/301/heartbeat", {}, {}, 401, done, 11001},
+		{"start with a session this back end never gave out",
+		 Post,
+		 "/live/direct/v2/start",
+		 {{"livePlatform", item}},
+		 "QUIB_SES=made-up-1; QUIB_CHK=chk-table-1",
+		 401,
+		 done,
+		 11001},
 		{"start without the check cookie",
 		 Post,
 		 "/live/direct/v2/start",
@@ -495,7 +515,8 @@ TEST_F(BackendTest, EveryPathTheStudioSendsGetsAnAnswerOfItsShape)
 		{"gateway action", Post, "/velto_pc/velto-log-api/log/action", {}, {}, 200, done},
 		// The session's end.
 		{"log-out", Post, prod + "/auth/logout", {}, "QUIB_SES=tok-table-1", 200, done},
-		{"sign-out, dev", Post, dev + "/auth/signout", {}, "QUIB_SES=tok-table-1", 200, done},
+		{"sign-out, dev", Post, dev + "/auth/signout", {}, "QUIB_SES=tok-table-2", 200, done},
+		{"log-out once more", Post, prod + "/auth/logout", {}, "QUIB_SES=tok-table-1", 401, done, 11001},
 		{"log-out without the session", Post, prod + "/auth/logout", {}, {}, 401, done, 11001},
 		{"log-out with an empty session", Post, prod + "/auth/logout", {}, "QUIB_SES=", 401, done, 11001},
 		// E-mail accounts.

@@ -53,13 +53,17 @@ protected:
 	{
 		vto::test::app();
 		ASSERT_GT(backend.start(), 0);
+		ASSERT_TRUE(backend.signInAs("asker@example.com", "ses-asker"));
 		dir = vto::test::makeTempDir("contact-form");
 	}
 
 	// The code of the answer to a form of these files and this reply address.
-	std::optional<std::pair<int, int>> send(const QStringList &fileNames, const QString &email, bool sign = true)
+	std::optional<std::pair<int, int>> send(const QStringList &fileNames, const QString &email, bool sign = true,
+						const QByteArray &session = "ses-asker")
 	{
 		vto::http::Request request;
+		if (!session.isEmpty())
+			request.rawHeader("Cookie", "QUIB_SES=" + session);
 		for (const QString &name : fileNames) {
 			const QString path = dir + "/" + name;
 			EXPECT_TRUE(vto::test::writeFile(path, "data"));
@@ -114,6 +118,12 @@ TEST_F(ContactFormTest, EachRefusalHasItsCode)
 	const auto unsigned_ = send({"a.png"}, "me@example.com", false);
 	ASSERT_TRUE(unsigned_.has_value());
 	EXPECT_EQ(unsigned_->first, 401);
+	for (const QByteArray &session : {QByteArray(), QByteArray("ses-invented")}) {
+		const auto anonymous = send({"a.png"}, "me@example.com", true, session);
+		ASSERT_TRUE(anonymous.has_value());
+		EXPECT_EQ(anonymous->first, 401) << session.toStdString();
+		EXPECT_EQ(anonymous->second, 11001);
+	}
 }
 
 } // namespace

@@ -200,6 +200,7 @@ TEST_F(MalformedRequestTest, EachUnreadableRequestGets400WithItsReasonAndTheBack
 		port, request("GET", signedTarget(Backend::passwordResetPath() + "?email=a%40example.org"), {}, {}));
 	ASSERT_TRUE(reset.has_value());
 	EXPECT_EQ(reset->status, 200);
+	ASSERT_TRUE(backend.signInAs("a@example.org", "ses-1"));
 	const auto end = raw_exchange(port, request("POST", signedTarget("/live/301/end"), session, {}));
 	ASSERT_TRUE(end.has_value());
 	EXPECT_EQ(end->status, 200);

@@ -23,6 +23,7 @@ TEST(BackendChatWrite, OnlyASignedPutWithTheSessionAndWholeLinesIsTaken)
 	vto::test::app();
 	vto::backend::Backend backend;
 	ASSERT_GT(backend.start(), 0);
+	ASSERT_TRUE(backend.signInAs("chat@example.org", "s1"));
 	const QByteArray line = R"({"platform":"TWITCH","simulcastSeq":301,"message":"hi"})";
 	struct Case {
 		const char *name;
@@ -38,6 +39,8 @@ TEST(BackendChatWrite, OnlyASignedPutWithTheSessionAndWholeLinesIsTaken)
 		{"no line at all", vto::http::Request::Put, true, "QUIB_SES=s1", R"({"messages":[]})", 200},
 		{"unsigned", vto::http::Request::Put, false, "QUIB_SES=s1", R"({"messages":[]})", 401},
 		{"no session", vto::http::Request::Put, true, "theme=dark", R"({"messages":[]})", 401},
+		{"a session this back end never gave out", vto::http::Request::Put, true, "QUIB_SES=s2",
+		 R"({"messages":[]})", 401},
 		{"a line without its live", vto::http::Request::Put, true, "QUIB_SES=s1",
 		 R"({"messages":[{"platform":"TWITCH","message":"hi"}]})", 400},
 		{"no messages", vto::http::Request::Put, true, "QUIB_SES=s1", R"({"text":"hi"})", 400},

@@ -86,6 +86,14 @@ void ServiceLiveTest::SetUp()
 	if (HasFatalFailure())
 		return;
 	VTOLoginUserInfo::instance()->setUserInfo(signedInUser());
+	// The back end trusts only the sessions it gave out: these are its own.
+	for (const char *key : {"QUIB_SES", "token"}) {
+		QByteArray value = signedInUser().value(QLatin1String(key)).toString().toUtf8();
+		if (value.startsWith("QUIB_SES="))
+			value = value.mid(9);
+		if (!value.isEmpty())
+			ASSERT_TRUE(backend.signInAs(QStringLiteral("live-user@example.com"), value));
+	}
 	OutputsEngineTest::SetUp();
 	if (HasFatalFailure())
 		return;

@@ -105,6 +105,7 @@ protected:
 		vto::settings::useFile(settingsPath);
 		VTOLoginUserInfo::instance()->setUserInfo(
 			QJsonObject{{"QUIB_SES", "ses-tvs"}, {"QUIB_CHK", "chk-tvs"}});
+		ASSERT_TRUE(backend.signInAs("torvu-user@example.com", "ses-tvs"));
 		LiveTest::SetUp();
 		if (HasFatalFailure())
 			return;

@@ -121,6 +121,7 @@ protected:
 		ASSERT_TRUE(twitch.writeSettings(settingsPath, true));
 		vto::settings::useFile(settingsPath);
 		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", k_session}, {"QUIB_CHK", k_check}});
+		ASSERT_TRUE(backend.signInAs("twitch-user@example.com", k_session));
 		LiveTest::SetUp();
 		if (HasFatalFailure())
 			return;

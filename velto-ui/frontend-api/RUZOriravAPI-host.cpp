@@ -636,9 +636,11 @@ vto_upload_file_result_t RUZOriravAPI::vto_upload_contactus_files(VTO_CONTACTUS_
 		.form(QStringLiteral("question"), question, false);
 	const QString url =
 		VTONetUrlValues::CONTACT_SEND_EMAIL_URL_ACT().arg(VTOGpopData::instance()->getConnection().apiBase);
+	// The back end takes an inquiry from a signed-in user only.
 	request.method(vto::http::Request::Post)
 		.withLog()
 		.hmacUrl(QUrl(url), VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
+		.cookie(QStringLiteral("QUIB_SES=") + VTOLoginUserInfo::instance()->getToken())
 		.workInMainThread()
 		.receiver(&loop)
 		.okResult([](const vto::http::Reply &) {

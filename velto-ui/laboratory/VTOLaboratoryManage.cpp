@@ -16,6 +16,7 @@
 #include <libwidgetkit/DefaultSources.h>
 
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+#include "frontend-api/VTOLoginUserInfo.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -220,8 +221,10 @@ void VTOLaboratoryManage::requestLabJsonData()
 	// a catalogue, from the lab host after any redirect.
 	const QString staging = target + QStringLiteral(".download");
 	vto::http::Request request;
+	// The catalogue is a signed-in user's.
 	request.method(vto::http::Request::Get)
 		.hmacUrl(url, VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
+		.cookie(QStringLiteral("QUIB_SES=") + VTOLoginUserInfo::instance()->getToken())
 		.forDownload(true)
 		.saveFilePath(staging)
 		.timeout(vto::settings::downloadTimeoutMs())

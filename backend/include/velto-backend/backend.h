@@ -5,13 +5,18 @@
 // list, the start-up batch's global configuration, application-init record
 // and Twitch ingest list, the live session's start, end, single-stop,
 // heartbeat and token requests (which must carry the user's "QUIB_SES" and
-// "QUIB_CHK" cookies, each once: else 401 {"code": 11001}), and e-mail
+// "QUIB_CHK" cookies, each once, the session one it gave out and that still
+// holds: else 401 {"code": 11001}), and e-mail
 // sign-up, login, session refresh, password reset and password change with
 // accounts of its own (see email-accounts.h), and the configuration of the
 // cloud-B2B services a test sets. Other sign-ins through other services
 // (social accounts, cloud B2B) get 501 {"code": 501}. It checks the gateway
 // signature of each with its key (Twitch's list excepted), and records
-// what it received (everything, unless a bound is set).
+// what it received (everything, unless a bound is set). Every request that
+// reads or writes a user's records (destinations, channels, lives, chat,
+// cloud B2B, contact, laboratory, the account) is answered only to a
+// session it gave out and that still holds (see EmailAccounts), else 401
+// {"code": 11001} with nothing kept.
 // A test may script the answers of a path (status, body, delay, silence).
 //
 // It serves from the event loop of the thread that calls start().
@@ -149,7 +154,8 @@ public:
 	// GET with the query "email": {"code": 0} for an address of the
 	// accounts (no mail is sent), else 400 {"code": 9010}.
 	static QString passwordResetPath(bool dev = false);
-	// POST of the log-out and sign-out paths with a "QUIB_SES" cookie: {"code": 0}.
+	// POST of the log-out and sign-out paths with a "QUIB_SES" cookie: the
+	// sign-in it names ends (EmailAccounts::logOut), {"code": 0}.
 	static QString logoutPath(bool dev = false);
 	static QString signoutPath(bool dev = false);
 	// What the users make is kept in this folder from now on (see
@@ -170,6 +176,9 @@ public:
 	// file is left as it is.
 	bool useAccountsFile(const QString &path, QString *why = nullptr);
 	EmailAccounts &accounts();
+	// A test's own session: "QUIB_SES=<session>" names a valid sign-in of
+	// the account of email from now on (made when there is none).
+	bool signInAs(const QString &email, const QByteArray &session);
 	// The accounts' custom streaming destinations (see destinations.h).
 	Destinations &destinations();
 	// The PBKDF2 rounds of the passwords the accounts set from now on, in
@@ -218,15 +227,15 @@ public:
 	void setNotices(const QJsonArray &notices);
 
 	// ---- Cloud B2B services ----
-	// A signed GET of a service's configuration path with a "QUIB_SES"
-	// cookie answers the object set for its id (the support links of
-	// "serviceSupportUrlPc" among the rest); without the cookie 401
+	// A signed GET of a service's configuration path with a valid "QUIB_SES"
+	// session answers the object set for its id (the support links of
+	// "serviceSupportUrlPc" among the rest); without one 401
 	// {"code": 11001}. Ids without one are another service's: 501.
 	static QString zrb2bConfigPath(const QString &serviceId);
 	void setZrb2bServiceConfig(const QString &serviceId, const QJsonObject &config);
 
 	// ---- Laboratory ----
-	// A signed GET answers the lab catalogue: the one set, else the remote
+	// A signed GET with a valid session answers the lab catalogue: the one set, else the remote
 	// chat's record with its package below k_lab_package_path. Packages
 	// (GET, unsigned) are those set, else the content folder's
 	// (files/laboratory/<name>); any other name is not found. The service
@@ -244,7 +253,7 @@ public:
 	void setContentRoot(const QString &folder);
 
 	// ---- Contact us ----
-	// A signed multipart POST ("attachedFiles" file parts, "replyEmailAddress",
+	// A signed multipart POST with a valid session ("attachedFiles" file parts, "replyEmailAddress",
 	// "questionType", "serviceType", "question"): {"code": 0}, or 400 with
 	// "code" 1001 for a reply address that is no address, 1203 for an
 	// attachment of another type than bmp, jpg, gif, png, avi, mp4, mpv, mov,

@@ -44,11 +44,6 @@ public:
 	std::optional<Answer> answer(const QString &method, const QString &path, const QByteArray &body,
 				     const QString &account);
 
-	// Whom a "Cookie" header's session names when no account of the e-mail
-	// store holds it: the SHA-256 of the "QUIB_SES" value (the live paths
-	// accept any session), never the value itself; empty without one.
-	static QString sessionKey(const QByteArray &cookieHeader);
-
 	// Keeps the destinations in this file from now on, read first (a
 	// missing file is none). False (with why) when it exists but is no
 	// store of this version: it is then left as it is, and every request is

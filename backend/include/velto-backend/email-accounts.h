@@ -6,9 +6,11 @@
 // its own (k_password_iterations rounds unless set otherwise, recorded per
 // account so that the count can change and older accounts still log in); a
 // session only as the SHA-256 of its cookie value, and a
-// token handed out by a login or a refresh only as the SHA-256 of it. With a
-// file the accounts outlive the process: it is written whole (temporary
-// file, synced, then renamed), owner-only, in an owner-only folder.
+// token handed out by a login or a refresh only as the SHA-256 of it. Both
+// last k_session_life seconds (a session again from each refresh), and a
+// log-out ends the session and the tokens handed out with it. With a file
+// the accounts outlive the process: it is written whole (temporary file,
+// synced, then renamed), owner-only, in an owner-only folder.
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -36,6 +38,8 @@ public:
 	static constexpr int k_password_iterations = 100000;
 	// A stored login keeps at most this many sessions; the oldest goes first.
 	static constexpr int k_sessions_per_account = 20;
+	// How long a session or a token is good for, in seconds.
+	static constexpr qint64 k_session_life = 30 * 24 * 3600;
 	// Codes of the answers, as the studio's error table knows them.
 	static constexpr int k_code_unknown_address = 1110;
 	static constexpr int k_code_wrong_password = 1210;
@@ -80,15 +84,24 @@ public:
 	// the new password when the old one is its own and the new one passes
 	// the sign-up rule. Its sessions stay valid.
 	AccountAnswer changePassword(const QByteArray &cookieHeader, const QByteArray &body);
+	// The request's "Cookie" header: the sign-in its "QUIB_SES" (a session
+	// or a token) belongs to ends, its session and every token handed out
+	// with it; {"code": 0}, or 401 for a cookie that names no valid sign-in.
+	AccountAnswer logOut(const QByteArray &cookieHeader);
 
 	// An account a partner sign-in has vouched for, signed in without its
 	// password: the answer of a login.
 	AccountAnswer signInVouched(const QString &email);
+	// For a caller that names its own session value (tests): the account of
+	// email (made with a random password when there is none) is signed in
+	// under session as a login would have; false when it cannot be kept.
+	bool addSession(const QString &email, const QByteArray &session);
 	// Whether the address names an account whose password this is.
 	bool passwordValid(const QString &email, const QString &password) const;
 
-	// The address of the account one of whose sessions or tokens is the
-	// "QUIB_SES" cookie of the header; empty when none is.
+	// The address of the account one of whose valid sessions or tokens is
+	// the "QUIB_SES" cookie of the header; empty when none is (never given
+	// out, logged out or expired).
 	QString accountOfSession(const QByteArray &cookieHeader);
 	// The nickname the account signed up with; empty for an unknown one.
 	QString nicknameOf(const QString &email) const;
@@ -101,6 +114,11 @@ public:
 	static bool addressAcceptable(const QString &email);
 
 private:
+	struct Secret {
+		QByteArray digest; // SHA-256 of the value
+		qint64 expires = 0;
+		QByteArray session;
+	};
 	struct Account {
 		QString email;
 		QString nickname;
@@ -110,25 +128,31 @@ private:
 		int iterations = 0;
 		QByteArray hash;
 		qint64 created = 0;
-		// SHA-256 of each session cookie value, the newest last.
-		QList<QByteArray> sessions;
-		// SHA-256 of each token handed out, the newest last.
-		QList<QByteArray> tokens;
+		// Each session cookie value, the newest last.
+		QList<Secret> sessions;
+		// Each token handed out, the newest last; its session is the
+		// digest of the session it came with (empty when not known).
+		QList<Secret> tokens;
 	};
 
 	Account *find(const QString &email);
 	const Account *find(const QString &email) const;
 	// Adds a session to the account and saves; the answer of a login.
 	AccountAnswer signIn(Account &account);
-	// The account one of whose sessions or tokens is the "QUIB_SES" cookie
-	// of the header.
-	Account *bySession(const QByteArray &cookieHeader);
-	// A new token, remembered by the account (not saved yet).
-	QString issueToken(Account &account);
+	// The account one of whose valid sessions or tokens is the "QUIB_SES"
+	// cookie of the header, and the digest of the session that cookie
+	// belongs to (empty for a token of unknown session).
+	Account *bySession(const QByteArray &cookieHeader, QByteArray *session = nullptr);
+	// A new token of session, remembered by the account (not saved yet).
+	QString issueToken(Account &account, const QByteArray &session);
 	static bool passwordMatches(const Account &account, const QString &password);
 	// A new salt and the hash of password under it, iterations rounds.
 	static void setPassword(Account &account, const QString &password, int iterations);
 	bool save() const;
+	// The digests item keeps under digests, with their ends and sessions
+	// (parallel lists) when it has them.
+	static QList<Secret> secretsOf(const QJsonObject &item, const char *digests, const char *expiries,
+				       const char *sessions);
 	QJsonObject toJson() const;
 	bool loaded(const QJsonObject &document);
 

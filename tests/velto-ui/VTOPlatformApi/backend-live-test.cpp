@@ -58,6 +58,9 @@ protected:
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settings, k_timeout_ms));
 		vto::settings::useFile(settings);
 		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", k_session}, {"QUIB_CHK", k_check}});
+		// The back end's own sessions, as a sign-in would have given them.
+		for (const char *session : {k_session, "ses-stored-7f3a", "ses-host-55"})
+			ASSERT_TRUE(backend.signInAs("live-user@example.com", session));
 		LiveTest::SetUp();
 		api->setPlatformFactory(
 			[](int type) -> VTOPlatformBase * { return type == 0 ? new VTOPlatformRtmp : nullptr; });

@@ -54,6 +54,7 @@ protected:
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
 		vto::settings::useFile(settingsPath);
 		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-1"}, {"QUIB_CHK", "chk-1"}});
+		ASSERT_TRUE(backend.signInAs("studio-user@example.com", "ses-1"));
 		ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
 		OutputsEngineTest::SetUp();
 		// Start-up done: the window's front-end events reach their listeners.

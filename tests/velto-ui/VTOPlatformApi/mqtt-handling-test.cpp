@@ -130,6 +130,7 @@ TEST_F(MqttHandlingTest, AnEndedBroadcastIsRecordedAtTheBackEndWithItsCode)
 	}
 	vto::settings::useFile(settings);
 	VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-1"}, {"QUIB_CHK", "chk-1"}});
+	ASSERT_TRUE(backend.signInAs("studio-user@example.com", "ses-1"));
 	addChannel("{a}", "First", 1);
 	addChannel("{b}", "Second", 2);
 	emit store->sigTrySetBroadcastState(LiveGo);

@@ -84,6 +84,7 @@ protected:
 		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"ZORP_service_id", k_service_id},
 								      {"ZORP_service_name", k_service},
 								      {"QUIB_SES", "QUIB_SES=ses-7"}});
+		ASSERT_TRUE(backend.signInAs("b2b-user@example.com", "ses-7"));
 		QCoreApplication::installTranslator(&texts);
 		showWindow();
 		dialog = new VTOZRB2bBrowserSettings();

@@ -145,6 +145,9 @@ void ExitTest::signIn(bool own)
 		record.insert("isCam", true);
 	ASSERT_TRUE(vto_write_json_cbor(userFile("user/cache"), record));
 	VTOLoginUserInfo::instance()->setUserInfo(record);
+	// A sign-in the back end gave out, as the record's would have been.
+	for (const char *session : {"ses-logout-2b3c", "tok-logout-7c1d"})
+		ASSERT_TRUE(backend.signInAs("mina@example.org", session));
 	for (const char *file :
 	     {"user/email", "user/veltoThumbnail.png", "user/velto-virtualcam.txt", "sticker/recent/heart.png"})
 		ASSERT_TRUE(vto::test::writeFile(userFile(file), "x")) << file;

@@ -1,6 +1,8 @@
 #include "lab-fixture.hpp"
 #include "journal-records.hpp"
 
+#include "frontend-api/VTOLoginUserInfo.h"
+
 #include <harness/test-env.h>
 #include <host-api/cancel.h>
 #include <host-api/host-api.h>
@@ -73,6 +75,7 @@ void LabTest::SetUp()
 	writeSettings(QStringLiteral("127.0.0.1:%1").arg(server.port()), url("/lab/list"));
 	lab()->resetForTesting();
 	ASSERT_FALSE(root().isEmpty());
+	VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"token", k_lab_user_token}});
 }
 
 void LabTest::TearDown()
@@ -84,6 +87,7 @@ void LabTest::TearDown()
 	server.stop();
 	vto::settings::resetForTesting();
 	vto_set_config_path(nullptr);
+	VTOLoginUserInfo::instance()->clear();
 }
 
 void LabTest::writeSettings(const QString &host, const QString &catalogueUrl)

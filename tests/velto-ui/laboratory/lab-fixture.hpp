@@ -17,6 +17,9 @@
 
 namespace lab_test {
 
+// The signed-in user's token, which the catalogue request carries.
+inline constexpr const char *k_lab_user_token = "tok-lab-user";
+
 struct ZipEntry {
 	QString name;
 	QByteArray data;

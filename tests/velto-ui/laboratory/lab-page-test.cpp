@@ -164,6 +164,7 @@ TEST_F(LabPageTest, TheLocalBackEndsRemoteChatInstallsFromTheWindowAndItsPageCha
 	vto::backend::Backend backend;
 	backend.setContentRoot(vto::test::runDir() + "/data/velto-backend/content");
 	ASSERT_GT(backend.start(), 0);
+	ASSERT_TRUE(backend.signInAs("lab-user@example.org", k_lab_user_token));
 	ASSERT_TRUE(backend.writeServiceSettings(settingsPath));
 	vto::settings::useFile(settingsPath);
 	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");

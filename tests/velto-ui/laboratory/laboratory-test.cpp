@@ -128,6 +128,7 @@ TEST_F(LabTest, TheLocalBackEndServesTheCatalogueAndPackagesOfItsSettings)
 {
 	vto::backend::Backend backend;
 	ASSERT_GT(backend.start(), 0);
+	ASSERT_TRUE(backend.signInAs("lab-user@example.org", k_lab_user_token));
 	const QByteArray page = "<html>guide</html>";
 	ASSERT_TRUE(backend.setLabPackage("remoteChat.zip", makeZip({{"remoteChat/guidePage.html", page}})));
 	ASSERT_TRUE(backend.writeServiceSettings(settingsPath));
@@ -138,6 +139,8 @@ TEST_F(LabTest, TheLocalBackEndServesTheCatalogueAndPackagesOfItsSettings)
 	ASSERT_TRUE(vto::test::waitUntil([this] { return !lab()->isRequestingLabJson(); }, 10s));
 	const auto asked = backend.requestsTo(vto::backend::Backend::k_lab_catalogue_path);
 	ASSERT_EQ(asked.size(), 1);
+	EXPECT_EQ(asked[0].headers.value("cookie"), QByteArray("QUIB_SES=") + k_lab_user_token)
+		<< "the catalogue is the signed-in user's";
 	EXPECT_TRUE(asked[0].signatureOk);
 	lab()->resetForTesting();
 	ASSERT_EQ(lab()->getLabIdList(), QStringList{"1096"}) << "the back end's catalogue took over";
@@ -163,6 +166,7 @@ TEST_F(LabTest, ACatalogueKeptFromTheBackEndsFormerAddressInstallsFromItsCurrent
 		vto::backend::Backend earlier;
 		ASSERT_TRUE(earlier.useDataFolder(data));
 		ASSERT_GT(formerPort = earlier.start(), 0);
+		ASSERT_TRUE(earlier.signInAs("lab-user@example.org", k_lab_user_token));
 		ASSERT_TRUE(earlier.writeServiceSettings(settingsPath));
 		vto::settings::useFile(settingsPath);
 		lab()->requestLabJsonData();
@@ -436,6 +440,7 @@ TEST_F(LabTest, AFirstRunTakesTheHostsCatalogueAtOnceAndInstallsTheLocalBackEnds
 	vto::backend::Backend backend;
 	backend.setContentRoot(vto::test::runDir() + "/data/velto-backend/content");
 	ASSERT_GT(backend.start(), 0);
+	ASSERT_TRUE(backend.signInAs("lab-user@example.org", k_lab_user_token));
 	ASSERT_TRUE(backend.writeServiceSettings(settingsPath));
 	vto::settings::useFile(settingsPath);
 	ASSERT_FALSE(QFileInfo::exists(root() + "/Laboratory.json")) << "a first run";

@@ -6,6 +6,7 @@
 
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOContactView.h"
+#include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "main/launcher-arguments.hpp"
 
@@ -72,6 +73,7 @@ protected:
 	void SetUp() override
 	{
 		MenuTest::SetUp();
+		ASSERT_TRUE(backend.signInAs("asker@example.org", "tok-asker-31"));
 		files = vto::test::makeTempDir("attachments");
 		VTOContactView::setFilePicker([this](QWidget *, const QString &, const QString &) {
 			++pickerRuns;
@@ -82,6 +84,12 @@ protected:
 	{
 		VTOContactView::setFilePicker({});
 		MenuTest::TearDown();
+	}
+	// The studio, its user signed in: the inquiry goes out as that user.
+	void start()
+	{
+		MenuTest::start();
+		VTOLoginUserInfo::instance()->updateTokenInfo(QJsonObject{{"token", "tok-asker-31"}}, {});
 	}
 
 	// A dialog on screen over the studio.
@@ -315,6 +323,7 @@ TEST_F(ContactTest, ASendCarriesTheFieldsInOrderSignedAndClosesOnSuccess)
 	ASSERT_EQ(received.size(), 1);
 	EXPECT_EQ(received[0].method, "POST");
 	EXPECT_TRUE(received[0].signatureOk);
+	EXPECT_EQ(received[0].headers.value("cookie"), "QUIB_SES=tok-asker-31");
 	const auto parts = vto::backend::multipartParts(received[0].body, received[0].headers.value("content-type"));
 	QStringList names;
 	for (const auto &part : parts)
