@@ -4,6 +4,7 @@
 #include "lab-catalogue.h"
 #include "live-broker.h"
 #include "relay.h"
+#include "request-gate.h"
 #include "startup-answers.h"
 #include "velto-backend/data-folder.h"
 #include "velto-backend/destinations.h"
@@ -806,7 +807,16 @@ int Backend::start()
 			impl->answer(request, std::move(responder));
 		});
 	// A socket of its own: a port that is taken is no error worth a word.
-	auto *tcp = new QTcpServer(server.get());
+	// Its gate refuses what would be too much before the server reads it.
+	auto *tcp = new RequestGate(
+		[](const QByteArray &path) {
+			return path == Backend::contactPath().toUtf8() ? k_upload_body_limit : k_json_body_limit;
+		},
+		[](const RequestGate::Refusal &refusal) {
+			qWarning("velto-backend: %s %s refused with %d (a body of %lld bytes)",
+				 refusal.method.constData(), refusal.path.constData(), refusal.status, refusal.length);
+		},
+		server.get());
 	const bool listening =
 		(d->data.isOpen() && d->lastPort > 0 && tcp->listen(QHostAddress::LocalHost, quint16(d->lastPort))) ||
 		tcp->listen(QHostAddress::LocalHost, 0);

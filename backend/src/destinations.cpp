@@ -100,6 +100,8 @@ std::optional<Destinations::Answer> Destinations::answer(const QString &method, 
 		const std::optional<QJsonObject> data = custom_data(body);
 		if (!data)
 			return error(400, 400, "customData must be an object");
+		if (before.size() >= k_max_per_account)
+			return error(400, 400, "an account keeps at most 100 custom destinations: delete one first");
 		const int seq = nextSeq++;
 		v2[account].insert(seq, *data);
 		return kept(Answer{200, compact(QJsonObject{{k_seq, seq}, {k_data, *data}})});

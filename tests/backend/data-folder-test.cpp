@@ -356,7 +356,9 @@ TEST(BackendDataProgram, AKillWhileItWritesLeavesAWholeFileWithEveryAnsweredChan
 	vto::test::app();
 	const QString data = vto::test::makeTempDir("data") + "/local-backend";
 	const QString file = data + "/destinations.json";
-	QByteArray session;
+	// An account a round: one keeps fewer than an account's most, while
+	// the file holds them all.
+	QList<QByteArray> sessions;
 	// Records big enough that the file takes a while to write each time.
 	constexpr int k_sent = 200;
 	constexpr int k_kill_after = 40;
@@ -367,13 +369,18 @@ TEST(BackendDataProgram, AKillWhileItWritesLeavesAWholeFileWithEveryAnsweredChan
 		SCOPED_TRACE(round);
 		BackendProcess backend;
 		ASSERT_TRUE(backend.start({"--data", data})) << backend.stop().toStdString();
-		if (session.isEmpty())
-			session = data_sign_up(backend.base(), "kill@example.com");
-		ASSERT_FALSE(session.isEmpty());
 		// What the last kill left, read back first.
-		int status = 0;
-		const QJsonArray items = data_list(backend.base(), session, &status);
-		ASSERT_EQ(status, 200);
+		QJsonArray items;
+		for (const QByteArray &earlier : sessions) {
+			int status = 0;
+			for (const QJsonValue &value : data_list(backend.base(), earlier, &status))
+				items.append(value);
+			ASSERT_EQ(status, 200);
+		}
+		const QByteArray session =
+			data_sign_up(backend.base(), QStringLiteral("kill-%1@example.com").arg(round));
+		ASSERT_FALSE(session.isEmpty());
+		sessions.append(session);
 		QMap<int, QString> kept;
 		for (const QJsonValue &value : items) {
 			const QJsonObject channel = value.toObject().value("customData").toObject();
@@ -433,8 +440,9 @@ TEST(BackendDataProgram, AKillWhileItWritesLeavesAWholeFileWithEveryAnsweredChan
 	BackendProcess last;
 	ASSERT_TRUE(last.start({"--data", data})) << last.stop().toStdString();
 	QSet<int> kept;
-	for (const QJsonValue &value : data_list(last.base(), session))
-		kept.insert(value.toObject().value("customUserDataSeq").toInt());
+	for (const QByteArray &session : sessions)
+		for (const QJsonValue &value : data_list(last.base(), session))
+			kept.insert(value.toObject().value("customUserDataSeq").toInt());
 	for (auto it = answered.cbegin(); it != answered.cend(); ++it)
 		EXPECT_TRUE(kept.contains(it.key())) << "answered change " << it.key() << " was lost";
 	EXPECT_TRUE(QDir(data).entryList({".destinations.json.tmp-*"}, QDir::Files | QDir::Hidden).isEmpty())

@@ -29,6 +29,7 @@ vto_fuzz_target(backend-requests
     ${VTO_ROOT}/backend/src/startup-answers.cpp
     ${VTO_ROOT}/backend/src/logout.cpp
     ${VTO_ROOT}/backend/src/contact.cpp
+    ${VTO_ROOT}/backend/src/request-gate.cpp
     ${VTO_ROOT}/backend/src/request-reading.cpp
     ${VTO_ROOT}/backend/src/relay.cpp ${VTO_ROOT}/backend/src/relay.h
     ${VTO_ROOT}/backend/src/live-broker.cpp

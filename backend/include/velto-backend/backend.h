@@ -16,7 +16,8 @@
 // reads or writes a user's records (destinations, channels, lives, chat,
 // cloud B2B, contact, laboratory, the account) is answered only to a
 // session it gave out and that still holds (see EmailAccounts), else 401
-// {"code": 11001} with nothing kept.
+// {"code": 11001} with nothing kept. What would be too much (a body over
+// its limit, see k_json_body_limit) is refused before it is read.
 // A test may script the answers of a path (status, body, delay, silence).
 //
 // It serves from the event loop of the thread that calls start().
@@ -97,6 +98,13 @@ std::optional<ScriptedReply> output_quality_answer(const ReceivedRequest &r);
 
 class Backend {
 public:
+	// The most bytes a request body may have: a contact-us form (20 MiB of
+	// attachments and the form around them), and any other request. A longer
+	// one is refused 413 from its Content-Length, before it is read; one
+	// without a length (chunked) 411.
+	static constexpr qint64 k_upload_body_limit = 21 * 1024 * 1024;
+	static constexpr qint64 k_json_body_limit = 256 * 1024;
+
 	explicit Backend(const QByteArray &key = testGatewayKey());
 	~Backend();
 	Backend(const Backend &) = delete;

@@ -24,6 +24,8 @@ namespace vto::backend {
 class Destinations {
 public:
 	static constexpr int k_first_seq = 1001;
+	// The custom destinations one account keeps at most; a further one is refused.
+	static constexpr int k_max_per_account = 100;
 
 	// GET: the older list of the account, a JSON array.
 	static QString v1Path();
