@@ -468,9 +468,9 @@ struct Backend::Impl {
 		});
 	}
 	// Its addresses name this back end ("{{base}}" is put in place when
-	// answered), so the notes About shows are the site's own page.
+	// answered), so the notes About shows are the site's own page. It names
+	// no installer: the site serves none, and the running release is the latest.
 	QJsonObject updateInfo{{"version", "4.4.2"},
-			       {"fileUrl", "{{base}}/site/download/VeltoCast-4.4.2.618.deb"},
 			       {"updateType", "NORMAL"},
 			       {"updateInfoUrlList", QJsonObject{{"kr", "{{base}}/site/ko_kr/release-notes.html"},
 								 {"en", "{{base}}/site/en_us/release-notes.html"}}}};
@@ -1016,6 +1016,9 @@ bool Backend::useDataFolder(const QString &path, QString *why, QStringList *dama
 	if (!d->destinations.useFile(d->data.filePath(QStringLiteral("destinations.json")), &fault) && damaged)
 		damaged->append(fault);
 	d->zrb2b.useFile(d->data.filePath(QStringLiteral("zrb2b-grants.json")));
+	fault.clear();
+	if (!d->zrb2b.useLivesFile(d->data.filePath(QStringLiteral("zrb2b-lives.json")), &fault) && damaged)
+		damaged->append(fault);
 	// A relay's folder outlives it only when the back end was killed.
 	d->relayRoot = d->data.filePath(QStringLiteral("relay"));
 	QDir(d->relayRoot).removeRecursively();

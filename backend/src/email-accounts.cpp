@@ -84,6 +84,18 @@ QByteArray accounts_cookie_value(const QByteArray &header, const QByteArray &nam
 	return {};
 }
 
+// A folder named by the user keeps its mode; the ones made here are the owner's.
+bool accounts_make_folder(const QString &folder)
+{
+	if (QFileInfo(folder).isDir())
+		return true;
+	const QString parent = QFileInfo(folder).absolutePath();
+	if (parent == folder || !accounts_make_folder(parent))
+		return false;
+	return QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
+	       QFileInfo(folder).isDir();
+}
+
 QString accounts_text(const QJsonObject &request, const char *key)
 {
 	return request.value(QLatin1String(key)).toString();
@@ -499,10 +511,8 @@ bool EmailAccounts::save() const
 		return true;
 	if (!writable)
 		return false;
-	const QString folder = QFileInfo(path).absolutePath();
-	if (!QDir().mkpath(folder))
+	if (!accounts_make_folder(QFileInfo(path).absolutePath()))
 		return false;
-	QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 	return writeFileAtomically(path, QJsonDocument(toJson()).toJson(QJsonDocument::Indented));
 }
 

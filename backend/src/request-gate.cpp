@@ -183,11 +183,12 @@ private:
 		// The server hears no more of this connection, nor answers on it.
 		disconnect(inner, nullptr, this, nullptr);
 		inner->abort();
-		const QByteArray body = QJsonDocument(QJsonObject{{"code", status}, {"message", QString::fromUtf8(message)}})
-						.toJson(QJsonDocument::Compact);
+		const QByteArray body =
+			QJsonDocument(QJsonObject{{"code", status}, {"message", QString::fromUtf8(message)}})
+				.toJson(QJsonDocument::Compact);
 		client->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + gate_reason(status) +
-			      "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-			      "\r\nConnection: close\r\n\r\n" + body);
+			      "\r\nContent-Type: application/json\r\nContent-Length: " +
+			      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
 		connect(client, &QTcpSocket::bytesWritten, this, &GatePassage::written);
 		client->flush();
 		written();

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 namespace vto::backend {
 namespace {
@@ -168,10 +171,10 @@ void Zrb2bService::useFile(const QString &file)
 	dropExpired();
 }
 
-void Zrb2bService::saveGrants() const
+bool Zrb2bService::saveGrants() const
 {
 	if (grantsFile.isEmpty())
-		return;
+		return true;
 	QJsonObject stored;
 	for (const auto &[kind, grants] : {std::pair{"access", &accessTokens}, {"refresh", &refreshTokens}}) {
 		QJsonArray list;
@@ -182,8 +185,94 @@ void Zrb2bService::saveGrants() const
 		stored.insert(QLatin1String(kind), list);
 	}
 	QString why;
-	if (!writeFileAtomically(grantsFile, QJsonDocument(stored).toJson(QJsonDocument::Compact), &why))
-		qWarning("velto-backend: the cloud B2B sign-ins were not kept: %s", qPrintable(why));
+	if (writeFileAtomically(grantsFile, QJsonDocument(stored).toJson(QJsonDocument::Compact), &why))
+		return true;
+	qWarning("velto-backend: the cloud B2B sign-ins were not kept: %s", qPrintable(why));
+	return false;
+}
+
+namespace {
+
+constexpr int k_zrb2b_lives_version = 1;
+constexpr const char *k_zrb2b_live_prefix = "zblive-";
+
+int zrb2b_live_number(const QString &liveId)
+{
+	bool number = false;
+	const int n = liveId.startsWith(QLatin1String(k_zrb2b_live_prefix))
+			      ? liveId.mid(int(qstrlen(k_zrb2b_live_prefix))).toInt(&number)
+			      : 0;
+	return number ? n : 0;
+}
+
+} // namespace
+
+bool Zrb2bService::useLivesFile(const QString &file, QString *why)
+{
+	QMutexLocker lock(&mutex);
+	livesFile = file;
+	livesReadable = true;
+	lives.clear();
+	liveCounter = 0;
+	if (file.isEmpty() || !QFileInfo::exists(file))
+		return true;
+	QFile in(file);
+	QJsonParseError error{};
+	QJsonDocument document;
+	if (in.open(QIODevice::ReadOnly))
+		document = QJsonDocument::fromJson(in.readAll(), &error);
+	const QJsonObject stored = document.object();
+	std::map<QString, Live> read;
+	int highest = 0;
+	bool ok = in.isOpen() && error.error == QJsonParseError::NoError && document.isObject() &&
+		  stored.value("version").toInt() == k_zrb2b_lives_version && stored.value("lives").isArray() &&
+		  stored.value("nextLive").isDouble();
+	for (const QJsonValue &value : stored.value("lives").toArray()) {
+		const QJsonObject item = value.toObject();
+		Live live{item.value("liveId").toString(), item.value("channelId").toString(),
+			  item.value("title").toString(),  item.value("description").toString(),
+			  item.value("scope").toString(),  item.value("reservedAt").toString(),
+			  item.value("status").toString(), item.value("streamKey").toString()};
+		const int n = zrb2b_live_number(live.liveId);
+		ok = ok && n > 0 && !live.channelId.isEmpty() && !live.streamKey.isEmpty() && !read.count(live.liveId);
+		highest = std::max(highest, n);
+		read[live.liveId] = live;
+	}
+	if (!ok) {
+		// Whatever it holds is the user's: not written over, not taken as none.
+		livesReadable = false;
+		if (why)
+			*why = QStringLiteral("%1 is not a store of cloud B2B lives of this version").arg(file);
+		return false;
+	}
+	lives = std::move(read);
+	// Never an id handed out before, whatever the file says.
+	liveCounter = std::max(stored.value("nextLive").toInt() - 1, highest);
+	return true;
+}
+
+bool Zrb2bService::saveLives() const
+{
+	if (livesFile.isEmpty())
+		return true;
+	if (!livesReadable)
+		return false;
+	QJsonArray list;
+	for (const auto &[liveId, live] : lives)
+		list.append(QJsonObject{{"liveId", live.liveId},
+					{"channelId", live.channelId},
+					{"title", live.title},
+					{"description", live.description},
+					{"scope", live.scope},
+					{"reservedAt", live.reservedAt},
+					{"status", live.status},
+					{"streamKey", live.streamKey}});
+	const QJsonObject stored{{"version", k_zrb2b_lives_version}, {"nextLive", liveCounter + 1}, {"lives", list}};
+	QString why;
+	if (writeFileAtomically(livesFile, QJsonDocument(stored).toJson(QJsonDocument::Indented), &why))
+		return true;
+	qWarning("velto-backend: the cloud B2B lives were not kept: %s", qPrintable(why));
+	return false;
 }
 
 Zrb2bSettings Zrb2bService::settings() const
@@ -222,7 +311,7 @@ void Zrb2bService::dropExpired()
 		std::erase_if(*grants, [now](const auto &entry) { return entry.second.expires <= now; });
 }
 
-QJsonObject Zrb2bService::tokensFor(const QString &account)
+std::optional<QJsonObject> Zrb2bService::tokensFor(const QString &account)
 {
 	const QString access = QString::fromLatin1(zrb2b_secret());
 	const QString refresh = QString::fromLatin1(zrb2b_secret());
@@ -230,8 +319,13 @@ QJsonObject Zrb2bService::tokensFor(const QString &account)
 	accessTokens[zrb2b_digest(access)] = {account, {}, now + k_access_life};
 	refreshTokens[zrb2b_digest(refresh)] = {account, {}, now + k_refresh_life};
 	// Also takes the used refresh token and the expired grants out of the file.
-	saveGrants();
-	return {{"access_token", access}, {"refresh_token", refresh}, {"expires_in", k_access_life}};
+	if (!saveGrants()) {
+		// A token the next run would not know is not handed out.
+		accessTokens.erase(zrb2b_digest(access));
+		refreshTokens.erase(zrb2b_digest(refresh));
+		return std::nullopt;
+	}
+	return QJsonObject{{"access_token", access}, {"refresh_token", refresh}, {"expires_in", k_access_life}};
 }
 
 std::optional<ScriptedReply> Zrb2bService::pageAnswer(const ReceivedRequest &r, EmailAccounts &accounts,
@@ -394,7 +488,11 @@ std::optional<ScriptedReply> Zrb2bService::answer(const ReceivedRequest &r, Emai
 		if (grant.state != state)
 			return zrb2b_refusal(400, QStringLiteral("The sign-in's state does not match: it was "
 								 "refused."));
-		return zrb2b_json(200, tokensFor(grant.account));
+		if (const std::optional<QJsonObject> tokens = tokensFor(grant.account))
+			return zrb2b_json(200, *tokens);
+		// Not used after all: it may be tried again.
+		codes[zrb2b_digest(code)] = grant;
+		return zrb2b_refusal(500, QStringLiteral("The sign-in could not be kept by the local back end."));
 	}
 	if (r.path == QLatin1String("/velto_pc/velto-auth-api/oauth/zorp/refresh") &&
 	    r.method == QLatin1String("POST")) {
@@ -405,9 +503,13 @@ std::optional<ScriptedReply> Zrb2bService::answer(const ReceivedRequest &r, Emai
 		const auto found = refreshTokens.find(zrb2b_digest(r.json.value("refreshToken").toString()));
 		if (found == refreshTokens.end())
 			return zrb2b_refusal(401, QStringLiteral("refresh token not valid"));
-		const QString account = found->second.account;
+		const QByteArray used = found->first;
+		const Grant grant = found->second;
 		refreshTokens.erase(found);
-		return zrb2b_json(200, tokensFor(account));
+		if (const std::optional<QJsonObject> tokens = tokensFor(grant.account))
+			return zrb2b_json(200, *tokens);
+		refreshTokens[used] = grant;
+		return zrb2b_refusal(500, QStringLiteral("The sign-in could not be kept by the local back end."));
 	}
 	for (const char *api : {"/velto_pc/velto-auth-api", "/velto_pc/auth-api"}) {
 		if (r.path != QLatin1String(api) + QLatin1String("/auth/zorp/v1/joinLogin"))
@@ -477,9 +579,15 @@ std::optional<ScriptedReply> Zrb2bService::partnerAnswer(const ReceivedRequest &
 	}
 	static const QRegularExpression ownLives(QStringLiteral("^/([^/]+)/(lives|live)$"));
 	static const QRegularExpression oneLive(QStringLiteral("^/live/([^/]+)$"));
+	const ScriptedReply unreadable =
+		zrb2b_refusal(500, QStringLiteral("The cloud B2B lives of the local back end cannot be read."));
+	const ScriptedReply notKept =
+		zrb2b_refusal(500, QStringLiteral("The live could not be kept by the local back end."));
 	if (const QRegularExpressionMatch match = ownLives.match(below); match.hasMatch()) {
 		if (match.captured(1) != channelId)
 			return zrb2b_refusal(404, QStringLiteral("no such channel"));
+		if (!livesReadable)
+			return unreadable;
 		if (match.captured(2) == QLatin1String("lives") && r.method == QLatin1String("GET")) {
 			QJsonArray list;
 			const QString status = r.query.queryItemValue("status");
@@ -494,8 +602,16 @@ std::optional<ScriptedReply> Zrb2bService::partnerAnswer(const ReceivedRequest &
 						     QStringLiteral("The local VeltoCast back end has no cloud B2B "
 								    "ingest configured ([zrb2b] ingest_url in "
 								    "backend.ini of its data folder)"));
+			const auto own = std::count_if(lives.begin(), lives.end(), [&](const auto &entry) {
+				return entry.second.channelId == channelId;
+			});
+			if (own >= k_max_lives_per_channel)
+				return zrb2b_refusal(400, QStringLiteral("A channel keeps at most %1 lives: delete one "
+									 "on the service first.")
+								  .arg(k_max_lives_per_channel));
+			const int counterBefore = liveCounter;
 			Live live;
-			live.liveId = QStringLiteral("zblive-%1").arg(++liveCounter);
+			live.liveId = QLatin1String(k_zrb2b_live_prefix) + QString::number(++liveCounter);
 			live.channelId = channelId;
 			live.status = QStringLiteral("READY");
 			live.streamKey = QString::fromLatin1(zrb2b_secret());
@@ -504,18 +620,30 @@ std::optional<ScriptedReply> Zrb2bService::partnerAnswer(const ReceivedRequest &
 			live.scope = r.json.value("scope").toString();
 			live.reservedAt = r.json.value("reservedAt").toString();
 			lives[live.liveId] = live;
+			if (!saveLives()) {
+				lives.erase(live.liveId);
+				liveCounter = counterBefore;
+				return notKept;
+			}
 			return zrb2b_json(200, {{"live", liveObject(live, baseUrl)}});
 		}
 	}
 	if (const QRegularExpressionMatch match = oneLive.match(below); match.hasMatch()) {
+		if (!livesReadable)
+			return unreadable;
 		const auto live = lives.find(match.captured(1));
 		if (live == lives.end() || live->second.channelId != channelId)
 			return zrb2b_refusal(404, QStringLiteral("no such live"));
 		if (r.method == QLatin1String("PUT")) {
+			const Live before = live->second;
 			live->second.title = r.json.value("title").toString();
 			live->second.description = r.json.value("description").toString();
 			live->second.scope = r.json.value("scope").toString();
 			live->second.reservedAt = r.json.value("reservedAt").toString();
+			if (!saveLives()) {
+				live->second = before;
+				return notKept;
+			}
 		}
 		return zrb2b_json(200, {{"live", liveObject(live->second, baseUrl)}});
 	}

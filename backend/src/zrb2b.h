@@ -4,7 +4,10 @@
 // the code-for-token exchange and its refresh, the join-login that makes the
 // studio's login record, and the partner routes of the account's channel
 // and its lives. Codes, states and tokens are random, short-lived, kept
-// only as their SHA-256 and never logged.
+// only as their SHA-256 and never logged. The lives (scheduled ones
+// included) are kept in a file of the data folder like the other records:
+// each change is written before it is answered, and a live id is never
+// handed out twice, also across restarts.
 
 #include <velto-backend/backend.h>
 #include <velto-backend/email-accounts.h>
@@ -26,12 +29,19 @@ public:
 	static constexpr int k_code_life = 120;
 	static constexpr int k_access_life = 3600;
 	static constexpr int k_refresh_life = 30 * 24 * 3600;
+	// The lives one channel keeps at most; a further one is refused.
+	static constexpr int k_max_lives_per_channel = 100;
 
 	void configure(const Zrb2bSettings &settings);
 	// Keeps the tokens it hands out (as their digests) in file, owner-only,
 	// and reads back those still valid: a restart of the back end signs no
 	// one out of the service. A file it cannot read is started anew.
 	void useFile(const QString &file);
+	// Keeps the lives in file from now on, read first (a missing file is
+	// none). False (with why) when it exists but is no store of this
+	// version: it is then left as it is, and the lives' requests are
+	// answered 500 until it is mended.
+	bool useLivesFile(const QString &file, QString *why = nullptr);
 	Zrb2bSettings settings() const;
 	QString serviceId() const;
 
@@ -71,10 +81,13 @@ private:
 						   const QString &baseUrl);
 	std::optional<ScriptedReply> partnerAnswer(const ReceivedRequest &r, const QString &below,
 						   EmailAccounts &accounts, const QString &baseUrl);
-	QJsonObject tokensFor(const QString &account);
+	// New tokens of account, written before they are handed out; nullopt
+	// (and none made) when they could not be.
+	std::optional<QJsonObject> tokensFor(const QString &account);
 	QJsonObject liveObject(const Live &live, const QString &baseUrl) const;
 	void dropExpired();
-	void saveGrants() const;
+	bool saveGrants() const;
+	bool saveLives() const;
 
 	mutable QMutex mutex;
 	Zrb2bSettings config;
@@ -86,6 +99,8 @@ private:
 	QString grantsFile;
 	std::map<QString, Live> lives;
 	int liveCounter = 0;
+	QString livesFile;
+	bool livesReadable = true;
 };
 
 } // namespace vto::backend

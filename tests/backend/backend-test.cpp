@@ -426,7 +426,7 @@ TEST_F(BackendTest, EveryPathTheStudioSendsGetsAnAnswerOfItsShape)
 		{"email", "table@example.org"}, {"password", "Tab1e-pass"}, {"nickname", "table"}, {"agreement", true}};
 	const std::vector<Field> done{{"code", Number}};
 	const std::vector<Field> signedIn{{"token", Text}, {"userCode", Text}, {"authType", Text}};
-	const std::vector<Field> update{{"version", Text}, {"fileUrl", Text}, {"updateType", Text}};
+	const std::vector<Field> update{{"version", Text}, {"updateType", Text}};
 	for (const char *session : {"ses-table-1", "tok-table-1", "tok-table-2"})
 		EXPECT_TRUE(backend.signInAs("signed@example.org", session));
 

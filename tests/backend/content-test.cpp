@@ -213,7 +213,8 @@ TEST(BackendContentProgram, TheBlogAndDiscordLinksArePagesOfThisBackEnd)
 }
 
 // About's update check shows the notes the reply names: in each language a
-// page of this back end's own site that names the version offered.
+// page of this back end's own site that names the version offered; it names
+// no installer, which the site does not serve.
 TEST(BackendReleaseNotes, TheUpdateReplyNamesNotesThisBackEndServesInEachLanguage)
 {
 	vto::test::app();
@@ -236,7 +237,7 @@ TEST(BackendReleaseNotes, TheUpdateReplyNamesNotesThisBackEndServesInEachLanguag
 	const QJsonObject reply = QJsonDocument::fromJson((*outcome)->body).object();
 	const QString version = reply.value("version").toString();
 	ASSERT_FALSE(version.isEmpty());
-	EXPECT_TRUE(reply.value("fileUrl").toString().startsWith(backend.baseUrl() + "/"));
+	EXPECT_FALSE(reply.contains("fileUrl")) << (*outcome)->body.toStdString();
 	const QJsonObject notes = reply.value("updateInfoUrlList").toObject();
 	for (const auto &[language, heading] : {std::pair<const char *, QString>{"en", "What is new in VeltoCast"},
 						{"kr", QString::fromUtf8("의 새로운 기능")}}) {

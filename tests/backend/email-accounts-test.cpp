@@ -396,6 +396,25 @@ TEST_F(EmailAccountsTest, TheFileIsOwnerOnlyAndHoldsOnlyASaltedHashOfThePassword
 	EXPECT_EQ(salts.size(), 2);
 }
 
+// A folder the user named for the store keeps its mode; only one the store
+// has to make is made owner-only.
+TEST_F(EmailAccountsTest, AnExistingFolderOfTheStoreKeepsItsMode)
+{
+	backend.stop();
+	const QString shared = vto::test::makeTempDir("named");
+	ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
+	Backend named;
+	named.setPasswordIterations(k_test_rounds);
+	ASSERT_TRUE(named.useAccountsFile(shared + "/accounts.json"));
+	ASSERT_GT(named.start(), 0);
+	const auto joined = accounts_post(named.baseUrl(), Backend::emailSignupPath(),
+					  accounts_signup_body("kim@example.com", "Velto#2024"));
+	ASSERT_TRUE(joined.has_value());
+	ASSERT_EQ(joined->status, 200);
+	EXPECT_EQ(accounts_mode(shared + "/accounts.json"), 0600);
+	EXPECT_EQ(accounts_mode(shared), 0755) << "the user's folder was changed";
+}
+
 TEST_F(EmailAccountsTest, AnUnreadableStoreIsLeftAsItIsAndSignUpsAreRefused)
 {
 	backend.stop();

@@ -75,7 +75,8 @@ QList<int> bounds_statuses(int port, const QByteArray &bytes, int count)
 
 QByteArray bounds_head(const QByteArray &method, const QString &target, int port, const QByteArray &extra)
 {
-	const QUrl url = vto::http::buildHmacUrl(QUrl(Backend::baseUrlOf(port) + target), vto::backend::testGatewayKey());
+	const QUrl url =
+		vto::http::buildHmacUrl(QUrl(Backend::baseUrlOf(port) + target), vto::backend::testGatewayKey());
 	return method + ' ' + url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) +
 	       " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n" + extra + "\r\n";
 }
@@ -128,20 +129,22 @@ BoundsAnswer bounds_send(int method, const QString &url, const QByteArray &cooki
 
 QByteArray bounds_sign_up(const QString &base, const QString &email)
 {
-	const BoundsAnswer joined = bounds_send(
-		vto::http::Request::Post, base + Backend::emailSignupPath(), {},
-		QJsonDocument(QJsonObject{
-				      {"email", email}, {"password", "Bounded#2024"}, {"nickname", "B"}, {"agreement", true}})
-			.toJson(QJsonDocument::Compact));
+	const BoundsAnswer joined = bounds_send(vto::http::Request::Post, base + Backend::emailSignupPath(), {},
+						QJsonDocument(QJsonObject{{"email", email},
+									  {"password", "Bounded#2024"},
+									  {"nickname", "B"},
+									  {"agreement", true}})
+							.toJson(QJsonDocument::Compact));
 	EXPECT_EQ(joined.status, 200) << joined.body.toStdString();
 	return "QUIB_SES=" + joined.session;
 }
 
 QByteArray bounds_channel(int n)
 {
-	return QJsonDocument(QJsonObject{{"customData", QJsonObject{{"platform", "Custom RTMP"},
-								     {"displayLine1", QStringLiteral("Channel %1").arg(n)},
-								     {"streamKey", QStringLiteral("key-%1").arg(n)}}}})
+	return QJsonDocument(
+		       QJsonObject{{"customData", QJsonObject{{"platform", "Custom RTMP"},
+							      {"displayLine1", QStringLiteral("Channel %1").arg(n)},
+							      {"streamKey", QStringLiteral("key-%1").arg(n)}}}})
 		.toJson(QJsonDocument::Compact);
 }
 
@@ -179,7 +182,8 @@ TEST(RequestBoundsProgram, TenBodiesOf50MbAreRefusedAndTheMemoryStaysWhereItWas)
 		  << " KiB after ten 50 MB requests\n";
 	EXPECT_LT(after - before, 4096) << before << " KiB before, " << after << " KiB after";
 
-	const BoundsAnswer listed = bounds_send(vto::http::Request::Get, backend.base() + Destinations::v2Path(), session, {});
+	const BoundsAnswer listed =
+		bounds_send(vto::http::Request::Get, backend.base() + Destinations::v2Path(), session, {});
 	EXPECT_EQ(listed.status, 200) << "still serving";
 	EXPECT_TRUE(QJsonDocument::fromJson(listed.body).array().isEmpty());
 	EXPECT_LT(QFileInfo(data + "/destinations.json").size(), 4096);
@@ -212,10 +216,12 @@ TEST_F(RequestBounds, WhatWouldBeTooMuchIsRefusedFromItsHeadWithItsStatus)
 		int status;
 	} cases[] = {
 		{"a JSON body just over its limit",
-		 bounds_head("POST", Destinations::v2Path(), port, session + json + length(Backend::k_json_body_limit + 1)),
+		 bounds_head("POST", Destinations::v2Path(), port,
+			     session + json + length(Backend::k_json_body_limit + 1)),
 		 413},
 		{"a contact form over the upload limit",
-		 bounds_head("POST", Backend::contactPath(), port, session + length(Backend::k_upload_body_limit + 1)), 413},
+		 bounds_head("POST", Backend::contactPath(), port, session + length(Backend::k_upload_body_limit + 1)),
+		 413},
 		{"a chunked body",
 		 bounds_head("POST", Destinations::v2Path(), port, session + json + "Transfer-Encoding: chunked\r\n") +
 			 "5\r\nhello\r\n0\r\n\r\n",
@@ -224,10 +230,12 @@ TEST_F(RequestBounds, WhatWouldBeTooMuchIsRefusedFromItsHeadWithItsStatus)
 		 bounds_head("POST", Destinations::v2Path(), port, session + json + length(2) + length(3000000)) + "{}",
 		 400},
 		{"a head over 64 KiB",
-		 bounds_head("GET", Destinations::v2Path(), port, "X-Filler: " + QByteArray(70 * 1024, 'f') + "\r\n"), 431},
-		{"a tunnel to another host", "CONNECT outside.example:443 HTTP/1.1\r\nHost: outside.example:443\r\n\r\n",
+		 bounds_head("GET", Destinations::v2Path(), port, "X-Filler: " + QByteArray(70 * 1024, 'f') + "\r\n"),
+		 431},
+		{"a tunnel to another host",
+		 "CONNECT outside.example:443 HTTP/1.1\r\nHost: outside.example:443\r\n\r\n", 403},
+		{"a request for another host", "GET http://outside.example/ HTTP/1.1\r\nHost: outside.example\r\n\r\n",
 		 403},
-		{"a request for another host", "GET http://outside.example/ HTTP/1.1\r\nHost: outside.example\r\n\r\n", 403},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -269,7 +277,8 @@ TEST_F(RequestBounds, AnAccountKeepsAtMostItsNumberOfDestinations)
 {
 	const QString url = backend.baseUrl() + Destinations::v2Path();
 	for (int i = 0; i < Destinations::k_max_per_account; ++i)
-		ASSERT_EQ(bounds_send(vto::http::Request::Post, url, "QUIB_SES=ses-bounds", bounds_channel(i)).status, 200)
+		ASSERT_EQ(bounds_send(vto::http::Request::Post, url, "QUIB_SES=ses-bounds", bounds_channel(i)).status,
+			  200)
 			<< i;
 	const BoundsAnswer over = bounds_send(vto::http::Request::Post, url, "QUIB_SES=ses-bounds", bounds_channel(-1));
 	EXPECT_EQ(over.status, 400);

@@ -10,6 +10,7 @@
 
 #include <harness/test-env.h>
 
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -636,6 +637,210 @@ TEST(BackendZrb2bData, ItsTokensLastARestartOnTheDataFolderKeptOnlyAsDigests)
 		<< "a used refresh token came back with the restart";
 	EXPECT_EQ(list(newAccess), 200);
 	EXPECT_EQ(list("made-up"), 401);
+}
+
+// A back end on a data folder, its cloud B2B service streaming to an ingest.
+std::unique_ptr<Backend> b2b_data_started(const QString &folder, QStringList *damaged = nullptr)
+{
+	auto backend = std::make_unique<Backend>();
+	backend->setPasswordIterations(2);
+	backend->setZrb2bSettings({"demo", "rtmp://127.0.0.1:19350/live"});
+	QString why;
+	EXPECT_TRUE(backend->useDataFolder(folder, &why, damaged)) << why.toStdString();
+	EXPECT_TRUE(backend->useAccountsFile(folder + "/accounts.json", &why)) << why.toStdString();
+	EXPECT_GT(backend->start(), 0);
+	return backend;
+}
+
+// Bea signed up and through the service's page: the code to exchange.
+struct B2bCode {
+	QString serviceId;
+	QString callback;
+};
+
+B2bCode b2b_data_code(const QString &base)
+{
+	EXPECT_EQ(b2b_send({vto::http::Request::Post,
+			    base + Backend::emailSignupPath(),
+			    true,
+			    {},
+			    {},
+			    json_body({{"email", "bea@example.org"},
+				       {"password", k_b2b_password},
+				       {"nickname", "Bea Cloud"},
+				       {"agreement", true}})})
+			  .status,
+		  200);
+	B2bCode code;
+	code.serviceId =
+		QString::fromUtf8(b2b_send({vto::http::Request::Get, base + k_b2b_zorp + "names/demo/id"}).body);
+	const QUrl authorize(b2b_send({vto::http::Request::Get, base + k_b2b_zorp + code.serviceId + "/oauth"})
+				     .json()
+				     .value("oauthAuthorizeUrl")
+				     .toString());
+	const QUrlQuery asked(authorize);
+	const B2bAnswer page =
+		b2b_send({vto::http::Request::Post,
+			  base + authorize.path(),
+			  false,
+			  {},
+			  {},
+			  form_body({{"state", asked.queryItemValue("state", QUrl::FullyDecoded)},
+				     {"redirect_uri", asked.queryItemValue("redirect_uri", QUrl::FullyDecoded)},
+				     {"email", "bea@example.org"},
+				     {"password", k_b2b_password},
+				     {"action", "allow"}}),
+			  true});
+	EXPECT_EQ(page.status, 302) << page.body.toStdString();
+	code.callback = QString::fromUtf8(page.location);
+	return code;
+}
+
+// The studio's view of the service once signed in: its session, token and channel.
+struct B2bPartner {
+	QString base;
+	QString serviceId;
+	QByteArray session;
+	QByteArray access;
+	QString channel() const { return base + "/partner/zorp/service/" + serviceId; }
+	B2bAnswer send(int method, const QString &below, const QJsonObject &body = {}) const
+	{
+		return b2b_send({method, channel() + below, true, session, access,
+				 body.isEmpty() ? QByteArray() : json_body(body)});
+	}
+};
+
+B2bPartner b2b_data_partner(const QString &base, const B2bCode &code)
+{
+	B2bPartner partner{base, code.serviceId, {}, {}};
+	partner.access =
+		b2b_send({vto::http::Request::Get, code.callback}).json().value("access_token").toString().toUtf8();
+	partner.session = b2b_send({vto::http::Request::Post,
+				    base + k_b2b_join,
+				    true,
+				    {},
+				    {},
+				    json_body({{"accessToken", QString::fromUtf8(partner.access)},
+					       {"serviceId", code.serviceId}})})
+				  .session;
+	EXPECT_FALSE(partner.session.isEmpty());
+	return partner;
+}
+
+TEST(BackendZrb2bData, AScheduledLiveAndItsIdLastARestartAndTheNextLiveGetsANewId)
+{
+	vto::test::app();
+	const QString folder = vto::test::makeTempDir("zrb2b-lives") + "/local-backend";
+	auto first = b2b_data_started(folder);
+	B2bPartner bea = b2b_data_partner(first->baseUrl(), b2b_data_code(first->baseUrl()));
+	const QString channelId = bea.send(vto::http::Request::Get, "/channel/list")
+					  .json()
+					  .value("channels")
+					  .toArray()[0]
+					  .toObject()
+					  .value("channelId")
+					  .toString();
+	ASSERT_FALSE(channelId.isEmpty());
+	const QJsonObject scheduled{{"title", "Launch day"},
+				    {"description", "At ten"},
+				    {"scope", "PUBLIC"},
+				    {"reservedAt", "2031-05-01T10:00:00Z"}};
+	const B2bAnswer made = bea.send(vto::http::Request::Post, "/" + channelId + "/live", scheduled);
+	ASSERT_EQ(made.status, 200) << made.body.toStdString();
+	const QJsonObject live = made.json().value("live").toObject();
+	const QString liveId = live.value("liveId").toString();
+	ASSERT_FALSE(liveId.isEmpty());
+
+	first.reset();
+	auto second = b2b_data_started(folder);
+	bea.base = second->baseUrl();
+	const B2bAnswer read = bea.send(vto::http::Request::Get, "/live/" + liveId);
+	ASSERT_EQ(read.status, 200) << read.body.toStdString();
+	QJsonObject kept = read.json().value("live").toObject();
+	QJsonObject before = live;
+	// The link names the back end's address of each run.
+	kept.remove("liveLink");
+	before.remove("liveLink");
+	EXPECT_EQ(kept, before) << "title, schedule, scope, status and stream address all kept";
+	const QJsonArray ready = bea.send(vto::http::Request::Get, "/" + channelId + "/lives?status=READY")
+					 .json()
+					 .value("lives")
+					 .toArray();
+	ASSERT_EQ(ready.size(), 1);
+	EXPECT_EQ(ready[0].toObject().value("liveId").toString(), liveId);
+
+	const B2bAnswer next = bea.send(vto::http::Request::Post, "/" + channelId + "/live", {{"title", "Next"}});
+	ASSERT_EQ(next.status, 200) << next.body.toStdString();
+	EXPECT_NE(next.json().value("live").toObject().value("liveId").toString(), liveId);
+
+	struct stat mode {};
+	const QString file = folder + "/zrb2b-lives.json";
+	ASSERT_EQ(::stat(file.toLocal8Bit().constData(), &mode), 0) << file.toStdString();
+	EXPECT_EQ(mode.st_mode & 0777, 0600u) << "it holds the stream keys";
+}
+
+// What the folder cannot keep is not answered: no token the next run would
+// not know, no live it would have lost.
+TEST(BackendZrb2bData, ATokenOrALiveThatCannotBeWrittenIsNotAnswered)
+{
+	vto::test::app();
+	const QString folder = vto::test::makeTempDir("zrb2b-full") + "/local-backend";
+	auto backend = b2b_data_started(folder);
+	const QString base = backend->baseUrl();
+	const B2bCode code = b2b_data_code(base);
+	// A folder in the file's place: the rename over it fails.
+	ASSERT_TRUE(QDir().mkpath(folder + "/zrb2b-grants.json"));
+	const B2bAnswer refused = b2b_send({vto::http::Request::Get, code.callback});
+	EXPECT_EQ(refused.status, 500) << refused.body.toStdString();
+	EXPECT_FALSE(refused.json().contains("access_token"));
+	ASSERT_TRUE(QDir(folder + "/zrb2b-grants.json").removeRecursively());
+	// The code was not used up: the sign-in goes on once the folder keeps it.
+	B2bPartner bea = b2b_data_partner(base, code);
+	ASSERT_FALSE(bea.access.isEmpty());
+
+	const QString channelId = bea.send(vto::http::Request::Get, "/channel/list")
+					  .json()
+					  .value("channels")
+					  .toArray()[0]
+					  .toObject()
+					  .value("channelId")
+					  .toString();
+	ASSERT_TRUE(QDir().mkpath(folder + "/zrb2b-lives.json"));
+	EXPECT_EQ(bea.send(vto::http::Request::Post, "/" + channelId + "/live", {{"title", "Lost"}}).status, 500);
+	ASSERT_TRUE(QDir(folder + "/zrb2b-lives.json").removeRecursively());
+	EXPECT_TRUE(bea.send(vto::http::Request::Get, "/" + channelId + "/lives?status=READY")
+			    .json()
+			    .value("lives")
+			    .toArray()
+			    .isEmpty());
+	const B2bAnswer made = bea.send(vto::http::Request::Post, "/" + channelId + "/live", {{"title", "Kept"}});
+	EXPECT_EQ(made.status, 200);
+	EXPECT_EQ(made.json().value("live").toObject().value("liveId").toString(), "zblive-1")
+		<< "the refused live took no id";
+}
+
+TEST(BackendZrb2bData, ADamagedStoreOfLivesIsLeftAsItIsAndItsRequestsAreRefused)
+{
+	vto::test::app();
+	const QString folder = vto::test::makeTempDir("zrb2b-damaged") + "/local-backend";
+	ASSERT_TRUE(QDir().mkpath(folder));
+	const QByteArray damagedText = R"({"version":1,"nextLive":3,"lives":[{"liveId":"zblive-1"}]})";
+	ASSERT_TRUE(vto::test::writeFile(folder + "/zrb2b-lives.json", damagedText));
+	QStringList damaged;
+	auto backend = b2b_data_started(folder, &damaged);
+	ASSERT_EQ(damaged.size(), 1);
+	EXPECT_TRUE(damaged[0].contains("zrb2b-lives.json")) << damaged[0].toStdString();
+	B2bPartner bea = b2b_data_partner(backend->baseUrl(), b2b_data_code(backend->baseUrl()));
+	const QString channelId = bea.send(vto::http::Request::Get, "/channel/list")
+					  .json()
+					  .value("channels")
+					  .toArray()[0]
+					  .toObject()
+					  .value("channelId")
+					  .toString();
+	EXPECT_EQ(bea.send(vto::http::Request::Get, "/" + channelId + "/lives?status=READY").status, 500);
+	EXPECT_EQ(bea.send(vto::http::Request::Post, "/" + channelId + "/live", {{"title", "New"}}).status, 500);
+	EXPECT_EQ(vto::test::readFile(folder + "/zrb2b-lives.json"), damagedText);
 }
 
 } // namespace

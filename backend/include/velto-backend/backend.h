@@ -169,7 +169,8 @@ public:
 	// What the users make is kept in this folder from now on (see
 	// data-folder.h): the custom destinations ("destinations.json") and the
 	// addresses of earlier runs ("address.json"). The e-mail accounts are
-	// useAccountsFile's. False (with why) when the folder cannot be made or
+	// useAccountsFile's; the cloud B2B service's sign-ins and lives. False
+	// (with why) when the folder cannot be made or
 	// another back end holds it. A file of it that is no store of this
 	// version is named in damaged: it is left as it is, and the requests of
 	// what it holds are refused until it is mended.

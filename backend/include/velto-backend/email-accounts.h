@@ -10,7 +10,8 @@
 // last k_session_life seconds (a session again from each refresh), and a
 // log-out ends the session and the tokens handed out with it. With a file
 // the accounts outlive the process: it is written whole (temporary file,
-// synced, then renamed), owner-only, in an owner-only folder.
+// synced, then renamed), owner-only; a folder it has to make is made
+// owner-only, one that exists is left as it is.
 
 #include <QByteArray>
 #include <QJsonObject>
