@@ -31,20 +31,38 @@ QString list_address()
 	return vto::settings::value(QString::fromLatin1(vto::settings::k_resources_list_url));
 }
 
-// What became of the list, when it did not come from the server.
+// Whether the category falls back on a list of its own when the server
+// gives none.
+bool resource_list_shipped(const QString &categoryId)
+{
+	vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
+	bool shipped = false;
+	manager->getCategory(categoryId, [&](vto::rsm::ICategory *category, bool) {
+		shipped = category && !category->defaultJsonPath(manager).isEmpty();
+	});
+	return shipped;
+}
+
+// What became of the list, when it did not come from the server: the one
+// VeltoCast comes with is used, or, for a category without one, there is
+// none.
 QString resource_list_text(const QString &categoryId)
 {
 	const vto::rsm::ListAnswer answer = vto::rsm::getResourceManager()->getListAnswer(categoryId);
 	const QString address = list_address();
+	const QString why = resource_list_shipped(categoryId) ? QStringLiteral("Resource.Why.List.")
+							      : QStringLiteral("Resource.None.List.");
+	const auto text = [&why](const char *what) {
+		return failure_text((why + QLatin1String(what)).toUtf8().constData());
+	};
 	if (!answer.asked)
-		return address.isEmpty() ? failure_text("Resource.Why.List.NotSet")
-					 : failure_text("Resource.Why.List.Refused").arg(address);
+		return address.isEmpty() ? text("NotSet") : text("Refused").arg(address);
 	const QString server = resource_server_of(address);
 	if (answer.status >= 200 && answer.status < 300)
 		return {};
 	if (answer.status > 0)
-		return failure_text("Resource.Why.List.NotServed").arg(server).arg(answer.status);
-	return failure_text("Resource.Why.List.NoAnswer").arg(server);
+		return text("NotServed").arg(server).arg(answer.status);
+	return text("NoAnswer").arg(server);
 }
 
 } // namespace

@@ -145,11 +145,6 @@ QString CategorySceneTemplate::categoryId(vto::rsm::IResourceManager *) const
 	return id();
 }
 
-QString CategorySceneTemplate::defaultJsonPath(vto::rsm::IResourceManager *)
-{
-	return QStringLiteral(":/Configs/resource/DefaultResources/scene_templates.json");
-}
-
 bool CategorySceneTemplate::itemNeedDownload(vto::rsm::IResourceManager *, const vto::rsm::Item &item)
 {
 	return item.state() != vto::rsm::Downloading;

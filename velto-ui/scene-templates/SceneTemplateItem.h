@@ -51,7 +51,8 @@ Q_DECLARE_METATYPE(SceneTemplateItem)
 // The scene-template category of the resource library ("scene_templates"):
 // how a package is fetched and unpacked, which of its files are which, when
 // an item is complete enough to offer, and the library's news as signals for
-// the browser. The library calls it on its own threads; it keeps no state of
+// the browser. It ships no list of its own: the templates are the configured
+// server's. The library calls it on its own threads; it keeps no state of
 // its own.
 class CategorySceneTemplate : public QObject, public vto::rsm::ICategory {
 	Q_OBJECT
@@ -66,7 +67,6 @@ public:
 
 	bool checkItem(vto::rsm::IResourceManager *manager, const vto::rsm::Item &item) override;
 	QString categoryId(vto::rsm::IResourceManager *manager) const override;
-	QString defaultJsonPath(vto::rsm::IResourceManager *manager) override;
 	// Not while it downloads: a document loaded again meanwhile (each
 	// opening of the browser fetches one) would write the same package twice.
 	bool itemNeedDownload(vto::rsm::IResourceManager *manager, const vto::rsm::Item &item) override;

@@ -62,11 +62,6 @@ QString CategoryVirtualTemplate::categoryId(vto::rsm::IResourceManager *) const
 	return id();
 }
 
-QString CategoryVirtualTemplate::defaultJsonPath(vto::rsm::IResourceManager *)
-{
-	return QStringLiteral(":/Configs/resource/DefaultResources/virtual_bg.json");
-}
-
 int CategoryVirtualTemplate::useMaxCount(vto::rsm::IResourceManager *)
 {
 	return useMaxCountNow();
@@ -148,13 +143,19 @@ void CategoryVirtualTemplate::itemDownloaded(vto::rsm::IResourceManager *, const
 	reportEndedGroups(manager(), item);
 }
 
-void CategoryVirtualTemplate::jsonLoaded(vto::rsm::IResourceManager *, bool, const QList<vto::rsm::Group> &)
+void CategoryVirtualTemplate::jsonLoaded(vto::rsm::IResourceManager *, bool ok, const QList<vto::rsm::Group> &)
 {
 	{
 		std::lock_guard lock(groupsMutex_);
 		reportedGroups_.clear();
 	}
 	resolvePendingRecent();
+	// No list, so nothing will be fetched: what waits for the groups and
+	// the downloads to end hears that they did.
+	if (!ok) {
+		emit groupListFinishedSignal();
+		emit allDownloadFinished(false);
+	}
 }
 
 void CategoryVirtualTemplate::reportEndedGroups(vto::rsm::IResourceManager *libraryManager, const vto::rsm::Item &item)
@@ -227,6 +228,8 @@ MotionData CategoryVirtualTemplate::getMotionData(const QString &itemId) const
 
 bool CategoryVirtualTemplate::isGroupDownloadFinished(const QString &groupId) const
 {
+	if (manager()->getJsonState(id()) == vto::rsm::Failed)
+		return true;
 	const int state = manager()->getGroupState(id(), groupId);
 	return state == vto::rsm::Ready || state == vto::rsm::Failed;
 }

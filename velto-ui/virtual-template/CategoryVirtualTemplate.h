@@ -1,7 +1,8 @@
 #pragma once
 // The downloadable virtual backgrounds ("virtual_bg"): which groups the
 // resource library fetches, how an item's archive is unpacked, and ready
-// lists of records per group for the picker and the file manager.
+// lists of records per group for the picker and the file manager. It ships
+// no list of its own: the backgrounds are the configured server's.
 
 #include "MotionData.h"
 
@@ -31,7 +32,6 @@ public:
 
 	bool checkItem(vto::rsm::IResourceManager *manager, const vto::rsm::Item &item) override;
 	QString categoryId(vto::rsm::IResourceManager *manager) const override;
-	QString defaultJsonPath(vto::rsm::IResourceManager *manager) override;
 	int useMaxCount(vto::rsm::IResourceManager *manager) override;
 	bool groupNeedLoad(vto::rsm::IResourceManager *manager, const QJsonObject &group) override;
 	bool groupNeedDownload(vto::rsm::IResourceManager *manager, const vto::rsm::Group &group) override;
@@ -51,6 +51,7 @@ public:
 	QList<MotionData> getMyList() const { return getMotionList(QStringLiteral("MY")); }
 	QList<MotionData> getRecentList() const;
 	MotionData getMotionData(const QString &itemId) const;
+	// Its items all ended, or no list came to hold it.
 	bool isGroupDownloadFinished(const QString &groupId) const;
 	static bool isSameMotion(const MotionData &a, const MotionData &b);
 	static bool isSameMotionData(const MotionData &a, const MotionData &b) { return isSameMotion(a, b); }

@@ -182,9 +182,18 @@ void VTOMotionImageListView::buildTabs()
 {
 	tabGroup_->addButton(btnRecent_, 0);
 	int i = 1;
-	for (const vto::rsm::Group &group : CategoryVirtualTemplate::instance()->getGroups()) {
-		if (!group.isValid() || group.isCustom)
-			continue;
+	QList<vto::rsm::Group> groups;
+	for (const vto::rsm::Group &group : CategoryVirtualTemplate::instance()->getGroups())
+		if (group.isValid() && !group.isCustom)
+			groups << group;
+	// Without a list from the server the product's own group still has its
+	// tab: its page says why it is empty, and fills once a list comes.
+	if (groups.isEmpty()) {
+		vto::rsm::Group own;
+		own.groupId = QStringLiteral("VELTO");
+		groups << own;
+	}
+	for (const vto::rsm::Group &group : groups) {
 		auto *button = new QPushButton(this);
 		button->setCheckable(true);
 		button->setCursor(Qt::ArrowCursor);

@@ -1,6 +1,6 @@
 // The "scene_templates" category against a catalogue server on 127.0.0.1:
-// its built-in document, the signals the browser listens to, where a
-// package is unpacked, and packages that try to write outside their item.
+// the signals the browser listens to, where a package is unpacked, and
+// packages that try to write outside their item.
 
 #include "scene-template-fixture.hpp"
 
@@ -182,28 +182,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(SceneTemplateCatalogue, ShipsItsOwnDocumentWithTheSixTemplates)
-{
-	QFile file(":/Configs/resource/DefaultResources/scene_templates.json");
-	ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-	const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
-	EXPECT_EQ(document.value("categoryId").toString(), CategorySceneTemplate::id());
-	EXPECT_EQ(CategorySceneTemplate::instance().defaultJsonPath(nullptr), file.fileName());
-	QStringList latest, popular;
-	for (const QJsonValue &group : document.value("groups").toArray()) {
-		QStringList &ids = group["groupId"] == "latest" ? latest : popular;
-		for (const QJsonValue &entry : group["items"].toArray()) {
-			ids << entry["itemId"].toString();
-			EXPECT_TRUE(vto::rsm::isAllowedUrl(QUrl(entry["resourceUrl"].toString())));
-			EXPECT_GT(entry["properties"]["width"].toInt(), 0);
-		}
-	}
-	EXPECT_EQ(latest, (QStringList{"SCENE_TEMPLATE_1846", "SCENE_TEMPLATE_1847", "SCENE_TEMPLATE_1848",
-				       "SCENE_TEMPLATE_1849", "SCENE_TEMPLATE_1850", "SCENE_TEMPLATE_1851"}));
-	EXPECT_EQ(popular, (QStringList{"SCENE_TEMPLATE_1849", "SCENE_TEMPLATE_1847", "SCENE_TEMPLATE_1846",
-					"SCENE_TEMPLATE_1848", "SCENE_TEMPLATE_1850", "SCENE_TEMPLATE_1851"}));
-}
 
 TEST_F(SceneTemplateCatalogue, DownloadedPackagesAreResolvedAndFailuresReachTheirGroups)
 {

@@ -329,6 +329,36 @@ TEST_F(SceneTemplateContent, APackageWhoseServerDoesNotAnswerIsTheNetworksAndNam
 	EXPECT_TRUE(message.contains("network")) << message.toStdString();
 }
 
+// With no list from the back end there are no templates, none of another
+// product's: the page says the back end has none. A first run's state: no
+// list was ever loaded in the process.
+TEST_F(SceneTemplateContent, WithNoListFromTheBackEndThePageSaysItHasNone)
+{
+	serve([](const QString &root) { QFile::remove(root + "/lists/scene_templates.json"); });
+	CategorySceneTemplate::instance().download();
+	ASSERT_TRUE(vto::test::waitUntil(
+		[] {
+			return vto::rsm::getResourceManager()->getJsonState(CategorySceneTemplate::id()) ==
+			       vto::rsm::Failed;
+		},
+		20s));
+	EXPECT_TRUE(CategorySceneTemplate::instance().getGroups().isEmpty()) << "a list came from elsewhere";
+
+	VTOSceneTemplateMainScene page;
+	page.resize(900, 600);
+	page.show();
+	QLabel *reason = nullptr;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			reason = page.findChild<QLabel *>("labelRetryReason");
+			return reason && reason->isVisible();
+		},
+		10s));
+	EXPECT_EQ(page.comboBox()->count(), 0);
+	EXPECT_EQ(reason->text(),
+		  "The resource server " + content->server() + " has none to offer (it answered with error 404).");
+}
+
 // The list a category comes with, used because no resource server is set:
 // the message says so and what to set, before why its items did not come.
 class BuiltInOnlyCategory : public vto::rsm::ICategory {

@@ -215,6 +215,32 @@ TEST_F(VirtualBgContent, ADamagedOrMissingBackgroundIsToldByItsCauseAndKeepsWhat
 // A group of which nothing came shows why on its empty page, and a retry
 // that brings nothing again says why: not the network for a server that
 // answers.
+// With no list from the back end there are no backgrounds, none of another
+// product's: the picker's own tab says the back end has none. A first run's
+// state: no list was ever loaded in the process.
+TEST_F(VirtualBgContent, WithNoListFromTheBackEndThePickerSaysItHasNone)
+{
+	serve([](const QString &root) { QFile::remove(root + "/lists/virtual_bg.json"); });
+	QSignalSpy ended(category, &CategoryVirtualTemplate::groupListFinishedSignal);
+	vto::rsm::getResourceManager()->download(CategoryVirtualTemplate::id());
+	ASSERT_TRUE(ended.wait(20000));
+	ASSERT_EQ(vto::rsm::getResourceManager()->getJsonState(CategoryVirtualTemplate::id()), vto::rsm::Failed);
+	EXPECT_TRUE(category->getGroups().isEmpty()) << "a list came from elsewhere";
+
+	VTOMotionImageListView picker(nullptr, 0);
+	QStringList tabs;
+	for (int id = 0; id < picker.tabCount(); ++id)
+		tabs.append(picker.tabGroup()->button(id)->objectName());
+	EXPECT_EQ(tabs, (QStringList{"btn_recent", "btn_velto", "btn_my"}));
+	VTOVeltoListView *own = picker.categoryList(1);
+	ASSERT_NE(own, nullptr);
+	picker.show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return own->emptyWidget()->isVisible(); }, 10s));
+	EXPECT_EQ(own->imageListView()->itemCount(), 0);
+	EXPECT_EQ(own->tipLabel()->text(), "The backgrounds could not be loaded.\nThe resource server " + server() +
+						   " has none to offer (it answered with error 404).");
+}
+
 TEST_F(VirtualBgContent, AGroupOfWhichNothingCameSaysWhyOnItsPageAndAfterARetry)
 {
 	// A catalogue whose still backgrounds the server does not have, and no
