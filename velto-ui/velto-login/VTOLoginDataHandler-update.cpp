@@ -123,7 +123,10 @@ void VTOLoginDataHandler::parseUpdateInfo(const QJsonDocument &document)
 		updateInfoUrl.clear();
 	}
 	const QString &version = info.version;
-	if (!version.isEmpty() && isUpdateVersionNewer(version, getVersionFromFileUrl(info.fileUrl))) {
+	// A reply that names no installer offers none (the local back end's):
+	// no update, and no mismatch to report.
+	if (!version.isEmpty() && !info.fileUrl.isEmpty() &&
+	    isUpdateVersionNewer(version, getVersionFromFileUrl(info.fileUrl))) {
 		updateResult = 1;
 		forceUpdate = info.force;
 		updateVersion = version;

@@ -121,6 +121,18 @@ TEST_F(UpdateCheckTest, AMismatchOfVersionAndFileIsLoggedAsFalse)
 	EXPECT_TRUE(hasMessage("get update url file name = VeltoCast-4.4.4.100.deb"));
 }
 
+TEST_F(UpdateCheckTest, AReplyThatNamesNoInstallerOffersNoUpdateAndIsNoError)
+{
+	QJsonObject reply = update_reply("4.4.3", "VeltoCast-4.4.3.700.deb");
+	reply.remove("fileUrl");
+	backend.setUpdateInfo(reply);
+	check();
+	EXPECT_EQ(handler()->getUpdateResult(), 2);
+	EXPECT_TRUE(handler()->getUpdateFileUrl().isEmpty());
+	for (const auto &record : vto::test::journalRecords())
+		EXPECT_NE(record.value("level", ""), "error") << record.dump();
+}
+
 TEST_F(UpdateCheckTest, TheLocalePicksTheReleaseNotes)
 {
 	const struct {
