@@ -148,7 +148,8 @@ private:
 			return refuse(400, "the request line cannot be read");
 		method = first[0];
 		const QByteArray target = first[1];
-		path = target.left(target.indexOf('?'));
+		const qsizetype query = target.indexOf('?');
+		path = query < 0 ? target : target.left(query);
 		if (method == "CONNECT" || !target.startsWith('/'))
 			return refuse(403, "the local back end reaches no other host");
 		for (qsizetype i = 1; i < lines.size() && !lines[i].isEmpty(); ++i) {

@@ -232,6 +232,12 @@ TEST_F(RequestBounds, WhatWouldBeTooMuchIsRefusedFromItsHeadWithItsStatus)
 		{"a head over 64 KiB",
 		 bounds_head("GET", Destinations::v2Path(), port, "X-Filler: " + QByteArray(70 * 1024, 'f') + "\r\n"),
 		 431},
+		// Its route's own limit without a query too; refused then for its signature.
+		{"an unsigned contact form over the JSON limit",
+		 "POST " + Backend::contactPath().toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+			 length(Backend::k_json_body_limit * 2) + "\r\n" +
+			 QByteArray(Backend::k_json_body_limit * 2, 'f'),
+		 401},
 		{"a tunnel to another host",
 		 "CONNECT outside.example:443 HTTP/1.1\r\nHost: outside.example:443\r\n\r\n", 403},
 		{"a request for another host", "GET http://outside.example/ HTTP/1.1\r\nHost: outside.example\r\n\r\n",
@@ -242,8 +248,9 @@ TEST_F(RequestBounds, WhatWouldBeTooMuchIsRefusedFromItsHeadWithItsStatus)
 		EXPECT_EQ(bounds_statuses(port, c.bytes, 1), QList<int>{c.status});
 	}
 	EXPECT_TRUE(backend.destinations().v2Items("bounds@example.com").isEmpty());
-	// Nothing refused reached an answer.
-	EXPECT_TRUE(backend.requests().isEmpty());
+	// Only the unsigned form reached an answer.
+	ASSERT_EQ(backend.requests().size(), 1);
+	EXPECT_EQ(backend.requests()[0].path, Backend::contactPath());
 }
 
 TEST_F(RequestBounds, RequestsWithinTheLimitsAreAnsweredOneAfterAnotherOnAConnection)
