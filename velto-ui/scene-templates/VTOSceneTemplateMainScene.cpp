@@ -26,6 +26,8 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char *k_main_scene_module = "main/scene-template";
@@ -337,6 +339,10 @@ void VTOSceneTemplateMainScene::showRetry(const QString &reason)
 		layout->addStretch();
 	}
 	m_retryReason->setText(reason);
+	// Its lines as many as the text needs: a centred label in a column
+	// takes the width and height of its hint, a wrapped one's a guess.
+	const int width = std::min(560, std::max(200, m_retryView->width() - 60));
+	m_retryReason->setFixedSize(width, m_retryReason->heightForWidth(width));
 	m_retryReason->setVisible(!reason.isEmpty());
 	m_retryView->show();
 	m_retryView->raise();
