@@ -819,6 +819,34 @@ TEST(BackendZrb2bData, ATokenOrALiveThatCannotBeWrittenIsNotAnswered)
 		<< "the refused live took no id";
 }
 
+TEST(BackendZrb2bData, AChannelKeepsAtMostItsNumberOfLives)
+{
+	vto::test::app();
+	const QString folder = vto::test::makeTempDir("zrb2b-many") + "/local-backend";
+	auto backend = b2b_data_started(folder);
+	B2bPartner bea = b2b_data_partner(backend->baseUrl(), b2b_data_code(backend->baseUrl()));
+	const QString channelId = bea.send(vto::http::Request::Get, "/channel/list")
+					  .json()
+					  .value("channels")
+					  .toArray()[0]
+					  .toObject()
+					  .value("channelId")
+					  .toString();
+	for (int i = 0; i < 100; ++i)
+		ASSERT_EQ(bea.send(vto::http::Request::Post, "/" + channelId + "/live", {{"title", "Live"}}).status,
+			  200)
+			<< i;
+	const B2bAnswer over = bea.send(vto::http::Request::Post, "/" + channelId + "/live", {{"title", "One more"}});
+	EXPECT_EQ(over.status, 400);
+	EXPECT_TRUE(over.json().value("message").toString().contains("at most 100")) << over.body.toStdString();
+	EXPECT_EQ(bea.send(vto::http::Request::Get, "/" + channelId + "/lives?status=READY")
+			  .json()
+			  .value("lives")
+			  .toArray()
+			  .size(),
+		  100);
+}
+
 TEST(BackendZrb2bData, ADamagedStoreOfLivesIsLeftAsItIsAndItsRequestsAreRefused)
 {
 	vto::test::app();
