@@ -12,8 +12,10 @@
 #include "obs-app.hpp"
 #include "ui_OBSBasic.h"
 
+#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libcrashscope/third-party-crash.h>
+#include <libobs-vto/module-loader.h>
 #include <libobs-vto/module-preloader.h>
 #include <libwidgetkit/VTOAlertView.h>
 
@@ -21,6 +23,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <cstdlib>
 #include <sstream>
@@ -153,8 +156,26 @@ std::vector<std::string> preloadable_module_files(const std::string &app_dir, bo
 	});
 }
 
+// On the local back end the engine's modules ask no other host either
+// (Debian's rtmp-services asks for a newer service list at every start, and
+// keeps its own list when none comes): before any module library opens.
+static void keep_module_fetches_local(const std::string &app_dir)
+{
+	const QString host = QUrl(vto::settings::backendBaseUrl()).host();
+	if (host != QLatin1String("127.0.0.1") && host != QLatin1String("localhost") && host != QLatin1String("::1"))
+		return;
+	std::string why;
+	if (vto_keep_module_fetches_local(app_dir, &why))
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "on the local back end the engine's modules ask no host but this machine");
+	else
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "the engine's modules may ask other hosts: their guard did not load (%s)", why.c_str());
+}
+
 void start_module_preload(const std::string &app_dir, bool portable)
 {
+	keep_module_fetches_local(app_dir);
 	module_preloader().start(
 		preloadable_module_files(app_dir, portable),
 		[](const char *bin_path) { vto_begin_module_load(bin_path); },

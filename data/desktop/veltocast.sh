@@ -81,17 +81,6 @@ settings_of_backend_on() {
   return 1
 }
 
-# Engine modules ask outside hosts on their own (Debian's rtmp-services asks
-# for a newer service list at every start, and keeps its own list when none
-# comes): on a local back end every library that honours the usual proxy
-# variables asks it, at the base URL given, instead, and it reaches nothing
-# outside; the studio's requests to this machine go direct.
-local_only() {
-  local_hosts="127.0.0.1,localhost,::1"
-  export http_proxy="$1" https_proxy="$1" HTTPS_PROXY="$1" all_proxy="$1" ALL_PROXY="$1" \
-    no_proxy="$local_hosts" NO_PROXY="$local_hosts"
-}
-
 data="${XDG_DATA_HOME:-$HOME/.local/share}/VeltoCast/local-backend"
 work="$(mktemp -d)"
 backend_pid=""
@@ -123,16 +112,13 @@ if [ ! -s "$work/service-settings.ini" ]; then
     echo "VeltoCast: using the local back end already running on $data" >&2
     cleanup
     trap - EXIT
-    local_only "$(sed -n 's/^base_url=//p' "$running" | head -1)"
     VELTOCAST_SERVICE_SETTINGS="$running" exec "$program" "$@"
   fi
   echo "VeltoCast: the local back end did not start:" >&2
   cat "$work/backend.err" >&2
   exit 1
 fi
-base="$(head -1 "$work/backend.log" 2>/dev/null)"
-echo "VeltoCast: using a local back end at $base, data in $data"
-local_only "$base"
+echo "VeltoCast: using a local back end at $(head -1 "$work/backend.log" 2>/dev/null), data in $data"
 status=0
 VELTOCAST_SERVICE_SETTINGS="$work/service-settings.ini" "$program" "$@" || status=$?
 while studio_runs_with "$work/service-settings.ini"; do

@@ -7,10 +7,10 @@
 # whole process tree's connections and datagrams, and every host name the
 # tree asks the resolver for is recorded; the case fails on any address but
 # this machine's, on any name lookup of another host or DNS traffic, and on
-# any request the local back end was asked to pass on to another host, but
-# Debian's rtmp-services' update check (the back end refuses it). What the
-# machine's network can reach plays no part: a lookup is caught before it
-# is sent.
+# any request the local back end was asked to pass on to another host. What
+# the machine's network can reach plays no part: a lookup is caught before
+# it is sent. Debian's rtmp-services, which asks for a newer service list at
+# every start, must have been told its update check is not sent.
 # Usage: studio-connections-test.sh <source folder> <build folder> <lookup recorder>
 set -u
 root=${1:?usage: studio-connections-test.sh <source folder> <build folder> <lookup recorder>}
@@ -262,7 +262,7 @@ drive() {
 	click "$channel" 430 197
 	type_text "connections-key"
 	click "$channel" 445 252
-	type_text "Local nginx"
+	type_text "Test nginx"
 	click "$channel" 485 660 # Save
 	wait_for 100 gone "$channel" || { fail "the channel was not saved"; return; }
 	settled "$main"
@@ -305,8 +305,11 @@ dns=$(grep -E 'sin6?_port=htons\(53\)' "$work/connections.txt" || true)
 names=$(sort -u "$work/lookups.txt" 2>/dev/null | grep -vxE '127\.[0-9.]+|localhost|::1|' || true)
 [ -z "$names" ] || fail "host names looked up: $(echo "$names" | tr '\n' ' ')"
 # Requests the back end was asked to pass on to another host.
-passed=$(grep -E 'refused with 403' "$work/backend.err" | grep -vF 'CONNECT obsproject.com:443 refused' || true)
+passed=$(grep -E 'refused with 403' "$work/backend.err" || true)
 [ -z "$passed" ] || fail "requests for other hosts: $(echo "$passed" | head -5)"
+grep -qsF 'rtmp-services plugin] Remote update of URL' "$home"/.config/VeltoCast/logs/*.log &&
+	grep -qsF 'failed: not sent: VeltoCast runs on its' "$home"/.config/VeltoCast/logs/*.log ||
+	fail "rtmp-services' update check was not answered on this machine"
 
 if [ "$failures" -ne 0 ]; then
 	echo "--- run output (last lines)" >&2

@@ -3,6 +3,8 @@
 #include <obs.h>
 #include <util/base.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -141,6 +143,17 @@ void append(vto_module_load_result &into, const vto_module_load_result &from)
 }
 
 } // namespace
+
+bool vto_keep_module_fetches_local(const std::string &folder, std::string *why)
+{
+	// Global: the modules' own calls find its names before their library's.
+	const std::string path = folder + "/" + k_vto_module_fetch_guard;
+	if (dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL))
+		return true;
+	if (why)
+		*why = dlerror();
+	return false;
+}
 
 vto_module_folder vto_system_module_folder()
 {

@@ -62,3 +62,14 @@ std::vector<std::string> vto_module_files(const std::vector<vto_module_folder> &
 
 // The result of every call so far, merged.
 vto_module_load_result vto_loaded_modules_so_far();
+
+// The file name of the library that answers, in place of Debian's
+// libcurl-gnutls, an engine module's transfers to hosts other than this
+// machine: they fail at once and nothing is sent (module-fetch-guard.c).
+inline constexpr const char *k_vto_module_fetch_guard = "vto-module-fetch-guard.so";
+
+// From now on no engine module asks a host other than this machine through
+// Debian's libcurl-gnutls (rtmp-services, for its update check): loads the
+// guard of folder into the global scope. To be called before any module
+// library is opened; false (with why) when it could not be loaded.
+bool vto_keep_module_fetches_local(const std::string &folder, std::string *why = nullptr);
