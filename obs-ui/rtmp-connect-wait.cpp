@@ -3,6 +3,7 @@
 #include <platform/child-processes.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -12,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +75,14 @@ int waited_socket(int task)
 	return fd >= 0 && is_tcp_socket(int(fd)) ? int(fd) : -1;
 }
 
+bool same_file(int a, int b)
+{
+	struct stat first {};
+	struct stat second {};
+	return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+	       first.st_ino == second.st_ino;
+}
+
 std::vector<int> own_connects(const std::vector<int> &before)
 {
 	std::vector<int> own = vto_rtmp_connect_thread_ids();
@@ -97,6 +108,27 @@ std::vector<int> vto_rtmp_connect_thread_ids()
 	return ids;
 }
 
+bool vto_shut_rtmp_connect_socket(int task, const std::function<void()> &afterRead)
+{
+	const int shown = waited_socket(task);
+	if (shown < 0)
+		return false;
+	if (afterRead)
+		afterRead();
+	// The number may name another socket by now: a socket of our own is held
+	// first, and used only while the thread still waits on that number and
+	// the number still names what is held.
+	const int held = ::fcntl(shown, F_DUPFD_CLOEXEC, 0);
+	if (held < 0)
+		return false;
+	const bool theThreads = waited_socket(task) == shown && same_file(held, shown);
+	// The socket stays the engine's to close; a shut one only ends its waits.
+	if (theThreads)
+		::shutdown(held, SHUT_RDWR);
+	::close(held);
+	return theThreads;
+}
+
 int vto_rtmp_connect_threads()
 {
 	return int(vto_rtmp_connect_thread_ids().size());
@@ -111,10 +143,8 @@ bool vto_end_rtmp_connects(const std::vector<int> &before, std::chrono::millisec
 			return true;
 		if (std::chrono::steady_clock::now() >= deadline)
 			return false;
-		// The socket stays the engine's to close; a shut one only ends its waits.
 		for (int task : own)
-			if (const int fd = waited_socket(task); fd >= 0)
-				::shutdown(fd, SHUT_RDWR);
+			vto_shut_rtmp_connect_socket(task);
 		std::this_thread::sleep_for(std::chrono::milliseconds(1));
 	}
 }

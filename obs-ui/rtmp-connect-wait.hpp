@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 // The engine's RTMP output ends its connect thread by detaching it (unless a
@@ -25,3 +26,8 @@ std::vector<int> vto_rtmp_connect_thread_ids();
 // most `bound`, until those threads are gone, which a stop needs (see
 // above). True when they are.
 bool vto_end_rtmp_connects(const std::vector<int> &before, std::chrono::milliseconds bound);
+
+// Shuts the TCP socket the connect thread `task` waits on; false when it
+// waits on none, or no longer on the one it showed. `afterRead` runs between
+// reading what the thread waits on and acting on it (for tests).
+bool vto_shut_rtmp_connect_socket(int task, const std::function<void()> &afterRead = {});

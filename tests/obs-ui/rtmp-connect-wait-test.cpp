@@ -2,12 +2,17 @@
 
 #include "rtmp-connect-wait.hpp"
 
+#include <harness/test-env.h>
+
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -107,6 +112,8 @@ public:
 			  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
 			  const sockaddr_in to = server.address;
 			  ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof(to));
+			  socket = fd;
+			  task = int(::gettid());
 			  named = true;
 			  char byte = 0;
 			  received = ::recv(fd, &byte, 1, 0);
@@ -116,8 +123,15 @@ public:
 		while (!named)
 			std::this_thread::yield();
 	}
-	~WaitingConnect() { thread.join(); }
+	~WaitingConnect() { join(); }
+	void join()
+	{
+		if (thread.joinable())
+			thread.join();
+	}
 	bool ended() const { return received.load() != -2; }
+	std::atomic<int> socket{-1};
+	std::atomic<int> task{0};
 
 private:
 	std::atomic<bool> named{false};
@@ -143,6 +157,37 @@ TEST(RtmpConnectWait, OnlyTheConnectsThatCameAfterAreEndedAndThenAtOnce)
 	// With nothing before, every connect is ended.
 	EXPECT_TRUE(vto_end_rtmp_connects({}, 5s));
 	EXPECT_TRUE(earlier.ended());
+}
+
+// The thread ends and its socket's number goes to another socket between
+// the read of what the thread waits on and the shutdown.
+TEST(RtmpConnectWait, ASocketNumberTakenByAnotherMeanwhileIsLeftAlone)
+{
+	SilentListener server;
+	WaitingConnect connect(server);
+	// Blocked in its receive, as the kernel shows it.
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			const QByteArray call =
+				vto::test::readFile(QString("/proc/self/task/%1/syscall").arg(connect.task));
+			return call.startsWith(QByteArray::number(SYS_recvfrom) + " ");
+		},
+		5s));
+	const int number = connect.socket;
+	int other = -1;
+	const bool shut = vto_shut_rtmp_connect_socket(connect.task, [&] {
+		::shutdown(number, SHUT_RDWR);
+		connect.join();
+		const int fresh = ::socket(AF_INET, SOCK_STREAM, 0);
+		::connect(fresh, reinterpret_cast<const sockaddr *>(&server.address), sizeof(server.address));
+		other = fresh == number ? fresh : ::dup2(fresh, number);
+		if (fresh != number)
+			::close(fresh);
+	});
+	ASSERT_EQ(other, number);
+	EXPECT_FALSE(shut);
+	EXPECT_EQ(::send(other, "x", 1, MSG_NOSIGNAL), 1) << "the other socket still sends";
+	::close(other);
 }
 
 } // namespace
