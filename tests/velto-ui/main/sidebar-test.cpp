@@ -313,8 +313,8 @@ TEST_F(SideBarTest, TheHelpMenusUpdateEntryIsBadgedWhenOneIsThereAndOffWhileReco
 		ASSERT_EQ(vto_is_output_actived(), c.recording);
 		help->setChecked(true);
 		frame->on_help_clicked();
-		// TODO(VTOBasic update check): the stored result is read back once the check is built
-		EXPECT_EQ(update->isBadgeVisible(), c.badge && window->getCheckUpdateResult() == 1);
+		EXPECT_EQ(window->getCheckUpdateResult(), c.updateState);
+		EXPECT_EQ(update->isBadgeVisible(), c.badge);
 		EXPECT_EQ(update->hasDisabledLook(), c.recording);
 		EXPECT_EQ(bool(list->item(3)->flags() & Qt::ItemIsEnabled), !c.recording);
 		ASSERT_TRUE(vto::test::waitUntil([&] { return frame->helpMenuView()->isVisible(); }, 5s));
