@@ -73,6 +73,12 @@ bool OBSBasic::importOverlayPackage(const QString &path)
 bool OBSBasic::exportOverlayPackage(const QString &path)
 {
 	VTONodeManager &manager = VTONodeManager::instance();
+	// Its copies and staging folder are the running export's until it reports.
+	if (manager.exportRunning()) {
+		alert_information(this, lookup_text("Alert.Title"), lookup_text("SceneTemplate.Export.Running"));
+		return false;
+	}
+	manager.beginExport();
 	auto connection = std::make_shared<QMetaObject::Connection>();
 	*connection = connect(&manager, &VTONodeManager::zipFinished, this, [this, connection](bool ok) {
 		QObject::disconnect(*connection);

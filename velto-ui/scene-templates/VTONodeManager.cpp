@@ -99,6 +99,8 @@ VTONodeManager::VTONodeManager()
 			Qt::QueuedConnection);
 		connect(m_worker, &CopyFileWorker::zipFinished, this, &VTONodeManager::zipFinished,
 			Qt::QueuedConnection);
+		// Ahead of every export's own handler, which may start the next.
+		connect(this, &VTONodeManager::zipFinished, this, [this] { m_exporting = false; });
 		m_worker->moveToThread(m_thread);
 		m_thread->start(QThread::InheritPriority);
 	}

@@ -134,6 +134,9 @@ public:
 	// and its staging folder goes after them.
 	void abandonExport();
 	bool noPendingCopies() const { return m_noPendingCopies; }
+	// One export at a time: from its start until its zipFinished.
+	void beginExport() { m_exporting = true; }
+	bool exportRunning() const { return m_exporting; }
 	CopyFileWorker *copyWorker() const { return m_worker; }
 	QThread *workerThread() const { return m_thread; }
 
@@ -184,6 +187,7 @@ private:
 	CopyFileWorker *m_worker = nullptr;
 	QThread *m_thread = nullptr;
 	bool m_noPendingCopies = true;
+	bool m_exporting = false;
 	QMap<QString, QString> m_replacements;
 	QMap<QString, SourceReferenceSize> m_referenceSizes;
 };

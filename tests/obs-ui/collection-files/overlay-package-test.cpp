@@ -156,6 +156,47 @@ TEST_F(OverlayPackageTest, AFailedExportWritesNoPackageAndLeavesNoStagingFolder)
 	EXPECT_EQ(folder_entries(plain), QStringList{"Show.overlay"});
 }
 
+// A second export asked for while the first one's copies run is refused with
+// its reason: the first still writes its package, once, and leaves no
+// staging folder.
+TEST_F(OverlayPackageTest, AnExportWhileAnotherRunsIsRefusedAndTheFirstEndsWhole)
+{
+	startWithAB();
+	ASSERT_FALSE(HasFatalFailure());
+	const QString media = vto::test::makeTempDir("media");
+	QImage picture(8, 8, QImage::Format_RGB32);
+	picture.fill(Qt::green);
+	ASSERT_TRUE(picture.save(media + "/still.png"));
+	{
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_string(settings, "file", (media + "/still.png").toUtf8().constData());
+		OBSSourceAutoRelease image = obs_source_create("image_source", "Still", settings, nullptr);
+		OBSSourceAutoRelease scene = obs_get_source_by_name("Scene A");
+		ASSERT_TRUE(scene && image);
+		obs_scene_add(obs_scene_from_source(scene), image);
+	}
+	const QString first = vto::test::makeTempDir("first");
+	const QString second = vto::test::makeTempDir("second");
+	ASSERT_TRUE(window()->exportOverlayPackage(first + "/Show.overlay"));
+	EXPECT_FALSE(window()->exportOverlayPackage(second + "/Other.overlay"));
+	ASSERT_EQ(messages(), std::vector<QString>{"A scene template is still being exported. Export the next "
+						   "one once it has finished."});
+	alerts.clear();
+
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.empty(); }, 20s)) << "the first export reports";
+	ASSERT_TRUE(vto::test::drainEvents());
+	EXPECT_EQ(messages(), std::vector<QString>{"Export scene template success"}) << "once";
+	EXPECT_EQ(folder_entries(first), QStringList{"Show.overlay"});
+	EXPECT_EQ(folder_entries(second), QStringList());
+
+	// Once it has reported, the next export runs.
+	alerts.clear();
+	ASSERT_TRUE(window()->exportOverlayPackage(second + "/Other.overlay"));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.empty(); }, 20s));
+	EXPECT_EQ(messages(), std::vector<QString>{"Export scene template success"});
+	EXPECT_EQ(folder_entries(second), QStringList{"Other.overlay"});
+}
+
 TEST_F(OverlayPackageTest, APackageWithoutConfigurationIsRefusedAndLeavesNothing)
 {
 	startWithAB();
