@@ -6,14 +6,17 @@
 
 #include <util/base.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -53,12 +56,45 @@ bool exists(const std::string &file)
 	return ::stat(file.c_str(), &st) == 0;
 }
 
-// Renames the file to "<file><suffix>", or "<suffix>2", "<suffix>3" and on
-// when taken; the name it got, empty when it could not be moved.
+std::string aside_name(const std::string &file, const std::string &suffix, long n)
+{
+	return file + suffix + (n == 1 ? std::string() : std::to_string(n));
+}
+
+// The numbers of the copies put aside so far: 1 for "<file><suffix>", n for
+// "<file><suffix>n".
+std::vector<long> aside_numbers(const std::string &file, const std::string &suffix)
+{
+	std::vector<long> numbers;
+	const std::string prefix = file.substr(file.find_last_of('/') + 1) + suffix;
+	DIR *dir = ::opendir(folder_of(file).c_str());
+	if (!dir)
+		return numbers;
+	while (const dirent *entry = ::readdir(dir)) {
+		const std::string name = entry->d_name;
+		if (name.compare(0, prefix.size(), prefix) != 0)
+			continue;
+		const std::string digits = name.substr(prefix.size());
+		if (digits.empty()) {
+			numbers.push_back(1);
+		} else if (digits.size() < 10 && digits[0] != '0' &&
+			   digits.find_first_not_of("0123456789") == std::string::npos) {
+			numbers.push_back(std::stol(digits));
+		}
+	}
+	::closedir(dir);
+	std::sort(numbers.begin(), numbers.end());
+	return numbers;
+}
+
+// Renames the file to the next of "<file><suffix>", "<suffix>2",
+// "<suffix>3" and on, after every copy there is; the name it got, empty when
+// it could not be moved.
 std::string move_aside(const std::string &file, const std::string &suffix)
 {
-	for (long n = 1; n < std::numeric_limits<int>::max(); ++n) {
-		const std::string aside = file + suffix + (n == 1 ? std::string() : std::to_string(n));
+	const std::vector<long> taken = aside_numbers(file, suffix);
+	for (long n = taken.empty() ? 1 : taken.back() + 1; n < std::numeric_limits<int>::max(); ++n) {
+		const std::string aside = aside_name(file, suffix, n);
 		if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
 			return aside;
 		if (errno == EEXIST)
@@ -71,6 +107,14 @@ std::string move_aside(const std::string &file, const std::string &suffix)
 		return ::rename(file.c_str(), aside.c_str()) == 0 ? aside : std::string();
 	}
 	return {};
+}
+
+// Only the newest few copies stay: every start with a damaged file adds one.
+void prune_aside(const std::string &file, const std::string &suffix, size_t kept)
+{
+	const std::vector<long> numbers = aside_numbers(file, suffix);
+	for (size_t i = 0; i + kept < numbers.size(); ++i)
+		::unlink(aside_name(file, suffix, numbers[i]).c_str());
 }
 
 // Hard-linked first, so that ".bak" too is replaced in one step; copied
@@ -224,11 +268,13 @@ CollectionFileRead read_collection_file(const std::string &file)
 		result.unreadableError = error;
 	} else if (state == FileState::Damaged) {
 		result.damaged = true;
-		// An earlier damaged copy is the user's too: a new one goes beside
-		// them all, never over one.
+		// An earlier damaged copy is the user's too: a new one goes after
+		// them all, never over one, and only the newest few are kept.
 		const std::string aside = move_aside(file, ".damaged");
-		if (!aside.empty())
+		if (!aside.empty()) {
 			result.damagedCopy = aside;
+			prune_aside(file, ".damaged", k_kept_damaged_copies);
+		}
 	}
 	const std::string backup = file + ".bak";
 	FileState backupState;
@@ -239,4 +285,27 @@ CollectionFileRead read_collection_file(const std::string &file)
 		result.unreadableError = error;
 	}
 	return result;
+}
+
+int remove_unfinished_saves(const std::string &folder)
+{
+	int removed = 0;
+	DIR *dir = ::opendir(folder.c_str());
+	if (!dir)
+		return removed;
+	const auto ends_with = [](const std::string &name, const char *end) {
+		const size_t length = std::strlen(end);
+		return name.size() > length && name.compare(name.size() - length, length, end) == 0;
+	};
+	while (const dirent *entry = ::readdir(dir)) {
+		const std::string name = entry->d_name;
+		if (!ends_with(name, ".json.tmp") && !ends_with(name, ".json.bak.tmp"))
+			continue;
+		const std::string path = folder + "/" + name;
+		struct stat st;
+		if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+			++removed;
+	}
+	::closedir(dir);
+	return removed;
 }

@@ -28,11 +28,20 @@ struct CollectionFileRead {
 	int unreadableError = 0;
 };
 
-// A damaged file is moved aside to "<file>.damaged" (beside an earlier one
+// How many damaged copies of one collection file are kept.
+constexpr size_t k_kept_damaged_copies = 3;
+
+// A damaged file is moved aside to "<file>.damaged" (after earlier ones,
 // "<file>.damaged2" and so on) so that it is neither loaded again nor
-// rotated into ".bak" by the next save. An unreadable one
-// is left in place: whether it is damaged at all is unknown.
+// rotated into ".bak" by the next save; only the newest
+// k_kept_damaged_copies of them stay. An unreadable one is left in place:
+// whether it is damaged at all is unknown.
 CollectionFileRead read_collection_file(const std::string &file);
+
+// Removes what saves that did not finish left in the folder (a kill between
+// their steps): "<name>.json.tmp" and "<name>.json.bak.tmp". Only at a start,
+// before any save of the run. How many were removed.
+int remove_unfinished_saves(const std::string &folder);
 
 // True when the text is one complete JSON object.
 bool is_collection_json(const std::string &text);

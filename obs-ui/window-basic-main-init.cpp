@@ -9,6 +9,7 @@
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
 #include "platform-helpers.hpp"
+#include "scene-collection-file.hpp"
 #include "ui_OBSBasic.h"
 #include "window-basic-stats.hpp"
 
@@ -190,6 +191,15 @@ bool OBSBasic::OBSInit()
 	ui->toggleContextBar->setChecked(contextBar);
 	ui->contextContainer->setVisible(contextBar);
 
+	// No save of this run has begun: what is there was left by a run that
+	// ended within one.
+	{
+		const std::string path = savePath;
+		const std::string folder = path.substr(0, path.find_last_of('/'));
+		if (const int removed = remove_unfinished_saves(folder); removed > 0)
+			blog(LOG_INFO, "Removed %d temporary file(s) of scene collection saves that did not finish",
+			     removed);
+	}
 	InitSceneCollections();
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "Start to loadProfile");
 	const bool hasLaunchFile = !App()->startupSceneCollectionFile.isEmpty();

@@ -302,8 +302,10 @@ TEST_F(CollectionTest, ASecondDamageKeepsTheFirstDamagedCopy)
 	window().ClearSceneData();
 }
 
-// However many damaged copies lie there already, a new one goes beside them.
-TEST_F(CollectionTest, TheHundredAndFirstDamagedCopyOverwritesNone)
+// However many damaged copies lie there already, a new one goes after them,
+// over none, and only the newest three stay; the next one after those comes
+// later still.
+TEST_F(CollectionTest, ANewDamagedCopyGoesAfterTheOthersAndOnlyTheNewestThreeStay)
 {
 	const std::string file = path("often.json");
 	const QString qfile = QString::fromStdString(file);
@@ -311,16 +313,52 @@ TEST_F(CollectionTest, TheHundredAndFirstDamagedCopyOverwritesNone)
 	for (int n = 2; n <= 100; ++n)
 		ASSERT_TRUE(
 			vto::test::writeFile(qfile + ".damaged" + QString::number(n), "copy " + QByteArray::number(n)));
+	// Not a copy of this file's, though its name begins like one.
+	ASSERT_TRUE(vto::test::writeFile(qfile + ".damaged-notes", "mine"));
+	const auto copies = [&] {
+		QStringList names =
+			QDir(QString::fromStdString(path(""))).entryList({"often.json.damaged*"}, QDir::Files);
+		names.sort();
+		return names;
+	};
+
 	ASSERT_TRUE(vto::test::writeFile(qfile, "{\"the 101st\": "));
-	const CollectionFileRead read = read_collection_file(file);
+	CollectionFileRead read = read_collection_file(file);
 	EXPECT_TRUE(read.damaged);
 	EXPECT_FALSE(QFile::exists(qfile)) << "the damaged file is put aside";
 	EXPECT_EQ(read.damagedCopy, file + ".damaged101");
 	EXPECT_EQ(vto::test::readFile(qfile + ".damaged101"), "{\"the 101st\": ");
-	EXPECT_EQ(vto::test::readFile(qfile + ".damaged"), "copy 1");
-	for (int n = 2; n <= 100; ++n)
-		EXPECT_EQ(vto::test::readFile(qfile + ".damaged" + QString::number(n)), "copy " + QByteArray::number(n))
-			<< n;
+	EXPECT_EQ(vto::test::readFile(qfile + ".damaged100"), "copy 100");
+	EXPECT_EQ(vto::test::readFile(qfile + ".damaged99"), "copy 99");
+	EXPECT_EQ(copies(), (QStringList{"often.json.damaged-notes", "often.json.damaged100", "often.json.damaged101",
+					 "often.json.damaged99"}));
+
+	ASSERT_TRUE(vto::test::writeFile(qfile, "{\"the 102nd\": "));
+	read = read_collection_file(file);
+	EXPECT_EQ(read.damagedCopy, file + ".damaged102");
+	EXPECT_EQ(copies(), (QStringList{"often.json.damaged-notes", "often.json.damaged100", "often.json.damaged101",
+					 "often.json.damaged102"}));
+}
+
+// A kill between the steps of a save leaves its temporary files; the next
+// start removes them, and only them.
+TEST_F(CollectionTest, TheTemporaryFilesOfUnfinishedSavesAreRemoved)
+{
+	const QString folder = vto::test::makeTempDir("scenes");
+	const QStringList left{"show.json.tmp", "show.json.bak.tmp", "other.json.tmp"};
+	const QStringList kept{"show.json", "show.json.bak", "notes.tmp", "show.json.damaged", "order.json"};
+	for (const QString &name : left + kept)
+		ASSERT_TRUE(vto::test::writeFile(folder + "/" + name, "text"));
+	ASSERT_TRUE(QDir().mkpath(folder + "/folder.json.tmp"));
+
+	EXPECT_EQ(remove_unfinished_saves(folder.toStdString()), 3);
+	QStringList expected = kept;
+	expected << "folder.json.tmp";
+	expected.sort();
+	QStringList now = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+	now.sort();
+	EXPECT_EQ(now, expected);
+	EXPECT_EQ(remove_unfinished_saves((folder + "/none").toStdString()), 0);
 }
 
 TEST_F(CollectionTest, AFileTooLargeToReadIsLoadedFromItsBackupAndNeverSavedOver)
