@@ -90,4 +90,22 @@ TEST(HarnessGraphicsFaults, QtsWarningsOfAWindowItCouldNotDrawAreKeptAndReachThe
 	EXPECT_EQ(faults.find("layout"), std::string::npos) << faults;
 }
 
+// The studio's application object installs its handler in the middle of a
+// case, after the watch, and calls nothing of the harness's after it.
+TEST(HarnessGraphicsFaults, AHandlerInstalledDuringACaseStaysBehindTheWatch)
+{
+	std::vector<std::string> heard;
+	qtHeard = &heard;
+	const QtMessageHandler before = qInstallMessageHandler(collectQt);
+	qWarning("QRhiGles2: Failed to make context current. Expect bad things to happen.");
+	const std::string faults = vto::test::detail::takeGraphicsFaults();
+	EXPECT_EQ(qInstallMessageHandler(before), collectQt) << "the call names the handler it replaced";
+	qtHeard = nullptr;
+
+	EXPECT_NE(before, collectQt);
+	EXPECT_EQ(heard,
+		  std::vector<std::string>{"QRhiGles2: Failed to make context current. Expect bad things to happen."});
+	EXPECT_NE(faults.find("QRhiGles2: Failed to make context current"), std::string::npos) << faults;
+}
+
 } // namespace

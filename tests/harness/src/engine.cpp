@@ -50,6 +50,10 @@ template<typename F> F real(const char *name)
 
 #define VTO_REAL(name) static const auto real_##name = vto::test::real<decltype(&::name)>(#name)
 
+// qInstallMessageHandler's C++ name, which the link exports for the studio's
+// library to find (tests/harness/CMakeLists.txt).
+constexpr const char *k_qt_install_handler = "_Z22qInstallMessageHandlerPFv9QtMsgTypeRK18QMessageLogContextRK7QStringE";
+
 std::atomic<bool> sharedEngine{false};
 // Set once the shared engine is up: later starts and display changes of a
 // case leave it as it is.
@@ -288,6 +292,30 @@ void keepGraphicsFault(std::string text)
 }
 
 std::atomic<QtMessageHandler> innerQtHandler{nullptr};
+// What Qt calls when no handler is set: its own output.
+std::atomic<QtMessageHandler> qtDefaultHandler{nullptr};
+
+void watchQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// Qt's own qInstallMessageHandler, which the one below stands in for.
+QtMessageHandler realInstallQtHandler(QtMessageHandler handler)
+{
+	using Install = QtMessageHandler (*)(QtMessageHandler);
+	static const auto qt = real<Install>(k_qt_install_handler);
+	return qt(handler);
+}
+
+void watchQtMessagesOnce()
+{
+	static const bool installed = [] {
+		const QtMessageHandler previous = realInstallQtHandler(watchQtMessage);
+		qtDefaultHandler = previous;
+		QtMessageHandler none = nullptr;
+		innerQtHandler.compare_exchange_strong(none, previous);
+		return true;
+	}();
+	(void)installed;
+}
 
 void watchQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -401,9 +429,12 @@ bool engineIsShared()
 
 void watchQtGraphicsWarnings()
 {
-	const QtMessageHandler previous = qInstallMessageHandler(watchQtMessage);
-	if (previous != watchQtMessage)
-		innerQtHandler = previous;
+	watchQtMessagesOnce();
+}
+
+std::string graphicsFaultsSoFar()
+{
+	return detail::takeGraphicsFaults();
 }
 
 namespace detail {
@@ -798,3 +829,16 @@ void obs_remove_raw_audio_callback(size_t mix_idx, audio_output_callback_t callb
 }
 
 } // extern "C"
+
+// A Qt message handler a case or the studio installs (the studio's
+// application object does, for its journal) goes behind the harness's watch,
+// which stays in front; what the call returns is the handler it replaced.
+QtMessageHandler qInstallMessageHandler(QtMessageHandler handler)
+{
+	vto::test::watchQtMessagesOnce();
+	if (handler == vto::test::watchQtMessage)
+		return handler;
+	const QtMessageHandler fallback = vto::test::qtDefaultHandler.load();
+	const QtMessageHandler previous = vto::test::innerQtHandler.exchange(handler ? handler : fallback);
+	return previous ? previous : fallback;
+}

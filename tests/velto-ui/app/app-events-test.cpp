@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <harness/engine.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -207,6 +209,20 @@ TEST(GlobalStyle, ThirdPartyDialogsGetTheStudioSheet)
 	third.ensurePolished();
 	EXPECT_EQ(third.palette().color(QPalette::Window), QColor("#1e1e1f"));
 	EXPECT_NE(plain.palette().color(QPalette::Window), QColor("#1e1e1f"));
+}
+
+} // namespace
+
+namespace {
+
+// The application object installs its own Qt message handler, for the
+// journal: Qt's warnings that a window could not be drawn still fail the case.
+TEST(AppMessages, QtsGraphicsWarningsAreStillWatchedBehindTheJournalsHandler)
+{
+	app();
+	qWarning("QRhiGles2: Failed to make context current. Expect bad things to happen.");
+	const std::string faults = vto::test::graphicsFaultsSoFar();
+	EXPECT_NE(faults.find("QRhiGles2: Failed to make context current"), std::string::npos) << faults;
 }
 
 } // namespace

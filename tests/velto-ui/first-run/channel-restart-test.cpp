@@ -29,6 +29,7 @@
 #include "main/VTOMainView.h"
 #include "main/main-window-services.hpp"
 
+#include <harness/engine.h>
 #include <harness/ffprobe.h>
 #include <harness/rtmp-server.h>
 #include <harness/test-env.h>
@@ -321,8 +322,11 @@ TEST_F(ChannelRestart, ACustomChannelAddedInTheFirstRunIsThereSignedInAndGoesLiv
 	// ---- The next run, in a process of its own ----
 	EXPECT_EXIT(
 		{
-			const QStringList failed =
+			QStringList failed =
 				nextRun(qEnvironmentVariable(k_next_settings), qEnvironmentVariable(k_next_channel));
+			// This process ends here, before the harness would look.
+			if (const std::string faults = vto::test::graphicsFaultsSoFar(); !faults.empty())
+				failed << "the engine or Qt logged graphics faults:" + QString::fromStdString(faults);
 			fprintf(stderr, "%s\n", qPrintable(failed.join('\n')));
 			fflush(stderr);
 			std::_Exit(failed.isEmpty() ? 0 : 1);

@@ -142,8 +142,6 @@ void StudioPixelsTest::startStudio(const std::string &profile)
 {
 	ASSERT_TRUE(vto::test::storeReturningUser());
 	startWindow(profile.c_str());
-	// The studio's application object took Qt's messages for its journal.
-	vto::test::watchQtGraphicsWarnings();
 	if (HasFatalFailure())
 		return;
 	ASSERT_TRUE(vto::test::waitUntil(

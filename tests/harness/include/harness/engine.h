@@ -28,9 +28,16 @@ bool resetVideo(uint32_t width, uint32_t height);
 void shutdownEngine();
 
 // Qt's warnings are watched for graphics faults too, as the engine's log is,
-// from each case's start. A program that installs a Qt message handler of its
-// own during a case (the studio's application object) calls this after it:
-// the watch goes back in front, and every message still reaches that handler.
+// from each case's start. A Qt message handler that a case or the program
+// installs (the studio's application object does) goes behind the watch,
+// which stays in front: every message still reaches that handler. Called at
+// each case's start; calling it again changes nothing.
 void watchQtGraphicsWarnings();
+
+// The graphics faults the engine's log and Qt's warnings showed since the
+// case began (or the last call), taken; empty when there were none. The
+// harness fails a case for them at its end; a death-test child, whose end
+// it does not see, asks itself before it exits.
+std::string graphicsFaultsSoFar();
 
 } // namespace vto::test
