@@ -1,4 +1,5 @@
 #include "window-basic-properties.hpp"
+#include "app-access.hpp"
 
 #include "app-access.hpp"
 #include "locale.hpp"

@@ -6,6 +6,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/common/service-request.hpp"
+#include "VTOPlatformApi/common/signin-alert.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
 
@@ -36,15 +37,8 @@ constexpr const char *k_list_path = "/partner/torvu/service/zibbo/channel/list";
 using Request = vto::http::Request;
 using Callback = VTOLoginInfo::LoginCallback;
 
-QString text(const char *key)
-{
-	return QString::fromUtf8(vto_translate(key));
-}
-
-void tell_user(QWidget *parent, const QString &message)
-{
-	vto_alert_error_message(parent, text("Alert.Title"), message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
-}
+using vto::signin::tell_user;
+using vto::signin::text;
 
 // A failed step: the user reads which, and no channel is added.
 void fail_step(const char *step, int status, QNetworkReply::NetworkError error, const QPointer<QWidget> &parent,

@@ -4,6 +4,7 @@
 #include "VTOPlatformZRB2B.h"
 #include "zrb2b-replies.h"
 
+#include "VTOPlatformApi/common/signin-alert.hpp"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -25,15 +26,8 @@ namespace {
 
 constexpr const char *k_module = "Platform/zrb2b";
 
-QString text(const char *key)
-{
-	return QString::fromUtf8(vto_translate(key));
-}
-
-void tell_user(QWidget *parent, const QString &message)
-{
-	vto_alert_error_message(parent, text("Alert.Title"), message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
-}
+using vto::signin::tell_user;
+using vto::signin::text;
 
 class Zrb2bLogin final : public VTOLoginInfo {
 public:
