@@ -1,6 +1,7 @@
 #include "app-entry.hpp"
 
 #include "config-paths.hpp"
+#include "instance-guard.hpp"
 #include "launch-switches.hpp"
 #include "profile-upgrades.hpp"
 #include "run-program.hpp"
@@ -28,6 +29,9 @@
 namespace {
 
 constexpr const char *k_main_frame = "main/main-frame";
+// A studio that is ending (a restart's old one) takes no wake-ups any more
+// but still holds the configuration folder until its end.
+constexpr auto k_ending_holder_wait = std::chrono::seconds(30);
 
 std::string current_directory()
 {
@@ -130,7 +134,14 @@ int velto_main(int argc, char **argv)
 
 	apply_marker_files();
 	attach_log_folder();
-	create_unclean_shutdown_sentinel();
+	// Before the crash marker, which belongs to the studio holding the
+	// configuration folder: a second start hands over and leaves it alone.
+	const bool holdsConfiguration = InstanceGuard::process().acquire(k_ending_holder_wait);
+	if (holdsConfiguration)
+		create_unclean_shutdown_sentinel();
+	else
+		log_info(false, k_main_frame, __FILE__, __LINE__,
+			 "another studio runs on this configuration folder; this start hands over to it");
 
 	log_flow(false, VTO_LOG_INFO, k_main_frame, "AppInit", __FILE__, __LINE__,
 		 "Start VeltoCast, Running as administrator: %s",
@@ -147,7 +158,10 @@ int velto_main(int argc, char **argv)
 
 	report_blocked_dlls();
 	destroy_font_collection();
-	remove_unclean_shutdown_sentinel();
+	if (holdsConfiguration)
+		remove_unclean_shutdown_sentinel();
+	// Last: a start waiting for this one to end must find the marker gone.
+	InstanceGuard::process().release();
 	curl_global_cleanup();
 	blog(LOG_INFO, "Number of memory leaks: %ld", bnum_allocs());
 

@@ -1,11 +1,12 @@
 #include "single-instance.hpp"
 
+#include "instance-guard.hpp"
 #include "log/log-wrappers.hpp"
 #include "scene-collection/scene-collection-handover.hpp"
 
 #include <libbasekit/shared-block.h>
 
-#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -13,8 +14,6 @@
 
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -25,41 +24,10 @@ constexpr int k_connect_ms = 1000;
 constexpr int k_claim_lock_tries = 200; // 10 ms apart
 constexpr const char *k_woken_property = "vtoWakeupSeen";
 
-// Two starts at the same moment must not both become the first.
-class ClaimLock {
-public:
-	explicit ClaimLock(const QString &path)
-	{
-		fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-		for (int i = 0; fd >= 0 && i < k_claim_lock_tries; ++i) {
-			if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-				locked = true;
-				return;
-			}
-			QThread::msleep(10);
-		}
-	}
-	~ClaimLock()
-	{
-		if (locked)
-			::flock(fd, LOCK_UN);
-		if (fd >= 0)
-			::close(fd);
-	}
-	ClaimLock(const ClaimLock &) = delete;
-	ClaimLock &operator=(const ClaimLock &) = delete;
-
-private:
-	int fd = -1;
-	bool locked = false;
-};
-
-QString lock_path()
-{
-	const QString name = SingleInstance::serverName();
-	return (name.contains(QLatin1Char('/')) ? name : QDir::tempPath() + QLatin1Char('/') + name) +
-	       QStringLiteral(".lock");
-}
+// How long a second start looks for the first's wake-up socket: the first
+// takes the configuration folder's lock a moment before it listens.
+constexpr int k_find_first_ms = 10000;
+constexpr int k_find_first_pause_ms = 50;
 
 } // namespace
 
@@ -84,11 +52,24 @@ SingleInstance::Claim SingleInstance::claim()
 	if (isFirst())
 		return Claim::First;
 
-	ClaimLock lock(lock_path());
+	// The configuration folder's lock decides, whatever the runtime folder:
+	// the program's main took it already, or this object takes its own.
+	if (!InstanceGuard::process().held()) {
+		auto own = std::make_unique<InstanceGuard>();
+		if (!own->tryAcquire()) {
+			findFirstInstance();
+			return Claim::Second;
+		}
+		ownGuard = std::move(own);
+	}
+
+	// A studio of another configuration folder in this runtime folder listens
+	// where this one would, and takes the launcher's messages.
 	auto socket = std::make_unique<QLocalSocket>();
 	socket->connectToServer(serverName());
 	if (socket->waitForConnected(k_connect_ms)) {
 		firstInstance = std::move(socket);
+		ownGuard.reset();
 		return Claim::Second;
 	}
 
@@ -99,6 +80,26 @@ SingleInstance::Claim SingleInstance::claim()
 
 	log_error(false, k_startup, __FILE__, __LINE__, "cannot listen for other starts; running without");
 	return Claim::First;
+}
+
+void SingleInstance::findFirstInstance()
+{
+	QElapsedTimer waited;
+	waited.start();
+	do {
+		const QString name = InstanceGuard::holderServerName();
+		if (!name.isEmpty()) {
+			auto socket = std::make_unique<QLocalSocket>();
+			socket->connectToServer(name);
+			if (socket->waitForConnected(k_connect_ms)) {
+				firstInstance = std::move(socket);
+				return;
+			}
+		}
+		QThread::msleep(k_find_first_pause_ms);
+	} while (waited.elapsed() < k_find_first_ms);
+	log_warn(false, k_startup, __FILE__, __LINE__,
+		 "another studio holds this configuration folder and takes no wake-up; this start ends");
 }
 
 bool SingleInstance::isFirst() const
@@ -128,6 +129,10 @@ bool SingleInstance::becomeFirst()
 		server.reset();
 		return false;
 	}
+	// A later start with another runtime folder finds the socket here.
+	InstanceGuard &guard = ownGuard ? *ownGuard : InstanceGuard::process();
+	if (!guard.publishServerName(server->fullServerName()))
+		log_warn(false, k_startup, __FILE__, __LINE__, "the wake-up socket's name could not be written");
 	return true;
 }
 
@@ -183,4 +188,6 @@ void SingleInstance::release()
 		memory.reset();
 	}
 	firstInstance.reset();
+	// The program's own guard is main's to release, at its very end.
+	ownGuard.reset();
 }

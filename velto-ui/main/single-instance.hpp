@@ -1,8 +1,10 @@
 #pragma once
-// One studio per user. The first start listens on a local socket named after
-// the user and owns the block through which a second start hands over its
-// scene-collection file; a second start connects, hands over, writes a
-// wake-up byte and ends.
+// One studio per configuration folder. The first start holds the folder's
+// lock (InstanceGuard), listens on a local socket and owns the block through
+// which a second start hands over its scene-collection file; the lock file
+// names the socket. A second start, whatever its runtime folder, finds the
+// lock held, connects to that socket, hands over, writes a wake-up byte and
+// ends.
 //
 // A socket file or block left behind by a first instance that died is
 // cleared by the next start, which then becomes the first.
@@ -12,6 +14,7 @@
 
 #include <memory>
 
+class InstanceGuard;
 class QLocalServer;
 class QLocalSocket;
 
@@ -27,8 +30,9 @@ public:
 	explicit SingleInstance(QObject *parent = nullptr);
 	~SingleInstance() override;
 
-	// "$XDG_RUNTIME_DIR/VeltoCast-<uid>", or "VeltoCast-<uid>" in the
-	// temporary folder when there is no runtime folder.
+	// Where the first listens: "$XDG_RUNTIME_DIR/VeltoCast-<uid>", or
+	// "VeltoCast-<uid>" in the temporary folder when there is no runtime
+	// folder.
 	static QString serverName();
 
 	Claim claim();
@@ -45,10 +49,14 @@ signals:
 
 private:
 	bool becomeFirst();
+	// As a second start: connects to the socket the lock's holder named.
+	void findFirstInstance();
 	void acceptConnections();
 	void readWakeup(QLocalSocket *socket);
 
 	std::unique_ptr<QLocalServer> server;
 	std::unique_ptr<vto::SharedBlock> memory;
 	std::unique_ptr<QLocalSocket> firstInstance;
+	// Held when the program's main took none (a test's instance).
+	std::unique_ptr<InstanceGuard> ownGuard;
 };

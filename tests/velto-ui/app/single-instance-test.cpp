@@ -9,6 +9,7 @@
 
 #include <harness/process.h>
 #include <harness/test-env.h>
+#include <velto-backend/backend.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -111,6 +112,70 @@ TEST(SingleInstanceStale, WhatAKilledFirstInstanceLeftDoesNotStopTheNextStart)
 	EXPECT_EQ(second.exitCode, k_already_running_status) << second.err.toStdString();
 	EXPECT_TRUE(vto::test::waitUntil([&] { return wakeups > 0; }, 10s));
 	EXPECT_EQ(take_handed_over_scene_collection_path(), "/scenes/after-crash.psc");
+}
+
+QByteArray log_text()
+{
+	QByteArray text;
+	const QString logs = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs";
+	for (const QString &name : QDir(logs).entryList({"*.log"}, QDir::Files))
+		text += vto::test::readFile(logs + "/" + name);
+	return text;
+}
+
+// Two starts with one home and two runtime folders (another login session,
+// sudo -E): the second is refused and brings the first forward, and the
+// first's crash marker stays, so its later crash is found by the next start.
+TEST(SingleInstanceConfiguration, ASecondStartWithAnotherRuntimeFolderIsRefusedAndLeavesTheCrashMarker)
+{
+	vto::test::app();
+	vto::backend::Backend backend;
+	ASSERT_GT(backend.start(), 0);
+	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeServiceSettings(settings));
+	backend.script(vto::backend::Backend::sessionPath(),
+		       {{200, R"({"token":"tok-returning-5e6f","userCode":"u-returning-1","authType":"email"})"}});
+	ASSERT_TRUE(vto::test::storeReturningUser());
+	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+	env.insert("VELTOCAST_SERVICE_SETTINGS", settings);
+	const QString marker = qEnvironmentVariable("XDG_CONFIG_HOME") + "/ruz-orirav/safe_mode";
+
+	QProcess first;
+	first.setProcessEnvironment(env);
+	first.setProgram(vto::test::programPath());
+	first.start();
+	ASSERT_TRUE(first.waitForStarted(10000));
+	// Its start-up report goes once its window is up and it takes wake-ups.
+	const bool up = vto::test::waitUntil(
+		[&] { return !backend.requestsTo("/veltopc/runapp").isEmpty() || first.state() != QProcess::Running; },
+		k_bound);
+	ASSERT_TRUE(up && first.state() == QProcess::Running) << first.readAllStandardError().toStdString();
+	ASSERT_TRUE(QFileInfo::exists(marker));
+
+	const QString otherRuntime = vto::test::makeTempDir("other-runtime");
+	ASSERT_TRUE(QFile::setPermissions(otherRuntime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+	QProcessEnvironment otherSession = env;
+	otherSession.insert("XDG_RUNTIME_DIR", otherRuntime);
+	const auto second = app_test::runProgramServing({}, k_bound, otherSession);
+	ASSERT_TRUE(second.started);
+	ASSERT_FALSE(second.timedOut);
+	EXPECT_EQ(second.exitCode, k_already_running_status) << second.err.toStdString();
+	EXPECT_TRUE(vto::test::waitUntil([] { return log_text().contains("wakeup main window"); }, 10s))
+		<< "the first comes forward";
+	EXPECT_TRUE(QFileInfo::exists(marker)) << "the second left the first's crash marker";
+	EXPECT_EQ(first.state(), QProcess::Running);
+	EXPECT_TRUE(log_text().contains("another studio runs on this configuration folder"));
+
+	// The first crashes: the next start finds its marker.
+	::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+	ASSERT_TRUE(first.waitForFinished(10000));
+	EXPECT_TRUE(QFileInfo::exists(marker));
+	QProcessEnvironment headless = env;
+	headless.remove("DISPLAY");
+	headless.insert("QT_QPA_PLATFORM", "offscreen");
+	const auto next = app_test::runProgramServing({}, k_bound, headless);
+	ASSERT_TRUE(next.started);
+	EXPECT_TRUE(log_text().contains("the previous run did not end cleanly"));
 }
 
 TEST(SingleInstanceRelease, AReleasedFirstLetsTheNextBecomeFirst)
