@@ -200,6 +200,13 @@ bool OBSBasic::OBSInit()
 			blog(LOG_INFO, "Removed %d temporary file(s) of scene collection saves that did not finish",
 			     removed);
 	}
+	// Before the collection: its load puts the saved program scene on the
+	// live side, which entering studio mode afterwards would replace with
+	// the scene being edited.
+	SetPreviewProgramMode(launch_switches::studio_mode ||
+			      config_get_bool(global, "BasicWindow", "PreviewProgramMode"));
+	launch_switches::studio_mode = false;
+
 	InitSceneCollections();
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "Start to loadProfile");
 	const bool hasLaunchFile = !App()->startupSceneCollectionFile.isEmpty();
@@ -209,9 +216,6 @@ bool OBSBasic::OBSInit()
 		Load(savePath, false);
 
 	startupLoaded = true;
-	SetPreviewProgramMode(launch_switches::studio_mode ||
-			      config_get_bool(global, "BasicWindow", "PreviewProgramMode"));
-	launch_switches::studio_mode = false;
 	previewEnabled = config_get_bool(global, "BasicWindow", "PreviewEnabled");
 	if (config_has_user_value(global, "BasicWindow", "VerticalPreviewEnabled"))
 		verticalPreviewEnabled = config_get_bool(global, "BasicWindow", "VerticalPreviewEnabled");

@@ -187,6 +187,9 @@ void OBSBasic::CreateDefaultScene(bool withAudioDevices)
 	loadingScene = true;
 	SetCurrentScene(obs_scene_get_source(scene), true);
 	loadingScene = false;
+	// As a load without a program scene does: the new scene goes out too.
+	if (IsPreviewProgramMode())
+		TransitionToScene(OBSSource(obs_scene_get_source(scene)), true);
 	AddPreviewDrawCallback();
 }
 

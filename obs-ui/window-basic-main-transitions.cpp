@@ -191,6 +191,8 @@ void OBSBasic::TransitionToScene(OBSSource source, bool force, bool quickTransit
 		OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(source);
 		lastScene = programScene.weak();
 		programScene = weak.Get();
+		// The collection keeps what is live: a crash must not bring back another.
+		SaveProject();
 	};
 
 	if (force) {
