@@ -1,6 +1,7 @@
 #include "app-entry.hpp"
 
 #include "config-paths.hpp"
+#include "cut-recordings.hpp"
 #include "instance-guard.hpp"
 #include "launch-switches.hpp"
 #include "profile-upgrades.hpp"
@@ -158,8 +159,11 @@ int velto_main(int argc, char **argv)
 
 	report_blocked_dlls();
 	destroy_font_collection();
-	if (holdsConfiguration)
+	if (holdsConfiguration) {
 		remove_unclean_shutdown_sentinel();
+		// Ended cleanly: no recording of this run was cut short.
+		note_recordings_in_progress({});
+	}
 	// Last: a start waiting for this one to end must find the marker gone.
 	InstanceGuard::process().release();
 	curl_global_cleanup();

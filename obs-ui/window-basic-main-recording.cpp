@@ -7,6 +7,7 @@
 #include "folder-opener.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "cut-recordings.hpp"
 #include "launch-switches.hpp"
 #include "locale.hpp"
 #include "main/VTOBasic.h"
@@ -261,6 +262,14 @@ void OBSBasic::RecordingStart()
 
 	UpdatePause(true);
 	blog(LOG_INFO, "==== Recording Start ===============================================");
+	NoteRecordingInProgress();
+}
+
+void OBSBasic::NoteRecordingInProgress()
+{
+	BasicOutputHandler *handler = outputHandler && *outputHandler ? outputHandler->horizontalHandler() : nullptr;
+	const QString file = handler ? QString::fromStdString(handler->lastRecordingPath) : QString();
+	note_recordings_in_progress(file.isEmpty() ? QStringList() : QStringList{file});
 }
 
 void OBSBasic::RecordStopping()
@@ -276,6 +285,7 @@ void OBSBasic::RecordStopping()
 
 void OBSBasic::RecordingStop(int code, const QString &lastError)
 {
+	note_recordings_in_progress({});
 	emit OutputEventReceived(QStringLiteral("RecordingStop"), {code, lastError});
 	emit RecordingStopped();
 	set_record_tray(sysTrayRecord, "Basic.Main.StartRecording");
@@ -304,6 +314,7 @@ void OBSBasic::RecordingStop(int code, const QString &lastError)
 void OBSBasic::RecordingFileChanged(const QString &finishedPath)
 {
 	emit OutputEventReceived(QStringLiteral("RecordingFileChanged"), {finishedPath});
+	NoteRecordingInProgress();
 	ShowStatusBarMessage(lookup_text("Basic.StatusBar.RecordingSavedTo").arg(finishedPath));
 	AutoRemux(finishedPath, true);
 }

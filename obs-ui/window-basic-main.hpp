@@ -1206,6 +1206,8 @@ public:
 	void OutputPathInvalidMessage();
 	// Adds the pause button while a pausable recording runs, else removes it.
 	void UpdatePause(bool activate = true);
+	// Keeps the running recording's file on disk for the start after a crash.
+	void NoteRecordingInProgress();
 	// Remuxes a finished recording to MP4 (or MOV) when the profile asks for it.
 	void AutoRemux(const QString &input, bool noDialog = false);
 	void ShowStatusBarMessage(const QString &message);

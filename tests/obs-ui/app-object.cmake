@@ -23,6 +23,9 @@ vto_add_test(obsui_app_files_tests
 vto_add_test(obsui_app_rtmp_connect_wait_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/rtmp-connect-wait-test.cpp
   LIBS veltocast-frontend)
+vto_add_test(obsui_app_cut_recordings_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cut-recordings-test.cpp
+  LIBS veltocast-frontend)
 # File names are formatted by the engine, which starts only on a display.
 vto_add_test(obsui_app_output_names_tests
   SOURCES

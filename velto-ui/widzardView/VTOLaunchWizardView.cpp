@@ -4,6 +4,8 @@
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "common/VTOWebPageOpener.h"
+#include "cut-recordings.hpp"
+#include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
 #include "obs-app.hpp"
@@ -584,6 +586,20 @@ void VTOLaunchWizardView::onDumpCreated()
 		const QByteArray data = vto_read_data(path);
 		if (!data.isEmpty())
 			object = QJsonDocument::fromJson(data).object();
+	}
+	// A kill leaves no notice of its own, only the recording it cut short.
+	const QStringList cut = take_cut_recordings();
+	if (!cut.isEmpty()) {
+		if (object.value(QLatin1String(k_crash_content)).toString().isEmpty()) {
+			object.insert(QLatin1String(k_crash_title), lookup_text("WizardView.Crash.Title"));
+			object.insert(QLatin1String(k_crash_content), lookup_text("WizardView.Crash.Content"));
+			object.insert(QLatin1String(k_crash_time),
+				      QFileInfo(cut.first()).lastModified().toMSecsSinceEpoch());
+		}
+		QString content = object.value(QLatin1String(k_crash_content)).toString();
+		for (const QString &file : cut)
+			content += QLatin1Char('\n') + lookup_text("WizardView.Crash.Recording").arg(file);
+		object.insert(QLatin1String(k_crash_content), content);
 	}
 	showCrashInfo(object.toVariantMap());
 }
