@@ -803,6 +803,92 @@ TEST_F(RtmpEditorLookTest, TheStreamKeyLabelAndItsHelpLinkShowWholeAndApart)
 		  vto::test::shownRect(keyField, view.get()).left());
 }
 
+// What is wrong with a typed or pasted address or name shows under its field,
+// in the shipped words, with Save off; nothing is cut.
+TEST_F(RtmpEditorLookTest, TheFormSaysWhatIsWrongWithTheAddressAndKeepsItWhole)
+{
+	const QString longAddress = "rtmp://x/" + QString(3991, QLatin1Char('a'));
+	const auto text = [&](const char *key) { return shipped.texts.value(key); };
+	struct Case {
+		const char *what;
+		const char *entry;
+		QString address;
+		QString name;
+		QString addressSays;
+		QString nameSays;
+	};
+	const Case cases[] = {
+		{"an address of 4,000 characters pasted",
+		 "Channels.UserInputRTMP",
+		 longAddress,
+		 "Relay",
+		 text("Channels.RTMP.Address.TooLong").arg(4000).arg(1000),
+		 {}},
+		{"a space in the address",
+		 "Channels.UserInputRTMP",
+		 "rtmp://127.0.0.1/my live",
+		 "Relay",
+		 text("Channels.RTMP.Address.Blank"),
+		 {}},
+		{"the scheme alone",
+		 "Channels.UserInputRTMP",
+		 "rtmp://",
+		 "Relay",
+		 text("Channels.RTMP.Address.NoServer").arg("rtmp://"),
+		 {}},
+		{"another scheme",
+		 "Channels.UserInputRTMP",
+		 "http://127.0.0.1/live",
+		 "Relay",
+		 text("Channels.RTMP.Address.SchemeRtmp"),
+		 {}},
+		{"an RTMP address for SRT",
+		 "Channels.UserInputSRT",
+		 "udp://127.0.0.1:9000",
+		 "Relay",
+		 text("Channels.RTMP.Address.SchemeSrt"),
+		 {}},
+		{"a name of 25 characters pasted",
+		 "Channels.UserInputRTMP",
+		 "rtmp://127.0.0.1/live",
+		 "A name of twenty-five chr",
+		 {},
+		 text("Channels.RTMP.Name.TooLong").arg(25).arg(20)},
+		{"a good address and name", "Channels.UserInputRTMP", "rtmp://127.0.0.1/live", "Relay", {}, {}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		auto view = open(addRecord());
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+		Form form(view.get());
+		ASSERT_TRUE(form.complete());
+		form.choose(shipped.texts.value(c.entry));
+		ASSERT_TRUE(form.url->isEnabled());
+		for (const auto &[field, typed] : {std::pair{form.url, c.address}, std::pair{form.name, c.name}}) {
+			QApplication::clipboard()->setText(typed);
+			field->setFocus();
+			field->selectAll();
+			field->paste();
+		}
+		Form::type(form.key, "k");
+		EXPECT_EQ(form.url->text(), c.address) << "kept whole";
+		EXPECT_EQ(form.name->text(), c.name) << "kept whole";
+		auto *addressLine = view->findChild<QLabel *>("AddressProblemLabel");
+		auto *nameLine = view->findChild<QLabel *>("NameProblemLabel");
+		ASSERT_TRUE(addressLine && nameLine);
+		EXPECT_EQ(addressLine->isVisible(), !c.addressSays.isEmpty());
+		EXPECT_EQ(nameLine->isVisible(), !c.nameSays.isEmpty());
+		if (!c.addressSays.isEmpty()) {
+			EXPECT_EQ(addressLine->text(), c.addressSays);
+		}
+		if (!c.nameSays.isEmpty()) {
+			EXPECT_EQ(nameLine->text(), c.nameSays);
+		}
+		EXPECT_EQ(form.save->isEnabled(), c.addressSays.isEmpty() && c.nameSays.isEmpty());
+		EXPECT_EQ(vto::test::checkWindow(view.get()), QStringList());
+	}
+}
+
 TEST_F(RtmpEditorLookTest, TheStreamUrlListIsDrawnInTheBoxsTextAndTheStudiosRows)
 {
 	auto view = open(addRecord());
@@ -918,6 +1004,39 @@ TEST_F(RtmpCommandTest, TheEditCommandReplacesTheChangedRecord)
 	EXPECT_EQ(record.value(g_nickName).toString(), "After");
 	EXPECT_EQ(record.value(g_displayLine1).toString(), "After");
 	EXPECT_EQ(record.value(g_channelRtmpUrl).toString(), "rtmp://127.0.0.1/live");
+}
+
+} // namespace
+} // namespace rtmp_editor_test
+
+namespace rtmp_editor_test {
+namespace {
+
+// A saved channel's address changes where the editor lets it: a stored
+// YouTube or Twitch channel takes another server of its service.
+TEST_F(RtmpCommandTest, TheEditCommandStoresTheServerTheUserChose)
+{
+	for (const char *service : {"YouTube", "Twitch"}) {
+		SCOPED_TRACE(service);
+		const RtmpServerList servers =
+			debianServers(QString(service) == "YouTube" ? "YouTube - RTMPS" : "Twitch");
+		ASSERT_GE(servers.size(), 2u);
+		const QString uuid = QString("{%1}").arg(service);
+		store->addChannelInfo(storedRecord(uuid, service, RTMPType, service, servers.front().second), false);
+		ASSERT_TRUE(drain());
+		whenEditorOpens([&](Form &form) {
+			EXPECT_FALSE(form.url->isEnabled()) << "the address is the server's";
+			ASSERT_TRUE(form.server->isVisible() && form.server->isEnabled());
+			form.server->setCurrentIndex(form.server->findData(servers.back().second));
+			EXPECT_EQ(form.url->text(), servers.back().second);
+			EXPECT_TRUE(form.save->isEnabled());
+			form.save->click();
+		});
+		editRtmpChannel(uuid);
+		ASSERT_TRUE(seen);
+		ASSERT_TRUE(drainTwice());
+		EXPECT_EQ(store->getChannelInfo(uuid).value(g_channelRtmpUrl).toString(), servers.back().second);
+	}
 }
 
 } // namespace

@@ -46,7 +46,8 @@ protected:
 			OBSSceneAutoRelease scene = studio()->GetCurrentScene();
 			OBSDataAutoRelease settings = obs_data_create();
 			obs_data_set_int(settings, "color", 0xFF0000FF);
-			OBSSourceAutoRelease colour = obs_source_create("color_source_v3", "Red fill", settings, nullptr);
+			OBSSourceAutoRelease colour =
+				obs_source_create("color_source_v3", "Red fill", settings, nullptr);
 			obs_scene_add(scene, colour);
 		}
 		QAbstractButton *rec = recordButton();

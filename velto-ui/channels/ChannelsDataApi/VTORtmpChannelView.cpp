@@ -17,11 +17,14 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
 #include <QListView>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QUrl>
+#include <QVBoxLayout>
 
 using namespace channel_data;
 
@@ -31,6 +34,11 @@ constexpr const char *k_module = "Channels";
 constexpr int k_width = 720;
 constexpr int k_height = 710;
 constexpr int k_visible_platforms = 6;
+// The longest address and name a channel keeps. The fields take longer
+// texts, so that a paste is told, not cut.
+constexpr int k_max_address = 1000;
+constexpr int k_max_name = 20;
+constexpr int k_field_takes = 32767;
 
 const QString k_custom_rtmp = QStringLiteral("Custom RTMP");
 const QString k_custom_srt = QStringLiteral("Custom SRT");
@@ -71,6 +79,38 @@ bool is_rtmp_url(const QString &url)
 QString auto_server_text()
 {
 	return QString::fromUtf8(vto_translate("setting.output.server.auto"));
+}
+
+// A line under the field for what is wrong with its text; hidden while
+// nothing is.
+QLabel *add_problem_line(QGridLayout *grid, QWidget *field, const char *name)
+{
+	int row = 0, column = 0, rows = 1, columns = 1;
+	const int at = grid->indexOf(field);
+	if (at < 0)
+		return nullptr;
+	grid->getItemPosition(at, &row, &column, &rows, &columns);
+	grid->removeWidget(field);
+	auto *cell = new QWidget(field->parentWidget());
+	auto *column_layout = new QVBoxLayout(cell);
+	column_layout->setContentsMargins(0, 0, 0, 0);
+	column_layout->setSpacing(4);
+	column_layout->addWidget(field);
+	auto *line = new QLabel(cell);
+	line->setObjectName(QString::fromLatin1(name));
+	line->setWordWrap(true);
+	line->hide();
+	column_layout->addWidget(line);
+	grid->addWidget(cell, row, column, rows, columns);
+	return line;
+}
+
+void show_problem(QLabel *line, const QString &problem)
+{
+	if (!line)
+		return;
+	line->setText(problem);
+	line->setVisible(!problem.isEmpty());
 }
 
 // Sets a field without running its handlers; the text counts as not typed.
@@ -120,6 +160,11 @@ void VTORtmpChannelView::initUi()
 
 	QFrame *guide = VTOLiveInfoBase::createResolutionButtonsFrame(this, false);
 	ui->categoryLayout->addWidget(guide, 0, Qt::AlignRight);
+
+	ui->RTMPUrlEdit->setMaxLength(k_field_takes);
+	ui->NameEdit->setMaxLength(k_field_takes);
+	m_addressProblem = add_problem_line(ui->gridLayout, ui->RTMPUrlEdit, "AddressProblemLabel");
+	m_nameProblem = add_problem_line(ui->gridLayout, ui->NameEdit, "NameProblemLabel");
 
 	ui->UserIDEdit->setPlaceholderText(tr("Channels.Optional"));
 	ui->UserPasswordEdit->setPlaceholderText(tr("Channels.Optional"));
@@ -425,7 +470,10 @@ void VTORtmpChannelView::updateEditArea(bool isSrtOrRist)
 
 void VTORtmpChannelView::updateSaveBtnAvailable()
 {
-	ui->SaveBtn->setEnabled(isInfoValid());
+	const bool valid = isInfoValid();
+	show_problem(m_addressProblem, addressProblem());
+	show_problem(m_nameProblem, nameProblem());
+	ui->SaveBtn->setEnabled(valid);
 }
 
 bool VTORtmpChannelView::isInfoValid()
@@ -433,11 +481,42 @@ bool VTORtmpChannelView::isInfoValid()
 	const QString url = ui->RTMPUrlEdit->text().trimmed();
 	if (isSrtOrRist()) {
 		const bool schemeFits = m_kind == CustomSrt ? is_srt_url(url) : is_rist_url(url);
-		return !ui->NameEdit->text().isEmpty() && !ui->RTMPUrlEdit->text().isEmpty() && schemeFits;
+		return !ui->NameEdit->text().isEmpty() && !ui->RTMPUrlEdit->text().isEmpty() && schemeFits &&
+		       addressProblem().isEmpty() && nameProblem().isEmpty();
 	}
 	removeNameLineBreaks();
 	return !ui->NameEdit->text().isEmpty() && !ui->RTMPUrlEdit->text().isEmpty() &&
-	       !ui->StreamKeyEdit->text().isEmpty() && is_rtmp_url(url);
+	       !ui->StreamKeyEdit->text().isEmpty() && is_rtmp_url(url) && addressProblem().isEmpty() &&
+	       nameProblem().isEmpty();
+}
+
+QString VTORtmpChannelView::addressProblem() const
+{
+	const QString url = ui->RTMPUrlEdit->text().trimmed();
+	if (url.isEmpty())
+		return {};
+	if (url.size() > k_max_address)
+		return tr("Channels.RTMP.Address.TooLong").arg(url.size()).arg(k_max_address);
+	static const QRegularExpression blank(QStringLiteral("\\s"));
+	if (url.contains(blank))
+		return tr("Channels.RTMP.Address.Blank");
+	// The scheme each kind's pattern takes, and the server it then needs.
+	const char *scheme = m_kind == CustomSrt ? "^srt?://" : m_kind == CustomRist ? "^rist?://" : "^rtmps?://";
+	const QRegularExpressionMatch typed =
+		QRegularExpression(QString::fromLatin1(scheme), QRegularExpression::CaseInsensitiveOption).match(url);
+	if (!typed.hasMatch())
+		return tr(m_kind == CustomSrt    ? "Channels.RTMP.Address.SchemeSrt"
+			  : m_kind == CustomRist ? "Channels.RTMP.Address.SchemeRist"
+						 : "Channels.RTMP.Address.SchemeRtmp");
+	if (!matches(QString::fromLatin1(scheme) + QStringLiteral("\\w+"), url))
+		return tr("Channels.RTMP.Address.NoServer").arg(typed.captured(0));
+	return {};
+}
+
+QString VTORtmpChannelView::nameProblem() const
+{
+	const int length = int(ui->NameEdit->text().size());
+	return length > k_max_name ? tr("Channels.RTMP.Name.TooLong").arg(length).arg(k_max_name) : QString();
 }
 
 void VTORtmpChannelView::removeNameLineBreaks()

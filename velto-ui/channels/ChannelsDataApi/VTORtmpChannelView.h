@@ -15,6 +15,8 @@
 
 #include <memory>
 
+class QLabel;
+
 namespace Ui {
 class RtmpChannelView;
 }
@@ -37,6 +39,10 @@ public:
 	void showResolutionGuide();
 
 	EditKind editKind() const { return m_kind; }
+	// What is wrong with the address or the name as typed, shown under the
+	// field; empty when nothing is.
+	QString addressProblem() const;
+	QString nameProblem() const;
 
 protected:
 	bool eventFilter(QObject *watched, QEvent *event) override;
@@ -82,4 +88,6 @@ private:
 	EditKind m_kind = CustomRtmp;
 	RtmpServerList m_youtubeServers;
 	RtmpServerList m_twitchServers;
+	QLabel *m_addressProblem = nullptr;
+	QLabel *m_nameProblem = nullptr;
 };
