@@ -3,9 +3,11 @@
 #include "engine-helpers.hpp"
 #include "locale.hpp"
 #include "message-boxes.hpp"
+#include "picture-guard.hpp"
 #include "qt-wrappers.hpp"
 #include "source-item-styles.hpp"
 #include "source-label.hpp"
+#include "source-problems.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
 #include "window-basic-main.hpp"
@@ -171,6 +173,11 @@ SourceTreeItem::SourceTreeItem(SourceTree *tree_, OBSSceneItem item)
 
 	UpdateIcon(visible);
 	RefreshRowKind(false);
+	RefreshProblem();
+	connect(PictureGuard::instance(), &PictureGuard::sourceUpdated, this, [this](quintptr updated) {
+		if (sceneitem && quintptr(obs_sceneitem_get_source(sceneitem)) == updated)
+			RefreshProblem();
+	});
 
 	connect(visibleBox, &QCheckBox::clicked, this, &SourceTreeItem::OverallVisibilityClicked, Qt::DirectConnection);
 	connect(horVisibleBox, &QCheckBox::clicked, this, &SourceTreeItem::HorizontalVisibilityClicked,
@@ -232,6 +239,21 @@ void SourceTreeItem::RefreshRowKind(bool force)
 		expandBox->blockSignals(blocked);
 		connect(expandBox, &QCheckBox::toggled, this, &SourceTreeItem::ExpandClicked);
 	}
+}
+
+void SourceTreeItem::RefreshProblem()
+{
+	const QString problem = sceneitem ? source_problem(obs_sceneitem_get_source(sceneitem)) : QString();
+	if (problem.isEmpty() && !problemLabel)
+		return;
+	if (!problemLabel) {
+		problemLabel = new QLabel(this);
+		problemLabel->setObjectName(QStringLiteral("sourceProblemLabel"));
+		rowLayout->insertWidget(rowLayout->indexOf(nameLabel) + 1, problemLabel);
+	}
+	problemLabel->setToolTip(problem);
+	problemLabel->setAccessibleName(problem);
+	problemLabel->setVisible(!problem.isEmpty());
 }
 
 void SourceTreeItem::Clear()

@@ -55,6 +55,7 @@ public:
 	QCheckBox *LockBox() const { return lockBox; }
 	QCheckBox *ExpandBox() const { return expandBox; }
 	QLabel *IconLabel() const { return iconLabel; }
+	QLabel *ProblemLabel() const { return problemLabel; }
 	OBSSourceLabel *NameLabel() const { return nameLabel; }
 	QLineEdit *Editor() const { return editor; }
 
@@ -76,6 +77,8 @@ public slots:
 	void OnSourceScrollShow(bool isShow);
 	void UpdateNameColor(bool selected, bool visible);
 	void UpdateIcon(bool visible);
+	// Shows why the source shows nothing, when it can tell.
+	void RefreshProblem();
 
 protected:
 	bool eventFilter(QObject *object, QEvent *event) override;
@@ -104,6 +107,8 @@ private:
 	QSpacerItem *leadSpacer = nullptr;
 	QCheckBox *expandBox = nullptr;
 	QLabel *iconLabel = nullptr;
+	// Made when the source first has a problem to tell.
+	QLabel *problemLabel = nullptr;
 	QCheckBox *horVisibleBox = nullptr;
 	QCheckBox *verVisibleBox = nullptr;
 	QCheckBox *visibleBox = nullptr;

@@ -6,9 +6,11 @@
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
+#include "picture-guard.hpp"
 #include "platform-helpers.hpp"
 #include "qt-display.hpp"
 #include "shortcut-filter.hpp"
+#include "source-problems.hpp"
 #include "window-basic-main.hpp"
 
 #include "main/VTOGetPropertiesThread.h"
@@ -25,6 +27,7 @@
 
 #include <QFormLayout>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -180,7 +183,17 @@ OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_, bool 
 	const bool topMargin =
 		sourceId == "velto_mobile" || sourceId == "velto_chat_source" || sourceId == "velto_bgm_source";
 	propertiesLayout->setContentsMargins(15, topMargin ? 10 : 0, 6, 0);
+	problemLabel = new QLabel(propertiesFrame);
+	problemLabel->setObjectName(QStringLiteral("sourceProblemLabel"));
+	problemLabel->setWordWrap(true);
+	problemLabel->hide();
+	propertiesLayout->addWidget(problemLabel);
 	propertiesLayout->addWidget(view);
+	RefreshProblem();
+	connect(PictureGuard::instance(), &PictureGuard::sourceUpdated, this, [this](quintptr updated) {
+		if (quintptr(source.Get()) == updated)
+			RefreshProblem();
+	});
 	windowSplitter->setStretchFactor(1, 1);
 	windowSplitter->setObjectName(QStringLiteral("propertyWindowSplitter"));
 
@@ -218,6 +231,13 @@ OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_, bool 
 		preview->hide();
 	}
 	pixelRatio = devicePixelRatioF();
+}
+
+void OBSBasicProperties::RefreshProblem()
+{
+	const QString problem = source_problem(source);
+	problemLabel->setText(problem);
+	problemLabel->setVisible(!problem.isEmpty());
 }
 
 void OBSBasicProperties::LoadRows()

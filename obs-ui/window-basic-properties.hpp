@@ -22,6 +22,8 @@ class QVBoxLayout;
 class VTODialogButtonBox;
 class VTOPropertiesView;
 
+class QLabel;
+
 class OBSBasicProperties : public VTODialogView {
 	Q_OBJECT
 
@@ -33,6 +35,9 @@ public:
 	void ReloadViewProperties();
 	VTOPropertiesView *View() const { return view; }
 	OBSQTDisplay *Preview() const { return preview; }
+	// Why the source shows nothing, above its properties; hidden while it can
+	// tell of nothing.
+	QLabel *ProblemLabel() const { return problemLabel; }
 	VTODialogButtonBox *ButtonBox() const { return buttonBox; }
 	bool TransitionDirection() const { return direction; }
 	obs_source_t *TransitionClone() const { return sourceClone; }
@@ -122,6 +127,8 @@ protected:
 	OBSQTDisplay *preview = nullptr;
 	QFrame *propertiesFrame = nullptr;
 	QVBoxLayout *propertiesLayout = nullptr;
+	QLabel *problemLabel = nullptr;
+	void RefreshProblem();
 	QWidget *buttonboxWidget = nullptr;
 	VTODialogButtonBox *buttonBox = nullptr;
 

@@ -16,7 +16,8 @@ vto_add_test(obsui_collection_files_tests
     ${CMAKE_CURRENT_LIST_DIR}/collection-files/importer-dialog-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collection-files/overlay-package-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collection-files/scene-template-checks-test.cpp
-  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+    ${CMAKE_CURRENT_LIST_DIR}/collection-files/picture-problems-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS} z
   XVFB TIMEOUT 180)
 target_include_directories(obsui_collection_files_tests PRIVATE
   ${CMAKE_SOURCE_DIR}/tests/velto-ui ${CMAKE_SOURCE_DIR}/tests/obs-ui)
