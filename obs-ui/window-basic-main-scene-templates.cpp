@@ -191,8 +191,12 @@ bool OBSBasic::installSceneTemplate(const SceneTemplateInstallInfo &info, bool c
 	}
 	if (code != 0)
 		return commonError();
+	const QStringList leftOut = VTONodeManager::instance().takeLeftOut();
 	if (importSceneCollectionFile(this, output, SceneCollectionImportOrigin::FromSceneTemplate, false).isEmpty())
 		return commonError();
+	if (!leftOut.isEmpty())
+		alert_information(this, lookup_text("Alert.Title"),
+				  lookup_text("SceneTemplate.Install.LeftOut").arg(leftOut.join(QLatin1Char('\n'))));
 	if (check) {
 		const QByteArray name = info.name.toUtf8();
 		const QByteArray id = info.templateId.toUtf8();

@@ -28,6 +28,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr const char *k_module = "VTONodeManager";
@@ -84,7 +85,8 @@ VTONodeManager::VTONodeManager()
 	registerNode(T::VeltoGiphyNode, new VTOVeltoGiphyNode(QStringLiteral("velto_sticker_source")));
 	registerNode(T::MusicPlaylistNode, new VTOMusicPlaylistNode(QStringLiteral("velto_bgm_source")));
 	registerNode(T::AudioVisualizerNode, base("velto_audio_visualizer_source"));
-	registerNode(T::VirtualTemplateNode, base("velto_background_template_source"));
+	registerNode(T::VirtualTemplateNode,
+		     new VTOBackgroundTemplateNode(QStringLiteral("velto_background_template_source")));
 	registerNode(T::ClockWidgetNode, base("velto_timer_source"));
 	registerNode(T::TransitionNode, new VTOTransitionNode(QString()));
 
@@ -471,6 +473,17 @@ void VTONodeManager::onCopyFinished()
 	queueZip(m_exportName);
 }
 
+void VTONodeManager::noteLeftOut(const QString &what)
+{
+	if (!what.isEmpty() && !m_leftOut.contains(what))
+		m_leftOut.append(what);
+}
+
+QStringList VTONodeManager::takeLeftOut()
+{
+	return std::exchange(m_leftOut, {});
+}
+
 void VTONodeManager::clearConversionState()
 {
 	m_sceneExportIds.clear();
@@ -568,6 +581,7 @@ int VTONodeManager::installTemplate(const QString &name, const QString &template
 	}
 	addFont(templateFolder);
 	setTemplateDir(templateFolder);
+	m_leftOut.clear();
 	QJsonObject out;
 	const int result = importNode(type, config, out);
 	clearConversionState();

@@ -142,6 +142,12 @@ public:
 
 	void clearConversionState();
 
+	// What the template being installed names that may not reach the stream
+	// (a file outside its package, an address other than the web's): left out
+	// of the collection, and told to the user once the install is over.
+	void noteLeftOut(const QString &what);
+	QStringList takeLeftOut();
+
 	// Converts the template folder's config.json into output.json beside
 	// it, the collection named name; outputPath is set before the write.
 	// 0, or the code of what failed: 1 no config.json, 2 unreadable, 6 no
@@ -190,4 +196,5 @@ private:
 	bool m_exporting = false;
 	QMap<QString, QString> m_replacements;
 	QMap<QString, SourceReferenceSize> m_referenceSizes;
+	QStringList m_leftOut;
 };

@@ -57,9 +57,100 @@ void copyTemplateMembers(const QJsonObject &from, QJsonObject &to, std::initiali
 
 } // namespace
 
+bool VTOBrowserNode::exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context)
+{
+	VTOBaseNode::exportConfig(settings, privateSettings, out, context);
+	editTemplateObject(out, QStringLiteral("settings"), [](QJsonObject &s) {
+		const QString file = s.value(QStringLiteral("local_file")).toString();
+		if (file.isEmpty())
+			return;
+		// The page's file goes by its name: the package names no path here.
+		if (s.value(QStringLiteral("is_local_file")).toBool() && QFileInfo(file).isFile()) {
+			exportTemplateFile(file, templateFileNameOf(file));
+			s.insert(QStringLiteral("local_file"), templateFileNameOf(file));
+		} else {
+			s.remove(QStringLiteral("local_file"));
+		}
+	});
+	return true;
+}
+
 int VTOBrowserNode::readConfig(const QJsonObject &config)
 {
 	copyTemplateMembers(config, m_json, {"settings", "private_settings", "type"});
+	editTemplateObject(m_json, QStringLiteral("settings"), [](QJsonObject &s) {
+		const bool local = s.value(QStringLiteral("is_local_file")).toBool();
+		const QString file = s.value(QStringLiteral("local_file")).toString();
+		if (local || !file.isEmpty()) {
+			const QString inside = local && !file.isEmpty() ? templateFile(file) : QString();
+			if (inside.isEmpty()) {
+				s.remove(QStringLiteral("local_file"));
+				if (s.contains(QStringLiteral("is_local_file")))
+					s.insert(QStringLiteral("is_local_file"), false);
+			} else {
+				s.insert(QStringLiteral("local_file"), inside);
+			}
+		}
+		const QString url = s.value(QStringLiteral("url")).toString().trimmed();
+		if (!url.isEmpty() && !vto::templates::isWebAddress(url)) {
+			log_warn(false, k_module, __FILE__, __LINE__,
+				 "scene template: a page address that is no http(s) address is left out");
+			nodeManager().noteLeftOut(url);
+			s.remove(QStringLiteral("url"));
+		}
+	});
+	return 0;
+}
+
+namespace {
+const char *const k_backgroundFileKeys[] = {"file_path", "image_file_path"};
+} // namespace
+
+bool VTOBackgroundTemplateNode::exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
+					     void *context)
+{
+	VTOBaseNode::exportConfig(settings, privateSettings, out, context);
+	editTemplateObject(out, QStringLiteral("settings"), [](QJsonObject &s) {
+		// A downloaded background is named within the studio's resources.
+		if (s.value(QStringLiteral("velto_resource")).toBool())
+			return;
+		for (const char *key : k_backgroundFileKeys) {
+			const QString name = QString::fromLatin1(key);
+			const QString file = s.value(name).toString();
+			if (file.isEmpty())
+				continue;
+			if (QFileInfo(file).isFile()) {
+				exportTemplateFile(file, templateFileNameOf(file));
+				s.insert(name, templateFileNameOf(file));
+			} else {
+				s.remove(name);
+			}
+		}
+	});
+	return true;
+}
+
+int VTOBackgroundTemplateNode::readConfig(const QJsonObject &config)
+{
+	VTOBaseNode::readConfig(config);
+	editTemplateObject(m_json, QStringLiteral("settings"), [](QJsonObject &s) {
+		const bool resource = s.value(QStringLiteral("velto_resource")).toBool();
+		for (const char *key : k_backgroundFileKeys) {
+			const QString name = QString::fromLatin1(key);
+			const QString file = s.value(name).toString();
+			if (file.isEmpty())
+				continue;
+			// The source keeps a resource's path within the resources;
+			// any other file is one of the package's.
+			if (resource)
+				continue;
+			const QString inside = templateFile(file);
+			if (inside.isEmpty())
+				s.remove(name);
+			else
+				s.insert(name, inside);
+		}
+	});
 	return 0;
 }
 
@@ -147,6 +238,7 @@ int VTOMediaNode::readConfig(const QJsonObject &config)
 	    !vto::templates::isWebAddress(m_json.value(QStringLiteral("input")).toString())) {
 		log_warn(false, k_module, __FILE__, __LINE__,
 			 "scene template: a media address that is no http(s) address is left out");
+		nodeManager().noteLeftOut(m_json.value(QStringLiteral("input")).toString());
 		m_json.remove(QStringLiteral("input"));
 		if (m_json.contains(QStringLiteral("is_local_file")))
 			m_json.insert(QStringLiteral("is_local_file"), true);
@@ -241,6 +333,7 @@ int VTOVlcVideoNode::readConfig(const QJsonObject &config)
 					const QByteArray text = entry.toUtf8();
 					log_warn(false, k_module, __FILE__, __LINE__,
 						 "playlist entry %s is no network address; left out", text.constData());
+					nodeManager().noteLeftOut(entry);
 					continue;
 				}
 			} else if (!entry.isEmpty()) {
@@ -291,6 +384,7 @@ int VTOMusicPlaylistNode::readConfig(const QJsonObject &config)
 			// Not in the package and not on the web: a path or another scheme.
 			log_warn(false, k_module, __FILE__, __LINE__,
 				 "scene template: a song whose address is no http(s) address is left out");
+			nodeManager().noteLeftOut(music);
 			continue;
 		}
 		list.append(element);

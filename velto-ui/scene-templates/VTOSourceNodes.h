@@ -5,13 +5,29 @@
 
 #include <cstdint>
 
-// A browser source: its settings, private settings and type.
+// A browser source: its settings, private settings and type. A page of a
+// local file travels in the package; what it opens is that file or a web
+// address, never another file of the installing machine.
 class VTOBrowserNode : public VTOBaseNode {
 	Q_OBJECT
 
 public:
 	using VTOBaseNode::VTOBaseNode;
 
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
+	int readConfig(const QJsonObject &config) override;
+};
+
+// A virtual background: a picture or clip of the user's own travels in the
+// package; a downloaded one is named within the studio's resources, where the
+// source keeps it.
+class VTOBackgroundTemplateNode : public VTOBaseNode {
+	Q_OBJECT
+
+public:
+	using VTOBaseNode::VTOBaseNode;
+
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
 	int readConfig(const QJsonObject &config) override;
 };
 

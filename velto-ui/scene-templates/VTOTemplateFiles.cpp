@@ -93,6 +93,7 @@ QString templateFile(const QString &relative)
 		const QByteArray name = relative.toUtf8();
 		log_warn(false, k_module, __FILE__, __LINE__, "template file %s is not inside the template; left empty",
 			 name.constData());
+		VTONodeManager::instance().noteLeftOut(relative);
 		return {};
 	}
 	return path;

@@ -11,6 +11,7 @@
 #include <host-api/frontend-callbacks.h>
 #include <host-api/version-check.h>
 
+#include <harness/events.h>
 #include <harness/test-env.h>
 #include <libassetkit/assetkit.h>
 #include <libbasekit/basekit-files.h>
@@ -99,6 +100,82 @@ TEST_F(SceneTemplateInstallTest, ATemplateBecomesTheNewCurrentCollection)
 	const Record record = findRecord(loggedRecords(), "install Show scene template success.");
 	ASSERT_FALSE(record.is_null());
 	EXPECT_NE(record.dump().find("tmpl-42"), std::string::npos) << "the template id is a field of the record";
+}
+
+// A shared template that names files of the installing machine: a page of a
+// local file and a file: address, a background outside the package. None of
+// them reaches a source; the user is told which were left out, and what the
+// package carries is kept.
+TEST_F(SceneTemplateInstallTest, FilesOutsideThePackageAreLeftOutAndTold)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	const QString secret = vto::test::makeTempDir("home") + "/secret.html";
+	ASSERT_TRUE(vto::test::writeFile(secret, "<p>mine</p>"));
+	const QString folder = vto::test::makeTempDir("template");
+	ASSERT_TRUE(vto::test::writeFile(folder + "/page.html", "<p>the template's</p>"));
+	const auto item = [](const char *id, const char *name, const char *type, const QJsonObject &settings) {
+		return QJsonObject{{"sceneNodeType", "item"},
+				   {"id", id},
+				   {"name", name},
+				   {"x", 0},
+				   {"y", 0},
+				   {"scaleX", 1.0},
+				   {"scaleY", 1.0},
+				   {"content", QJsonObject{{"nodeType", type}, {"settings", settings}}}};
+	};
+	const QJsonArray items{
+		item("a", "Own page", "WidgetNode", {{"is_local_file", true}, {"local_file", secret}}),
+		item("b", "File address", "WidgetNode", {{"url", "file:///etc/passwd"}}),
+		item("c", "Packaged page", "WidgetNode", {{"is_local_file", true}, {"local_file", "page.html"}}),
+		item("d", "Web page", "WidgetNode", {{"url", "https://overlay.example/show"}}),
+		item("e", "Backdrop", "VirtualTemplateNode",
+		     {{"velto_resource", false}, {"file_path", "/etc/hostname"}}),
+	};
+	const QJsonObject scene{{"name", "Stage"},
+				{"sceneId", "s"},
+				{"slots", QJsonObject{{"nodeType", "SlotsNode"}, {"items", items}}}};
+	const QJsonObject config{
+		{"nodeType", "RootNode"},
+		{"scenes", QJsonObject{{"nodeType", "ScenesNode"}, {"items", QJsonArray{scene}}}},
+		{"transition", QJsonObject{{"nodeType", "TransitionNode"}, {"type", "fade_transition"}}}};
+	ASSERT_TRUE(vto::test::writeFile(folder + "/config.json", QJsonDocument(config).toJson()));
+	alerts.clear();
+	const bool installed = main->installSceneTemplate({0, 0, "", folder, "Shared", "t-shared"}, true);
+	QStringList said;
+	for (const auto &alert : alerts)
+		said << alert.message;
+	ASSERT_TRUE(installed) << said.join("; ").toStdString();
+	ASSERT_EQ(alerts.size(), 1u) << said.join("; ").toStdString();
+	EXPECT_EQ(alerts[0].message, "This template names files or addresses it does not carry. They were left out, "
+				     "so that no other file of this computer reaches the stream:\n" +
+					     secret + "\nfile:///etc/passwd\n/etc/hostname");
+
+	const auto settingsOf = [](const char *name) {
+		OBSSourceAutoRelease source = obs_get_source_by_name(name);
+		OBSDataAutoRelease settings = source ? obs_source_get_settings(source) : nullptr;
+		return settings ? QJsonDocument::fromJson(obs_data_get_json(settings)).object() : QJsonObject();
+	};
+	const QByteArray everything =
+		QJsonDocument(QJsonArray{settingsOf("Own page"), settingsOf("File address"), settingsOf("Backdrop")})
+			.toJson();
+	EXPECT_FALSE(everything.contains("secret.html")) << everything.constData();
+	EXPECT_FALSE(everything.contains("/etc/")) << everything.constData();
+	EXPECT_TRUE(settingsOf("Packaged page").value("local_file").toString().endsWith("/page.html"));
+	EXPECT_TRUE(settingsOf("Packaged page").value("is_local_file").toBool());
+	EXPECT_EQ(settingsOf("Web page").value("url").toString(), "https://overlay.example/show");
+
+	// Their pages go now, while the application that made them is there.
+	for (const char *page : {"Own page", "File address", "Packaged page", "Web page"}) {
+		OBSSourceAutoRelease source = obs_get_source_by_name(page);
+		if (source)
+			obs_source_remove(source);
+	}
+	main->ClearSceneData();
+	for (int round = 0; round < 3; ++round) {
+		ASSERT_TRUE(vto::test::drainEvents());
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	}
 }
 
 TEST_F(SceneTemplateInstallTest, TheCurrentCollectionExportsAndInstallsBackAsANewOne)

@@ -59,7 +59,7 @@ const Row k_rows[] = {
 	{NodeType::VeltoGiphyNode, "VTOVeltoGiphyNode", "velto_sticker_source"},
 	{NodeType::MusicPlaylistNode, "VTOMusicPlaylistNode", "velto_bgm_source"},
 	{NodeType::AudioVisualizerNode, "VTOBaseNode", "velto_audio_visualizer_source"},
-	{NodeType::VirtualTemplateNode, "VTOBaseNode", "velto_background_template_source"},
+	{NodeType::VirtualTemplateNode, "VTOBackgroundTemplateNode", "velto_background_template_source"},
 	{NodeType::ClockWidgetNode, "VTOBaseNode", "velto_timer_source"},
 	{NodeType::TransitionNode, "VTOTransitionNode", ""},
 };

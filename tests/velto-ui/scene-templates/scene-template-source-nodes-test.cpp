@@ -402,3 +402,75 @@ TEST_F(SourceNodes, BrowserExportsNeitherTokensNorKeys)
 	EXPECT_EQ(valueAt(content, "settings/width"), 800);
 	EXPECT_EQ(valueAt(content, "private_settings/uuid"), "u");
 }
+
+// A template may come from anyone: a page or a background it names reaches a
+// source only when it is a file of its package or, for a page, a web address;
+// the rest is left out and noted for the user.
+TEST_F(SourceNodes, PagesAndBackgroundsNameOnlyPackageFilesOrWebAddresses)
+{
+	makeFile(inTemplate("page.html"));
+	makeFile(inTemplate("bg.png"));
+	const QString mine = makeFile(work + "/mine.html", "<p>mine</p>");
+	struct Case {
+		const char *what;
+		const char *type;
+		QJsonObject settings;
+		QJsonObject installed;
+		QStringList leftOut;
+	};
+	const Case cases[] = {
+		{"a local page of this machine",
+		 "WidgetNode",
+		 {{"is_local_file", true}, {"local_file", mine}, {"width", 800}},
+		 {{"is_local_file", false}, {"width", 800}},
+		 {mine}},
+		{"a file: address", "WidgetNode", {{"url", "file:///etc/passwd"}}, {}, {"file:///etc/passwd"}},
+		{"a path as address", "WidgetNode", {{"url", "/home/u/page.html"}}, {}, {"/home/u/page.html"}},
+		{"a page of the package",
+		 "WidgetNode",
+		 {{"is_local_file", true}, {"local_file", "page.html"}},
+		 {{"is_local_file", true}, {"local_file", inTemplate("page.html")}},
+		 {}},
+		{"a web page",
+		 "WidgetNode",
+		 {{"url", "https://overlay.example/x"}},
+		 {{"url", "https://overlay.example/x"}},
+		 {}},
+		{"a background of this machine",
+		 "VirtualTemplateNode",
+		 {{"velto_resource", false}, {"file_path", "/etc/hostname"}, {"image_file_path", "../../x.png"}},
+		 {{"velto_resource", false}},
+		 {"/etc/hostname", "../../x.png"}},
+		{"a background of the package",
+		 "VirtualTemplateNode",
+		 {{"velto_resource", false}, {"file_path", "bg.png"}},
+		 {{"velto_resource", false}, {"file_path", inTemplate("bg.png")}},
+		 {}},
+		{"a downloaded background",
+		 "VirtualTemplateNode",
+		 {{"velto_resource", true}, {"file_path", "VeltoCast/resources/virtual/a/bg.png"}},
+		 {{"velto_resource", true}, {"file_path", "VeltoCast/resources/virtual/a/bg.png"}},
+		 {}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		manager().takeLeftOut();
+		QJsonObject installed =
+			import(c.type, QJsonObject{{"settings", c.settings}}).value("settings").toObject();
+		installed.remove("id");
+		EXPECT_EQ(installed, c.installed);
+		EXPECT_EQ(manager().takeLeftOut(), c.leftOut);
+	}
+}
+
+// A page of a local file travels in the package by its name.
+TEST_F(SourceNodes, BrowserCarriesItsLocalPage)
+{
+	const QString page = makeFile(work + "/pages/show.html", "<p>show</p>");
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_bool(settings, "is_local_file", true);
+	obs_data_set_string(settings, "local_file", page.toUtf8().constData());
+	const QJsonObject content = exportData(settings, nullptr, NodeType::WidgetNode);
+	EXPECT_EQ(valueAt(content, "settings/local_file"), "show.html");
+	EXPECT_EQ(packaged(), QStringList{"show.html"});
+}
