@@ -1,6 +1,11 @@
-// Load time and peak memory of a collection of 1,000 sources (10 scenes of
-// 100 colour sources), on the X server named by DISPLAY:
-//   obsui-collection-benchmark [rounds]
+// Load time and peak memory of collections of N sources (N / 100 scenes of
+// 100 colour sources each; 1,000 and 10,000 by default), against libobs'
+// own read and obs_load_sources of the same file (a child run of this
+// program with no window, so the window's callbacks are not in it), on the
+// X server named by DISPLAY:
+//   obsui-collection-benchmark [rounds] [--sources N,N...]
+// Prints each load's median, its ratio to the floor, and how each grows
+// from one count to the next against how the sources grow.
 
 #include "engine-x11-connection.hpp"
 #include "window-basic-main.hpp"
@@ -8,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <obs-nix-platform.h>
@@ -15,8 +21,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -59,11 +69,79 @@ bool load_module(const char *name)
 	return obs_open_module(&module, bin.c_str(), data.c_str()) == MODULE_SUCCESS && obs_init_module(module);
 }
 
+void remove_all_sources()
+{
+	auto remove = [](void *, obs_source_t *source) {
+		obs_source_remove(source);
+		return true;
+	};
+	obs_enum_sources(remove, nullptr);
+	obs_enum_scenes(remove, nullptr);
+}
+
+size_t all_source_count()
+{
+	size_t count = 0;
+	obs_enum_all_sources(
+		[](void *param, obs_source_t *) {
+			++*static_cast<size_t *>(param);
+			return true;
+		},
+		&count);
+	return count;
+}
+
+double median(std::vector<double> values)
+{
+	std::sort(values.begin(), values.end());
+	return values[values.size() / 2];
+}
+
+// libobs alone: the file read and its sources loaded, as a front end must
+// do at least; what it loaded is removed between rounds, untimed.
+void run_floor(const std::string &file, int rounds)
+{
+	std::vector<double> loads;
+	for (int r = 0; r < rounds; ++r) {
+		const auto t0 = std::chrono::steady_clock::now();
+		OBSDataAutoRelease data = obs_data_create_from_json_file_safe(file.c_str(), "bak");
+		OBSDataArrayAutoRelease sources = obs_data_get_array(data, "sources");
+		obs_load_sources(sources, nullptr, nullptr);
+		loads.push_back(
+			std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+		remove_all_sources();
+		for (int i = 0; i < 20000 && all_source_count() > 0; ++i)
+			std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	std::printf("%.3f\n", median(loads));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-	const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+	int rounds = 5;
+	std::vector<int> counts{1000, 10000};
+	for (int i = 1; i < argc; ++i) {
+		if (!std::strcmp(argv[i], "--sources") && i + 1 < argc) {
+			counts.clear();
+			std::stringstream list(argv[++i]);
+			for (std::string item; std::getline(list, item, ',');)
+				if (std::atoi(item.c_str()) >= 100)
+					counts.push_back(std::atoi(item.c_str()) / 100 * 100);
+		} else if (std::atoi(argv[i]) > 0) {
+			rounds = std::atoi(argv[i]);
+		} else {
+			std::fprintf(stderr, "usage: %s [rounds] [--sources N,N...] (N from 100, in hundreds)\n",
+				     argv[0]);
+			return 2;
+		}
+	}
+	if (counts.empty()) {
+		std::fprintf(stderr, "--sources takes counts of at least 100\n");
+		return 2;
+	}
+	const QByteArray floorFile = qgetenv("VTO_BENCHMARK_FLOOR_FILE");
 	qputenv("QT_QPA_PLATFORM", "xcb");
 	QApplication app(argc, argv);
 	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -96,54 +174,90 @@ int main(int argc, char **argv)
 	for (const char *name : {"image-source", "obs-filters", "obs-transitions"})
 		load_module(name);
 	obs_post_load_modules();
+	if (!floorFile.isEmpty()) {
+		run_floor(floorFile.toStdString(), rounds);
+		std::fflush(stdout);
+		_exit(0);
+	}
 
-	const std::string file = dir.filePath("big.json").toStdString();
 	const long engineRss = rss_kib();
+	std::map<int, std::pair<double, double>> figures; // count: studio, floor
 	{
 		BenchWindow window;
 		window.InitOBSCallbacks();
 		window.endStartup();
-		for (int s = 0; s < 10; ++s) {
-			OBSSceneAutoRelease scene = obs_scene_create(("Scene " + std::to_string(s)).c_str());
-			for (int i = 0; i < 100; ++i) {
-				OBSDataAutoRelease settings = obs_data_create();
-				obs_data_set_int(settings, "color", 0xFF000000u | static_cast<uint32_t>(s * 100 + i));
-				const std::string name = "Source " + std::to_string(s * 100 + i);
-				OBSSourceAutoRelease source =
-					obs_source_create("color_source", name.c_str(), settings, nullptr);
-				obs_scene_add(scene, source);
-			}
-		}
-		window.Save(file.c_str());
-		std::ifstream in(file, std::ios::ate | std::ios::binary);
-		std::printf("collection: 10 scenes, 1000 sources, %lld bytes\n", static_cast<long long>(in.tellg()));
-
-		std::vector<double> loads, saves;
-		std::vector<long> peaks;
-		for (int r = 0; r < rounds; ++r) {
+		for (const int count : counts) {
+			const std::string file = dir.filePath(QStringLiteral("big-%1.json").arg(count)).toStdString();
 			window.ClearSceneData();
-			const long before = rss_kib();
-			reset_peak();
-			const auto t0 = std::chrono::steady_clock::now();
-			window.Load(file.c_str(), false);
-			const auto t1 = std::chrono::steady_clock::now();
-			peaks.push_back(peak_rss_kib() - before);
-			loads.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-			const auto t2 = std::chrono::steady_clock::now();
+			for (int s = 0; s < count / 100; ++s) {
+				OBSSceneAutoRelease scene = obs_scene_create(("Scene " + std::to_string(s)).c_str());
+				for (int i = 0; i < 100; ++i) {
+					OBSDataAutoRelease settings = obs_data_create();
+					obs_data_set_int(settings, "color",
+							 0xFF000000u | static_cast<uint32_t>(s * 100 + i));
+					const std::string name = "Source " + std::to_string(s * 100 + i);
+					OBSSourceAutoRelease source =
+						obs_source_create("color_source", name.c_str(), settings, nullptr);
+					obs_scene_add(scene, source);
+				}
+			}
 			window.Save(file.c_str());
-			saves.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t2)
+			std::ifstream in(file, std::ios::ate | std::ios::binary);
+			std::printf("collection: %d scenes, %d sources, %lld bytes\n", count / 100, count,
+				    static_cast<long long>(in.tellg()));
+
+			std::vector<double> loads, saves;
+			std::vector<long> peaks;
+			for (int r = 0; r < rounds; ++r) {
+				window.ClearSceneData();
+				const long before = rss_kib();
+				reset_peak();
+				const auto t0 = std::chrono::steady_clock::now();
+				window.Load(file.c_str(), false);
+				const auto t1 = std::chrono::steady_clock::now();
+				peaks.push_back(peak_rss_kib() - before);
+				loads.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+				const auto t2 = std::chrono::steady_clock::now();
+				window.Save(file.c_str());
+				saves.push_back(
+					std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t2)
 						.count());
+			}
+			std::sort(loads.begin(), loads.end());
+			std::sort(saves.begin(), saves.end());
+			std::sort(peaks.begin(), peaks.end());
+			std::printf("load (clear excluded): median %.1f ms, min %.1f ms, max %.1f ms over %d rounds\n",
+				    loads[loads.size() / 2], loads.front(), loads.back(), rounds);
+			std::printf("save: median %.1f ms\n", saves[saves.size() / 2]);
+			std::printf(
+				"resident memory: engine started %ld KiB; peak during a load above the cleared state: "
+				"median %ld KiB, max %ld KiB; process peak %ld KiB\n",
+				engineRss, peaks[peaks.size() / 2], peaks.back(), peak_rss_kib());
+			window.ClearSceneData();
+
+			QProcess floor;
+			QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+			env.insert("VTO_BENCHMARK_FLOOR_FILE", QString::fromStdString(file));
+			floor.setProcessEnvironment(env);
+			floor.start(QString::fromLocal8Bit(argv[0]), {QString::number(rounds)});
+			const bool finished = floor.waitForFinished(600000);
+			const double floorMs = floor.readAllStandardOutput().trimmed().split('\n').last().toDouble();
+			if (!finished || floor.exitCode() != 0 || floorMs <= 0) {
+				std::fprintf(stderr, "the floor's run failed: %s\n",
+					     floor.readAllStandardError().constData());
+				return 1;
+			}
+			figures[count] = {loads[loads.size() / 2], floorMs};
+			std::printf("%d sources: load %.1f ms, libobs' own load %.1f ms, ratio %.2fx\n", count,
+				    figures[count].first, floorMs, figures[count].first / floorMs);
+			std::fflush(stdout);
 		}
-		std::sort(loads.begin(), loads.end());
-		std::sort(saves.begin(), saves.end());
-		std::sort(peaks.begin(), peaks.end());
-		std::printf("load (clear excluded): median %.1f ms, min %.1f ms, max %.1f ms over %d rounds\n",
-			    loads[loads.size() / 2], loads.front(), loads.back(), rounds);
-		std::printf("save: median %.1f ms\n", saves[saves.size() / 2]);
-		std::printf("resident memory: engine started %ld KiB; peak during a load above the cleared state: "
-			    "median %ld KiB, max %ld KiB; process peak %ld KiB\n",
-			    engineRss, peaks[peaks.size() / 2], peaks.back(), peak_rss_kib());
-		window.ClearSceneData();
+	}
+	for (auto it = figures.begin(); std::next(it) != figures.end(); ++it) {
+		const auto next = std::next(it);
+		std::printf("%d -> %d sources (%.1fx): load grew %.2fx, libobs' own %.2fx\n", it->first, next->first,
+			    double(next->first) / it->first, next->second.first / it->second.first,
+			    next->second.second / it->second.second);
 	}
 	obs_shutdown();
 	return 0;

@@ -1,7 +1,10 @@
-// The mixer's UI-thread CPU with 40 strips of live audio repainted by the
-// shared 16 ms timer, against the same 40 strips with their meters off the
-// timer (the floor), in one run on the X server named by DISPLAY:
-//   obsui-mixer-benchmark [seconds per phase]
+// The mixer's UI-thread CPU with N strips of live audio (40 by default)
+// repainted by the shared 16 ms timer, against the same N strips with their
+// meters off the timer (the floor), in one run on the X server named by
+// DISPLAY:
+//   obsui-mixer-benchmark [seconds per phase] [--strips N]
+// Past 40 strips the strips share 40 playing sources, one decoder each, so
+// that the machine's load stays that of 40 while the mixer has N.
 
 #include "engine-x11-connection.hpp"
 #include "mixer-content.hpp"
@@ -20,8 +23,10 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -58,8 +63,19 @@ bool load_module(const char *name)
 
 int main(int argc, char **argv)
 {
-	const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 5.0;
-	constexpr int kStrips = 40;
+	double seconds = 5.0;
+	int kStrips = 40;
+	for (int i = 1; i < argc; ++i) {
+		if (!std::strcmp(argv[i], "--strips") && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
+			kStrips = std::atoi(argv[++i]);
+		} else if (std::atof(argv[i]) > 0) {
+			seconds = std::max(1.0, std::atof(argv[i]));
+		} else {
+			std::fprintf(stderr, "usage: %s [seconds per phase] [--strips N]\n", argv[0]);
+			return 2;
+		}
+	}
+	const int kSources = std::min(kStrips, 40);
 	OBSApp app(argc, argv, nullptr);
 	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
 	if (!x11) {
@@ -99,7 +115,7 @@ int main(int argc, char **argv)
 	{
 		OBSSceneAutoRelease scene = obs_scene_create("bench");
 		std::vector<OBSSource> sources;
-		for (int i = 0; i < kStrips; ++i) {
+		for (int i = 0; i < kSources; ++i) {
 			OBSDataAutoRelease settings = obs_data_create();
 			obs_data_set_bool(settings, "is_local_file", true);
 			obs_data_set_string(settings, "local_file", wav.toUtf8().constData());
@@ -118,8 +134,8 @@ int main(int argc, char **argv)
 		area.setWidgetResizable(true);
 		area.resize(420, 900);
 		std::vector<VolControl *> strips;
-		for (const OBSSource &source : sources) {
-			auto *strip = new VolControl(source, true, false);
+		for (int i = 0; i < kStrips; ++i) {
+			auto *strip = new VolControl(sources[size_t(i % kSources)], true, false);
 			content->addWidget(strip);
 			strips.push_back(strip);
 		}

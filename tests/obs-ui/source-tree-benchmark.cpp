@@ -1,8 +1,8 @@
-// The sources list of a 500-item scene: a full rebuild of the scene shown,
-// a switch to another 500-item scene (every row new) and one neighbour swap,
-// against the same 500 names put into a plain QListWidget in the same run, on
-// the X server named by DISPLAY:
-//   obsui-source-tree-benchmark [rounds]
+// The sources list of an N-item scene (500 by default): a full rebuild of
+// the scene shown, a switch to another N-item scene (every row new) and one
+// neighbour swap, against the same N names put into a plain QListWidget in
+// the same run, on the X server named by DISPLAY:
+//   obsui-source-tree-benchmark [rounds] [--items N]
 
 #include "engine-x11-connection.hpp"
 #include "source-tree-model.hpp"
@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,18 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-	const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-	constexpr int kItems = 500;
+	int rounds = 5;
+	int kItems = 500;
+	for (int i = 1; i < argc; ++i) {
+		if (!std::strcmp(argv[i], "--items") && i + 1 < argc && std::atoi(argv[i + 1]) >= 2) {
+			kItems = std::atoi(argv[++i]);
+		} else if (std::atoi(argv[i]) > 0) {
+			rounds = std::atoi(argv[i]);
+		} else {
+			std::fprintf(stderr, "usage: %s [rounds] [--items N] (N from 2)\n", argv[0]);
+			return 2;
+		}
+	}
 	QApplication app(argc, argv);
 	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
 	if (!x11) {
