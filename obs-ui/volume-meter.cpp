@@ -340,6 +340,10 @@ void VolumeMeter::Tick()
 	// Nothing is painted while hidden; the first paint after catches up.
 	if (!isVisible())
 		return;
+	// A paint asked for and not come is a meter out of view (scrolled off
+	// in a long mixer): its paint, when it comes, catches up all the same.
+	if (!asked.isEmpty())
+		return;
 	if (idle && !clipping && drawn.idle && drawn.channelCount == channelCount && drawn.muted == muted &&
 	    drawn.colors == colorGeneration) {
 		std::lock_guard lock(levelMutex);
@@ -359,11 +363,9 @@ void VolumeMeter::Tick()
 				changed += BarRect(i);
 		}
 	}
-	// A meter scrolled out of view never paints what it asked for: asking
-	// again each turn would cost Qt a clip walk for nothing.
-	if (changed.subtracted(asked).isEmpty())
+	if (changed.isEmpty())
 		return;
-	asked += changed;
+	asked = changed;
 	update(changed);
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QScrollArea>
 #include <QTest>
 
 #include <obs-audio-controls.h>
@@ -219,6 +220,36 @@ TEST_F(VolumeMeterTest, AMeterWhoseDrawingStaysTheSameIsNotRepainted)
 		push(meter, -60.0f, -10.0f, -10.0f);
 		EXPECT_TRUE(screenShows(meter, {{230, k_fg_warning}}));
 	}
+}
+
+// A long mixer's meter scrolled out of view gets no paint, and shows the
+// newest level, not the last it drew, as soon as it is scrolled back.
+TEST_F(VolumeMeterTest, AMeterScrolledOutOfViewShowsTheNewestLevelWhenScrolledBack)
+{
+	resetAudio(SPEAKERS_STEREO);
+	QScrollArea area;
+	auto *content = new QWidget;
+	content->resize(340, 2000);
+	auto *meter = new VolumeMeter(content);
+	layOut(*meter, false);
+	meter->move(0, 1500);
+	area.setWidget(content);
+	area.resize(360, 200);
+	area.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+	EventCount paints(meter, QEvent::Paint);
+	EventCount ticks(VolumeMeter::SharedTimer().get(), QEvent::Timer);
+	for (int step = 0; step < 10; step++) {
+		push(*meter, -60.0f, -10.0f, -10.0f);
+		ASSERT_TRUE(waitTicks(ticks, 1));
+	}
+	EXPECT_EQ(paints.count, 0) << "out of view";
+	// Three seconds on the peak has fallen to the level now coming.
+	g_now += 3000 * k_ms;
+	push(*meter, -60.0f, -30.0f, -30.0f);
+	area.ensureWidgetVisible(meter);
+	EXPECT_TRUE(screenShows(*meter, {{100, k_fg_nominal}, {180, k_bg_nominal}, {252, k_fg_warning}}))
+		<< "the -30 dB level with the -10 dB hold mark";
 }
 
 // The shown peak falls at 11.76 dB a second and its hold mark stays, with no
