@@ -8,7 +8,10 @@
 // program of its own with the same modules, settings, scene, encoders and
 // output, drawing the same preview while idle and no window while live.
 // Prints "NAME: STUDIO FLOOR RATIO" a line; live figures are taken after
-// the live's first minute.
+// the live's first minute. VTO_LIVE_COST_KEEP=1 keeps the run's folder;
+// VTO_LIVE_COST_STUDIO_WRAPPER="heaptrack -o FILE" runs the studio under a
+// tool; VTO_LIVE_COST_DISPLAY_COSTS=1 stops each display shown for a while
+// after the idle figures to tell what drawing it costs.
 
 #include <harness/rtmp-server.h>
 
@@ -50,11 +53,17 @@ bool read_results(const QString &path, Results &results, QByteArray &extra)
 }
 
 // A program run to its end within the bound; false (with its output) if not.
-bool run(QProcess &child, const QString &program, const QByteArray &input, int seconds, const QString &logPath)
+bool run(QProcess &child, const QString &program, const QByteArray &input, int seconds, const QString &logPath,
+	 QStringList wrapper = {})
 {
 	child.setStandardOutputFile(logPath);
 	child.setStandardErrorFile(logPath, QIODevice::Append);
-	child.start(program, {});
+	if (wrapper.isEmpty()) {
+		child.start(program, {});
+	} else {
+		const QString first = wrapper.takeFirst();
+		child.start(first, wrapper << program);
+	}
 	if (!child.waitForStarted(10000))
 		return false;
 	child.write(input);
@@ -202,6 +211,8 @@ int main(int argc, char **argv)
 		env.insert("VTO_LIVE_COST_PICTURE", picture);
 		env.insert("VTO_LIVE_COST_MEDIA", media);
 		env.insert("VTO_LIVE_COST_URL", server.url());
+		if (qEnvironmentVariableIsSet("VTO_LIVE_COST_DISPLAY_COSTS"))
+			env.insert("VTO_LIVE_COST_DISPLAY_COSTS", "1");
 		return env;
 	};
 
@@ -215,7 +226,11 @@ int main(int argc, char **argv)
 		child.setProcessEnvironment(env);
 		std::printf("studio: idle %.0f s, live %.1f min...\n", idleSeconds, minutes);
 		std::fflush(stdout);
-		const bool ok = run(child, studioProgram, {}, bound, work.filePath("studio.log"));
+		// A tool to run the studio under (heaptrack, say), for a closer look.
+		const QStringList wrapper =
+			qEnvironmentVariable("VTO_LIVE_COST_STUDIO_WRAPPER").split(' ', Qt::SkipEmptyParts);
+		const bool ok = run(child, studioProgram, {}, wrapper.isEmpty() ? bound : bound * 3,
+				    work.filePath("studio.log"), wrapper);
 		if (!ok || !read_results(work.filePath("studio-results.txt"), studio, handOver) ||
 		    studio.count("live_failed") || !studio.count("live_cpu_per_min")) {
 			std::fprintf(stderr, "the studio's run failed (exit %d; see %s)\n", child.exitCode(),
@@ -242,13 +257,24 @@ int main(int argc, char **argv)
 	server.stop();
 
 	for (const QByteArray &line : handOver.split('\n'))
-		if (line.startsWith("preview ") || line.startsWith("displays_shown ") || line.startsWith("video "))
+		if (line.startsWith("preview ") || line.startsWith("displays_shown ") ||
+		    line.startsWith("displays_drawing ") || line.startsWith("video "))
 			std::printf("studio %s\n", line.constData());
 	std::printf("live measured over %.1f min (studio) and %.1f min (floor)\n", studio["measured_minutes"],
 		    floor["measured_minutes"]);
 	print_row("CPU seconds per minute, idle with the preview", studio["idle_cpu_per_min"],
 		  floor["idle_cpu_per_min"]);
 	print_row("CPU seconds per minute, live", studio["live_cpu_per_min"], floor["live_cpu_per_min"]);
+	for (const auto &[key, value] : studio)
+		if (key.startsWith("display_cost_"))
+			std::printf("studio's CPU seconds per minute drawing %s: %.2f\n", qPrintable(key.mid(13)),
+				    value);
+	for (const char *kind : {"renderer", "graphics", "encoding", "main", "other"}) {
+		const QString key = QStringLiteral("live_cpu_per_min_%1").arg(QLatin1String(kind));
+		const QByteArray name =
+			QStringLiteral("CPU seconds per minute, live, %1 threads").arg(QLatin1String(kind)).toUtf8();
+		print_row(name.constData(), studio[key], floor[key]);
+	}
 	print_row("main thread's CPU seconds per minute, idle", studio["idle_main_cpu_per_min"],
 		  floor["idle_main_cpu_per_min"]);
 	print_row("main thread's CPU seconds per minute, live", studio["live_main_cpu_per_min"],

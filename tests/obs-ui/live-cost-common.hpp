@@ -6,6 +6,7 @@
 #include <media-io/video-io.h>
 #include <obs.h>
 
+#include <dirent.h>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -49,6 +50,43 @@ inline double main_thread_cpu_seconds()
 		fields >> field;
 	fields >> user >> system;
 	return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
+// CPU seconds of this process's threads by kind: the software renderer's
+// threads, libobs' graphics thread, the main thread and the rest.
+inline std::map<std::string, double> cpu_by_thread_kind()
+{
+	std::map<std::string, double> kinds;
+	const std::string self = std::to_string(getpid());
+	DIR *tasks = opendir("/proc/self/task");
+	if (!tasks)
+		return kinds;
+	while (dirent *entry = readdir(tasks)) {
+		if (entry->d_name[0] == '.')
+			continue;
+		std::ifstream stat(std::string("/proc/self/task/") + entry->d_name + "/stat");
+		std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+		const size_t open = text.find('('), close = text.rfind(')');
+		if (open == std::string::npos || close == std::string::npos)
+			continue;
+		const std::string name = text.substr(open + 1, close - open - 1);
+		std::istringstream fields(text.substr(close + 2));
+		std::string field;
+		unsigned long long user = 0, system = 0;
+		for (int i = 3; i < 14; ++i)
+			fields >> field;
+		fields >> user >> system;
+		const std::string kind = entry->d_name == self                   ? "main"
+					 : name.rfind("llvmpipe", 0) == 0        ? "renderer"
+					 : name.rfind("libobs: graphic", 0) == 0 ? "graphics"
+					 : name.rfind("video-io", 0) == 0 || name.rfind("obs_x264", 0) == 0 ||
+							 name.rfind("audio-io", 0) == 0
+						 ? "encoding"
+						 : "other";
+		kinds[kind] += double(user + system) / double(sysconf(_SC_CLK_TCK));
+	}
+	closedir(tasks);
+	return kinds;
 }
 
 inline double resident_mb()
@@ -231,6 +269,8 @@ struct Phases {
 	double liveMinutes = 2;
 	std::function<void()> beginIdle = [] {};
 	std::function<void()> endIdle = [] {};
+	// After the idle figures: diagnostics that may change what is drawn.
+	std::function<void(std::map<std::string, double> &)> afterIdle = [](std::map<std::string, double> &) {};
 	std::function<bool()> startLive;
 	// Referenced; null when the live has no output (it failed).
 	std::function<obs_output_t *()> liveOutput;
@@ -251,6 +291,7 @@ inline std::map<std::string, double> run_phases(Phases &phases)
 	out["idle_cpu_per_min"] = (cpu_seconds() - cpu0) / (now_s() - t0) * 60.0;
 	out["idle_main_cpu_per_min"] = (main_thread_cpu_seconds() - main0) / (now_s() - t0) * 60.0;
 	out["idle_stall_ms"] = probe.takeLongest();
+	phases.afterIdle(out);
 	phases.endIdle();
 
 	if (!phases.startLive()) {
@@ -277,6 +318,7 @@ inline std::map<std::string, double> run_phases(Phases &phases)
 	sleep_s(warmup);
 	probe.takeLongest();
 	const FrameCounts before = frame_counts(output);
+	const std::map<std::string, double> kinds0 = cpu_by_thread_kind();
 	cpu0 = cpu_seconds();
 	main0 = main_thread_cpu_seconds();
 	t0 = now_s();
@@ -294,6 +336,9 @@ inline std::map<std::string, double> run_phases(Phases &phases)
 	const double elapsed = now_s() - t0;
 	out["live_cpu_per_min"] = (cpu_seconds() - cpu0) / elapsed * 60.0;
 	out["live_main_cpu_per_min"] = (main_thread_cpu_seconds() - main0) / elapsed * 60.0;
+	for (const auto &[kind, seconds] : cpu_by_thread_kind())
+		out["live_cpu_per_min_" + kind] =
+			(seconds - (kinds0.count(kind) ? kinds0.at(kind) : 0.0)) / elapsed * 60.0;
 	// The curve, a point a minute, for a reader to see where memory goes.
 	for (size_t i = 0; i < samples.size(); i += 6)
 		out["rss_at_min_" + std::to_string(i / 6 + 1)] = samples[i].second;

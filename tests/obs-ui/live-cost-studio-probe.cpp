@@ -146,11 +146,17 @@ void drive()
 			extra += "preview " + std::to_string(int(preview->width() * ratio)) + " " +
 				 std::to_string(int(preview->height() * ratio)) + "\n";
 		}
-		int displays = 0;
+		int displays = 0, drawing = 0, drawingUnseen = 0;
 		for (QWidget *widget : QApplication::allWidgets())
-			if (qobject_cast<OBSQTDisplay *>(widget) && widget->isVisible())
-				++displays;
+			if (auto *display = qobject_cast<OBSQTDisplay *>(widget)) {
+				displays += widget->isVisible() ? 1 : 0;
+				const bool on = display->GetDisplay() && obs_display_enabled(display->GetDisplay());
+				drawing += on ? 1 : 0;
+				drawingUnseen += on && !widget->isVisible() ? 1 : 0;
+			}
 		extra += "displays_shown " + std::to_string(displays) + "\n";
+		extra += "displays_drawing " + std::to_string(drawing) + " unseen " + std::to_string(drawingUnseen) +
+			 "\n";
 		// The floor loads the same modules from the same files.
 		for (const std::string &name : window->ModuleLoadResult().loaded)
 			if (obs_module_t *module = obs_get_module(name.c_str()))
@@ -200,6 +206,41 @@ void drive()
 		return true;
 	};
 	phases.liveOutput = [] { return obs_frontend_get_streaming_output(); };
+	// With VTO_LIVE_COST_DISPLAY_COSTS=1: each display shown, stopped for a
+	// while, tells what drawing it costs (the rest of the run is as usual).
+	if (getenv("VTO_LIVE_COST_DISPLAY_COSTS"))
+		phases.afterIdle = [](std::map<std::string, double> &out) {
+			std::vector<QPointer<OBSQTDisplay>> shown;
+			on_main([&] {
+				for (QWidget *widget : QApplication::allWidgets())
+					if (auto *display = qobject_cast<OBSQTDisplay *>(widget))
+						if (widget->isVisible() && display->GetDisplay())
+							shown.emplace_back(display);
+			});
+			auto rate = [] {
+				const double cpu0 = live_cost::cpu_seconds(), t0 = live_cost::now_s();
+				live_cost::sleep_s(15);
+				return (live_cost::cpu_seconds() - cpu0) / (live_cost::now_s() - t0) * 60.0;
+			};
+			for (size_t i = 0; i < shown.size(); ++i) {
+				std::string name;
+				const double with = rate();
+				on_main([&] {
+					if (!shown[i])
+						return;
+					name = shown[i]->metaObject()->className();
+					if (!shown[i]->objectName().isEmpty())
+						name += "_" + shown[i]->objectName().toStdString();
+					obs_display_set_enabled(shown[i]->GetDisplay(), false);
+				});
+				const double without = rate();
+				on_main([&] {
+					if (shown[i] && shown[i]->GetDisplay())
+						obs_display_set_enabled(shown[i]->GetDisplay(), true);
+				});
+				out["display_cost_" + std::to_string(i) + "_" + name] = with - without;
+			}
+		};
 	std::map<std::string, double> results = live_cost::run_phases(phases);
 	if (obs_output_t *output = obs_frontend_get_streaming_output()) {
 		obs_encoder_t *video = obs_output_get_video_encoder(output);
