@@ -3,7 +3,8 @@
 // encoders and output the studio's run used (handed over on standard input
 // by live-cost-benchmark). Idle it draws the scene into an X window of the
 // studio preview's size, as the preview does; live it has no window. Writes
-// what it measured to the file VTO_LIVE_COST_RESULTS names.
+// what it measured to the file VTO_LIVE_COST_RESULTS names. With
+// VTO_LIVE_COST_FLOOR_PROFILER=1 it runs libobs' profiler, as the studio does.
 
 #include "live-cost-common.hpp"
 
@@ -11,6 +12,7 @@
 #include <obs-nix-platform.h>
 #include <obs.h>
 #include <util/base.h>
+#include <util/profiler.h>
 
 #include <X11/Xlib.h>
 
@@ -101,7 +103,14 @@ int main()
 	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
 	obs_set_nix_platform_display(display);
 	const std::string config = std::string(getenv("HOME") ? getenv("HOME") : "/tmp") + "/.config/floor";
-	if (!obs_startup("en-US", config.c_str(), nullptr))
+	// As the studio's start does, when asked: libobs' profiler records every
+	// frame's timings for the whole run.
+	profiler_name_store_t *names = nullptr;
+	if (getenv("VTO_LIVE_COST_FLOOR_PROFILER")) {
+		names = profiler_name_store_create();
+		profiler_start();
+	}
+	if (!obs_startup("en-US", config.c_str(), names))
 		return 2;
 	obs_audio_info ai{};
 	{

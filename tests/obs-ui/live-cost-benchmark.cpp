@@ -11,7 +11,9 @@
 // the live's first minute. VTO_LIVE_COST_KEEP=1 keeps the run's folder;
 // VTO_LIVE_COST_STUDIO_WRAPPER="heaptrack -o FILE" runs the studio under a
 // tool; VTO_LIVE_COST_DISPLAY_COSTS=1 stops each display shown for a while
-// after the idle figures to tell what drawing it costs.
+// after the idle figures to tell what drawing it costs;
+// VTO_LIVE_COST_FLOOR_PROFILER=1 runs libobs' profiler in the floor too, as
+// the studio's start runs it.
 
 #include <harness/rtmp-server.h>
 
@@ -211,6 +213,8 @@ int main(int argc, char **argv)
 		env.insert("VTO_LIVE_COST_PICTURE", picture);
 		env.insert("VTO_LIVE_COST_MEDIA", media);
 		env.insert("VTO_LIVE_COST_URL", server.url());
+		if (qEnvironmentVariableIsSet("VTO_LIVE_COST_FLOOR_PROFILER"))
+			env.insert("VTO_LIVE_COST_FLOOR_PROFILER", "1");
 		if (qEnvironmentVariableIsSet("VTO_LIVE_COST_DISPLAY_COSTS"))
 			env.insert("VTO_LIVE_COST_DISPLAY_COSTS", "1");
 		return env;
