@@ -262,6 +262,7 @@ drive() {
 	click "$channel" 430 197
 	type_text "connections-key"
 	click "$channel" 445 252
+	xdotool key ctrl+a # the field comes with the service's name
 	type_text "Test nginx"
 	click "$channel" 485 660 # Save
 	wait_for 100 gone "$channel" || { fail "the channel was not saved"; return; }

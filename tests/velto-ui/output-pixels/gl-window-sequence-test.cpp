@@ -20,6 +20,7 @@
 #include <libobs-vto/vertical-canvas.h>
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QOpenGLContext>
 #include <QPushButton>
 #include <QTest>
@@ -90,18 +91,15 @@ TEST_F(GlWindowSequence, AfterTheTemplatesWindowAndDualOutputTheRecordingAndStre
 			return view && view->windowHandle() && view->windowHandle()->isExposed();
 		},
 		10s));
-	// The alert's heading, followed by why.
-	const QString failed = lookup_text("SceneTemplate.Alert.Download.Failed").section("%1", 0, 0).trimmed();
+	// With no catalogue the page itself says why, under its retry button.
 	EXPECT_TRUE(vto::test::waitUntil(
 		[&] {
-			for (const auto &alert : alerts)
-				if (alert.message.startsWith(failed) && alert.message.size() > failed.size() + 1 &&
-				    !alert.message.contains("%1"))
-					return true;
-			return false;
+			auto *reason = view->findChild<QLabel *>(QStringLiteral("labelRetryReason"));
+			return reason && reason->isVisible() && !reason->text().isEmpty() &&
+			       !reason->text().contains(QLatin1String("%1"));
 		},
 		15s))
-		<< "the alert of the missing catalogue";
+		<< "the reason of the missing catalogue";
 	// Qt has composed the window through OpenGL once its context is current here.
 	EXPECT_TRUE(vto::test::waitUntil([] { return QOpenGLContext::currentContext() != nullptr; }, 10s))
 		<< "the templates window was never composed through OpenGL";
