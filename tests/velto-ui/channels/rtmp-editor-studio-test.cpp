@@ -4,6 +4,7 @@
 // go-live click streams to the local server through the local back end;
 // ffprobe reads what nginx recorded.
 
+#include "../shipped-texts.hpp"
 #include "outputs-fixture.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -36,9 +37,11 @@
 #include <libwidgetkit/VTOLineEdit.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDataStream>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -48,6 +51,8 @@
 #include <QtTest/QTest>
 
 #include <cstdio>
+#include <functional>
+#include <iterator>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
@@ -97,7 +102,10 @@ protected:
 			auto *editor = qobject_cast<VTORtmpChannelView *>(modal);
 			if (editor && !editorFilled) {
 				editorFilled = true;
-				fill(editor);
+				if (onEditor)
+					onEditor(editor);
+				else
+					fill(editor);
 			}
 		});
 		modalDriver.start(20);
@@ -153,15 +161,15 @@ protected:
 	}
 
 	// The menu's second entry opens the add window; its custom RTMP button
-	// hands the command over on the next turn. The uuid of the stored channel.
-	QString addThroughTheEditor(VTOChannelsArea *area)
+	// hands the command over on the next turn, and the driver meets the
+	// editor.
+	bool openTheEditor(VTOChannelsArea *area)
 	{
 		auto *menu = area->findChild<QMenu *>(QStringLiteral("MyChannelsMenu"));
 		EXPECT_NE(menu, nullptr);
 		if (!menu)
-			return {};
+			return false;
 		EXPECT_EQ(menu->actions().size(), 3);
-		QSignalSpy added(store, &VTOChannelDataAPI::channelAdded);
 		menu->actions().at(1)->trigger();
 		ChannelsAddWin *addWin = nullptr;
 		EXPECT_TRUE(vto::test::waitUntil(
@@ -169,10 +177,16 @@ protected:
 		auto *rtmp = addWin ? addWin->findChild<ComplexButton *>(QStringLiteral("AddRTMPBtn")) : nullptr;
 		EXPECT_NE(rtmp, nullptr);
 		if (!rtmp)
-			return {};
+			return false;
 		QTest::mousePress(rtmp, Qt::LeftButton, {}, rtmp->rect().center());
 		QTest::mouseRelease(rtmp, Qt::LeftButton, {}, rtmp->rect().center());
-		EXPECT_TRUE(vto::test::waitUntil([&] { return editorFilled; }, 10s)) << "the button opened the editor";
+		return vto::test::waitUntil([&] { return editorFilled; }, 10s);
+	}
+	// The uuid of the stored channel.
+	QString addThroughTheEditor(VTOChannelsArea *area)
+	{
+		QSignalSpy added(store, &VTOChannelDataAPI::channelAdded);
+		EXPECT_TRUE(openTheEditor(area)) << "the button opened the editor";
 		EXPECT_TRUE(saveWasEnabled);
 		EXPECT_TRUE(vto::test::waitUntil([&] { return added.count() >= 1; }, 5s))
 			<< alerts.join("; ").toStdString();
@@ -252,6 +266,8 @@ protected:
 	QTimer modalDriver;
 	bool editorFilled = false;
 	bool saveWasEnabled = false;
+	// What the case does in the editor instead of filling it.
+	std::function<void(VTORtmpChannelView *)> onEditor;
 	QPushButton *goLive = nullptr;
 	VTOChannelDataAPI *store = nullptr;
 	VTOPlatformApi *api = nullptr;
@@ -277,6 +293,73 @@ TEST_F(RtmpEditorStudioTest, AChannelAddedThroughTheEditorGoesLiveToTheLocalServ
 	EXPECT_EQ(store->getChannelUserStatus(uuid), int(Enabled));
 	ASSERT_EQ(store->currentSelectedChannelsCount(), 1);
 	goLiveAndProbe();
+}
+
+// The editor opened from the strip, in the shipped words: what is wrong with
+// a pasted or typed address shows under the field, the address kept whole,
+// and Save stays off until it is right; nothing is stored.
+TEST_F(RtmpEditorStudioTest, TheEditorFromTheStripSaysWhatIsWrongWithTheAddress)
+{
+	vto::test::ShippedTexts shipped;
+	qApp->installTranslator(&shipped);
+	const auto untranslate = qScopeGuard([&] { qApp->removeTranslator(&shipped); });
+	ASSERT_TRUE(initChannelUI());
+	auto *area = frame->getChannelsArea()->findChild<VTOChannelsArea *>();
+	ASSERT_NE(area, nullptr);
+	const auto text = [&](const char *key) { return shipped.texts.value(key); };
+	const QString longAddress = "rtmp://127.0.0.1/live/" + QString(3978, QLatin1Char('k'));
+	const struct {
+		const char *what;
+		QString address;
+		QString says;
+	} cases[] = {
+		{"4,000 characters pasted", longAddress, text("Channels.RTMP.Address.TooLong").arg(4000).arg(1000)},
+		{"a space", "rtmp://127.0.0.1/my live", text("Channels.RTMP.Address.Blank")},
+		{"the scheme alone", "rtmp://", text("Channels.RTMP.Address.NoServer").arg("rtmp://")},
+		{"another scheme", "http://127.0.0.1/live", text("Channels.RTMP.Address.SchemeRtmp")},
+		{"a good address", server.url("live"), {}},
+	};
+	ASSERT_FALSE(text("Channels.RTMP.Address.TooLong").isEmpty());
+	QSignalSpy added(store, &VTOChannelDataAPI::channelAdded);
+	int checked = 0;
+	onEditor = [&](VTORtmpChannelView *editor) {
+		const auto closeIt = qScopeGuard([&] { editor->reject(); });
+		auto *platform = editor->findChild<VTOComboBox *>("PlatformCombbox");
+		auto *url = editor->findChild<VTOLineEdit *>("RTMPUrlEdit");
+		auto *key = editor->findChild<VTOLineEdit *>("StreamKeyEdit");
+		auto *name = editor->findChild<VTOLineEdit *>("NameEdit");
+		auto *save = editor->findChild<QPushButton *>("SaveBtn");
+		auto *says = editor->findChild<QLabel *>("AddressProblemLabel");
+		ASSERT_TRUE(platform && url && key && name && save && says);
+		platform->setCurrentIndex(platform->findData(text("Channels.UserInputRTMP")));
+		ASSERT_TRUE(url->isEnabled());
+		for (QLineEdit *field : {key, name}) {
+			field->setFocus();
+			field->selectAll();
+			QTest::keyClicks(field, field == key ? k_key : k_name);
+		}
+		for (const auto &c : cases) {
+			SCOPED_TRACE(c.what);
+			QApplication::clipboard()->setText(c.address);
+			url->setFocus();
+			url->selectAll();
+			url->paste();
+			EXPECT_EQ(url->text(), c.address) << "kept whole";
+			EXPECT_EQ(says->isVisible(), !c.says.isEmpty());
+			if (!c.says.isEmpty()) {
+				EXPECT_EQ(says->text(), c.says);
+				EXPECT_TRUE(vto::test::waitUntil(
+					[&] { return says->height() >= says->heightForWidth(says->width()); }, 2s))
+					<< "shown whole";
+			}
+			EXPECT_EQ(save->isEnabled(), c.says.isEmpty());
+			++checked;
+		}
+	};
+	ASSERT_TRUE(openTheEditor(area)) << "the button opened the editor";
+	EXPECT_EQ(checked, int(std::size(cases)));
+	EXPECT_TRUE(added.isEmpty());
+	EXPECT_TRUE(store->isEmpty());
 }
 
 // The channel is kept in the cache file of the user's folder: a studio
