@@ -46,8 +46,8 @@ void Ui::VTOWizardInfoView::setupUi(QPushButton *row)
 	verticalLayout->addLayout(horizontalLayout_3);
 	infoFrame = new QFrame(contentFrame);
 	infoFrame->setObjectName(QStringLiteral("infoFrame"));
-	infoFrame->setFrameShape(QFrame::StyledPanel);
-	infoFrame->setFrameShadow(QFrame::Raised);
+	// A panel's frame would box the time line and cut its first letter.
+	infoFrame->setFrameShape(QFrame::NoFrame);
 	auto *horizontalLayout = new QHBoxLayout(infoFrame);
 	horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
 	horizontalLayout->setSpacing(8);

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -351,6 +352,34 @@ TEST_F(WizardWindowTest, ACrashedProcessLeavesANoticeTheNextWizardShows)
 	wizardView = wizard();
 	EXPECT_FALSE(wizardView->alertView()->isVisibleTo(wizardView));
 	EXPECT_TRUE(QDir(folder).entryList({"dumpInfo*"}, QDir::Files).isEmpty());
+}
+
+// The time under a crash notice stands on the row's own grey, as the
+// schedule's does: nothing brighter than its text is drawn around it, where
+// a panel's frame boxed it and cut its first letter.
+TEST_F(WizardWindowTest, TheCrashNoticesTimeIsDrawnWithoutABox)
+{
+	const qint64 at = QDateTime::currentMSecsSinceEpoch();
+	ASSERT_TRUE(vto::test::writeFile(
+		VTOLaunchWizardView::crashDumpFolder() + QString("/dumpInfo-%1.json").arg(at),
+		QString(R"({"errorTitle":"Closed","errorContent":"Last time","errorTime":%1})").arg(at).toUtf8()));
+	wizardView = wizard();
+	wizardView->firstShow();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return wizardView->isVisible(); }, 5s));
+	VTOWizardInfoView *row = wizardView->alertView();
+	ASSERT_TRUE(row && row->isVisible());
+	QFrame *line = row->form()->infoFrame;
+	QLabel *time = row->form()->tipLabel;
+	ASSERT_TRUE(line->isVisible() && !time->text().isEmpty());
+	const QImage shown = row->grab().toImage();
+	const QRect area(line->mapTo(row, QPoint(0, 0)), line->size());
+	const int textLightness = time->palette().color(QPalette::WindowText).lightness();
+	EXPECT_LE(textLightness, 0x70) << "the time's grey";
+	int brightest = 0;
+	for (int y = area.top(); y <= area.bottom(); ++y)
+		for (int x = area.left(); x <= area.right(); ++x)
+			brightest = std::max(brightest, shown.pixelColor(x, y).lightness());
+	EXPECT_LE(brightest, textLightness + 8) << "a box is drawn around the time";
 }
 
 } // namespace
