@@ -171,6 +171,20 @@ bool is_live_path(const QString &path)
 	return false;
 }
 
+// The number of the live a request of one live names; nullopt for a start
+// or another path.
+std::optional<int> live_seq_of(const QString &path)
+{
+	const QStringList parts = path.split(QLatin1Char('/'));
+	for (const char *pattern : {"/live/*/end", "/live/*/simulcast", "/live/*/token"})
+		if (path_matches(QLatin1String(pattern), path))
+			return parts[2].toInt();
+	for (const char *pattern : {"/live/direct/v2/*/end", "/live/direct/v2/*/heartbeat"})
+		if (path_matches(QLatin1String(pattern), path))
+			return parts[4].toInt();
+	return std::nullopt;
+}
+
 // The analytics and action records the studio posts; each is answered
 // {"code": 0} and kept.
 bool is_report_path(const QString &path)
@@ -236,6 +250,9 @@ struct Backend::Impl {
 	std::optional<QString> publishUrl;
 	// The relays of the lives with several channels, by their live's number.
 	std::map<int, std::unique_ptr<Relay>> relays;
+	// The account that started each live, until it ends it: another's
+	// request for the live finds none.
+	std::map<int, QString> liveOwners;
 	QString relayRoot;
 	std::unique_ptr<QTemporaryDir> relayTemporary;
 	std::unique_ptr<LiveBroker> broker;
@@ -276,7 +293,7 @@ struct Backend::Impl {
 
 	// A live with several channels: its numbers, and the address of a relay
 	// made for it that pushes to every channel of the request.
-	ScriptedReply relayedStart(const ReceivedRequest &r)
+	ScriptedReply relayedStart(const ReceivedRequest &r, const QString &account)
 	{
 		QJsonArray platforms;
 		QList<RelayChannel> channels;
@@ -312,6 +329,7 @@ struct Backend::Impl {
 			address = relay->publishUrl();
 			relays[seq] = std::move(relay);
 		}
+		keepOwner(seq, account);
 		announceLive(seq);
 		return json(200,
 			    QJsonObject{{"videoSeq", seq}, {"publishUrl", address}, {"livePlatformList", platforms}});
@@ -333,6 +351,27 @@ struct Backend::Impl {
 	}
 
 	void endRelay(int seq) { relays.erase(seq); }
+
+	// Lives the studio never ended (it crashed) are let go oldest first,
+	// never one whose relay still runs.
+	static constexpr std::size_t k_kept_live_owners = 1024;
+
+	void keepOwner(int seq, const QString &account)
+	{
+		liveOwners[seq] = account;
+		for (auto it = liveOwners.begin(); liveOwners.size() > k_kept_live_owners && it != liveOwners.end();)
+			it = relays.count(it->first) ? std::next(it) : liveOwners.erase(it);
+	}
+
+	// A live this back end knows that another account started.
+	bool anothersLive(const ReceivedRequest &r, const QString &account) const
+	{
+		const std::optional<int> seq = live_seq_of(r.path);
+		if (!seq)
+			return false;
+		const auto owner = liveOwners.find(*seq);
+		return owner != liveOwners.end() && owner->second != account;
+	}
 
 	static QByteArray statusTopic(int seq) { return "velto/live/" + QByteArray::number(seq) + "/priv/status"; }
 	static QByteArray statTopic(int seq) { return "velto/live/" + QByteArray::number(seq) + "/pub/stat"; }
@@ -376,10 +415,12 @@ struct Backend::Impl {
 	{
 		const QStringList parts = r.path.split(QLatin1Char('/'));
 		if (path_matches(QStringLiteral("/live/direct/v2/*/end"), r.path)) {
+			liveOwners.erase(parts[4].toInt());
 			forgetLive(parts[4].toInt());
 		} else if (path_matches(QStringLiteral("/live/*/end"), r.path)) {
 			const int seq = parts[2].toInt();
 			endRelay(seq);
+			liveOwners.erase(seq);
 			forgetLive(seq);
 		} else if (path_matches(QStringLiteral("/live/*/simulcast"), r.path)) {
 			const auto relay = relays.find(parts[2].toInt());
@@ -414,15 +455,22 @@ struct Backend::Impl {
 			return ScriptedReply{401, QJsonDocument(QJsonObject{{"code", 11001},
 									    {"message", QString::fromLatin1(fault)}})
 							  .toJson(QJsonDocument::Compact)};
+		const QString account = sessionAccount(r);
+		// As the destinations answer another's item: not there.
+		if (anothersLive(r, account))
+			return json(404, QJsonObject{{"code", 404}, {"message", "no such live"}});
 		if (r.path == QLatin1String("/live/start"))
-			return relayedStart(r);
+			return relayedStart(r, account);
 		ScriptedReply reply;
 		{
 			QMutexLocker lock(&mutex);
 			reply = ScriptedReply{200, QJsonDocument(liveAnswer(r)).toJson(QJsonDocument::Compact)};
 		}
-		if (r.path == QLatin1String("/live/direct/v2/start"))
-			announceLive(QJsonDocument::fromJson(reply.body).object().value("videoSeq").toInt());
+		if (r.path == QLatin1String("/live/direct/v2/start")) {
+			const int seq = QJsonDocument::fromJson(reply.body).object().value("videoSeq").toInt();
+			keepOwner(seq, account);
+			announceLive(seq);
+		}
 		afterLiveRequest(r);
 		return reply;
 	}
@@ -838,6 +886,7 @@ void Backend::stop()
 		d->held.clear();
 	}
 	d->relays.clear();
+	d->liveOwners.clear();
 	if (d->broker)
 		d->broker->stop();
 	d->server.reset();

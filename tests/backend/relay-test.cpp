@@ -384,6 +384,58 @@ TEST_F(RelayTest, ASingleStopTakesOneChannelOutAndTheOtherGoesOn)
 	expectRedStream(kept, "kept-key", 10.0);
 }
 
+TEST_F(RelayTest, AnotherAccountCanNeitherEndNorChangeTheLiveAndTheRelayGoesOn)
+{
+	vto::test::RtmpServer server;
+	ASSERT_TRUE(server.start());
+	const auto [seq, address] =
+		startLive({channel(server.url("live"), "own-key-1"), channel(server.url("live"), "own-key-2")});
+	QProcess *studio = publish(address, 8);
+	ASSERT_TRUE(waitTold(seq, 201, "ON_BROADCAST"));
+	ASSERT_TRUE(waitTold(seq, 202, "ON_BROADCAST"));
+	const qint64 nginx = backend.relayProcessIds().value(0);
+	const QByteArray own = session;
+
+	const vto::backend::AccountAnswer other = backend.accounts().signUp({{"email", "other@example.com"},
+									     {"password", "Other#2024pw"},
+									     {"nickname", "Other"},
+									     {"agreement", true}});
+	ASSERT_EQ(other.status, 200);
+	session = other.setCookies.value(0).left(other.setCookies.value(0).indexOf(';'));
+	ASSERT_TRUE(session.startsWith("QUIB_SES=")) << session.toStdString();
+	const struct {
+		QString path;
+		QJsonObject body;
+	} anothers[] = {
+		{QStringLiteral("/live/%1/simulcast").arg(seq), {{"simulcastSeq", 202}, {"livePlatform", "CUSTOM"}}},
+		{QStringLiteral("/live/%1/token").arg(seq), {{"simulcastSeq", 201}, {"accessToken", "yt-1"}}},
+		{QStringLiteral("/live/%1/end").arg(seq), {{"reason", "ended by the user"}}},
+	};
+	for (const auto &[path, body] : anothers) {
+		const Answer refused = post(path, body);
+		EXPECT_EQ(refused.status, 404) << path.toStdString();
+		EXPECT_EQ(refused.json.value("message").toString(), "no such live") << path.toStdString();
+	}
+	EXPECT_EQ(backend.relayCount(), 1);
+	EXPECT_TRUE(process_alive(nginx));
+
+	// Its direct lives are its own too.
+	const Answer direct = post("/live/direct/v2/start", {{"livePlatform", channel(server.url("live"), "k")}});
+	ASSERT_EQ(direct.status, 200);
+	const int theirs = direct.json.value("videoSeq").toInt();
+	session = own;
+	EXPECT_EQ(post(QStringLiteral("/live/direct/v2/%1/heartbeat").arg(theirs), {}).status, 404);
+	EXPECT_EQ(post(QStringLiteral("/live/direct/v2/%1/end").arg(theirs), {}).status, 404);
+
+	// Both channels get the whole stream, and the live is its owner's to end.
+	ASSERT_TRUE(finished(studio, 30s));
+	EXPECT_EQ(toldOf(seq, 202), QStringList{"ON_BROADCAST"});
+	expectRedStream(server, "own-key-1", 6.0);
+	expectRedStream(server, "own-key-2", 6.0);
+	EXPECT_EQ(post(QStringLiteral("/live/%1/end").arg(seq), {{"reason", "ended by the user"}}).status, 200);
+	EXPECT_EQ(backend.relayCount(), 0);
+}
+
 TEST_F(RelayTest, TheRelayEndsSoonAfterItsStreamStopsAndWithTheBackEnd)
 {
 	vto::test::RtmpServer server;
