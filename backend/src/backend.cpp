@@ -205,6 +205,7 @@ bool is_report_path(const QString &path)
 		"/veltopc/b2buserlogin",
 		"/veltopc/errorcode",
 		"/veltopc/widget/cameradevice",
+		"/veltopc/scenetemplate",
 	};
 	return paths.contains(path);
 }

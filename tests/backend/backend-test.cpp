@@ -577,11 +577,11 @@ TEST_F(BackendTest, EveryPathTheStudioSendsGetsAnAnswerOfItsShape)
 		 404},
 	};
 	// Analytics and action records.
-	for (const char *path :
-	     {"/veltopc/runapp", "/veltopc/runtime", "/veltopc/action", "/veltopc/liverecord",
-	      "/veltopc/effect/virtualbg", "/veltopc/effect/beauty", "/veltopc/behavior/drawpen", "/veltopc/source",
-	      "/veltopc/filter", "/veltopc/veltosource/music", "/veltopc/virtualcam",
-	      "/veltopc/behavior/platformoutputguide", "/veltopc/b2buserlogin", "/veltopc/errorcode"})
+	for (const char *path : {"/veltopc/runapp", "/veltopc/runtime", "/veltopc/action", "/veltopc/liverecord",
+				 "/veltopc/effect/virtualbg", "/veltopc/effect/beauty", "/veltopc/behavior/drawpen",
+				 "/veltopc/source", "/veltopc/filter", "/veltopc/veltosource/music",
+				 "/veltopc/virtualcam", "/veltopc/behavior/platformoutputguide",
+				 "/veltopc/b2buserlogin", "/veltopc/errorcode", "/veltopc/scenetemplate"})
 		cases.push_back(
 			{path, Post, path, {{"a", 1}}, "QUIB_SES=ses-table-1; QUIB_CHK=chk-table-1", 200, done});
 
