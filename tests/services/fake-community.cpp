@@ -60,6 +60,7 @@ struct FakeCommunity::Impl {
 	QString rtmpBase = QStringLiteral("rtmp://127.0.0.1:1935/live");
 	QString loginCode = QStringLiteral("gavo-login-code-7c2e");
 	bool lookAlike = false;
+	FakeCommunity::SignIn signIn = FakeCommunity::SignIn::Consent;
 	int expiresIn = 7200;
 	QList<GavoGroup> groups;
 	QMap<QString, QList<GavoFault>> faults;
@@ -122,7 +123,30 @@ struct FakeCommunity::Impl {
 		const QString path = request.path;
 		if (request.route == gavo_route::authorize) {
 			const QString redirect = request.query.queryItemValue("redirect_uri", QUrl::FullyDecoded);
-			const QString real = redirect + "?code=" + loginCode;
+			const QString state = QString::fromLatin1(
+				QUrl::toPercentEncoding(request.query.queryItemValue("state", QUrl::FullyDecoded)));
+			const QString code = QString::fromLatin1(QUrl::toPercentEncoding(loginCode));
+			QString answer;
+			switch (signIn) {
+			case FakeCommunity::SignIn::Consent:
+				answer = "code=" + code + "&state=" + state;
+				break;
+			case FakeCommunity::SignIn::Deny:
+				answer = "error=access_denied&error_description=The+user+denied&state=" + state;
+				break;
+			case FakeCommunity::SignIn::ForgedState:
+				answer = "code=stolen-code&state=c3RhdGUtb2YtYW5vdGhlcg";
+				break;
+			case FakeCommunity::SignIn::NoState:
+				answer = "code=stolen-code";
+				break;
+			case FakeCommunity::SignIn::NoCode:
+				answer = "state=" + state;
+				break;
+			case FakeCommunity::SignIn::Stay:
+				return gavo_html(QStringLiteral("<!doctype html><html><body>sign in</body></html>"));
+			}
+			const QString real = redirect + "?" + answer;
 			if (!lookAlike)
 				return gavo_html(gavo_redirect_page(real));
 			// The same text with more after it: another path, and the code of someone else.
@@ -208,6 +232,12 @@ FakeCommunity::FakeCommunity(const QString &clientId, const QByteArray &clientSe
 FakeCommunity::~FakeCommunity()
 {
 	stop();
+}
+
+void FakeCommunity::setSignIn(SignIn answer)
+{
+	std::lock_guard lock(d->mutex);
+	d->signIn = answer;
 }
 
 bool FakeCommunity::start()

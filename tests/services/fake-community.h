@@ -3,9 +3,9 @@
 // process: its OAuth pages and API as the studio uses them.
 //
 // Routes (below baseUrl()):
-//   GET  /oauth/authorize?client_id=&redirect_uri=  a sign-in page that goes
-//        to redirect_uri?code=<code> (or, in look-alike mode, to a
-//        look-alike of it first)
+//   GET  /oauth/authorize?client_id=&redirect_uri=&state=  a sign-in page that
+//        goes to redirect_uri?code=<code>&state=<state> (or, in look-alike
+//        mode, to a look-alike of it first), or answers as setSignIn says
 //   GET  /oauth/token?code=          the code for a token (Basic client id:secret)
 //   GET  /oauth/refresh?refresh_token=  a new token (Basic client id:secret)
 //   GET  /v1/gavos?filter=create_live&access_token=  the user's groups
@@ -90,6 +90,21 @@ public:
 	// The sign-in page goes to a look-alike of the redirect (same text in
 	// another host's query) before the real one.
 	void setLookAlikeFirst(bool on);
+	// What the sign-in page answers.
+	enum class SignIn {
+		Consent,
+		// error=access_denied, with the state.
+		Deny,
+		// A code with another sign-in's state.
+		ForgedState,
+		// A code without a state.
+		NoState,
+		// The state without a code.
+		NoCode,
+		// The page stays: the user closes the window.
+		Stay,
+	};
+	void setSignIn(SignIn answer);
 	// Token lifetime ("expires_in") the token routes answer.
 	void setExpiresIn(int seconds);
 

@@ -1,5 +1,6 @@
 #include "host-api/login-view.h"
 #include "host-api/frontend-callbacks.h"
+#include "host-api/host-api.h"
 
 #include <libjournal/journal.h>
 
@@ -75,4 +76,68 @@ bool vto_is_oauth_redirect(const QUrl &seen, const QUrl &redirect)
 	};
 	return seen.scheme().toLower() == scheme && seen.host().compare(redirect.host(), Qt::CaseInsensitive) == 0 &&
 	       seen.port(defaultPort) == redirect.port(defaultPort) && path(seen) == path(redirect);
+}
+
+vto_oauth_outcome vto_read_oauth_redirect(const QUrl &seen, const QString &state, const QString &key)
+{
+	QUrlQuery items(seen.query(QUrl::FullyEncoded));
+	for (const auto &[name, value] : QUrlQuery(seen.fragment(QUrl::FullyEncoded)).queryItems())
+		items.addQueryItem(name, value);
+	const auto item = [&items](const QString &name) { return items.queryItemValue(name, QUrl::FullyDecoded); };
+	vto_oauth_outcome outcome;
+	// An empty state never matches: a sign-in always sends one.
+	if (state.isEmpty() || item(QStringLiteral("state")) != state) {
+		outcome.kind = vto_oauth_outcome::WrongState;
+		return outcome;
+	}
+	const QString error = item(QStringLiteral("error"));
+	if (!error.isEmpty()) {
+		const QString description = item(QStringLiteral("error_description"));
+		outcome.error = description.isEmpty() ? error : description;
+		outcome.kind = error == QLatin1String("access_denied") ? vto_oauth_outcome::Denied
+								       : vto_oauth_outcome::Refused;
+		return outcome;
+	}
+	outcome.value = item(key);
+	outcome.kind = outcome.value.isEmpty() ? vto_oauth_outcome::Empty : vto_oauth_outcome::Answered;
+	return outcome;
+}
+
+const char *vto_oauth_outcome_name(const vto_oauth_outcome &outcome)
+{
+	switch (outcome.kind) {
+	case vto_oauth_outcome::None:
+		return "no redirect (window closed)";
+	case vto_oauth_outcome::WrongState:
+		return "a missing or wrong state";
+	case vto_oauth_outcome::Denied:
+		return "access denied";
+	case vto_oauth_outcome::Refused:
+		return "an error of the service";
+	case vto_oauth_outcome::Empty:
+		return "nothing asked for in it";
+	case vto_oauth_outcome::Answered:
+		break;
+	}
+	return "answered";
+}
+
+QString vto_oauth_failure_text(const vto_oauth_outcome &outcome, const QString &service)
+{
+	const auto text = [](const char *key) { return QString::fromUtf8(vto_translate(key)); };
+	switch (outcome.kind) {
+	case vto_oauth_outcome::None:
+		return text("Channels.SignIn.Closed").arg(service);
+	case vto_oauth_outcome::WrongState:
+		return text("Channels.SignIn.WrongState").arg(service);
+	case vto_oauth_outcome::Denied:
+		return text("Channels.SignIn.Denied").arg(service);
+	case vto_oauth_outcome::Refused:
+		return text("Channels.SignIn.Refused").arg(service, outcome.error);
+	case vto_oauth_outcome::Empty:
+		return text("Channels.SignIn.NoToken").arg(service);
+	case vto_oauth_outcome::Answered:
+		break;
+	}
+	return {};
 }

@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <memory>
+
 namespace {
 
 constexpr const char *k_module = "facebook-signin";
@@ -70,31 +72,34 @@ bool VTOFacebookLoginInfo::loginWithAccount(QHash<QString, QVariant> &result, Us
 	vto_info(false, k_module, __FILE__, __LINE__, 1, "facebook login start url is %s", shownText.constData());
 
 	const QUrl expected(redirect);
-	const vto_result_checker check = [redirect, expected, state](QHash<QString, QVariant> &hash,
-								     const QString &address,
-								     const QMap<QString, QString> &) {
+	auto outcome = std::make_shared<vto_oauth_outcome>();
+	const vto_result_checker check = [redirect, expected, state, outcome](QHash<QString, QVariant> &hash,
+									      const QString &address,
+									      const QMap<QString, QString> &) {
 		if (!address.startsWith(redirect))
 			return VTOResultCheckingContinue;
 		const QUrl seen(address);
 		if (!vto_is_oauth_redirect(seen, expected)) {
 			log_warn("facebook login refused an address that only begins like the redirect url");
+			outcome->kind = vto_oauth_outcome::WrongState;
 			return VTOResultCheckingReject;
 		}
-		hash.insert(QStringLiteral("channel_name"), QJsonValue(k_service));
-		const QString returned =
-			QUrlQuery(seen.fragment(QUrl::FullyEncoded)).queryItemValue(k_state, QUrl::FullyDecoded);
-		if (returned != state) {
-			log_warn("facebook login refused a redirect that does not carry this login's state");
-			return VTOResultCheckingReject;
-		}
-		const QString token = vto_get_oauth_token_from_url(address);
-		if (token.isEmpty()) {
-			log_info("facebook login redirect carries no access token");
+		// The token comes in the fragment, an error (and its state) in the query.
+		*outcome = vto_read_oauth_redirect(seen, state, QStringLiteral("access_token"));
+		if (outcome->kind != vto_oauth_outcome::Answered) {
+			vto_warn(false, k_module, __FILE__, __LINE__, 0, "facebook login refused the redirect: %s",
+				 vto_oauth_outcome_name(*outcome));
 			return VTOResultCheckingReject;
 		}
 		log_info("facebook login took the access token from the redirect url");
-		hash.insert(QStringLiteral("access_token"), QJsonValue(token));
+		hash.insert(QStringLiteral("channel_name"), QJsonValue(k_service));
+		hash.insert(QStringLiteral("access_token"), QJsonValue(outcome->value));
 		return VTOResultCheckingAccept;
 	};
-	return vto_browser_view(result, url, {}, k_service, check, parent, true);
+	if (vto_browser_view(result, url, {}, k_service, check, parent, true))
+		return true;
+	if (outcome->kind == vto_oauth_outcome::None)
+		log_info("facebook login window closed");
+	result.insert(QStringLiteral("errorString"), vto_oauth_failure_text(*outcome, k_service));
+	return false;
 }

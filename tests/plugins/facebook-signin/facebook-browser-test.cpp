@@ -187,28 +187,22 @@ TEST_F(FacebookBrowser, TheRedirectWithTokenAndStateSignsInAndNothingSecretIsLog
 		  0);
 }
 
-TEST_F(FacebookBrowser, ARedirectWithoutTokenEndsFalseWithTheServiceName)
-{
-	next = redirect + "?error=access_denied#state={state}";
-	const Outcome outcome = login();
-	EXPECT_FALSE(outcome.ok);
-	EXPECT_EQ(outcome.result.value("channel_name").toString(), "Facebook");
-	EXPECT_FALSE(outcome.result.contains("access_token"));
-	EXPECT_EQ(requestsTo("/cb").size(), 1);
-}
-
-TEST_F(FacebookBrowser, AForeignStateOrALookAlikeRedirectEndsFalseWithoutAToken)
+// Facebook names a refusal in the query, with the state there too; the
+// reason reads as its text's key without a translator.
+TEST_F(FacebookBrowser, ARefusalOrARedirectWithoutTokenEndsFalseAndSaysWhy)
 {
 	const struct {
 		const char *what;
 		QString page;
-		bool name;
+		const char *reason;
 	} cases[] = {
-		{"another login's state", redirect + "#access_token=" + k_token + "&state=c3RhdGUtb2YtYW5vdGhlcg",
-		 true},
-		{"no state", redirect + "#access_token=" + k_token, true},
-		{"a longer path on the redirect's host", redirect + "-evil#access_token=" + k_token + "&state={state}",
-		 false},
+		{"the user said no",
+		 redirect + "?error=access_denied&error_code=200&error_description=Permissions+error"
+			    "&error_reason=user_denied&state={state}#_=_",
+		 "Channels.SignIn.Denied"},
+		{"another error", redirect + "?error=server_error&error_description=Try+later&state={state}",
+		 "Channels.SignIn.Refused"},
+		{"no token", redirect + "#state={state}", "Channels.SignIn.NoToken"},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -216,17 +210,41 @@ TEST_F(FacebookBrowser, AForeignStateOrALookAlikeRedirectEndsFalseWithoutAToken)
 		const Outcome outcome = login();
 		EXPECT_FALSE(outcome.ok);
 		EXPECT_FALSE(outcome.result.contains("access_token"));
-		EXPECT_EQ(outcome.result.contains("channel_name"), c.name);
+		EXPECT_EQ(outcome.result.value("errorString").toString(), c.reason);
+	}
+	EXPECT_EQ(requestsTo("/cb").size(), 3);
+}
+
+TEST_F(FacebookBrowser, AForeignStateOrALookAlikeRedirectEndsFalseWithoutAToken)
+{
+	const struct {
+		const char *what;
+		QString page;
+	} cases[] = {
+		{"another login's state", redirect + "#access_token=" + k_token + "&state=c3RhdGUtb2YtYW5vdGhlcg"},
+		{"no state", redirect + "#access_token=" + k_token},
+		{"a refusal with another login's state",
+		 redirect + "?error=access_denied&state=c3RhdGUtb2YtYW5vdGhlcg"},
+		{"a longer path on the redirect's host", redirect + "-evil#access_token=" + k_token + "&state={state}"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		next = c.page;
+		const Outcome outcome = login();
+		EXPECT_FALSE(outcome.ok);
+		EXPECT_FALSE(outcome.result.contains("access_token"));
+		EXPECT_EQ(outcome.result.value("errorString").toString(), "Channels.SignIn.WrongState");
 	}
 	EXPECT_EQ(requestsTo("/cb-evil").size(), 1);
 }
 
-TEST_F(FacebookBrowser, ClosingTheWindowEndsFalse)
+TEST_F(FacebookBrowser, ClosingTheWindowEndsFalseAndSaysSo)
 {
 	next.clear();
 	const Outcome outcome = login([this] { return !requestsTo("/v18.0/dialog/oauth").isEmpty(); });
 	EXPECT_FALSE(outcome.ok);
-	EXPECT_TRUE(outcome.result.isEmpty());
+	EXPECT_FALSE(outcome.result.contains("access_token"));
+	EXPECT_EQ(outcome.result.value("errorString").toString(), "Channels.SignIn.Closed");
 	EXPECT_TRUE(requestsTo("/cb").isEmpty());
 }
 

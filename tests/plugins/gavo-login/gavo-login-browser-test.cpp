@@ -136,17 +136,46 @@ TEST_F(GavoLoginBrowser, ALookAlikeOfTheRedirectIsBrowsedOnAndItsCodeNotTaken)
 	EXPECT_EQ(fake.requests(QStringLiteral("lookalike")).size(), 1) << "the browser did reach the look-alike";
 }
 
-TEST_F(GavoLoginBrowser, ARedirectWithoutACodeOrAClosedWindowEndsFalseWithNothingWritten)
+// Without a translator the reason reads as its text's key.
+TEST_F(GavoLoginBrowser, ARefusedForgedCodelessOrClosedSignInEndsFalseAndSaysWhy)
 {
-	fake.setLoginCode({});
-	const Outcome noCode = login();
-	EXPECT_FALSE(noCode.ok);
-	EXPECT_FALSE(noCode.result.contains("channel_code"));
+	const struct {
+		const char *what;
+		FakeCommunity::SignIn answer;
+		const char *reason;
+	} cases[] = {
+		{"refused", FakeCommunity::SignIn::Deny, "Channels.SignIn.Denied"},
+		{"another sign-in's state", FakeCommunity::SignIn::ForgedState, "Channels.SignIn.WrongState"},
+		{"no state", FakeCommunity::SignIn::NoState, "Channels.SignIn.WrongState"},
+		{"no code", FakeCommunity::SignIn::NoCode, "Channels.SignIn.NoToken"},
+		{"window closed", FakeCommunity::SignIn::Stay, "Channels.SignIn.Closed"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		fake.setSignIn(c.answer);
+		const qsizetype before = fake.requests(groute::authorize).size();
+		const Outcome outcome = login([&] {
+			return c.answer == FakeCommunity::SignIn::Stay &&
+			       fake.requests(groute::authorize).size() > before;
+		});
+		EXPECT_FALSE(outcome.ok);
+		EXPECT_FALSE(outcome.result.contains("channel_code"));
+		EXPECT_EQ(outcome.result.value("errorString").toString(), c.reason);
+	}
+	EXPECT_TRUE(fake.requests(groute::token).isEmpty());
+}
 
-	fake.setLoginCode(k_code);
-	const Outcome closed = login([this] { return !fake.requests(groute::authorize).isEmpty(); });
-	EXPECT_FALSE(closed.ok);
-	EXPECT_FALSE(closed.result.contains("channel_code"));
+TEST_F(GavoLoginBrowser, EachSignInSendsItsOwnState)
+{
+	login();
+	login();
+	const auto pages = fake.requests(groute::authorize);
+	ASSERT_EQ(pages.size(), 2);
+	const QString first = pages.first().query.queryItemValue("state", QUrl::FullyDecoded);
+	EXPECT_GE(first.size(), 16);
+	EXPECT_NE(first, pages.last().query.queryItemValue("state", QUrl::FullyDecoded));
+	EXPECT_EQ(pages.first().query.queryItemValue("response_type"), "code");
+	EXPECT_EQ(vto::test::secretsInJournals({{"state", first.toStdString()}}), std::vector<std::string>{});
 }
 
 TEST_F(GavoLoginBrowser, TheLoginNamesItselfAndItsPicture)

@@ -8,12 +8,14 @@
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
+#include <host-api/live-controls.h>
 #include <host-api/login-info.h>
 #include <libjournal/journal.h>
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOSvg.h>
 #include <libwidgetkit/VTOViews.h>
 
+#include <QDialogButtonBox>
 #include <QPointer>
 
 #include <utility>
@@ -137,6 +139,13 @@ void ChannelDataBaseHandler::loginWithWebPage(const QString &cmdStr)
 						 "%s login failed ,velto token expired", cmdStr.toUtf8().constData());
 					handleVeltoTokenExpired(
 						result.value(g_errorRetdata).value<VTOErrorHandler::RetData>());
+				} else if (const QString why = result.value(g_errorString).toString(); !why.isEmpty()) {
+					// A plug-in's sign-in says why it ended; the host's own say it themselves.
+					log_info(false, k_module, __FILE__, __LINE__,
+						 "%s login ended without a channel", cmdStr.toUtf8().constData());
+					vto_alert_error_message(vto_get_main_view(),
+								QString::fromUtf8(vto_translate("Alert.Title")), why,
+								QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 				}
 				if (self)
 					emit self->loginFinished();

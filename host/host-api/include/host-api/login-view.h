@@ -48,3 +48,33 @@ QString vto_oauth_random_state();
 // scheme, host, port and path (a prefix match would also take a look-alike
 // host or another path on the redirect's host).
 bool vto_is_oauth_redirect(const QUrl &seen, const QUrl &redirect);
+
+// What an OAuth redirect brought back, read against the sign-in's state.
+struct vto_oauth_outcome {
+	enum Kind {
+		// No redirect was reached: the window was closed.
+		None,
+		// Without this sign-in's state, or with another (login CSRF).
+		WrongState,
+		// The user said no.
+		Denied,
+		// The service named another error.
+		Refused,
+		// The state matched, the asked value is missing.
+		Empty,
+		Answered,
+	};
+	Kind kind = None;
+	// The asked value (a code or a token): a secret, never log it.
+	QString value;
+	// The service's error description, else its error code.
+	QString error;
+};
+// Reads the redirect's query and fragment (services answer in either): the
+// state first, then an error, then the value of key.
+vto_oauth_outcome vto_read_oauth_redirect(const QUrl &seen, const QString &state, const QString &key);
+// The kind's name, for the log.
+const char *vto_oauth_outcome_name(const vto_oauth_outcome &outcome);
+// What the user reads when the sign-in of service ended with that outcome
+// (empty for an answer): which service, why, and that no channel was added.
+QString vto_oauth_failure_text(const vto_oauth_outcome &outcome, const QString &service);
