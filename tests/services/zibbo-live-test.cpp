@@ -229,7 +229,8 @@ TEST_F(ZibboLiveTest, ARefusedOrFailedSignInAddsNoChannelAndSaysWhy)
 	};
 	const Case cases[] = {
 		{"not signed in to the studio", "", {}, 0, false, "sign in to VeltoCast first"},
-		{"session refused", "QUIB_SES=ses-of-someone-else", {}, 0, false, "did not accept your VeltoCast"},
+		// The studio's back end no longer knows the session: sign in again.
+		{"session expired", "QUIB_SES=ses-of-someone-else", {}, 0, false, "VeltoCast sign-in has expired"},
 		{"token address 500", k_zibbo_live_session, zroute::token, 500, false, "its server answered 500"},
 		{"channel list 503", k_zibbo_live_session, zroute::channelList, 503, false, "its server answered 503"},
 		{"no channel to stream on", k_zibbo_live_session, {}, 0, true, "has no channel yet"},
@@ -254,6 +255,9 @@ TEST_F(ZibboLiveTest, ARefusedOrFailedSignInAddsNoChannelAndSaysWhy)
 			<< alerts.first().toStdString();
 		EXPECT_TRUE(alerts.first().contains(QLatin1String("no channel was added"), Qt::CaseInsensitive))
 			<< alerts.first().toStdString();
+		// Only the expired session sends the user back to the login.
+		const bool signedOut = VTOLoginUserInfo::instance()->getSessionCookie().isEmpty();
+		EXPECT_EQ(signedOut, c.session.isEmpty() || QByteArray(c.name) == "session expired");
 	}
 }
 

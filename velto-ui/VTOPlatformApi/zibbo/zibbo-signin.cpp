@@ -47,7 +47,14 @@ void fail_step(const char *step, int status, QNetworkReply::NetworkError error, 
 	log_error(false, k_module, __FILE__, __LINE__, "ZIBBO sign-in: %s answered %d (network error %d)", step, status,
 		  int(error));
 	const QString service = zibbo_data::g_platformName;
-	if (status == 401 || status == 403)
+	if (status == 401) {
+		// The studio's own back end no longer knows the session: the
+		// add-channel flow sends the user to sign in again.
+		if (callback)
+			callback(false, vto::signin::expiredSession(service));
+		return;
+	}
+	if (status == 403)
 		tell_user(parent.data(), text("Channels.SignIn.Zibbo.Refused"));
 	else if (status > 0)
 		tell_user(parent.data(), text("Channels.SignIn.TokenFailed").arg(service).arg(status));

@@ -358,6 +358,14 @@ bool handleChannelStatus(const QVariantMap &record)
 		return false;
 	case Expired:
 	case LoginExpired:
+		// Its sign-in's token exchange failed: a channel just added goes,
+		// with the reason, rather than stay in the strip unusable.
+		if (!updated) {
+			addErrorInfo(record);
+			emit store->sigTryRemoveChannel(uuid, false, false);
+			emit store->channelCreateError(uuid);
+			return false;
+		}
 		emit store->channelExpired(uuid, true);
 		return false;
 	case Valid: {
