@@ -399,7 +399,17 @@ struct FakeFacebook::Impl {
 		const QString scopes = oauth.grantedScopes.isNull() ? param(request, "scope") : oauth.grantedScopes;
 		const QString state = oauth.state.isNull() ? param(request, "state") : oauth.state;
 		const QString target = oauth.redirect.isNull() ? param(request, "redirect_uri") : oauth.redirect;
-		const QString next = target + "#access_token=" + user.longToken +
+		if (!oauth.error.isEmpty()) {
+			const QString refused = target + "?error=" + oauth.error +
+						"&error_code=200&error_description=Permissions+error"
+						"&error_reason=user_denied&state=" +
+						state + "#_=_";
+			return {200,
+				"<html><body><script>location.replace('" + refused.toUtf8() +
+					"');</script></body></html>",
+				"text/html"};
+		}
+		const QString next = target + "#access_token=" + (oauth.shortLived ? user.shortToken : user.longToken) +
 				     "&data_access_expiration_time=1790000000" + "&granted_scopes=" + scopes +
 				     "&state=" + state;
 		return {200, "<html><body><script>location.replace('" + next.toUtf8() + "');</script></body></html>",

@@ -108,6 +108,11 @@ struct FacebookOAuthScript {
 	QString state;
 	QString redirect;
 	bool redirects = true; // false: the page stays until the test closes it
+	// The user's short-lived token, as a first sign-in gets it (else the long one).
+	bool shortLived = false;
+	// Not empty: the refusal Facebook sends instead, in the query
+	// ("access_denied" with error_reason=user_denied), the state beside it.
+	QString error;
 };
 
 struct FacebookApp {

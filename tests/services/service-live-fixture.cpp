@@ -10,6 +10,7 @@
 #include "channels/ChannelsDataApi/ChannelCommands.h"
 #include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 
 #include <harness/ffprobe.h>
@@ -24,7 +25,9 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTimer>
 
 #include <map>
@@ -300,6 +303,34 @@ testing::AssertionResult ServiceLiveTest::recordedH264(QSize size) const
 	if (size.isValid() && QSize(video->width, video->height) != size)
 		return testing::AssertionFailure() << "the video is " << video->width << "x" << video->height
 						   << ", not " << size.width() << "x" << size.height();
+	return testing::AssertionSuccess();
+}
+
+testing::AssertionResult ServiceLiveTest::endLiveReadingSummary(const QString &name, QStringList &summary)
+{
+	summary.clear();
+	QTimer reader;
+	QElapsedTimer shown;
+	QObject::connect(&reader, &QTimer::timeout, [&] {
+		auto *page = qobject_cast<VTOLiveEndDialog *>(QApplication::activeModalWidget());
+		if (!page)
+			return;
+		// Its rows are filled a moment after it opens.
+		if (!shown.isValid())
+			shown.start();
+		QStringList texts{QString::number(page->pageType())};
+		for (const QLabel *label : page->findChildren<QLabel *>())
+			texts << label->text();
+		if (!texts.contains(name) && shown.elapsed() < 5000)
+			return;
+		summary = texts;
+		page->reject();
+	});
+	reader.start(20);
+	if (!driver->endLive())
+		return testing::AssertionFailure() << "the live did not end\n" << why();
+	if (!vto::test::waitUntil([&] { return !summary.isEmpty(); }, 10s))
+		return testing::AssertionFailure() << "no live-end summary opened\n" << why();
 	return testing::AssertionSuccess();
 }
 

@@ -108,6 +108,11 @@ protected:
 	testing::AssertionResult streamsToTheIngest(const QString &key);
 	// ffprobe reads H.264 video in `recording`, of that size when one is given.
 	testing::AssertionResult recordedH264(QSize size = {}) const;
+	// Ends the live as the driver does, reading the live-end summary as it
+	// opens over the main frame (withMainFrame): its page type, then its
+	// labels' texts once they name `name` (or as they stand after a bound);
+	// the summary is closed then.
+	testing::AssertionResult endLiveReadingSummary(const QString &name, QStringList &summary);
 	// No journal of the case holds any of the secrets.
 	testing::AssertionResult noSecretLogged(const std::vector<vto::test::NamedSecret> &secrets) const;
 

@@ -477,8 +477,8 @@ TEST_F(ShoppingSignInTest, ARefusedForeignOrFailedSignInAddsNoChannelAndSaysWhy)
 	const Case cases[] = {
 		{"refused", ShoppingSignIn::SendsNoToken, 0, 2, "sent back no sign-in"},
 		{"foreign page", ShoppingSignIn::ForeignPage, 0, 1, "not the service's"},
-		// The error table's request failure (this program installs no texts: its key).
-		{"account address 500", ShoppingSignIn::SignsIn, 500, 1, "Alert.Request.Failed"},
+		// The sign-in's failed step with its status (this program installs no texts: its key).
+		{"account address 500", ShoppingSignIn::SignsIn, 500, 1, "Channels.SignIn.TokenFailed"},
 	};
 	// The channel strip shows the errors an add left, as it does in the studio.
 	QObject strip;

@@ -10,6 +10,7 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 
+#include <host-api/host-api.h>
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <QMainWindow>
@@ -68,6 +69,30 @@ void cu_login_log(const QVariantMap &record)
 	default:
 		break;
 	}
+}
+
+// A channel whose first refresh failed was never added: what the user
+// reads names the service, its server's answer, and that no channel was
+// added.
+QVariantMap cu_not_added(QVariantMap record)
+{
+	QVariant kept = record.value(g_errorRetdata);
+	if (kept.metaType() == QMetaType::fromType<QVariant>())
+		kept = kept.value<QVariant>();
+	VTOErrorHandler::RetData data = kept.value<VTOErrorHandler::RetData>();
+	const QString service = cu_value<QString>(record, cu_k_channel_name, {});
+	const QString shown = record.contains(g_errorString) ? record.value(g_errorString).toString() : data.alertMsg;
+	if (data.statusCode > 0)
+		data.alertMsg = QString::fromUtf8(vto_translate("Channels.SignIn.TokenFailed"))
+					.arg(service)
+					.arg(data.statusCode);
+	else if (data.errorKind == 1)
+		data.alertMsg = QString::fromUtf8(vto_translate("Channels.SignIn.Unreachable")).arg(service);
+	else
+		data.alertMsg = QString::fromUtf8(vto_translate("Channels.SignIn.NotAdded")).arg(service, shown);
+	record[g_errorRetdata] = QVariant::fromValue(data);
+	record[g_errorString] = data.alertMsg;
+	return record;
 }
 
 } // namespace
@@ -332,14 +357,14 @@ bool handleChannelStatus(const QVariantMap &record)
 	const bool updated = cu_value<bool>(record, g_isUpdated, false);
 	switch (cu_value<int>(record, g_channelStatus, LoginError)) {
 	case LoginError:
-		addErrorInfo(record);
+		addErrorInfo(updated ? record : cu_not_added(record));
 		if (!updated) {
 			emit store->sigTryRemoveChannel(uuid, false, false);
 			emit store->channelCreateError(uuid);
 		}
 		return false;
 	case Error:
-		addErrorInfo(record);
+		addErrorInfo(updated ? record : cu_not_added(record));
 		emit store->sigTryRemoveChannel(uuid, updated, false);
 		if (!updated)
 			emit store->channelCreateError(uuid);
@@ -361,7 +386,7 @@ bool handleChannelStatus(const QVariantMap &record)
 		// Its sign-in's token exchange failed: a channel just added goes,
 		// with the reason, rather than stay in the strip unusable.
 		if (!updated) {
-			addErrorInfo(record);
+			addErrorInfo(cu_not_added(record));
 			emit store->sigTryRemoveChannel(uuid, false, false);
 			emit store->channelCreateError(uuid);
 			return false;
