@@ -4,17 +4,23 @@
 // dialog chooses the page and starts the live video as the dialog does; the
 // live video's address splits into the push address and the key, the
 // stream reaches the ingest under that key, and the end asks Facebook to
-// end the live video with the page's token.
+// end the live video with the page's token. Adding the channel signs in on
+// the fake's OAuth dialog in the studio's browser, and the short-lived token
+// is exchanged for a long-lived one before the channel shows.
 
 #include "facebook-cache-guard.hpp"
 #include "fake-facebook.h"
 #include "journal-records.hpp"
 #include "service-live-fixture.hpp"
+#include "shipped-texts.hpp"
 
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
 #include "VTOPlatformApi/facebook/VTOPlatformFacebook.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 
+#include <harness/events.h>
 #include <harness/test-env.h>
+#include <libwebview/webview-process.h>
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <obs-module.h>
@@ -23,10 +29,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -34,6 +42,7 @@
 using namespace std::chrono_literals;
 using namespace channel_data;
 using vto::services::FacebookFault;
+using vto::services::FacebookOAuthScript;
 using vto::services::FacebookSeenRequest;
 using vto::services::FacebookUser;
 using vto::services::FakeFacebook;
@@ -49,6 +58,27 @@ const QString k_page_id = QStringLiteral("77701");
 const QString k_page_token = QStringLiteral("EAApage-one-4m8w");
 const QString k_live_id = QStringLiteral("9100100");
 const QString k_key = QStringLiteral("FB-9100100-0-AbzKeyLive");
+
+// Before the test main takes the environment the cases start from: the page
+// engine reads it as its first page starts.
+[[maybe_unused]] const bool g_fb_process_prepared = [] {
+	vto_webview_prepare_process();
+	return true;
+}();
+
+// The login module as the studio loads it; it stays loaded for the process.
+bool load_facebook_login()
+{
+	static const bool loaded = [] {
+		const std::string run = vto::test::runDir().toStdString();
+		obs_module_t *module = nullptr;
+		if (obs_open_module(&module, (run + "/velto-plugins/64bit/facebook-signin.so").c_str(),
+				    (run + "/data/velto-plugins/facebook-signin").c_str()) != MODULE_SUCCESS)
+			return false;
+		return obs_init_module(module);
+	}();
+	return loaded;
+}
 
 class FacebookPlatformLiveTest : public ServiceLiveTest {
 protected:
@@ -376,6 +406,144 @@ TEST_F(FacebookPlatformLiveTest, WithoutALiveVideoIdTheEndSendsNothingAndTheChai
 			posts << message;
 	}
 	EXPECT_TRUE(posts.isEmpty()) << posts.join("\n").toStdString();
+}
+
+class FacebookSignInTest : public FacebookPlatformLiveTest {
+protected:
+	bool withPages() const override { return true; }
+	// The live-end summary shows over the studio's frame.
+	bool withMainFrame() const override { return true; }
+
+	// Add channel -> Facebook, as the add-channel window runs it, on a
+	// first sign-in's answer (the short-lived token); the browser window is
+	// closed once the dialog was asked for when closeWindow.
+	bool addFacebookChannel(FacebookOAuthScript script = {}, bool closeWindow = false)
+	{
+		if (!load_facebook_login())
+			return false;
+		script.shortLived = true;
+		fake.setOAuthScript(script);
+		const qsizetype asked = fake.requests(route::dialog).size();
+		QTimer closer;
+		QObject::connect(&closer, &QTimer::timeout, [&] {
+			if (fake.requests(route::dialog).size() > asked)
+				closeOpenDialogs();
+		});
+		if (closeWindow)
+			closer.start(50);
+		return addChannel(QStringLiteral("Facebook"), SignInWindow::Browser);
+	}
+
+	QList<QVariantMap> facebookChannels() const { return channelsOf(QStringLiteral("Facebook")); }
+};
+
+TEST_F(FacebookSignInTest, AddingFacebookSignsInOnItsDialogAndTheNewChannelGoesLiveAndEndsNamed)
+{
+	ASSERT_TRUE(addFacebookChannel()) << why();
+
+	// Facebook's dialog, asked for a token with a state of this sign-in.
+	const QList<FacebookSeenRequest> dialogs = fake.requests(route::dialog);
+	ASSERT_EQ(dialogs.size(), 1) << why();
+	EXPECT_EQ(dialogs.first().query.queryItemValue("client_id"), vto::services::FacebookApp().clientId);
+	EXPECT_EQ(dialogs.first().query.queryItemValue("response_type"), "token");
+	EXPECT_EQ(dialogs.first().query.queryItemValue("redirect_uri", QUrl::FullyDecoded), fake.redirectUrl());
+	const QString state = dialogs.first().query.queryItemValue("state", QUrl::FullyDecoded);
+	EXPECT_GE(state.size(), 16);
+
+	// The new channel: the account's name and picture, on the long-lived token.
+	const QString uuid = waitForAddedChannel(QStringLiteral("Facebook"));
+	ASSERT_FALSE(uuid.isEmpty()) << why();
+	const FacebookUser user = fake.user();
+	const QList<FacebookSeenRequest> exchanges = fake.requests(route::exchange);
+	ASSERT_EQ(exchanges.size(), 1) << why();
+	EXPECT_EQ(exchanges.first().form.value("fb_exchange_token"), user.shortToken);
+	EXPECT_EQ(exchanges.first().status, 200);
+	const QVariantMap record = store->getChannelInfo(uuid);
+	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
+	EXPECT_EQ(record.value(g_displayLine1).toString(), user.name);
+	EXPECT_EQ(record.value("access_token").toString(), user.longToken);
+	const QImage picture(record.value(g_userIconCachePath).toString());
+	EXPECT_FALSE(picture.isNull()) << record.value(g_userIconCachePath).toString().toStdString();
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+
+	// Going live on it, on its page, and the summary at its end names it.
+	frame->show();
+	platform = qobject_cast<VTOPlatformFacebook *>(selectForLive(uuid));
+	ASSERT_TRUE(platform);
+	answerAsDialog();
+	ASSERT_TRUE(driver->goLive()) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
+	ASSERT_EQ(fake.liveVideos().size(), 1) << why();
+	const vto::services::FacebookLiveVideo live = fake.liveVideos().first();
+	const QString key = "FB-" + live.id + "-0-AbzKey" + live.videoId;
+	ASSERT_TRUE(streamsToTheIngest(key));
+	QStringList summary;
+	ASSERT_TRUE(endLiveReadingSummary(QStringLiteral("Mina Plays"), summary));
+	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
+	EXPECT_EQ(summary.first(), QString::number(VTOLiveEndDialog::Live));
+	EXPECT_TRUE(summary.contains("Mina Plays") || summary.contains(user.name)) << summary.join(" | ").toStdString();
+	EXPECT_EQ(fake.liveVideos().first().status, "VOD");
+	EXPECT_TRUE(recordedH264(QSize(kCx, kCy)));
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+	EXPECT_TRUE(noSecretLogged({{"state", state.toStdString()},
+				    {"short-lived token", user.shortToken.toStdString()},
+				    {"long-lived token", user.longToken.toStdString()},
+				    {"app secret", vto::services::FacebookApp().secret.toStdString()}}));
+}
+
+// A refusal, an answer of another sign-in, a closed window and a failing
+// token exchange each leave no channel, and the user reads which service and why.
+TEST_F(FacebookSignInTest, ARefusedForgedClosedOrFailedSignInAddsNoChannelAndSaysWhy)
+{
+	struct Case {
+		const char *name;
+		QString error;
+		QString state;
+		bool closeWindow;
+		int exchangeStatus;
+		const char *said;
+	};
+	const Case cases[] = {
+		{"refused", "access_denied", {}, false, 0, "You did not allow VeltoCast to use your Facebook account"},
+		{"wrong state",
+		 {},
+		 "c3RhdGUtb2YtYW5vdGhlcg",
+		 false,
+		 0,
+		 "Facebook sign-in did not belong to this sign-in"},
+		{"window closed", {}, {}, true, 0, "The Facebook sign-in window was closed"},
+		{"token exchange 500",
+		 {},
+		 {},
+		 false,
+		 500,
+		 "Facebook could not complete the sign-in (its server answered 500)"},
+	};
+	translateAsShipped(vto::test::ShippedTexts());
+	// The channel strip shows the errors an add left, as it does in the studio.
+	QObject strip;
+	QObject::connect(
+		store, &VTOChannelDataAPI::networkInvalidOcurred, &strip, [this] { store->handleNetworkInvalid(); },
+		Qt::QueuedConnection);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		alerts.clear();
+		FacebookOAuthScript script;
+		script.error = c.error;
+		script.state = c.state;
+		script.redirects = !c.closeWindow;
+		if (c.exchangeStatus)
+			fake.fail(route::exchange, {c.exchangeStatus, R"({"error":{"message":"scripted","code":2}})"});
+		ASSERT_TRUE(addFacebookChannel(script, c.closeWindow)) << why();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, 10s)) << why();
+		vto::test::drainEvents();
+		EXPECT_TRUE(facebookChannels().isEmpty());
+		ASSERT_EQ(alerts.size(), 1) << why();
+		EXPECT_TRUE(alerts.first().contains(c.said)) << alerts.first().toStdString();
+		EXPECT_TRUE(alerts.first().contains(QLatin1String("no channel was added"), Qt::CaseInsensitive))
+			<< alerts.first().toStdString();
+	}
+	EXPECT_EQ(fake.requests(route::exchange).size(), 1) << "only the consent's token was exchanged";
 }
 
 } // namespace

@@ -234,7 +234,8 @@ TEST_F(GavoLiveTest, ARefusedForgedClosedOrFailedSignInAddsNoChannelAndSaysWhy)
 		{"refused", FakeCommunity::SignIn::Deny, 0, "You did not allow VeltoCast to use your GAVO account"},
 		{"wrong state", FakeCommunity::SignIn::ForgedState, 0, "GAVO sign-in did not belong to this sign-in"},
 		{"window closed", FakeCommunity::SignIn::Stay, 0, "The GAVO sign-in window was closed"},
-		{"token address 500", FakeCommunity::SignIn::Consent, 500, "GAVO"},
+		{"token address 500", FakeCommunity::SignIn::Consent, 500,
+		 "GAVO could not complete the sign-in (its server answered 500)"},
 	};
 	translateAsShipped(vto::test::ShippedTexts());
 	// The channel strip shows the errors an add left, as it does in the studio.
