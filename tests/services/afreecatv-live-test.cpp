@@ -12,6 +12,7 @@
 #include "webview-test-support.h"
 
 #include "VTOPlatformApi/afreecatv/VTOPlatformAfreecaTV.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 
 #include <harness/events.h>
 #include <harness/test-env.h>
@@ -46,6 +47,8 @@ constexpr const char *k_aftv_live_uuid = "{afreecatv-live}";
 class AfreecaLiveTest : public ServiceLiveTest {
 protected:
 	bool withPages() const override { return true; }
+	// The live-end summary shows over the studio's frame.
+	bool withMainFrame() const override { return true; }
 
 	void startServices() override
 	{
@@ -79,7 +82,10 @@ protected:
 						  {QStringLiteral("cookie"), channel.cookie}})) != nullptr;
 	}
 
-	bool addAfreecaChannel() { return addChannel(QStringLiteral("afreecaTV"), SignInWindow::Browser); }
+	bool addAfreecaChannel(const std::function<bool()> &closeWhen = {})
+	{
+		return addChannel(QStringLiteral("afreecaTV"), SignInWindow::Browser, closeWhen);
+	}
 	QList<QVariantMap> afreecaChannels() const { return channelsOf(QStringLiteral("afreecaTV")); }
 
 	AfreecaChannel channel;
@@ -171,22 +177,27 @@ TEST_F(AfreecaLiveTest, AddingAfreecaTVSignsInOnItsLoginPageAndTheNewChannelGoes
 	EXPECT_EQ(picture.size(), QSize(1, 1));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
-	// Going live on it: the key of that account's main page, to the ingest.
+	// Going live on it: the key of that account's main page, to the ingest;
+	// its end summary names it.
+	frame->show();
 	ASSERT_TRUE(selectForLive(uuid));
 	driver->answerDialogs(PlatformTestDriver::Press::Ok);
 	ASSERT_TRUE(driver->goLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
 	const QString key = channel.userId + "-" + channel.streamKey;
 	ASSERT_TRUE(streamsToTheIngest(key));
-	ASSERT_TRUE(driver->endLive()) << why();
+	QStringList summary;
+	ASSERT_TRUE(endLiveReadingSummary(channel.nickname, summary));
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
+	EXPECT_EQ(summary.first(), QString::number(VTOLiveEndDialog::Live));
+	EXPECT_TRUE(summary.contains(channel.nickname)) << summary.join(" | ").toStdString();
 	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 	EXPECT_TRUE(noSecretLogged({{"cookie", "live-ticket"}}));
 }
 
-// A login given up, a return of another sign-in and an account address
-// failing each leave no channel, and the user reads why.
+// A login given up, a return of another sign-in, a closed window and an
+// account address failing each leave no channel, and the user reads why.
 TEST_F(AfreecaLiveTest, AGivenUpOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 {
 	struct Case {
@@ -198,6 +209,7 @@ TEST_F(AfreecaLiveTest, AGivenUpOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 	const Case cases[] = {
 		{"signed out", AfreecaSignIn::SignedOut, 0, "AfreecaTV sent back no sign-in"},
 		{"wrong state", AfreecaSignIn::ForgedState, 0, "did not belong to this sign-in"},
+		{"window closed", AfreecaSignIn::Waits, 0, "The AfreecaTV sign-in window was closed"},
 		{"account address 500", AfreecaSignIn::SignsIn, 500, "its server answered 500"},
 	};
 	translateAsShipped(vto::test::ShippedTexts());
@@ -207,7 +219,10 @@ TEST_F(AfreecaLiveTest, AGivenUpOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 		afreeca.setSignIn(channel.userId, c.behaviour);
 		if (c.accountStatus)
 			afreeca.fail(route::userInfo, {c.accountStatus});
-		ASSERT_TRUE(addAfreecaChannel()) << why();
+		const qsizetype pages = afreeca.requests(route::login).size();
+		ASSERT_TRUE(addAfreecaChannel([&] {
+			return c.behaviour == AfreecaSignIn::Waits && afreeca.requests(route::login).size() > pages + 1;
+		})) << why();
 		vto::test::drainEvents();
 		EXPECT_TRUE(afreecaChannels().isEmpty());
 		ASSERT_EQ(alerts.size(), 1) << why();

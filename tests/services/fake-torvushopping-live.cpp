@@ -85,6 +85,8 @@ struct FakeShoppingLive::Impl {
 	{
 		std::lock_guard lock(mutex);
 		note(request);
+		if (request.method() != QHttpServerRequest::Method::Post && signIn == ShoppingSignIn::Waits)
+			return QHttpServerResponse("text/html", "<!doctype html><html><body>Log in</body></html>");
 		if (request.method() != QHttpServerRequest::Method::Post)
 			return QHttpServerResponse(
 				"text/html",
@@ -100,6 +102,7 @@ struct FakeShoppingLive::Impl {
 			// The same server under another host name: a page that is not the service's.
 			return redirect("http://localhost:" + QByteArray::number(server.port()) + "/login/elsewhere");
 		case ShoppingSignIn::SignsIn:
+		case ShoppingSignIn::Waits:
 			break;
 		}
 		QHttpServerResponse response = redirect("/login/done");

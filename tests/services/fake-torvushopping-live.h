@@ -55,6 +55,7 @@ enum class ShoppingSignIn {
 	SignsIn,      // the ID service's three login cookies, then /login/done
 	SendsNoToken, // back to the application with no token (the sign-in refused)
 	ForeignPage,  // through a page of another host that hands the application a token
+	Waits,        // the login page waits: the user closes the window
 };
 
 struct ShoppingFault {

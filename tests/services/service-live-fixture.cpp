@@ -209,7 +209,7 @@ VTOPlatformBase *ServiceLiveTest::selectForLive(const QString &uuid)
 	return api->getExistedPlatformById(uuid);
 }
 
-bool ServiceLiveTest::addChannel(const QString &platform, SignInWindow signIn)
+bool ServiceLiveTest::addChannel(const QString &platform, SignInWindow signIn, const std::function<bool()> &closeWhen)
 {
 	const bool browser = signIn == SignInWindow::Browser;
 	// The sign-in opens over the main view, in the process's panels, as the
@@ -233,6 +233,13 @@ bool ServiceLiveTest::addChannel(const QString &platform, SignInWindow signIn)
 	QObject::connect(&bound, &QTimer::timeout, &closeOpenDialogs);
 	if (browser)
 		bound.start(k_browser_bound_ms);
+	QTimer closer;
+	QObject::connect(&closer, &QTimer::timeout, [&] {
+		if (closeWhen())
+			closeOpenDialogs();
+	});
+	if (closeWhen)
+		closer.start(50);
 	runCMD(platform);
 	const bool answered = vto::test::waitUntil([&] { return finished > 0; }, browser ? 45s : 30s);
 	QObject::disconnect(done);

@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,8 +92,11 @@ protected:
 	// Add channel -> the platform, as the add-channel window runs it; true
 	// once the sign-in has answered. In the modal browser the dialogs still
 	// open at the bound are closed, and that is a failure too.
+	// The browser window is closed as the user closes it once closeWhen
+	// says so.
 	enum class SignInWindow { None, Browser };
-	bool addChannel(const QString &platform, SignInWindow window = SignInWindow::None);
+	bool addChannel(const QString &platform, SignInWindow window = SignInWindow::None,
+			const std::function<bool()> &closeWhen = {});
 	QList<QVariantMap> channelsOf(const QString &platform) const;
 	// Rejects every dialog on screen: a bound's end, so that a case whose
 	// dialog holds its loop fails instead of hanging.

@@ -16,6 +16,7 @@
 
 #include "VTOPlatformApi/VTOServerStreamHandler.h"
 #include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVE.h"
 #include "main/config-files.hpp"
 #include "main/service-cookies.hpp"
@@ -214,7 +215,7 @@ protected:
 	// Add channel -> the shopping live, as the add-channel window runs it,
 	// the choice dialog answered with the account button the first time and
 	// closed after that; true once the sign-in has answered.
-	bool addShoppingChannel()
+	bool addShoppingChannel(const std::function<bool()> &closeWhen = {})
 	{
 		if (!load_shopping_login())
 			return false;
@@ -235,7 +236,7 @@ protected:
 				button->click();
 		});
 		chooser.start();
-		return addChannel(QStringLiteral("Torvu Shopping LIVE"), SignInWindow::Browser);
+		return addChannel(QStringLiteral("Torvu Shopping LIVE"), SignInWindow::Browser, closeWhen);
 	}
 
 	QList<QVariantMap> shoppingChannels() const { return channelsOf(QStringLiteral("Torvu Shopping LIVE")); }
@@ -405,6 +406,8 @@ TEST_F(ShoppingLiveTest, ALivingCreatedForAStartTheBackEndRefusesIsStopped)
 class ShoppingSignInTest : public ShoppingLiveTest {
 protected:
 	bool seedsChannel() const override { return false; }
+	// The live-end summary shows over the studio's frame.
+	bool withMainFrame() const override { return true; }
 };
 
 TEST_F(ShoppingSignInTest, AddingTheShoppingLiveSignsInOnTheAccountPageAndTheNewChannelGoesLiveOnThatAccount)
@@ -442,7 +445,8 @@ TEST_F(ShoppingSignInTest, AddingTheShoppingLiveSignsInOnTheAccountPageAndTheNew
 		EXPECT_TRUE(sent.contains((it.key() + "=" + it.value()).toUtf8())) << sent.toStdString();
 	EXPECT_EQ(added.value("access_token").toString(), QStringLiteral("rotated-token-71"));
 
-	// Going live on it.
+	// Going live on it, and the summary at its end names it.
+	frame->show();
 	platform = qobject_cast<Platform *>(selectForLive(uuid));
 	ASSERT_TRUE(platform);
 	platform->setPrepareLiveInfo(newBroadcast());
@@ -453,8 +457,11 @@ TEST_F(ShoppingSignInTest, AddingTheShoppingLiveSignsInOnTheAccountPageAndTheNew
 	EXPECT_EQ(creates.first().json.value("broadcasterId").toString(), QStringLiteral("bc-7"));
 	const QString key = QStringLiteral("key-") + platform->livingInfo().id;
 	ASSERT_TRUE(streamsToTheIngest(key));
-	ASSERT_TRUE(driver->endLive()) << why();
+	QStringList summary;
+	ASSERT_TRUE(endLiveReadingSummary(QStringLiteral("Mina Shop"), summary));
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
+	EXPECT_EQ(summary.first(), QString::number(VTOLiveEndDialog::Live));
+	EXPECT_TRUE(summary.contains(QStringLiteral("Mina Shop"))) << summary.join(" | ").toStdString();
 	EXPECT_TRUE(recordedH264());
 	EXPECT_EQ(alerts, QStringList{"torvushopping.copyright.alert.title"}) << why();
 	EXPECT_TRUE(noSecretLogged({{"login cookie", "aut-of-mina-33"},
@@ -463,8 +470,8 @@ TEST_F(ShoppingSignInTest, AddingTheShoppingLiveSignsInOnTheAccountPageAndTheNew
 }
 
 // A sign-in the service refuses, a token handed over by a page that is not
-// the service's and an account address failing each leave no channel, and
-// the user reads why.
+// the service's, a closed window and an account address failing each leave
+// no channel, and the user reads why.
 TEST_F(ShoppingSignInTest, ARefusedForeignOrFailedSignInAddsNoChannelAndSaysWhy)
 {
 	struct Case {
@@ -477,6 +484,8 @@ TEST_F(ShoppingSignInTest, ARefusedForeignOrFailedSignInAddsNoChannelAndSaysWhy)
 	const Case cases[] = {
 		{"refused", ShoppingSignIn::SendsNoToken, 0, 2, "sent back no sign-in"},
 		{"foreign page", ShoppingSignIn::ForeignPage, 0, 1, "not the service's"},
+		// This program installs no texts: the module's own text, the host's key.
+		{"window closed", ShoppingSignIn::Waits, 0, 1, "sign-in window was closed"},
 		// The sign-in's failed step with its status (this program installs no texts: its key).
 		{"account address 500", ShoppingSignIn::SignsIn, 500, 1, "Channels.SignIn.TokenFailed"},
 	};
@@ -491,7 +500,11 @@ TEST_F(ShoppingSignInTest, ARefusedForeignOrFailedSignInAddsNoChannelAndSaysWhy)
 		fake->setSignIn(c.behaviour);
 		if (c.accountStatus)
 			fake->fail("user", {c.accountStatus, QByteArray(), -1});
-		ASSERT_TRUE(addShoppingChannel()) << why();
+		const qsizetype pages = fake->seenOf("GET", "/login/account").size();
+		ASSERT_TRUE(addShoppingChannel([&] {
+			return c.behaviour == ShoppingSignIn::Waits &&
+			       fake->seenOf("GET", "/login/account").size() > pages;
+		})) << why();
 		EXPECT_EQ(choices, c.choices);
 		ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, 10s)) << why();
 		vto::test::drainEvents();

@@ -17,6 +17,7 @@
 #include "VTOPlatformApi/common/VTOSelectImageButton.h"
 #include "VTOPlatformApi/torvutv/VTOLiveInfoTorvuTV.h"
 #include "VTOPlatformApi/torvutv/VTOPlatformTorvuTV.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 
 #include <harness/events.h>
 #include <harness/test-env.h>
@@ -106,6 +107,7 @@ enum class TorvuSignIn {
 	SignsIn,     // the form sent: the account's cookies set, back to "return_url"
 	SignedOut,   // back to "return_url" without them
 	ForgedState, // signed in, back with another state
+	Waits,       // the page waits: the user closes the window
 };
 
 class TorvuLiveTest : public outputs_test::ServiceLiveTest {
@@ -114,6 +116,8 @@ protected:
 	using DialogAnswer = std::function<void(VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *platform)>;
 
 	bool withPages() const override { return true; }
+	// The live-end summary shows over the studio's frame.
+	bool withMainFrame() const override { return true; }
 
 	void startServices() override
 	{
@@ -216,6 +220,9 @@ protected:
 		tv.route(
 			QStringLiteral("/signin"), QStringLiteral("signin"),
 			[this](const TorvuSeenRequest &request) {
+				if (request.method == QLatin1String("GET") && signIn.load() == TorvuSignIn::Waits)
+					return QHttpServerResponse("text/html",
+								   QByteArray("<html><body>sign in</body></html>"));
 				if (request.method == QLatin1String("GET")) {
 					const QString back =
 						request.query.queryItemValue("return_url", QUrl::FullyDecoded);
@@ -255,7 +262,10 @@ protected:
 			true);
 	}
 
-	bool addTorvuChannel() { return addChannel(QStringLiteral("TORVU TV"), SignInWindow::Browser); }
+	bool addTorvuChannel(const std::function<bool()> &closeWhen = {})
+	{
+		return addChannel(QStringLiteral("TORVU TV"), SignInWindow::Browser, closeWhen);
+	}
 	QList<QVariantMap> torvuChannels() const { return channelsOf(QStringLiteral("TORVU TV")); }
 
 	// Each TORVU TV channel's id and picture, for a failure's message.
@@ -612,7 +622,9 @@ TEST_F(TorvuLiveTest, AddingTorvuTvSignsInOnTheAccountsLoginPageAndItsChannelGoe
 	EXPECT_EQ(tv.requests(tv_route::emblem).size(), 1);
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
-	// Going live on it: quick-started, the stream at the ingest, then ended.
+	// Going live on it: quick-started, the stream at the ingest, then ended
+	// with a summary naming it.
+	frame->show();
 	auto *added = qobject_cast<VTOPlatformTorvuTV *>(selectForLive(uuid));
 	ASSERT_TRUE(added);
 	added->scheLiveNoticeShown = true;
@@ -625,15 +637,18 @@ TEST_F(TorvuLiveTest, AddingTorvuTvSignsInOnTheAccountsLoginPageAndItsChannelGoe
 	ASSERT_EQ(starts.size(), 1) << why();
 	EXPECT_EQ(starts.first().query.queryItemValue("channelId"), channel.subChannelId);
 	ASSERT_TRUE(streamsToTheIngest(channel.streamKey));
-	ASSERT_TRUE(driver->endLive()) << why();
+	QStringList summary;
+	ASSERT_TRUE(endLiveReadingSummary(QStringLiteral("Mina's studio"), summary));
+	EXPECT_EQ(summary.first(), QString::number(VTOLiveEndDialog::Live));
+	EXPECT_TRUE(summary.contains(QStringLiteral("Mina's studio"))) << summary.join(" | ").toStdString();
 	EXPECT_EQ(closedIds(), QList<int>{k_first_live_id}) << why();
 	EXPECT_TRUE(recordedH264(QSize(kCx, kCy)));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 	EXPECT_TRUE(noSecretLogged({{"login cookie", "ses-4d2a9f"}}));
 }
 
-// A login given up, a return of another sign-in and an account address
-// failing each leave no channel, and the user reads why.
+// A login given up, a return of another sign-in, a closed window and an
+// account address failing each leave no channel, and the user reads why.
 TEST_F(TorvuLiveTest, AGivenUpOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 {
 	struct Case {
@@ -645,6 +660,7 @@ TEST_F(TorvuLiveTest, AGivenUpOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 	const Case cases[] = {
 		{"signed out", TorvuSignIn::SignedOut, 0, "TORVU TV sent back no sign-in"},
 		{"wrong state", TorvuSignIn::ForgedState, 0, "did not belong to this sign-in"},
+		{"window closed", TorvuSignIn::Waits, 0, "The TORVU TV sign-in window was closed"},
 		{"account address 500", TorvuSignIn::SignsIn, 500, "its server answered 500"},
 	};
 	translateAsShipped(texts);
@@ -655,7 +671,11 @@ TEST_F(TorvuLiveTest, AGivenUpOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 		signIn = c.behaviour;
 		if (c.accountStatus)
 			tv.fail(tv_route::user, {c.accountStatus});
-		ASSERT_TRUE(addTorvuChannel()) << why();
+		const qsizetype pages = tv.requests(QStringLiteral("signin")).size();
+		ASSERT_TRUE(addTorvuChannel([&] {
+			return c.behaviour == TorvuSignIn::Waits &&
+			       tv.requests(QStringLiteral("signin")).size() > pages + 1;
+		})) << why();
 		vto::test::drainEvents();
 		EXPECT_TRUE(torvuChannels().isEmpty());
 		ASSERT_EQ(alerts.size(), 1) << why();

@@ -15,6 +15,7 @@
 
 #include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
 #include "VTOPlatformApi/twitch/VTOPlatformTwitch.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <harness/events.h>
@@ -63,6 +64,8 @@ protected:
 	uint32_t baseCy() const override { return k_height; }
 
 	bool withPages() const override { return true; }
+	// The live-end summary shows over the studio's frame.
+	bool withMainFrame() const override { return true; }
 
 	void startServices() override
 	{
@@ -154,9 +157,9 @@ protected:
 
 	// Add channel -> Twitch, as the add-channel window runs it; true once
 	// the sign-in has answered (the window closed by the bound otherwise).
-	bool addTwitchChannel()
+	bool addTwitchChannel(const std::function<bool()> &closeWhen = {})
 	{
-		const bool added = addChannel(QStringLiteral("Twitch"), SignInWindow::Browser);
+		const bool added = addChannel(QStringLiteral("Twitch"), SignInWindow::Browser, closeWhen);
 		// The live-information dialog's page makes its own panel, as the
 		// dialog cases have it.
 		if (panelSet) {
@@ -375,6 +378,7 @@ TEST_F(TwitchLiveTest, AChannelJustAddedBySignInGoesLiveOnItsAccountsKey)
 	ASSERT_TRUE(addTwitchChannel()) << why();
 	const QString uuid = waitForAddedChannel(QStringLiteral("Twitch"));
 	ASSERT_FALSE(uuid.isEmpty()) << why();
+	frame->show();
 	selectForLive(uuid);
 	ASSERT_TRUE(api->getPlatformTwitch());
 	pressOkOnceThePageShows();
@@ -394,14 +398,18 @@ TEST_F(TwitchLiveTest, AChannelJustAddedBySignInGoesLiveOnItsAccountsKey)
 	EXPECT_EQ(keys.first().param("broadcaster_id"), k_channel.broadcasterId);
 	EXPECT_EQ(keys.first().headers.value("authorization"), "Bearer " + k_channel.accessToken.toUtf8());
 	ASSERT_TRUE(streamsToTheIngest(k_channel.streamKey));
-	ASSERT_TRUE(driver->endLive()) << why();
+	// Its end summary names it.
+	QStringList summary;
+	ASSERT_TRUE(endLiveReadingSummary(k_channel.displayName, summary));
 	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4, 5, 6, 7, 8, 0}));
+	EXPECT_EQ(summary.first(), QString::number(VTOLiveEndDialog::Live));
+	EXPECT_TRUE(summary.contains(k_channel.displayName)) << summary.join(" | ").toStdString();
 	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 }
 
-// A refusal, an answer of another sign-in and a failing token address each
-// leave no channel, and the user reads why.
+// A refusal, an answer of another sign-in, a closed window and a failing
+// token address each leave no channel, and the user reads why.
 TEST_F(TwitchLiveTest, ARefusedOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 {
 	struct Case {
@@ -413,6 +421,7 @@ TEST_F(TwitchLiveTest, ARefusedOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 	const Case cases[] = {
 		{"refused", TwitchSignIn::Deny, 0, "You did not allow VeltoCast to use your Twitch account"},
 		{"wrong state", TwitchSignIn::ForgedState, 0, "did not belong to this sign-in"},
+		{"window closed", TwitchSignIn::Wait, 0, "The Twitch sign-in window was closed"},
 		{"token address 500", TwitchSignIn::Authorize, 500, "its server answered 500"},
 	};
 	translateAsShipped(vto::test::ShippedTexts());
@@ -422,7 +431,11 @@ TEST_F(TwitchLiveTest, ARefusedOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 		twitch.setSignIn(k_channel.login, c.behaviour);
 		if (c.validateStatus)
 			twitch.fail("GET /oauth2/validate", {c.validateStatus});
-		ASSERT_TRUE(addTwitchChannel()) << why();
+		const qsizetype pages = twitch.requestsTo("GET /oauth2/authorize").size();
+		ASSERT_TRUE(addTwitchChannel([&] {
+			return c.behaviour == TwitchSignIn::Wait &&
+			       twitch.requestsTo("GET /oauth2/authorize").size() > pages;
+		})) << why();
 		vto::test::drainEvents();
 		EXPECT_TRUE(twitchChannels().isEmpty());
 		ASSERT_EQ(alerts.size(), 1) << why();

@@ -12,6 +12,7 @@
 #include "shipped-texts.hpp"
 
 #include "VTOPlatformApi/zibbo/VTOPlatformZibbo.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 
 #include <harness/events.h>
@@ -63,6 +64,9 @@ ZibboChannel zibbo_idle_channel()
 
 class ZibboLiveTest : public ServiceLiveTest {
 protected:
+	// The live-end summary shows over the studio's frame.
+	bool withMainFrame() const override { return true; }
+
 	void startServices() override
 	{
 		zibbo = std::make_unique<FakeZibbo>(vto::backend::testGatewayKey(), k_zibbo_live_session);
@@ -197,7 +201,9 @@ TEST_F(ZibboLiveTest, AddingZibboSignsInWithTheStudioAccountAndTheNewChannelGoes
 	EXPECT_EQ(picture.pixelColor(1, 1), QColor(20, 160, 90));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
-	// Going live on it: the broadcast it creates names the ingest.
+	// Going live on it: the broadcast it creates names the ingest; its end
+	// summary names it.
+	frame->show();
 	ASSERT_TRUE(selectForLive(uuid));
 	driver->answerDialogs(PlatformTestDriver::Press::Ok);
 	ASSERT_TRUE(driver->goLive()) << why();
@@ -206,8 +212,11 @@ TEST_F(ZibboLiveTest, AddingZibboSignsInWithTheStudioAccountAndTheNewChannelGoes
 	ASSERT_EQ(lives.size(), 1) << why();
 	EXPECT_EQ(lives.first().channelId, zibbo_live_channel().channelId);
 	ASSERT_TRUE(streamsToTheIngest(lives.first().streamKey));
-	ASSERT_TRUE(driver->endLive()) << why();
+	QStringList summary;
+	ASSERT_TRUE(endLiveReadingSummary(zibbo_live_channel().name, summary));
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
+	EXPECT_EQ(summary.first(), QString::number(VTOLiveEndDialog::Live));
+	EXPECT_TRUE(summary.contains(zibbo_live_channel().name)) << summary.join(" | ").toStdString();
 	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 	EXPECT_TRUE(noSecretLogged({{"channel token", zibbo_live_channel().token.toStdString()},

@@ -21,6 +21,7 @@
 #include "channels/ChannelsDataApi/DefaultPlatformsAddList.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "outro/VTOOutro.h"
 #include "outro/VTOWatermark.h"
@@ -76,6 +77,9 @@ const QByteArray k_zrb2b_live_session = "QUIB_SES=ses-live-zrb2b";
 
 class Zrb2bLiveTest : public ServiceLiveTest {
 protected:
+	// The live-end summary shows over the studio's frame.
+	bool withMainFrame() const override { return true; }
+
 	void SetUp() override
 	{
 		vto::test::app();
@@ -188,7 +192,8 @@ TEST_F(Zrb2bLiveTest, AddingTheCloudChannelTakesItFromTheB2BSignInAndItGoesLive)
 	EXPECT_EQ(picture.pixelColor(1, 1), QColor(40, 90, 200));
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
-	// Going live on it.
+	// Going live on it, and the summary at its end names it.
+	frame->show();
 	ASSERT_TRUE(selectForLive(uuid));
 	prepareOverlays();
 	driver->answerDialogs(PlatformTestDriver::Press::Ok);
@@ -199,8 +204,11 @@ TEST_F(Zrb2bLiveTest, AddingTheCloudChannelTakesItFromTheB2BSignInAndItGoesLive)
 	EXPECT_EQ(lives.first().channelId, k_zrb2b_live_channel);
 	const QString key = lives.first().streamKey;
 	ASSERT_TRUE(streamsToTheIngest(key));
-	ASSERT_TRUE(driver->endLive()) << why();
+	QStringList summary;
+	ASSERT_TRUE(endLiveReadingSummary(QStringLiteral("Live Cloud"), summary));
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
+	EXPECT_EQ(summary.first(), QString::number(VTOLiveEndDialog::Live));
+	EXPECT_TRUE(summary.contains(QStringLiteral("Live Cloud"))) << summary.join(" | ").toStdString();
 	EXPECT_TRUE(recordedH264());
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 	EXPECT_TRUE(noSecretLogged({{"access token", fake->accessToken().toStdString()}}));

@@ -281,6 +281,7 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 		} else {
 			vto_info(false, k_module, __FILE__, __LINE__, 2, "%s sign-in: the sign-in window was closed",
 				 login.service);
+			tell_user(parent, text("Channels.SignIn.Closed").arg(display));
 		}
 		answer_later(callback, false, {});
 		return;

@@ -398,6 +398,8 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 				      .arg(service, seen->description.isEmpty() ? seen->error : seen->description);
 		else if (seen->reached)
 			why = text("Channels.SignIn.NoToken").arg(service);
+		else
+			why = text("Channels.SignIn.Closed").arg(service);
 		if (!seen->error.isEmpty() || seen->forged) {
 			const QByteArray error = seen->forged ? QByteArray("a wrong state") : seen->error.toUtf8();
 			vto_info(false, k_module, __FILE__, __LINE__, 2, "%s sign-in ended without a channel: %s",

@@ -215,5 +215,9 @@ bool VTOTorvuShoppingLiveLoginInfo::loginWithAccount(QHash<QString, QVariant> &r
 		tell_user(parent, "SignIn.NoToken");
 		return loginWithAccount(result, useFor, parent);
 	}
+	if (!browsing.foreign) {
+		vto_info(false, k_module, __FILE__, __LINE__, 0, "shopping live login window closed");
+		tell_user(parent, "SignIn.Closed");
+	}
 	return false;
 }
