@@ -11,9 +11,18 @@
 #include "../shipped-texts.hpp"
 #include "locale.hpp"
 
-#include <harness/events.h>
+#include "velto-login/VTOLoginMainView.h"
 
+#include <harness/events.h>
+#include <host-api/alert-sink.h>
+#include <host-api/host-api.h>
+
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QSignalSpy>
+
+#include <map>
+#include <string>
 
 namespace channel_test {
 namespace {
@@ -199,6 +208,9 @@ TEST_F(ChannelRefreshMergeTest, EachStatusFinishesTheChannelItsOwnWay)
 		 "channelModified"},
 		{Expired, true, true, false, -1, false, false, false, true, "", ""},
 		{LoginExpired, true, true, false, -1, false, false, false, true, "", ""},
+		// A channel just added whose token exchange failed goes, with the reason.
+		{Expired, false, true, false, 0, true, true, false, false, "", ""},
+		{LoginExpired, false, true, false, 0, true, true, false, false, "", ""},
 		{Valid, true, false, false, -1, false, true, false, false, "", ""},
 		{Valid, true, true, true, -1, false, false, false, false, "", "channelModified"},
 		{WaitingActive, true, true, false, -1, false, false, false, false, "", ""},
@@ -290,6 +302,88 @@ TEST_F(ChannelRefreshMergeTest, ARefreshOfAllChannelsTakesItsHoldBackWithoutWait
 	EXPECT_TRUE(store->isLocked()) << "never below zero, never waiting";
 	EXPECT_EQ(rtmps.count(), 1);
 	EXPECT_EQ(store->getChannelStatus("{r}"), int(Valid));
+}
+
+// The shipped texts, for the cases that read what the user is told.
+QMap<QString, QString> g_merge_texts;
+const char *merge_text(const char *key)
+{
+	static std::map<std::string, QByteArray> kept;
+	const auto found = g_merge_texts.constFind(QLatin1String(key));
+	if (found == g_merge_texts.cend())
+		return nullptr;
+	return (kept[key] = found->toUtf8()).constData();
+}
+
+// What a channel whose first refresh failed leaves the user to read: the
+// service, its server's answer and that no channel was added; a session
+// the studio's back end no longer knows sends the user to sign in again.
+TEST_F(ChannelRefreshMergeTest, AChannelWhoseFirstRefreshFailedIsNotAddedAndSaysWhy)
+{
+	g_merge_texts = vto::test::ShippedTexts().texts;
+	vto_set_translate_cb(merge_text);
+	QStringList alerts;
+	vto::alerts::setHandler([&alerts](const vto::alerts::AlertRequest &request) {
+		alerts << request.message;
+		return int(QDialogButtonBox::Ok);
+	});
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	bool loginView = false;
+	QObject heard;
+	QObject::connect(VTOLoginMainView::instance(), &QDialog::finished, &heard, [&](int) { loginView = true; });
+	QSignalSpy removes(store, &VTOChannelDataAPI::sigTryRemoveChannel);
+	const struct {
+		const char *name;
+		int status;
+		int statusCode;
+		int errorKind;
+		int veltoCode;
+		const char *said; // in the pending error; empty: none, sign in again
+	} cases[] = {
+		{"token address 500", LoginError, 500, 2, 0,
+		 "Web TV could not complete the sign-in (its server answered 500). No channel was added"},
+		{"no answer", Error, 0, 1, 0,
+		 "Web TV could not be reached to complete the sign-in. No channel was added"},
+		{"an unusable reply", Expired, 0, 0, 0, "The reply was unusable. No Web TV channel was added"},
+		{"the studio's session expired", LoginError, 401, 2, VTOErrorHandler::k_velto_token_expired, ""},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		store->clearAll();
+		store->clearPendingErrors();
+		removes.clear();
+		alerts.clear();
+		VTOErrorHandler::RetData failure;
+		failure.statusCode = c.statusCode;
+		failure.errorKind = c.errorKind;
+		failure.veltoCode = c.veltoCode;
+		failure.alertMsg = c.veltoCode ? QStringLiteral("Your sign-in expired.")
+					       : QStringLiteral("The reply was unusable.");
+		QVariantMap r = record("{new}", ChannelType, "Web TV",
+				       {{g_channelStatus, c.status},
+					{g_isUpdated, false},
+					{g_nickName, "Nick"},
+					{g_errorRetdata, QVariant::fromValue(failure)},
+					{g_errorString, failure.alertMsg}});
+		store->addChannelInfo(r, false);
+		drain();
+		EXPECT_FALSE(handleChannelStatus(r));
+		drainTwice();
+		ASSERT_EQ(removes.count(), 1);
+		if (!*c.said) {
+			EXPECT_FALSE(store->hasPendingErrors());
+			ASSERT_TRUE(vto::test::waitUntil([&] { return loginView; }, 5s)) << "the login view";
+			EXPECT_EQ(alerts, QStringList{"Your sign-in expired."});
+			continue;
+		}
+		const QVariantMap pending = store->takePendingError();
+		const QString text = pending.value(g_errorString).toString();
+		EXPECT_TRUE(text.startsWith(QLatin1String(c.said))) << text.toStdString();
+		EXPECT_EQ(pending.value(g_errorRetdata).value<VTOErrorHandler::RetData>().alertMsg, text);
+	}
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	vto::alerts::clearHandler();
+	vto_set_translate_cb(nullptr);
 }
 
 } // namespace

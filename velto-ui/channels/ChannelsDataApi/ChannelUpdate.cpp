@@ -3,6 +3,7 @@
 #include "ChannelCommands.h"
 #include "ChannelCommonFunctions.h"
 #include "ChannelDataBaseHandler.h"
+#include "ChannelExpiry.h"
 #include "ChannelRtmpSync.h"
 #include "ChannelStartup.h"
 #include "VTOChannelDataAPI.h"
@@ -11,8 +12,10 @@
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
+#include <libbasekit/basekit.h>
 #include <libwidgetkit/ChannelDefines.h>
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -93,6 +96,27 @@ QVariantMap cu_not_added(QVariantMap record)
 	record[g_errorRetdata] = QVariant::fromValue(data);
 	record[g_errorString] = data.alertMsg;
 	return record;
+}
+
+// The studio's own back end no longer knows the session: a channel just
+// added goes, and the user is sent to sign in again.
+bool cu_session_expired(const QVariantMap &record, const QString &uuid)
+{
+	QVariant kept = record.value(g_errorRetdata);
+	if (kept.metaType() == QMetaType::fromType<QVariant>())
+		kept = kept.value<QVariant>();
+	const VTOErrorHandler::RetData data = kept.value<VTOErrorHandler::RetData>();
+	if (data.veltoCode != VTOErrorHandler::k_velto_token_expired)
+		return false;
+	VTOChannelDataAPI *store = cu_store();
+	emit store->sigTryRemoveChannel(uuid, false, false);
+	emit store->channelCreateError(uuid);
+	QObject *main = channel_commands_main_window();
+	if (!main)
+		main = QCoreApplication::instance();
+	if (main)
+		vto_async_call(main, [data] { handleVeltoTokenExpired(data); });
+	return true;
 }
 
 } // namespace
@@ -357,6 +381,8 @@ bool handleChannelStatus(const QVariantMap &record)
 	const bool updated = cu_value<bool>(record, g_isUpdated, false);
 	switch (cu_value<int>(record, g_channelStatus, LoginError)) {
 	case LoginError:
+		if (!updated && cu_session_expired(record, uuid))
+			return false;
 		addErrorInfo(updated ? record : cu_not_added(record));
 		if (!updated) {
 			emit store->sigTryRemoveChannel(uuid, false, false);
@@ -385,6 +411,8 @@ bool handleChannelStatus(const QVariantMap &record)
 	case LoginExpired:
 		// Its sign-in's token exchange failed: a channel just added goes,
 		// with the reason, rather than stay in the strip unusable.
+		if (!updated && cu_session_expired(record, uuid))
+			return false;
 		if (!updated) {
 			addErrorInfo(cu_not_added(record));
 			emit store->sigTryRemoveChannel(uuid, false, false);
