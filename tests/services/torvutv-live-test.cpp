@@ -647,8 +647,9 @@ TEST_F(TorvuLiveTest, AddingTorvuTvSignsInOnTheAccountsLoginPageAndItsChannelGoe
 	EXPECT_TRUE(noSecretLogged({{"login cookie", "ses-4d2a9f"}}));
 }
 
-// A login given up, a return of another sign-in, a closed window and an
-// account address failing each leave no channel, and the user reads why.
+// A login given up, a return of another sign-in, a closed window, an
+// account address and the token exchange failing each leave no channel, and
+// the user reads why.
 TEST_F(TorvuLiveTest, AGivenUpOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 {
 	struct Case {
@@ -662,20 +663,31 @@ TEST_F(TorvuLiveTest, AGivenUpOrForgedOrFailedSignInAddsNoChannelAndSaysWhy)
 		{"wrong state", TorvuSignIn::ForgedState, 0, "did not belong to this sign-in"},
 		{"window closed", TorvuSignIn::Waits, 0, "The TORVU TV sign-in window was closed"},
 		{"account address 500", TorvuSignIn::SignsIn, 500, "its server answered 500"},
+		// The channel list's token, exchanged once the account signed in.
+		{"token address 500", TorvuSignIn::SignsIn, -500,
+		 "TORVU TV could not complete the sign-in (its server answered 500)"},
 	};
 	translateAsShipped(texts);
 	tv.setChannels({{channel.subChannelId, QStringLiteral("Mina's studio")}});
+	// The channel strip shows the errors an add left, as it does in the studio.
+	QObject strip;
+	QObject::connect(
+		store, &VTOChannelDataAPI::networkInvalidOcurred, &strip, [this] { store->handleNetworkInvalid(); },
+		Qt::QueuedConnection);
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		alerts.clear();
 		signIn = c.behaviour;
-		if (c.accountStatus)
+		if (c.accountStatus > 0)
 			tv.fail(tv_route::user, {c.accountStatus});
+		else if (c.accountStatus < 0)
+			tv.fail(tv_route::token, {-c.accountStatus});
 		const qsizetype pages = tv.requests(QStringLiteral("signin")).size();
 		ASSERT_TRUE(addTorvuChannel([&] {
 			return c.behaviour == TorvuSignIn::Waits &&
 			       tv.requests(QStringLiteral("signin")).size() > pages + 1;
 		})) << why();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, 10s)) << why();
 		vto::test::drainEvents();
 		EXPECT_TRUE(torvuChannels().isEmpty());
 		ASSERT_EQ(alerts.size(), 1) << why();
