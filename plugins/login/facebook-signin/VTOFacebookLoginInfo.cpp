@@ -84,6 +84,7 @@ bool VTOFacebookLoginInfo::loginWithAccount(QHash<QString, QVariant> &result, Us
 			outcome->kind = vto_oauth_outcome::WrongState;
 			return VTOResultCheckingReject;
 		}
+		hash.insert(QStringLiteral("channel_name"), QJsonValue(k_service));
 		// The token comes in the fragment, an error (and its state) in the query.
 		*outcome = vto_read_oauth_redirect(seen, state, QStringLiteral("access_token"));
 		if (outcome->kind != vto_oauth_outcome::Answered) {
@@ -92,7 +93,6 @@ bool VTOFacebookLoginInfo::loginWithAccount(QHash<QString, QVariant> &result, Us
 			return VTOResultCheckingReject;
 		}
 		log_info("facebook login took the access token from the redirect url");
-		hash.insert(QStringLiteral("channel_name"), QJsonValue(k_service));
 		hash.insert(QStringLiteral("access_token"), QJsonValue(outcome->value));
 		return VTOResultCheckingAccept;
 	};
