@@ -131,6 +131,31 @@ void draw_safe_areas(gs_vertbuffer_t *const buffers[6], int cx, int cy)
 	gs_technique_end(tech);
 }
 
+// The program shows this scene whole, no transition under way and nothing on
+// another channel: its texture, drawn already, is the same picture, and
+// drawing it costs a fraction of rendering every source a second time.
+bool program_shows_only(obs_source_t *scene)
+{
+	OBSSourceAutoRelease program = obs_get_output_source(0);
+	if (!program || !scene)
+		return false;
+	if (obs_source_get_type(program) == OBS_SOURCE_TYPE_TRANSITION) {
+		if (obs_transition_get_time(program) < 1.0f)
+			return false;
+		OBSSourceAutoRelease shown = obs_transition_get_active_source(program);
+		if (shown.Get() != scene)
+			return false;
+	} else if (program.Get() != scene) {
+		return false;
+	}
+	for (uint32_t channel = 1; channel < MAX_CHANNELS; ++channel) {
+		OBSSourceAutoRelease other = obs_get_output_source(channel);
+		if (other && (obs_source_get_output_flags(other) & OBS_SOURCE_VIDEO))
+			return false;
+	}
+	return true;
+}
+
 // The canvas's own area, so a scene that leaves parts empty still shows its edges.
 void draw_backdrop(gs_vertbuffer_t *box, uint32_t cx, uint32_t cy)
 {
@@ -205,8 +230,12 @@ void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)
 	if (window->IsPreviewProgramMode()) {
 		// The program shows on its own display; the preview edits the current scene.
 		draw_backdrop(window->box, ovi.base_width, ovi.base_height);
-		if (OBSSceneAutoRelease scene = window->GetCurrentScene())
-			obs_source_video_render(obs_scene_get_source(scene));
+		if (OBSSceneAutoRelease scene = window->GetCurrentScene()) {
+			if (program_shows_only(obs_scene_get_source(scene)))
+				obs_render_main_texture_src_color_only();
+			else
+				obs_source_video_render(obs_scene_get_source(scene));
+		}
 	} else {
 		obs_render_main_texture_src_color_only();
 	}
