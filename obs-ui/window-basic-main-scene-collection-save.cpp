@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -47,9 +48,38 @@ OBSDataAutoRelease detached_copy(obs_data_t *data)
 	return OBSDataAutoRelease(obs_data_create_from_json(json ? json : "{}"));
 }
 
+// What obs_get_source_by_name finds, the first public source of a name,
+// looked up in one pass over libobs' list: a lookup of its own for every
+// source and item made a save of 10,000 sources take minutes.
+class SourcesByName {
+public:
+	obs_source_t *find(const char *name)
+	{
+		if (!built) {
+			built = true;
+			obs_enum_all_sources(
+				[](void *param, obs_source_t *source) {
+					auto *self = static_cast<SourcesByName *>(param);
+					const char *name = obs_source_get_name(source);
+					if (name && !obs_obj_is_private(source))
+						self->sources.emplace(name,
+								      OBSSourceAutoRelease(obs_source_get_ref(source)));
+					return true;
+				},
+				this);
+		}
+		const auto found = sources.find(name ? name : "");
+		return found == sources.end() ? nullptr : found->second.Get();
+	}
+
+private:
+	bool built = false;
+	std::unordered_map<std::string, OBSSourceAutoRelease> sources;
+};
+
 // Scene items as libobs 30 writes them: with their source's UUID, and with
 // the crop to bounds a newer file gave them.
-void restore_newer_item_fields(obs_data_t *saved)
+void restore_newer_item_fields(obs_data_t *saved, SourcesByName &names)
 {
 	OBSDataAutoRelease live = obs_data_get_obj(saved, "settings");
 	OBSDataArrayAutoRelease liveItems = live ? obs_data_get_array(live, "items") : nullptr;
@@ -60,8 +90,7 @@ void restore_newer_item_fields(obs_data_t *saved)
 	const size_t count = obs_data_array_count(items);
 	for (size_t i = 0; i < count; ++i) {
 		OBSDataAutoRelease item = obs_data_array_item(items, i);
-		OBSSourceAutoRelease source = obs_get_source_by_name(obs_data_get_string(item, "name"));
-		if (source)
+		if (obs_source_t *source = names.find(obs_data_get_string(item, "name")))
 			obs_data_set_string(item, "source_uuid", obs_source_get_uuid(source));
 		OBSDataAutoRelease priv = obs_data_get_obj(item, "private_settings");
 		if (priv && obs_data_has_user_value(priv, k_kept_bounds_crop_key)) {
@@ -74,7 +103,7 @@ void restore_newer_item_fields(obs_data_t *saved)
 
 // Puts back what the load kept aside for libobs 29 (see adopt_newer_fields),
 // so that newer readers find the file as they wrote it.
-void restore_newer_fields(obs_data_t *saved, obs_source_t *source)
+void restore_newer_fields(obs_data_t *saved, obs_source_t *source, SourcesByName &names)
 {
 	obs_data_set_string(saved, "uuid", obs_source_get_uuid(source));
 
@@ -87,7 +116,7 @@ void restore_newer_fields(obs_data_t *saved, obs_source_t *source)
 	}
 
 	if (obs_source_is_scene(source) || obs_source_is_group(source))
-		restore_newer_item_fields(saved);
+		restore_newer_item_fields(saved, names);
 
 	OBSDataArrayAutoRelease filters = obs_data_get_array(saved, "filters");
 	const size_t count = obs_data_array_count(filters);
@@ -95,18 +124,18 @@ void restore_newer_fields(obs_data_t *saved, obs_source_t *source)
 		OBSDataAutoRelease data = obs_data_array_item(filters, i);
 		OBSSourceAutoRelease filter = obs_source_get_filter_by_name(source, obs_data_get_string(data, "name"));
 		if (filter)
-			restore_newer_fields(data, filter);
+			restore_newer_fields(data, filter, names);
 	}
 }
 
 void restore_newer_fields(obs_data_array_t *sources)
 {
+	SourcesByName names;
 	const size_t count = obs_data_array_count(sources);
 	for (size_t i = 0; i < count; ++i) {
 		OBSDataAutoRelease data = obs_data_array_item(sources, i);
-		OBSSourceAutoRelease source = obs_get_source_by_name(obs_data_get_string(data, "name"));
-		if (source)
-			restore_newer_fields(data, source);
+		if (obs_source_t *source = names.find(obs_data_get_string(data, "name")))
+			restore_newer_fields(data, source, names);
 	}
 }
 
@@ -126,7 +155,8 @@ void save_audio_device(const char *key, int channel, obs_data_t *data, std::vect
 		return;
 	list.emplace_back(source.Get());
 	OBSDataAutoRelease saved = obs_save_source(source);
-	restore_newer_fields(saved, source);
+	SourcesByName names;
+	restore_newer_fields(saved, source, names);
 	obs_data_set_obj(data, key, saved);
 }
 
