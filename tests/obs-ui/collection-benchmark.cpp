@@ -98,7 +98,9 @@ double median(std::vector<double> values)
 }
 
 // libobs alone: the file read and its sources loaded, as a front end must
-// do at least; what it loaded is removed between rounds, untimed.
+// do at least; what it loaded is removed between rounds, untimed. The last
+// round's sources stay: libobs' own removal of ten thousand of them takes
+// minutes, and the process ends anyway.
 void run_floor(const std::string &file, int rounds)
 {
 	std::vector<double> loads;
@@ -109,6 +111,8 @@ void run_floor(const std::string &file, int rounds)
 		obs_load_sources(sources, nullptr, nullptr);
 		loads.push_back(
 			std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+		if (r + 1 == rounds)
+			break;
 		remove_all_sources();
 		for (int i = 0; i < 20000 && all_source_count() > 0; ++i)
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -235,18 +239,25 @@ int main(int argc, char **argv)
 				engineRss, peaks[peaks.size() / 2], peaks.back(), peak_rss_kib());
 			window.ClearSceneData();
 
-			QProcess floor;
-			QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-			env.insert("VTO_BENCHMARK_FLOOR_FILE", QString::fromStdString(file));
-			floor.setProcessEnvironment(env);
-			floor.start(QString::fromLocal8Bit(argv[0]), {QString::number(rounds)});
-			const bool finished = floor.waitForFinished(600000);
-			const double floorMs = floor.readAllStandardOutput().trimmed().split('\n').last().toDouble();
-			if (!finished || floor.exitCode() != 0 || floorMs <= 0) {
-				std::fprintf(stderr, "the floor's run failed: %s\n",
-					     floor.readAllStandardError().constData());
-				return 1;
+			// A child run a round: each loads into an engine with nothing
+			// left of a round before, as the window's rounds do after a clear.
+			std::vector<double> floorLoads;
+			for (int r = 0; r < rounds; ++r) {
+				QProcess floor;
+				QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+				env.insert("VTO_BENCHMARK_FLOOR_FILE", QString::fromStdString(file));
+				floor.setProcessEnvironment(env);
+				floor.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("1")});
+				const bool finished = floor.waitForFinished(600000);
+				const double ms = floor.readAllStandardOutput().trimmed().split('\n').last().toDouble();
+				if (!finished || floor.exitCode() != 0 || ms <= 0) {
+					std::fprintf(stderr, "the floor's run failed: %s\n",
+						     floor.readAllStandardError().constData());
+					return 1;
+				}
+				floorLoads.push_back(ms);
 			}
+			const double floorMs = median(floorLoads);
 			figures[count] = {loads[loads.size() / 2], floorMs};
 			std::printf("%d sources: load %.1f ms, libobs' own load %.1f ms, ratio %.2fx\n", count,
 				    figures[count].first, floorMs, figures[count].first / floorMs);
