@@ -5,7 +5,9 @@
 // X server named by DISPLAY:
 //   obsui-collection-benchmark [rounds] [--sources N,N...]
 // Prints each load's median, its ratio to the floor, and how each grows
-// from one count to the next against how the sources grow.
+// from one count to the next against how the sources grow; each as wall
+// time and as the CPU time of the loading thread, which a machine busy with
+// other work changes far less.
 
 #include "engine-x11-connection.hpp"
 #include "window-basic-main.hpp"
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <obs-nix-platform.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -91,6 +95,13 @@ size_t all_source_count()
 	return count;
 }
 
+double thread_cpu_ms()
+{
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 double median(std::vector<double> values)
 {
 	std::sort(values.begin(), values.end());
@@ -103,12 +114,14 @@ double median(std::vector<double> values)
 // minutes, and the process ends anyway.
 void run_floor(const std::string &file, int rounds)
 {
-	std::vector<double> loads;
+	std::vector<double> loads, cpus;
 	for (int r = 0; r < rounds; ++r) {
 		const auto t0 = std::chrono::steady_clock::now();
+		const double cpu0 = thread_cpu_ms();
 		OBSDataAutoRelease data = obs_data_create_from_json_file_safe(file.c_str(), "bak");
 		OBSDataArrayAutoRelease sources = obs_data_get_array(data, "sources");
 		obs_load_sources(sources, nullptr, nullptr);
+		cpus.push_back(thread_cpu_ms() - cpu0);
 		loads.push_back(
 			std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
 		if (r + 1 == rounds)
@@ -117,7 +130,8 @@ void run_floor(const std::string &file, int rounds)
 		for (int i = 0; i < 20000 && all_source_count() > 0; ++i)
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));
 	}
-	std::printf("%.3f\n", median(loads));
+	// The wall time last: what a reader of the last line alone takes.
+	std::printf("cpu %.3f\n%.3f\n", median(cpus), median(loads));
 }
 
 } // namespace
@@ -186,6 +200,7 @@ int main(int argc, char **argv)
 
 	const long engineRss = rss_kib();
 	std::map<int, std::pair<double, double>> figures; // count: studio, floor
+	std::map<int, std::pair<double, double>> cpuFigures;
 	{
 		BenchWindow window;
 		window.InitOBSCallbacks();
@@ -210,14 +225,16 @@ int main(int argc, char **argv)
 			std::printf("collection: %d scenes, %d sources, %lld bytes\n", count / 100, count,
 				    static_cast<long long>(in.tellg()));
 
-			std::vector<double> loads, saves;
+			std::vector<double> loads, saves, cpus;
 			std::vector<long> peaks;
 			for (int r = 0; r < rounds; ++r) {
 				window.ClearSceneData();
 				const long before = rss_kib();
 				reset_peak();
 				const auto t0 = std::chrono::steady_clock::now();
+				const double cpu0 = thread_cpu_ms();
 				window.Load(file.c_str(), false);
+				cpus.push_back(thread_cpu_ms() - cpu0);
 				const auto t1 = std::chrono::steady_clock::now();
 				peaks.push_back(peak_rss_kib() - before);
 				loads.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
@@ -241,7 +258,7 @@ int main(int argc, char **argv)
 
 			// A child run a round: each loads into an engine with nothing
 			// left of a round before, as the window's rounds do after a clear.
-			std::vector<double> floorLoads;
+			std::vector<double> floorLoads, floorCpus;
 			for (int r = 0; r < rounds; ++r) {
 				QProcess floor;
 				QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -249,18 +266,27 @@ int main(int argc, char **argv)
 				floor.setProcessEnvironment(env);
 				floor.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("1")});
 				const bool finished = floor.waitForFinished(600000);
-				const double ms = floor.readAllStandardOutput().trimmed().split('\n').last().toDouble();
-				if (!finished || floor.exitCode() != 0 || ms <= 0) {
+				const QList<QByteArray> lines = floor.readAllStandardOutput().trimmed().split('\n');
+				const double ms = lines.last().toDouble();
+				const double cpu = lines.size() > 1 && lines[lines.size() - 2].startsWith("cpu ")
+							   ? lines[lines.size() - 2].mid(4).toDouble()
+							   : 0.0;
+				if (!finished || floor.exitCode() != 0 || ms <= 0 || cpu <= 0) {
 					std::fprintf(stderr, "the floor's run failed: %s\n",
 						     floor.readAllStandardError().constData());
 					return 1;
 				}
 				floorLoads.push_back(ms);
+				floorCpus.push_back(cpu);
 			}
 			const double floorMs = median(floorLoads);
+			const double floorCpu = median(floorCpus);
+			cpuFigures[count] = {median(cpus), floorCpu};
 			figures[count] = {loads[loads.size() / 2], floorMs};
 			std::printf("%d sources: load %.1f ms, libobs' own load %.1f ms, ratio %.2fx\n", count,
 				    figures[count].first, floorMs, figures[count].first / floorMs);
+			std::printf("%d sources: loading thread's CPU %.1f ms, libobs' own %.1f ms, ratio %.2fx\n",
+				    count, cpuFigures[count].first, floorCpu, cpuFigures[count].first / floorCpu);
 			std::fflush(stdout);
 		}
 	}
@@ -269,6 +295,10 @@ int main(int argc, char **argv)
 		std::printf("%d -> %d sources (%.1fx): load grew %.2fx, libobs' own %.2fx\n", it->first, next->first,
 			    double(next->first) / it->first, next->second.first / it->second.first,
 			    next->second.second / it->second.second);
+		const auto &from = cpuFigures[it->first], &to = cpuFigures[next->first];
+		std::printf("%d -> %d sources (%.1fx): loading thread's CPU grew %.2fx, libobs' own %.2fx\n", it->first,
+			    next->first, double(next->first) / it->first, to.first / from.first,
+			    to.second / from.second);
 	}
 	obs_shutdown();
 	return 0;
