@@ -1,10 +1,12 @@
 #include "host-api/channel-signin-loopback.h"
 
+#include "host-api/channel-signin.h"
 #include "host-api/host-api.h"
 #include "host-api/login-view.h"
 #include "host-api/settings.h"
 
 #include <libjournal/journal.h>
+#include <libwebfetch/webfetch.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -19,9 +21,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMutex>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -31,6 +30,7 @@
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <vector>
 
 namespace vto::signin::loopback {
@@ -135,14 +135,6 @@ bool open_in_browser(const QUrl &url)
 		browser = g_browser;
 	}
 	return browser ? browser(url) : QDesktopServices::openUrl(url);
-}
-
-QNetworkAccessManager *network()
-{
-	static QPointer<QNetworkAccessManager> manager;
-	if (!manager)
-		manager = new QNetworkAccessManager(QCoreApplication::instance());
-	return manager;
 }
 
 // RFC 7636: 32 bytes of the system's CSPRNG, base64url.
@@ -296,7 +288,11 @@ private:
 	{
 		while (QTcpSocket *socket = m_server->nextPendingConnection()) {
 			connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-			connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+			// Each socket's bytes live and die with its own handler: a
+			// socket that closes mid-request leaves nothing for the next.
+			auto buffer = std::make_shared<QByteArray>();
+			connect(socket, &QTcpSocket::readyRead, this,
+				[this, socket, buffer] { readRequest(socket, *buffer); });
 			QTimer::singleShot(k_idle_socket_ms, socket, [socket] { socket->abort(); });
 		}
 	}
@@ -310,19 +306,16 @@ private:
 		socket->disconnectFromHost();
 	}
 
-	void readRequest(QTcpSocket *socket)
+	void readRequest(QTcpSocket *socket, QByteArray &buffer)
 	{
-		QByteArray &buffer = m_buffers[socket];
 		buffer += socket->readAll();
 		if (buffer.size() > k_max_request_bytes) {
-			m_buffers.remove(socket);
 			socket->abort();
 			return;
 		}
 		if (!buffer.contains("\r\n\r\n"))
 			return;
 		const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
-		m_buffers.remove(socket);
 		const QUrl target(QStringLiteral("http://127.0.0.1") +
 				  (line.size() == 3 ? QString::fromLatin1(line[1]) : QString()));
 		if (line.size() != 3 || line[0] != "GET" || target.path() != QLatin1String("/") || m_done) {
@@ -373,28 +366,44 @@ private:
 		exchange(code);
 	}
 
+	// A request to the service: its own address, no studio headers, a
+	// bounded reply, answered here unless this sign-in is gone.
+	vto::http::Request serviceRequest(const QUrl &url)
+	{
+		vto::http::Request request(vto::http::Request::ExcludeDefaultHeaders);
+		request.url(url).timeout(k_request_timeout_ms).maxBodyBytes(k_max_reply_bytes).receiver(this);
+		return request;
+	}
+
+	void send(const vto::http::Request &request)
+	{
+		m_request = request;
+		vto::http::request(request);
+	}
+
 	void exchange(const QString &code)
 	{
-		QList<std::pair<const char *, QString>> fields = {
-			{"grant_type", QStringLiteral("authorization_code")},
-			{"code", code},
-			{"redirect_uri", m_redirect},
-			{"client_id", m_service.clientId()},
-			{"code_verifier", QString::fromLatin1(m_verifier)},
+		QVariantMap fields = {
+			{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+			{QStringLiteral("code"), code},
+			{QStringLiteral("redirect_uri"), m_redirect},
+			{QStringLiteral("client_id"), m_service.clientId()},
+			{QStringLiteral("code_verifier"), QString::fromLatin1(m_verifier)},
 		};
 		// Google's installed-app clients have a secret too; it goes nowhere else.
 		const QByteArray secret = m_service.clientSecret();
 		if (!secret.isEmpty())
-			fields.append({"client_secret", QString::fromUtf8(secret)});
-		QNetworkRequest request{QUrl(m_service.tokenUrl())};
-		request.setTransferTimeout(k_request_timeout_ms);
-		request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-		m_reply = network()->post(request, form_of(fields));
-		connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply] {
-			reply->deleteLater();
+			fields.insert(QStringLiteral("client_secret"), QString::fromUtf8(secret));
+		const QUrl url(m_service.tokenUrl());
+		if (!isSafeForSecrets(m_name, url, m_parent.data())) {
+			finish(false, QString());
+			return;
+		}
+		vto::http::Request request = serviceRequest(url);
+		request.method(vto::http::Request::Post).form(fields).result([this](const vto::http::Reply &reply) {
 			if (m_done)
 				return;
-			const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+			const QJsonObject answer = reply.object().value_or(QJsonObject());
 			const QString access = answer.value(QLatin1String("access_token")).toString();
 			if (!succeeded(reply) || access.isEmpty()) {
 				failed("the token address", reply);
@@ -413,25 +422,28 @@ private:
 						answer.value(QLatin1String("expires_in")).toInt());
 			profile();
 		});
+		send(request);
 	}
 
 	void profile()
 	{
-		QNetworkRequest request{QUrl(m_service.profileUrl())};
-		request.setTransferTimeout(k_request_timeout_ms);
-		request.setRawHeader("Authorization", (m_record.value(QStringLiteral("token_type")).toString() + ' ' +
-						       m_record.value(QStringLiteral("access_token")).toString())
-							      .toUtf8());
-		m_reply = network()->get(request);
-		connect(m_reply, &QNetworkReply::finished, this, [this, reply = m_reply] {
-			reply->deleteLater();
+		const QUrl url(m_service.profileUrl());
+		if (!isSafeForSecrets(m_name, url, m_parent.data())) {
+			finish(false, QString());
+			return;
+		}
+		vto::http::Request request = serviceRequest(url);
+		request.rawHeader("Authorization", (m_record.value(QStringLiteral("token_type")).toString() + ' ' +
+						    m_record.value(QStringLiteral("access_token")).toString())
+							   .toUtf8());
+		request.result([this](const vto::http::Reply &reply) {
 			if (m_done)
 				return;
 			if (!succeeded(reply)) {
 				failed("the profile address", reply);
 				return;
 			}
-			const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+			const QJsonObject answer = reply.object().value_or(QJsonObject());
 			if (!m_service.readProfile(answer, m_record)) {
 				log("the account has no channel");
 				finish(false, text("Channels.SignIn.NoChannel").arg(m_name));
@@ -441,18 +453,15 @@ private:
 			log("signed in");
 			finish(true, QString());
 		});
+		send(request);
 	}
 
-	static bool succeeded(QNetworkReply *reply)
-	{
-		return reply->error() == QNetworkReply::NoError &&
-		       reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-	}
+	static bool succeeded(const vto::http::Reply &reply) { return reply.isSuccess() && reply.statusCode() == 200; }
 
-	void failed(const char *where, QNetworkReply *reply)
+	void failed(const char *where, const vto::http::Reply &reply)
 	{
-		const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-		const QByteArray error = reply->errorString().toUtf8();
+		const int status = reply.statusCode();
+		const QByteArray error = reply.errorString().toUtf8();
 		vto_warn(false, k_module, __FILE__, __LINE__, 3, "%s sign-in: %s answered %d (%s)", m_service.service,
 			 where, status, error.constData());
 		finish(false, status > 0 ? text("Channels.SignIn.TokenFailed").arg(m_name).arg(status)
@@ -470,8 +479,7 @@ private:
 		m_timer.stop();
 		if (m_server)
 			m_server->close();
-		if (m_reply && m_reply->isRunning())
-			m_reply->abort();
+		m_request.abort();
 		if (m_dialog)
 			m_dialog->close();
 		QHash<QString, QVariant> record = ok ? m_record : QHash<QString, QVariant>();
@@ -493,14 +501,13 @@ private:
 	VTOLoginInfo::LoginCallback m_callback;
 	QPointer<QWidget> m_parent;
 	QTcpServer *m_server = nullptr;
-	QHash<QTcpSocket *, QByteArray> m_buffers;
 	QString m_redirect;
 	QString m_state;
 	QByteArray m_verifier;
 	QPointer<QDialog> m_dialog;
 	QPointer<QLabel> m_label;
 	QTimer m_timer;
-	QPointer<QNetworkReply> m_reply;
+	vto::http::Request m_request;
 	QHash<QString, QVariant> m_record;
 	bool m_forged = false;
 	bool m_done = false;
@@ -544,6 +551,19 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 		vto_alert_error_message(parent, text("Alert.Title"),
 					text("Channels.SignIn.NeedsRegistration").arg(service), QDialogButtonBox::Ok,
 					QDialogButtonBox::Ok);
+		QMetaObject::invokeMethod(
+			QCoreApplication::instance(),
+			[callback] {
+				if (callback)
+					callback(false, {});
+			},
+			Qt::QueuedConnection);
+		return;
+	}
+	// The code, the verifier, the client secret and the bearer all leave
+	// for these two: refused before the browser opens.
+	if (!isSafeForSecrets(service, QUrl(s->tokenUrl()), parent) ||
+	    !isSafeForSecrets(service, QUrl(s->profileUrl()), parent)) {
 		QMetaObject::invokeMethod(
 			QCoreApplication::instance(),
 			[callback] {

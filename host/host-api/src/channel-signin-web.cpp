@@ -1,11 +1,13 @@
 #include "channel-signin-web.h"
 
+#include "host-api/channel-signin.h"
 #include "host-api/host-api.h"
 #include "host-api/live-controls.h"
 #include "host-api/login-view.h"
 #include "host-api/settings.h"
 
 #include <libjournal/journal.h>
+#include <libwebfetch/webfetch.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,10 +15,8 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <memory>
@@ -101,14 +101,6 @@ void tell_user(QWidget *parent, const QString &message)
 	vto_alert_error_message(parent, text("Alert.Title"), message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 }
 
-QNetworkAccessManager *network()
-{
-	static QPointer<QNetworkAccessManager> manager;
-	if (!manager)
-		manager = new QNetworkAccessManager(QCoreApplication::instance());
-	return manager;
-}
-
 void answer_later(const VTOLoginInfo::LoginCallback &callback, bool ok, const QHash<QString, QVariant> &record)
 {
 	QMetaObject::invokeMethod(
@@ -128,24 +120,36 @@ QString cookie_text(const QMap<QString, QString> &cookies, const char *separator
 	return pairs.join(QString::fromLatin1(separator));
 }
 
+QUrl account_url(const WebLogin &login)
+{
+	return QUrl(vto::settings::value(QLatin1String(login.accountKey)).trimmed());
+}
+
 // The account the cookies sign in: the sign-in counts only once the
 // service answers it, so a half-made login adds no channel.
 void ask_account(const WebLogin &login, const VTOLoginInfo::LoginCallback &callback,
 		 const QMap<QString, QString> &cookies, QWidget *parent)
 {
-	QNetworkRequest request{QUrl(vto::settings::value(QLatin1String(login.accountKey)))};
-	request.setTransferTimeout(15000);
-	request.setRawHeader("Cookie", cookie_text(cookies, "; ").toUtf8());
+	const QString display = QString::fromUtf8(login.display);
+	// Checked where the cookies leave too: the address is read again here.
+	const QUrl url = account_url(login);
+	if (!isSafeForSecrets(display, url, parent)) {
+		answer_later(callback, false, {});
+		return;
+	}
+	vto::http::Request request(vto::http::Request::ExcludeDefaultHeaders);
+	request.url(url)
+		.timeout(15000)
+		.maxBodyBytes(k_max_reply_bytes)
+		.rawHeader("Cookie", cookie_text(cookies, "; ").toUtf8())
+		.workInMainThread();
 	const QString cookie = cookie_text(cookies, login.cookieSeparator);
-	QNetworkReply *reply = network()->get(request);
 	const QPointer<QWidget> parentRef(parent);
-	QObject::connect(reply, &QNetworkReply::finished, reply, [&login, callback, reply, cookie, parentRef] {
-		reply->deleteLater();
-		const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-		const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-		const QString display = QString::fromUtf8(login.display);
+	request.result([&login, callback, cookie, display, parentRef](const vto::http::Reply &reply) {
+		const int status = reply.statusCode();
+		const QJsonObject answer = reply.object().value_or(QJsonObject());
 		QHash<QString, QVariant> record;
-		if (reply->error() == QNetworkReply::NoError && status == 200) {
+		if (reply.isSuccess() && status == 200) {
 			for (const Field &field : login.fields) {
 				const QJsonValue value = answer.value(QLatin1String(field.answer));
 				if (value.isString() && !value.toString().isEmpty())
@@ -157,9 +161,9 @@ void ask_account(const WebLogin &login, const VTOLoginInfo::LoginCallback &callb
 		if (!record.contains(QLatin1String(login.fields.front().record))) {
 			vto_warn(false, k_module, __FILE__, __LINE__, 3,
 				 "%s sign-in: the account address answered %d without an account (%s)", login.service,
-				 status, reply->errorString().toUtf8().constData());
+				 status, reply.errorString().toUtf8().constData());
 			QString why;
-			if (status == 200)
+			if (status == 200 && reply.isSuccess())
 				why = text("Channels.SignIn.NoToken").arg(display);
 			else if (status > 0)
 				why = text("Channels.SignIn.TokenFailed").arg(display).arg(status);
@@ -175,21 +179,35 @@ void ask_account(const WebLogin &login, const VTOLoginInfo::LoginCallback &callb
 		vto_info(false, k_module, __FILE__, __LINE__, 2, "%s sign-in: signed in", login.service);
 		answer_later(callback, true, record);
 	});
+	vto::http::request(request);
 }
 
 // Whether anything answers at the login page's address, with any status:
 // only a page that cannot be reached at all is refused before the browser.
 bool loginPageAnswers(const QUrl &page)
 {
-	QNetworkRequest request(page);
-	request.setTransferTimeout(8000);
-	QNetworkReply *reply = network()->head(request);
+	constexpr int k_wait_ms = 8000;
 	QEventLoop wait;
-	QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-	if (!reply->isFinished())
+	bool done = false;
+	bool answered = false;
+	vto::http::Request request(vto::http::Request::ExcludeDefaultHeaders);
+	request.method(QByteArrayLiteral("HEAD"))
+		.url(page)
+		.timeout(k_wait_ms)
+		.maxBodyBytes(k_max_reply_bytes)
+		.receiver(&wait)
+		.result([&](const vto::http::Reply &reply) {
+			done = true;
+			answered = reply.statusCode() > 0;
+			wait.quit();
+		});
+	vto::http::request(request);
+	// A request the network thread drops at shut-down never answers.
+	QTimer::singleShot(k_wait_ms + 2000, &wait, &QEventLoop::quit);
+	if (!done)
 		wait.exec(QEventLoop::ExcludeUserInputEvents);
-	const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-	reply->deleteLater();
+	if (!done)
+		request.abort();
 	return answered;
 }
 
@@ -220,6 +238,11 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 	}
 	const WebLogin &login = *found;
 	const QString display = QString::fromUtf8(login.display);
+	// The login cookies go to the account address: refused before any page opens.
+	if (!isSafeForSecrets(display, account_url(login), parent)) {
+		answer_later(callback, false, {});
+		return;
+	}
 	// The page it returns to carries this sign-in's state: a return of an
 	// earlier or a foreign sign-in ends nothing.
 	const QString state = vto_oauth_random_state();

@@ -8,7 +8,9 @@
 #include "host-api/login-view.h"
 #include "host-api/settings.h"
 
+#include <libbasekit/url-safety.h>
 #include <libjournal/journal.h>
+#include <libwebfetch/webfetch.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -16,9 +18,6 @@
 #include <QDialogButtonBox>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QUrlQuery>
@@ -31,6 +30,7 @@ namespace vto::signin {
 namespace {
 
 constexpr const char *k_module = "host-api/signin";
+constexpr int k_request_timeout_ms = 15000;
 
 enum class Grant {
 	// The token comes in the redirect's fragment; the token address
@@ -153,14 +153,6 @@ void tell_user(QWidget *parent, const QString &message)
 	vto_alert_error_message(parent, text("Alert.Title"), message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 }
 
-QNetworkAccessManager *network()
-{
-	static QPointer<QNetworkAccessManager> manager;
-	if (!manager)
-		manager = new QNetworkAccessManager(QCoreApplication::instance());
-	return manager;
-}
-
 QString random_verifier()
 {
 	QByteArray raw(32, Qt::Uninitialized);
@@ -229,47 +221,58 @@ bool record_from_answer(const Dialect &d, const QJsonObject &answer, const QStri
 void finish_with_token(const Dialect &d, const std::shared_ptr<Attempt> &attempt, const QString &token,
 		       const QString &code, const QString &redirect, const QString &verifier, QWidget *parent)
 {
-	const QString tokenUrl = setting(d, "token_url", d.tokenUrl);
 	const QString service = QString::fromUtf8(d.service);
-	QNetworkRequest request{QUrl(tokenUrl)};
-	request.setTransferTimeout(15000);
-	QNetworkReply *reply = nullptr;
+	// The service's own address: the studio's default headers stay at home.
+	vto::http::Request request(vto::http::Request::ExcludeDefaultHeaders);
+	request.url(QUrl(setting(d, "token_url", d.tokenUrl)))
+		.timeout(k_request_timeout_ms)
+		.maxBodyBytes(k_max_reply_bytes)
+		.workInMainThread();
 	if (d.grant == Grant::Implicit) {
-		request.setRawHeader("Authorization", QByteArray(d.tokenAuthScheme) + ' ' + token.toUtf8());
-		reply = network()->get(request);
+		request.rawHeader("Authorization", QByteArray(d.tokenAuthScheme) + ' ' + token.toUtf8());
 	} else {
-		QUrlQuery form;
-		form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("authorization_code"));
-		form.addQueryItem(QStringLiteral("code"), code);
-		form.addQueryItem(QStringLiteral("redirect_uri"), redirect);
-		form.addQueryItem(QStringLiteral("client_id"), setting(d, "client_id"));
+		QVariantMap form{{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
+				 {QStringLiteral("code"), code},
+				 {QStringLiteral("redirect_uri"), redirect},
+				 {QStringLiteral("client_id"), setting(d, "client_id")}};
 		if (!verifier.isEmpty())
-			form.addQueryItem(QStringLiteral("code_verifier"), verifier);
-		request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-		reply = network()->post(request, form.query(QUrl::FullyEncoded).toUtf8());
+			form.insert(QStringLiteral("code_verifier"), verifier);
+		request.method(vto::http::Request::Post).form(form);
 	}
 	const QPointer<QWidget> parentRef(parent);
-	QObject::connect(reply, &QNetworkReply::finished, reply, [&d, attempt, reply, token, service, parentRef] {
-		reply->deleteLater();
-		const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-		const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+	request.result([&d, attempt, token, service, parentRef](const vto::http::Reply &reply) {
+		const int status = reply.statusCode();
+		const QJsonObject answer = reply.object().value_or(QJsonObject());
 		QHash<QString, QVariant> record;
-		if (reply->error() == QNetworkReply::NoError && status == 200 &&
-		    record_from_answer(d, answer, token, record)) {
+		if (reply.isSuccess() && status == 200 && record_from_answer(d, answer, token, record)) {
 			log_line(d, "signed in");
 			attempt->answer(true, record);
 			return;
 		}
 		vto_warn(false, k_module, __FILE__, __LINE__, 3, "%s sign-in: the token address answered %d (%s)",
-			 d.service, status, reply->errorString().toUtf8().constData());
+			 d.service, status, reply.errorString().toUtf8().constData());
 		const QString why = status > 0 ? text("Channels.SignIn.TokenFailed").arg(service).arg(status)
 					       : text("Channels.SignIn.Unreachable").arg(service);
 		tell_user(parentRef.data(), why);
 		attempt->answer(false, {});
 	});
+	vto::http::request(request);
 }
 
 } // namespace
+
+bool isSafeForSecrets(const QString &service, const QUrl &url, QWidget *parent)
+{
+	if (vto_is_safe_for_secrets(url))
+		return true;
+	const QString where =
+		url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+	vto_warn(false, k_module, __FILE__, __LINE__, 1,
+		 "%s sign-in refused: %s is neither https nor this computer, no secret sent",
+		 service.toUtf8().constData(), where.toUtf8().constData());
+	tell_user(parent, text("Channels.SignIn.UnsafeAddress").arg(service, where.isEmpty() ? url.toString() : where));
+	return false;
+}
 
 QStringList services()
 {
@@ -333,6 +336,11 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 		return;
 	}
 	const Dialect &d = *found;
+	// The token travels to the token address: refused before anything opens.
+	if (!isSafeForSecrets(service, QUrl(setting(d, "token_url", d.tokenUrl)), parent)) {
+		attempt->answer(false, {});
+		return;
+	}
 	const QString redirect = setting(d, "redirect_url", d.redirectUrl);
 	const QString state = vto_oauth_random_state();
 	const QString verifier = d.pkce ? random_verifier() : QString();

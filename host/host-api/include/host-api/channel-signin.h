@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QWidget;
 
@@ -23,6 +24,15 @@ bool isKnown(const QString &service);
 bool isConfigured(const QString &service);
 // The settings group of the service ("twitch"), empty when unknown.
 QString settingsGroup(const QString &service);
+
+// The most a sign-in's reply may bring: a token or an account is a few
+// hundred bytes.
+inline constexpr qint64 k_max_reply_bytes = qint64(1) << 20;
+
+// Whether a secret of the service's sign-in (a code, a token, a client
+// secret, a login cookie) may go to url: https, or http to this computer
+// only. If not, the user is told which address was refused and why.
+bool isSafeForSecrets(const QString &service, const QUrl &url, QWidget *parent);
 
 // Runs the sign-in of a known service: the modal browser on its authorize
 // page, the redirect checked (its address, its state), the token exchange
