@@ -601,21 +601,32 @@ TEST_F(TorvuLiveTest, AddingTorvuTvSignsInOnTheAccountsLoginPageAndItsChannelGoe
 	ASSERT_FALSE(users.isEmpty()) << why();
 	EXPECT_TRUE(users.first().accountCookie);
 
-	// The account's channel: its name and emblem (the downloaded file is
-	// still empty here: not found why).
+	// The account's channel: its name and emblem. The store decodes the
+	// downloaded emblem into its picture cache as the channel is added and
+	// deletes its temporary file then, so the picture is read there: the
+	// file's size was 0 because it was gone, not because nothing came.
 	QString uuid;
+	QImage emblem;
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] {
-			for (const QVariantMap &record : torvuChannels())
-				if (record.value(g_subChannelId).toString() == channel.subChannelId &&
-				    !record.value(g_userIconCachePath).toString().isEmpty()) {
-					uuid = record.value(g_channelUUID).toString();
-					return true;
-				}
+			for (const QVariantMap &record : torvuChannels()) {
+				const QString path = record.value(g_userIconCachePath).toString();
+				if (record.value(g_subChannelId).toString() != channel.subChannelId || path.isEmpty() ||
+				    !store->hasCachedImage(path))
+					continue;
+				uuid = record.value(g_channelUUID).toString();
+				emblem = store->getCachedImage(path, QSize());
+				return true;
+			}
 			return false;
 		},
 		20s))
 		<< pictures() << why();
+	// The fake's emblem: one opaque pixel of its own colour.
+	const QImage sent = QImage::fromData(vto::services::torvuPng());
+	ASSERT_FALSE(sent.isNull());
+	ASSERT_EQ(emblem.size(), sent.size());
+	EXPECT_EQ(emblem.pixel(0, 0), sent.pixel(0, 0));
 	const QVariantMap record = store->getChannelInfo(uuid);
 	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
 	EXPECT_EQ(record.value(g_displayLine1).toString(), "Mina's studio");

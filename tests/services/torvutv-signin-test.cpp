@@ -46,6 +46,12 @@ TEST_F(TorvuTVSigninTest, LoginPagesLeadToTheTokenWhichIsSavedPrivatelyAndNeverL
 	VTOPlatformTorvuTV *platform = makePlatform();
 	ASSERT_NE(platform, nullptr);
 
+	// A umask that lets others read new files: the token file is made 0600
+	// itself, not opened to them until a chmod.
+	struct Umask {
+		mode_t old = ::umask(022);
+		~Umask() { ::umask(old); }
+	} umask;
 	const QList<QVariantMap> records = signIn(platform);
 
 	ASSERT_EQ(records.size(), 2);

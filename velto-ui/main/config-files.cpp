@@ -73,6 +73,30 @@ bool open_private_config_file(ConfigFile &file, const char *relative_name)
 	return open_at(file, relative_name, path);
 }
 
+bool save_private_config_file(config_t *config, const char *relative_name)
+{
+	char path[k_path_size];
+	if (!config || !build_path(relative_name, path))
+		return false;
+	// libobs writes "<file>.tmp" with the process umask, truncating one that
+	// exists, then renames it over the file: the mode made here is kept.
+	const QByteArray temp = QByteArray(path) + ".tmp";
+	const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+	const bool prepared = fd >= 0 && ::fchmod(fd, 0600) == 0;
+	if (fd >= 0)
+		::close(fd);
+	if (!prepared) {
+		::unlink(temp.constData());
+		log_error(false, k_main_frame, __FILE__, __LINE__, "cannot prepare the new %s", relative_name);
+		return false;
+	}
+	if (config_save_safe(config, "tmp", nullptr) != CONFIG_SUCCESS) {
+		::unlink(temp.constData());
+		return false;
+	}
+	return true;
+}
+
 void clear_config_directory(const char *relative_name)
 {
 	char path[k_path_size];

@@ -14,6 +14,12 @@ bool open_config_file(ConfigFile &file, const char *relative_name);
 // folder 0700 before it is opened.
 bool open_private_config_file(ConfigFile &file, const char *relative_name);
 
+// Saves a file of secrets opened with open_private_config_file: the safe
+// save's temporary file is made 0600 before libobs writes into it, so the
+// secrets are never readable by others, not even until a chmod. False when
+// the path cannot be built or the save fails.
+bool save_private_config_file(config_t *config, const char *relative_name);
+
 // Deletes a file, or everything inside a folder (the folder stays).
 void clear_config_directory(const char *relative_name);
 

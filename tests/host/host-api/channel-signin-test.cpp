@@ -41,9 +41,9 @@ class SignedInPage final : public vto_frontend_callbacks {
 public:
 	~SignedInPage() override = default;
 	void del_pannel_cookies(const QString &) override {}
-	bool vto_browser_view(QHash<QString, QVariant> &result, const QUrl &url, const std::map<std::string, std::string> &,
-			      const QString &, const std::string &, vto_result_checker checker, QWidget *,
-			      bool) override
+	bool vto_browser_view(QHash<QString, QVariant> &result, const QUrl &url,
+			      const std::map<std::string, std::string> &, const QString &, const std::string &,
+			      vto_result_checker checker, QWidget *, bool) override
 	{
 		++views;
 		QString back;
@@ -221,9 +221,9 @@ TEST_F(ChannelSignIn, AnOversizedTokenAnswerAddsNoChannel)
 	vto::test::LocalHttpServer twitch;
 	ASSERT_NE(twitch.start(), 0);
 	twitch.route("/oauth2/validate", [](const QHttpServerRequest &) {
-		return QHttpServerResponse("application/json",
-					   R"({"login":"velto","user_id":"41","pad":")" +
-						   QByteArray(vto::signin::k_max_reply_bytes, 'x') + "\"}");
+		return QHttpServerResponse("application/json", R"({"login":"velto","user_id":"41","pad":")" +
+								       QByteArray(vto::signin::k_max_reply_bytes, 'x') +
+								       "\"}");
 	});
 	useSettings("[twitch]\nclient_id=cid\ntoken_url=" + twitch.baseUrl() + "/oauth2/validate\n");
 	const std::optional<bool> answered = signIn("Twitch");

@@ -5,15 +5,12 @@
 
 #include "torvutv-common.h"
 
-#include "config-paths.hpp"
+#include "main/config-files.hpp"
 #include "main/service-cookies.hpp"
 
 #include <util/config-file.h>
 
-#include <QFile>
 #include <QJsonValue>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -29,17 +26,10 @@ QString config_text(config_t *config, const char *key)
 	return value ? QString::fromUtf8(value) : QString();
 }
 
-// A safe save writes a new file: the mode is put back on it.
 void save_secret_config(config_t *config)
 {
-	if (config_save_safe(config, "tmp", nullptr) != CONFIG_SUCCESS) {
+	if (!save_private_config_file(config, k_cookie_file))
 		log_error(false, torvutv::k_tv_module, __FILE__, __LINE__, "Torvu TV token: cookies file not saved");
-		return;
-	}
-	char path[512];
-	const int length = get_config_path(path, sizeof(path), k_cookie_file);
-	if (length > 0 && size_t(length) < sizeof(path) && QFile::exists(QString::fromUtf8(path)))
-		::chmod(path, 0600);
 }
 
 } // namespace
