@@ -534,11 +534,25 @@ QString settingsGroup(const QString &service)
 	return s ? QString::fromUtf8(s->group) : QString();
 }
 
-bool isConfigured(const QString &service)
+QStringList missingSettings(const QString &service)
 {
 	const Service *s = service_of(service);
-	return s && !s->clientId().isEmpty() && !setting(*s, "authorize_url", s->authorizeUrl).isEmpty() &&
-	       !s->tokenUrl().isEmpty();
+	if (!s)
+		return {};
+	const auto named = [s](const char *key) { return QStringLiteral("[%1] %2").arg(QLatin1String(s->group), key); };
+	QStringList missing;
+	if (s->clientId().isEmpty())
+		missing << named("client_id");
+	if (setting(*s, "authorize_url", s->authorizeUrl).isEmpty())
+		missing << named("authorize_url");
+	if (s->tokenUrl().isEmpty())
+		missing << named("token_url");
+	return missing;
+}
+
+bool isConfigured(const QString &service)
+{
+	return service_of(service) && missingSettings(service).isEmpty();
 }
 
 void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QWidget *parent)
@@ -548,9 +562,10 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 		const QByteArray name = service.toUtf8();
 		vto_warn(false, k_module, __FILE__, __LINE__, 1,
 			 "sign-in asked for \"%s\", which has no app registration", name.constData());
+		const QString why = missingText(service, service);
 		vto_alert_error_message(parent, text("Alert.Title"),
-					text("Channels.SignIn.NeedsRegistration").arg(service), QDialogButtonBox::Ok,
-					QDialogButtonBox::Ok);
+					why.isEmpty() ? text("Channels.SignIn.NeedsRegistration").arg(service) : why,
+					QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 		QMetaObject::invokeMethod(
 			QCoreApplication::instance(),
 			[callback] {

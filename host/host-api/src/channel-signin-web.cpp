@@ -218,12 +218,25 @@ bool isWebLogin(const QString &service)
 	return login_of(service) != nullptr;
 }
 
-bool isConfigured(const QString &service)
+QStringList missingSettings(const QString &service)
 {
 	const WebLogin *login = login_of(service);
-	return login && !vto::settings::value(QLatin1String(login->loginPageKey)).trimmed().isEmpty() &&
-	       !vto::settings::value(QLatin1String(login->doneKey)).trimmed().isEmpty() &&
-	       !vto::settings::value(QLatin1String(login->accountKey)).trimmed().isEmpty();
+	if (!login)
+		return {};
+	QStringList missing;
+	for (const char *key : {login->loginPageKey, login->doneKey, login->accountKey}) {
+		if (!vto::settings::value(QLatin1String(key)).trimmed().isEmpty())
+			continue;
+		const QString name = QLatin1String(key);
+		const int slash = name.indexOf(QLatin1Char('/'));
+		missing << QStringLiteral("[%1] %2").arg(name.left(slash), name.mid(slash + 1));
+	}
+	return missing;
+}
+
+bool isConfigured(const QString &service)
+{
+	return login_of(service) && missingSettings(service).isEmpty();
 }
 
 void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QWidget *parent)
@@ -232,7 +245,9 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 	if (!found || !isConfigured(service)) {
 		vto_warn(false, k_module, __FILE__, __LINE__, 1, "sign-in asked for \"%s\", which has no login page",
 			 service.toUtf8().constData());
-		tell_user(parent, text("Channels.SignIn.NeedsRegistration").arg(found ? found->display : service));
+		const QString display = found ? QString::fromUtf8(found->display) : service;
+		const QString why = missingText(service, display);
+		tell_user(parent, why.isEmpty() ? text("Channels.SignIn.NeedsRegistration").arg(display) : why);
 		answer_later(callback, false, {});
 		return;
 	}

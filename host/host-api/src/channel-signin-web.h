@@ -6,6 +6,7 @@
 #include "host-api/login-info.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -15,6 +16,8 @@ namespace vto::signin::web {
 bool isWebLogin(const QString &service);
 // Whether its login page and the page it returns to are configured.
 bool isConfigured(const QString &service);
+// Those of its addresses it lacks ("[afreecatv] login_page_url").
+QStringList missingSettings(const QString &service);
 // As vto::signin::run, for a web-login service.
 void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QWidget *parent);
 

@@ -3,6 +3,7 @@
 
 #include "channel-signin-web.h"
 
+#include "host-api/gpop-connection.h"
 #include "host-api/host-api.h"
 #include "host-api/live-controls.h"
 #include "host-api/login-view.h"
@@ -68,6 +69,10 @@ struct Dialect {
 	// The one setting a plug-in's sign-in needs, where it is not an app
 	// registration; "<group>/<key>" names one of another group.
 	const char *neededKey = nullptr;
+	// The plug-in module that registers the sign-in, when one does.
+	const char *module = nullptr;
+	// Its sign-in reads "[<group>] redirect_url" and has no default.
+	bool needsRedirect = false;
 };
 
 const std::vector<Dialect> &dialects()
@@ -90,8 +95,21 @@ const std::vector<Dialect> &dialects()
 		 false,
 		 "http://localhost"},
 		// Signed in by their plug-ins, from the same settings.
-		{"Facebook", "facebook", Grant::Implicit, false, "https://www.facebook.com", "", "", "", "", {}, true},
-		{"GAVO", "gavo", Grant::Code, false, "", "", "", "", "", {}, true},
+		{"Facebook",
+		 "facebook",
+		 Grant::Implicit,
+		 false,
+		 "https://www.facebook.com",
+		 "",
+		 "",
+		 "",
+		 "",
+		 {},
+		 true,
+		 "",
+		 nullptr,
+		 "facebook-signin"},
+		{"GAVO", "gavo", Grant::Code, false, "", "", "", "", "", {}, true, "", nullptr, "Gavo-login", true},
 		// Its login page hands over the ID service's cookies or a token: no client id.
 		{"Torvu Shopping LIVE",
 		 "torvushopping",
@@ -105,8 +123,10 @@ const std::vector<Dialect> &dialects()
 		 {},
 		 true,
 		 "",
-		 "torvu_login_url"},
-		// Signed in with the studio's own account: its address is all it needs.
+		 "torvu_login_url",
+		 "torvu-shopping-live-login"},
+		// Signed in with the studio's own account at the studio's API: its
+		// address is all it needs.
 		{"ZIBBO",
 		 "zibbo",
 		 Grant::Implicit,
@@ -119,7 +139,7 @@ const std::vector<Dialect> &dialects()
 		 {},
 		 true,
 		 "",
-		 vto::settings::k_zibbo_api_host},
+		 vto::settings::k_backend_api_base},
 		// Signed in on their login pages (channel-signin-web.cpp).
 		{"afreecaTV", "afreecatv", Grant::WebLogin, false, "", "", "", "", "", {}},
 		{"TORVU TV", "torvutv", Grant::WebLogin, false, "", "", "", "", "", {}},
@@ -295,23 +315,60 @@ QString settingsGroup(const QString &service)
 	return d ? QString::fromUtf8(d->group) : QString();
 }
 
-bool isConfigured(const QString &service)
+QStringList missingSettings(const QString &service)
 {
 	if (loopback::handles(service))
-		return loopback::isConfigured(service);
+		return loopback::missingSettings(service);
 	const Dialect *d = dialect_of(service);
 	if (!d)
-		return false;
+		return {};
 	if (d->grant == Grant::WebLogin)
-		return web::isConfigured(service);
+		return web::missingSettings(service);
+	const auto named = [d](const QString &key) {
+		const int slash = key.indexOf(QLatin1Char('/'));
+		return slash < 0 ? QStringLiteral("[%1] %2").arg(QLatin1String(d->group), key)
+				 : QStringLiteral("[%1] %2").arg(key.left(slash), key.mid(slash + 1));
+	};
+	QStringList missing;
 	if (d->neededKey) {
 		const QString key = QLatin1String(d->neededKey);
-		return key.contains(QLatin1Char('/')) ? !vto::settings::value(key).trimmed().isEmpty()
-						      : !setting(*d, d->neededKey).isEmpty();
+		QString value = key.contains(QLatin1Char('/')) ? vto::settings::value(key).trimmed()
+							       : setting(*d, d->neededKey);
+		// The studio's API address is a template of the back end's own base.
+		if (key == QLatin1String(vto::settings::k_backend_api_base) && value.contains(QLatin1String("%1")))
+			value = vto_get_gpop_connection().apiBase.trimmed().isEmpty() ? QString() : value;
+		const bool set = !value.isEmpty();
+		if (!set)
+			missing << named(key);
+		return missing;
 	}
-	if (setting(*d, "client_id").isEmpty() || setting(*d, "authorize_url", d->authorizeUrl).isEmpty())
-		return false;
-	return d->byPlugin || !setting(*d, "redirect_url", d->redirectUrl).isEmpty();
+	if (setting(*d, "client_id").isEmpty())
+		missing << named(QStringLiteral("client_id"));
+	if (setting(*d, "authorize_url", d->authorizeUrl).isEmpty())
+		missing << named(QStringLiteral("authorize_url"));
+	const bool redirectNeeded = d->byPlugin ? d->needsRedirect : true;
+	if (redirectNeeded && setting(*d, "redirect_url", d->byPlugin ? "" : d->redirectUrl).isEmpty())
+		missing << named(QStringLiteral("redirect_url"));
+	return missing;
+}
+
+bool isConfigured(const QString &service)
+{
+	return isKnown(service) && missingSettings(service).isEmpty();
+}
+
+QString missingText(const QString &service, const QString &display)
+{
+	if (!isKnown(service))
+		return {};
+	const QStringList missing = missingSettings(service);
+	if (!missing.isEmpty())
+		return text("Channels.SignIn.MissingSettings").arg(display, missing.join(QStringLiteral(", ")));
+	// Configured, but the module that signs in never registered.
+	const Dialect *d = dialect_of(service);
+	if (d && d->module && !vto_get_login_info(service))
+		return text("Channels.SignIn.ModuleNotLoaded").arg(display, QLatin1String(d->module));
+	return {};
 }
 
 void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QWidget *parent)
@@ -329,9 +386,15 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 	}
 	if (!found || found->byPlugin || !isConfigured(service)) {
 		const QByteArray name = service.toUtf8();
-		vto_warn(false, k_module, __FILE__, __LINE__, 1,
-			 "sign-in asked for \"%s\", which has no app registration", name.constData());
-		tell_user(parent, text("Channels.SignIn.NeedsRegistration").arg(service));
+		// A plug-in's service reaches here only when its module registered nothing.
+		QString why = missingText(service, service);
+		if (why.isEmpty())
+			why = text("Channels.SignIn.NeedsRegistration").arg(service);
+		vto_warn(false, k_module, __FILE__, __LINE__, 1, "sign-in asked for \"%s\", which cannot run: %s",
+			 name.constData(),
+			 found && found->byPlugin && isConfigured(service) ? "its module registered no sign-in"
+									   : "it has no app registration");
+		tell_user(parent, why);
 		attempt->answer(false, {});
 		return;
 	}

@@ -16,6 +16,7 @@
 #include <harness/test-env.h>
 
 #include <host-api/host-api.h>
+#include <host-api/login-info.h>
 #include <host-api/settings.h>
 #include <libjournal/journal.h>
 #include <libwidgetkit/ChannelDefines.h>
@@ -82,11 +83,31 @@ const char *translate_key(const char *key)
 		{"Channels.zibbo", "Zibbo"},
 		{"Channels.gavo", "Gavo"},
 		{"Channels.torvu_shopping_live", "Shopping LIVE"},
-		{"Channels.SignIn.NeedsRegistration", "%1 needs an app registration: see the README"},
+		{"Channels.SignIn.MissingSettings",
+		 "%1 cannot be signed in to here: the service settings lack %2 (see the README)."},
+		{"Channels.SignIn.ModuleNotLoaded",
+		 "%1 cannot be signed in to here: its sign-in module (%2) did not load. The log says why."},
 	};
 	const auto it = table.find(key);
 	return it == table.end() ? key : it->second.c_str();
 }
+
+// What a login plug-in module registers once it has loaded.
+class ModuleLogin final : public VTOLoginInfo {
+public:
+	explicit ModuleLogin(QString service) : service(std::move(service)) {}
+	~ModuleLogin() override = default;
+	int loginType() const override { return 0; }
+	int loginId() const override { return 0; }
+	QString name() const override { return service; }
+	QString icon(int) const override { return {}; }
+	int loginMode() const override { return 0; }
+	bool loginWithAccount(QHash<QString, QVariant> &, UseFor, QWidget *) const override { return false; }
+	QString description() const override { return {}; }
+
+private:
+	QString service;
+};
 
 QString &addWinConfigFolder()
 {
@@ -185,11 +206,17 @@ protected:
 		QCoreApplication::installTranslator(&translator);
 		store = VTOChannelDataAPI::instance();
 		records = std::make_unique<Records>();
-		// The services whose sign-in needs an app registration have one.
-		useSettings("[twitch]\nclient_id=twitch-app\n[facebook]\nclient_id=facebook-app\n"
-			    "[gavo]\nclient_id=gavo-app\nauthorize_url=https://gavo.example/oauth/authorize\n"
-			    "[youtube]\nclient_id=youtube-app\n[pages]\nzibbo_api_host=https://zibbo.example\n");
+		// Every service has what its sign-in needs, the modules of the
+		// plug-ins' sign-ins loaded.
+		useSettings(k_all_set_up);
+		for (ModuleLogin *login : {&facebookModule, &gavoModule, &shoppingModule})
+			vto_register_login_info(login);
 	}
+	static constexpr const char *k_all_set_up =
+		"[twitch]\nclient_id=twitch-app\n[facebook]\nclient_id=facebook-app\n"
+		"[gavo]\nclient_id=gavo-app\nauthorize_url=https://gavo.example/oauth/authorize\n"
+		"redirect_url=https://gavo.example/done\n"
+		"[youtube]\nclient_id=youtube-app\n[backend]\napi_base=http://127.0.0.1:9/api\n";
 	void useSettings(const QByteArray &text)
 	{
 		const QString path = addWinConfigFolder() + QStringLiteral("/service-settings.ini");
@@ -198,6 +225,8 @@ protected:
 	}
 	void TearDown() override
 	{
+		for (ModuleLogin *login : {&facebookModule, &gavoModule, &shoppingModule})
+			vto_unregister_login_info(login);
 		vto::settings::useFile({});
 		records.reset();
 		store->clearAll();
@@ -226,6 +255,9 @@ protected:
 	}
 
 	MarkingTranslator translator;
+	ModuleLogin facebookModule{QStringLiteral("Facebook")};
+	ModuleLogin gavoModule{QStringLiteral("GAVO")};
+	ModuleLogin shoppingModule{QStringLiteral("Torvu Shopping LIVE")};
 	VTOChannelDataAPI *store = nullptr;
 	std::unique_ptr<Records> records;
 };
@@ -346,35 +378,52 @@ TEST_F(AddChannelViewsTest, AServiceWithASignedInChannelShowsLinkedDisabledWithI
 	EXPECT_EQ(iconImage(youtube->icon(), QIcon::Normal), normal);
 }
 
-TEST_F(AddChannelViewsTest, AServiceWithoutItsAppRegistrationSaysSoOnItsDisabledTile)
+TEST_F(AddChannelViewsTest, AServiceThatCannotSignInSaysWhatIsMissingOnItsDisabledTile)
 {
 	setFiveServicesAndRtmp();
 	if (HasFatalFailure())
 		return;
-	// GAVO's client id without its sign-in address is no registration either.
-	// ZIBBO signs in with the studio's account: its address is enough.
-	useSettings("[gavo]\nclient_id=gavo-app\n[pages]\nzibbo_api_host=https://zibbo.example\n");
 	QWidget area;
-	ChannelsAddWin window(&area);
+	const char *lack = "%1 cannot be signed in to here: the service settings lack %2 (see the README).";
 	const struct {
+		const char *what;
+		const char *settings;
+		bool facebookLoaded;
 		const char *name;
-		const char *said; // empty: it can be signed in
+		QString said; // empty: it can be signed in
 	} cases[] = {
-		{"Twitch", "Twitch TV needs an app registration: see the README"},
-		{"Facebook", "Facebook Live needs an app registration: see the README"},
-		{"GAVO", "Gavo needs an app registration: see the README"},
-		{"YouTube", "YouTube Live needs an app registration: see the README"},
-		{"ZIBBO", ""},
+		{"no client id", "", true, "Twitch", QString(lack).arg("Twitch TV", "[twitch] client_id")},
+		{"no app at all", "", true, "Facebook", QString(lack).arg("Facebook Live", "[facebook] client_id")},
+		{"no app at all", "", true, "YouTube", QString(lack).arg("YouTube Live", "[youtube] client_id")},
+		// Its page would never end without the address it returns to.
+		{"no redirect", "[gavo]\nclient_id=gavo-app\nauthorize_url=https://gavo.example/oauth/authorize\n",
+		 true, "GAVO", QString(lack).arg("Gavo", "[gavo] redirect_url")},
+		{"no sign-in address", "[gavo]\nclient_id=gavo-app\nredirect_url=https://gavo.example/done\n", true,
+		 "GAVO", QString(lack).arg("Gavo", "[gavo] authorize_url")},
+		// ZIBBO signs in at the studio's API, whatever its pages' host.
+		{"the pages' host alone", "[pages]\nzibbo_api_host=https://zibbo.example\n", true, "ZIBBO",
+		 QString(lack).arg("Zibbo", "[backend] api_base")},
+		{"the studio's API", "[backend]\napi_base=http://127.0.0.1:9/api\n", true, "ZIBBO", QString()},
+		{"its module did not load", k_all_set_up, false, "Facebook",
+		 "Facebook Live cannot be signed in to here: its sign-in module (facebook-signin) did not load. The "
+		 "log "
+		 "says why."},
+		{"all there", k_all_set_up, true, "Facebook", QString()},
 	};
 	for (const auto &c : cases) {
-		SCOPED_TRACE(c.name);
-		const QString said = QString::fromUtf8(c.said);
+		SCOPED_TRACE(std::string(c.name) + ": " + c.what);
+		useSettings(c.settings);
+		if (!c.facebookLoaded)
+			vto_unregister_login_info(&facebookModule);
+		ChannelsAddWin window(&area);
 		QToolButton *tile = gridButton(&window, c.name);
 		ASSERT_TRUE(tile);
-		EXPECT_EQ(tile->isEnabled(), said.isEmpty());
-		EXPECT_EQ(tile->toolTip(), said);
-		if (!said.isEmpty()) {
-			EXPECT_EQ(tile->text(), said);
+		EXPECT_EQ(tile->isEnabled(), c.said.isEmpty());
+		EXPECT_EQ(tile->toolTip(), c.said);
+		EXPECT_EQ(tile->accessibleDescription(), c.said);
+		if (!c.said.isEmpty()) {
+			// The gist fits the tile; the whole reason is its tooltip.
+			EXPECT_EQ(tile->text(), "T:Channels.SignIn.NotSetUp");
 			// Greyed, without the tick a linked service shows.
 			const QImage linked = iconImage(
 				QIcon(QStringLiteral(
@@ -387,6 +436,7 @@ TEST_F(AddChannelViewsTest, AServiceWithoutItsAppRegistrationSaysSoOnItsDisabled
 			EXPECT_TRUE(hoverOf(tile)->isHidden()) << "no add is offered";
 			sendLeave(tile);
 		}
+		vto_register_login_info(&facebookModule);
 	}
 
 	// Google's own addresses are the default: YouTube's client id is all it needs.
@@ -408,9 +458,11 @@ TEST_F(AddChannelViewsTest, TheShoppingLiveTileNeedsOnlyItsAccountLoginPage)
 		const char *settings;
 		const char *said; // empty: it can be signed in
 	} cases[] = {
-		{"", "Shopping LIVE needs an app registration: see the README"},
+		{"", "Shopping LIVE cannot be signed in to here: the service settings lack [torvushopping] "
+		     "torvu_login_url (see the README)."},
 		{"[torvushopping]\nquill_bay_login_url=https://store.shop.example/%1\n",
-		 "Shopping LIVE needs an app registration: see the README"},
+		 "Shopping LIVE cannot be signed in to here: the service settings lack [torvushopping] "
+		 "torvu_login_url (see the README)."},
 		{"[torvushopping]\ntorvu_login_url=https://login.shop.example/\n", ""},
 	};
 	for (const auto &c : cases) {
@@ -873,10 +925,16 @@ TEST_F(DefaultPlatformsTest, AServiceWithoutItsAppRegistrationSaysSoOnItsDisable
 		const char *name;
 		const char *said; // empty: it can be signed in
 	} cases[] = {
-		{"Twitch", "Twitch TV needs an app registration: see the README"},
-		{"Facebook", "Facebook Live needs an app registration: see the README"},
-		{"YouTube", "YouTube Live needs an app registration: see the README"},
-		{"ZIBBO", "Zibbo needs an app registration: see the README"},
+		{"Twitch",
+		 "Twitch TV cannot be signed in to here: the service settings lack [twitch] client_id (see the "
+		 "README)."},
+		{"Facebook",
+		 "Facebook Live cannot be signed in to here: the service settings lack [facebook] client_id "
+		 "(see the README)."},
+		{"YouTube", "YouTube Live cannot be signed in to here: the service settings lack [youtube] client_id "
+			    "(see the README)."},
+		{"ZIBBO", "Zibbo cannot be signed in to here: the service settings lack [backend] api_base (see the "
+			  "README)."},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);

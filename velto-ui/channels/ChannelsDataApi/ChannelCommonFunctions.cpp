@@ -172,10 +172,7 @@ QString relayReasonText(const QString &code, bool brief)
 
 QString signInMissingText(const QString &name)
 {
-	const QString platform = getPlatformNameOfService(name);
-	if (!vto::signin::isKnown(platform) || vto::signin::isConfigured(platform))
-		return {};
-	return QString::fromUtf8(vto_translate("Channels.SignIn.NeedsRegistration")).arg(translatePlatformName(name));
+	return vto::signin::missingText(getPlatformNameOfService(name), translatePlatformName(name));
 }
 
 QString getPlatformNameOfService(const QString &name)

@@ -68,15 +68,21 @@ void ChannelsAddWin::updateItem(int index)
 		button->setEnabled(false);
 		button->setText(tr("Channels.Linked"));
 		button->setToolTip(QString());
+		button->setAccessibleDescription(QString());
 	} else if (const QString missing = signInMissingText(name); !missing.isEmpty()) {
 		button->setIcon(button->property("unavailableIcon").value<QIcon>());
 		button->setEnabled(false);
-		button->setText(missing);
+		// The tile is too narrow for the reason: it says the gist, its
+		// tooltip the whole of it.
+		button->setText(tr("Channels.SignIn.NotSetUp"));
 		button->setToolTip(missing);
+		button->setAccessibleDescription(missing);
 	} else {
 		button->setIcon(button->property("linkedIcon").value<QIcon>());
 		button->setEnabled(true);
 		button->setText(button->property(g_nickName.toUtf8().constData()).toString());
+		button->setToolTip(QString());
+		button->setAccessibleDescription(QString());
 	}
 }
 

@@ -22,6 +22,8 @@ QStringList services();
 bool handles(const QString &service);
 // Its client id and sign-in addresses are configured.
 bool isConfigured(const QString &service);
+// Those of them it lacks ("[youtube] client_id").
+QStringList missingSettings(const QString &service);
 QString settingsGroup(const QString &service);
 
 // The callback is answered once, on the main thread; a failure is told to

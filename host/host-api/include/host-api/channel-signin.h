@@ -22,6 +22,13 @@ bool isKnown(const QString &service);
 // Whether the service's app registration (its client id and sign-in
 // address) is configured, for the plug-in's sign-ins too.
 bool isConfigured(const QString &service);
+// The settings its sign-in needs and lacks, as the user writes them
+// ("[twitch] client_id"); empty when it has them all.
+QStringList missingSettings(const QString &service);
+// What keeps the service's sign-in from running here, for the user to read
+// under the name display: the settings it lacks, or the plug-in module that
+// did not load. Empty when it can be signed in, and for an unknown service.
+QString missingText(const QString &service, const QString &display);
 // The settings group of the service ("twitch"), empty when unknown.
 QString settingsGroup(const QString &service);
 
