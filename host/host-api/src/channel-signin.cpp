@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QUrlQuery>
+#include <QUuid>
 
 #include <memory>
 #include <vector>
@@ -239,7 +240,8 @@ bool record_from_answer(const Dialect &d, const QJsonObject &answer, const QStri
 }
 
 void finish_with_token(const Dialect &d, const std::shared_ptr<Attempt> &attempt, const QString &token,
-		       const QString &code, const QString &redirect, const QString &verifier, QWidget *parent)
+		       const QString &code, const QString &redirect, const QString &verifier, const QString &store,
+		       QWidget *parent)
 {
 	const QString service = QString::fromUtf8(d.service);
 	// The service's own address: the studio's default headers stay at home.
@@ -260,11 +262,12 @@ void finish_with_token(const Dialect &d, const std::shared_ptr<Attempt> &attempt
 		request.method(vto::http::Request::Post).form(form);
 	}
 	const QPointer<QWidget> parentRef(parent);
-	request.result([&d, attempt, token, service, parentRef](const vto::http::Reply &reply) {
+	request.result([&d, attempt, token, service, store, parentRef](const vto::http::Reply &reply) {
 		const int status = reply.statusCode();
 		const QJsonObject answer = reply.object().value_or(QJsonObject());
 		QHash<QString, QVariant> record;
 		if (reply.isSuccess() && status == 200 && record_from_answer(d, answer, token, record)) {
+			record.insert(QLatin1String(k_cookie_store_key), store);
 			log_line(d, "signed in");
 			attempt->answer(true, record);
 			return;
@@ -455,9 +458,11 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 		const bool got = d.grant == Grant::Implicit ? !seen->token.isEmpty() : !seen->code.isEmpty();
 		return seen->error.isEmpty() && got ? VTOResultCheckingAccept : VTOResultCheckingReject;
 	};
-	del_pannel_cookies(service);
+	// A store of this channel's own: the service's other channels keep theirs.
+	const QString store = service + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128);
+	del_pannel_cookies(store);
 	QHash<QString, QVariant> unused;
-	const bool reached = vto_browser_view(unused, url, {}, service, check, parent, false);
+	const bool reached = vto_browser_view(unused, url, {}, store, check, parent, false);
 	if (!reached) {
 		QString why;
 		if (seen->forged)
@@ -483,7 +488,7 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 		attempt->answer(false, {});
 		return;
 	}
-	finish_with_token(d, attempt, seen->token, seen->code, redirect, verifier, parent);
+	finish_with_token(d, attempt, seen->token, seen->code, redirect, verifier, store, parent);
 }
 
 } // namespace vto::signin

@@ -40,12 +40,13 @@ QString item(const QUrl &url, const char *name)
 class SignedInPage final : public vto_frontend_callbacks {
 public:
 	~SignedInPage() override = default;
-	void del_pannel_cookies(const QString &) override {}
+	void del_pannel_cookies(const QString &store) override { steps << "delete " + store; }
 	bool vto_browser_view(QHash<QString, QVariant> &result, const QUrl &url,
-			      const std::map<std::string, std::string> &, const QString &, const std::string &,
+			      const std::map<std::string, std::string> &, const QString &store, const std::string &,
 			      vto_result_checker checker, QWidget *, bool) override
 	{
 		++views;
+		steps << "view " + store;
 		QString back;
 		for (const char *param : {"request_uri", "return_url"})
 			if (back.isEmpty())
@@ -56,6 +57,7 @@ public:
 		       VTOResultCheckingAccept;
 	}
 	int views = 0;
+	QStringList steps;
 };
 
 // Every request the sign-ins make, answered as the services answer them.
@@ -146,13 +148,20 @@ protected:
 	}
 
 	// Add channel -> service: what the sign-in answered, once it did.
-	std::optional<bool> signIn(const QString &service)
+	std::optional<bool> signIn(const QString &service, QHash<QString, QVariant> *record = nullptr)
 	{
 		// A sign-in that outlives a failed wait still answers into it.
 		auto answered = std::make_shared<std::optional<bool>>();
-		vto_channel_login_async([answered](bool ok, const QHash<QString, QVariant> &) { *answered = ok; },
-					service, nullptr);
+		auto result = std::make_shared<QHash<QString, QVariant>>();
+		vto_channel_login_async(
+			[answered, result](bool ok, const QHash<QString, QVariant> &values) {
+				*answered = ok;
+				*result = values;
+			},
+			service, nullptr);
 		vto::test::waitUntil([&] { return answered->has_value(); }, 20s);
+		if (record)
+			*record = *result;
 		return *answered;
 	}
 
@@ -212,6 +221,28 @@ TEST_F(ChannelSignIn, SecretsGoOnlyToHttpsOrThisComputer)
 			EXPECT_TRUE(told[0].startsWith("Channels.SignIn.UnsafeAddress")) << told[0].toStdString();
 		}
 	}
+}
+
+// Each Twitch sign-in clears and fills a cookie store of its own, which
+// the channel's record names for its pages: a second channel's sign-in
+// leaves the first one's pages signed in.
+TEST_F(ChannelSignIn, EachTwitchSignInHasACookieStoreOfItsOwn)
+{
+	useSettings("[twitch]\nclient_id=cid\ntoken_url=https://id.example.test/oauth2/validate\n");
+	Services services;
+	QStringList stores;
+	for (int i = 0; i < 2; ++i) {
+		QHash<QString, QVariant> record;
+		ASSERT_EQ(signIn("Twitch", &record), std::optional<bool>(true)) << told.join('\n').toStdString();
+		stores << record.value(vto::signin::k_cookie_store_key).toString();
+	}
+	ASSERT_EQ(stores.size(), 2);
+	EXPECT_NE(stores[0], stores[1]);
+	for (const QString &store : stores)
+		EXPECT_TRUE(store.startsWith("Twitch-")) << store.toStdString();
+	EXPECT_EQ(page.steps,
+		  (QStringList{"delete " + stores[0], "view " + stores[0], "delete " + stores[1], "view " + stores[1]}))
+		<< "no sign-in clears the shared Twitch store or another channel's";
 }
 
 // A token address that answers without end is cut at the bound: no

@@ -9,6 +9,7 @@
 #include "log/log-wrappers.hpp"
 #include "main/service-cookies.hpp"
 
+#include <host-api/channel-signin.h>
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
 #include <libassetkit/assetkit.h>
@@ -182,16 +183,20 @@ VTOLiveInfoTwitch::VTOLiveInfoTwitch(VTOPlatformBase *platform, QWidget *parent)
 	connect(&m_timer, &QTimer::timeout, this, &VTOLiveInfoTwitch::onTimeout);
 	m_timer.start();
 
-	const QString userName =
-		VTOChannelDataAPI::instance()->getChannelInfo(uuid).value(channel_data::g_userName).toString();
+	const QVariantMap channel = VTOChannelDataAPI::instance()->getChannelInfo(uuid);
+	const QString userName = channel.value(channel_data::g_userName).toString();
+	// The cookies this channel's sign-in left: another Twitch channel's
+	// sign-in clears only its own.
+	QString store = channel.value(QLatin1String(vto::signin::k_cookie_store_key)).toString();
+	if (store.isEmpty())
+		store = QStringLiteral("Twitch");
 
 	vto::browser::Params params;
 	params.url = pageUrl(userName);
 	params.backgroundColor = QColor(39, 39, 39);
 	params.css = QString::fromLatin1(k_twitch_page_css);
 	params.showAtLoadEnded = true;
-	// Shares the cookies of the user's Twitch panels.
-	params.cookieStoragePath = profile_cookie_path(QStringLiteral("Twitch"));
+	params.cookieStoragePath = profile_cookie_path(store);
 	params.script = m_script;
 	params.parent = ui->frame;
 	params.messageReceived = [this](vto::browser::IBrowser *, const QString &type, const QJsonObject &message) {

@@ -32,6 +32,12 @@ QString missingText(const QString &service, const QString &display);
 // The settings group of the service ("twitch"), empty when unknown.
 QString settingsGroup(const QString &service);
 
+// The record value naming the cookie store of the channel's own pages: each
+// sign-in in the modal browser gets a store of its own, so that signing in
+// a second channel of a service leaves the first one's pages signed in. A
+// channel without it (added before) uses the service's name.
+inline constexpr const char *k_cookie_store_key = "cookieStore";
+
 // The most a sign-in's reply may bring: a token or an account is a few
 // hundred bytes.
 inline constexpr qint64 k_max_reply_bytes = qint64(1) << 20;
