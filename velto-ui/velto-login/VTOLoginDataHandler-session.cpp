@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -529,14 +530,13 @@ void VTOLoginDataHandler::getVeltoThumbnail(std::function<void()> done)
 	wait_for(loop, timeout);
 }
 
-bool VTOLoginDataHandler::snsLoginOffered(const QString &requestUrl)
+namespace {
+
+vto::http::Request sns_probe(const QString &requestUrl, const QByteArray &key)
 {
-	int status = 0;
-	bool finished = false;
-	QEventLoop loop;
 	vto::http::Request request;
 	request.method(vto::http::Request::Get)
-		.hmacUrl(QUrl(requestUrl), gatewayHmacKey())
+		.hmacUrl(QUrl(requestUrl), key)
 		// Only the gateway's own answer counts: its redirect to the platform
 		// is the sign-in, and no cookie of it is kept.
 		.additional([](QNetworkRequest &r) {
@@ -544,6 +544,17 @@ bool VTOLoginDataHandler::snsLoginOffered(const QString &requestUrl)
 			r.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
 			r.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 		});
+	return request;
+}
+
+} // namespace
+
+bool VTOLoginDataHandler::snsLoginOffered(const QString &requestUrl)
+{
+	int status = 0;
+	bool finished = false;
+	QEventLoop loop;
+	vto::http::Request request = sns_probe(requestUrl, gatewayHmacKey());
 	const auto answered = [&status, &finished, &loop](const vto::http::Reply &reply) {
 		status = reply.statusCode();
 		finished = true;
@@ -562,4 +573,22 @@ bool VTOLoginDataHandler::snsLoginOffered(const QString &requestUrl)
 	if (!offered)
 		log_warn(false, k_module, __FILE__, __LINE__, "the back end offers no such sign-in, status %d", status);
 	return offered;
+}
+
+void VTOLoginDataHandler::probeSnsLogin(const QString &requestUrl, QObject *receiver,
+					std::function<void(bool offered)> done)
+{
+	vto::http::Request request = sns_probe(requestUrl, gatewayHmacKey());
+	const auto answered = [done](const vto::http::Reply &reply) {
+		const int status = reply.statusCode();
+		if (done)
+			done(status > 0 && status < 400);
+	};
+	vto::service::Call call;
+	call.receiver = receiver;
+	call.timeoutMs = veltoNetRequestTimeout();
+	call.okReply = answered;
+	call.failReply = answered;
+	vto::service::frameThroughExit(request, call);
+	vto::service::send(request);
 }

@@ -170,6 +170,9 @@ public:
 	// requestUrl: its own answer to the signed GET (a redirect to the
 	// platform counts; it is not followed, no cookie kept). Waits for it in
 	// a nested event loop.
+	// The same asked without waiting: done(offered) runs on receiver's
+	// thread, and not at all once receiver is gone.
+	void probeSnsLogin(const QString &requestUrl, QObject *receiver, std::function<void(bool offered)> done);
 	bool snsLoginOffered(const QString &requestUrl);
 	using PasswordChangeOk = std::function<void()>;
 	using PasswordChangeFail =

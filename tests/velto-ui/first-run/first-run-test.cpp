@@ -32,6 +32,8 @@
 #include <obs.hpp>
 #include <util/text-lookup.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -48,6 +50,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -536,49 +539,75 @@ QString english_text(const char *key)
 	return out;
 }
 
-TEST_F(FirstRunTest, EachSocialButtonOfABackEndWithoutItSaysWhyInTheLoginWindow)
+TEST_F(FirstRunTest, EachSocialButtonOfABackEndWithoutItIsDisabledAndSaysWhyInTheLoginWindow)
 {
-	const QString unavailable = english_text("login.sns.unavailable");
-	ASSERT_TRUE(unavailable.contains("%1"));
-	struct Click {
+	const QString registration = english_text("login.sns.needsRegistration");
+	const QString noCallback = english_text("login.sns.noCallback");
+	const QString notOffered = english_text("login.sns.notOffered");
+	ASSERT_TRUE(registration.contains("%2") && noCallback.contains("%1") && notOffered.contains("%1"));
+	struct Seen {
 		QString name;
 		bool callbacksKnown = false;
-		std::vector<vto::alerts::AlertRequest> shown;
+		bool enabled = true;
+		QString why;
+		size_t alerts = 0;
 		bool otherWindow = false;
 	};
-	std::vector<Click> clicks;
-	const QString base = backend->address();
+	std::vector<Seen> seen;
 
-	const auto clickEach = [&](bool callbacksKnown) {
-		VTOSelectLoginPlatformView *page = vto::test::shownPlatformPage();
+	// Every social button of the page, once the back end's answers about
+	// them came: none enabled, each saying why; a click does nothing.
+	const auto readEach = [&](VTOSelectLoginPlatformView *page, bool callbacksKnown) {
 		if (!page)
 			return false;
+		QList<QPushButton *> social;
 		for (QPushButton *button : page->findChildren<QPushButton *>()) {
 			const QString name = button->property("name").toString();
 			// The cloud-B2B button is no social sign-in: it opens a page of its own.
-			if (name.isEmpty() || name == "TORVU Cloud B2B" || (callbacksKnown && name == "Google"))
-				continue;
-			const size_t before = alerts.size();
-			button->click();
-			Click click{name, callbacksKnown, {alerts.begin() + before, alerts.end()}, false};
+			if (!name.isEmpty() && name != "TORVU Cloud B2B")
+				social << button;
+		}
+		vto::test::waitUntil(
+			[&] {
+				return std::none_of(social.cbegin(), social.cend(),
+						    [](const QPushButton *b) { return b->isEnabled(); });
+			},
+			10s);
+		const auto shown = [] {
+			QSet<QWidget *> windows;
 			for (QWidget *widget : QApplication::topLevelWidgets())
-				if (widget->isVisible() && widget != page->window())
-					click.otherWindow = true;
-			clicks.push_back(click);
+				if (widget->isVisible())
+					windows.insert(widget);
+			return windows;
+		};
+		for (QPushButton *button : social) {
+			const size_t before = alerts.size();
+			const QSet<QWidget *> windows = shown();
+			button->click();
+			Seen one{button->property("name").toString(),
+				 callbacksKnown,
+				 button->isEnabled(),
+				 button->toolTip(),
+				 alerts.size() - before,
+				 !(shown() - windows).isEmpty()};
+			seen.push_back(one);
 		}
 		return true;
 	};
 	std::vector<std::pair<const char *, Script::Step>> steps;
-	steps.push_back({"the buttons as the back end is", [&] { return clickEach(false); }});
+	steps.push_back(
+		{"the buttons as the back end is", [&] { return readEach(vto::test::shownPlatformPage(), false); }});
 	steps.push_back({"the buttons with the callbacks announced", [&] {
 				 // A back end that names the callbacks but has no sign-in page.
+				 const QString base = backend->address();
 				 QJsonObject callbacks;
 				 for (const char *platform : {"facebook", "twitch", "torvu", "line"})
 					 callbacks.insert(platform, base + "/velto_pc/velto-auth-api/auth/sns/" +
 									    platform + "/callback");
 				 VTOGpopData::instance()->initGpopData(
 					 QJsonDocument(QJsonObject{{"snsCallbackUrls", callbacks}}).toJson());
-				 return clickEach(true);
+				 VTOSelectLoginPlatformView page;
+				 return readEach(&page, true);
 			 }});
 	steps.push_back({"the end", [] {
 				 if (auto *window = visible_window<VTOLoginMainView>())
@@ -588,12 +617,21 @@ TEST_F(FirstRunTest, EachSocialButtonOfABackEndWithoutItSaysWhyInTheLoginWindow)
 	run(std::move(steps));
 	const QByteArray printed = backend->stop();
 
-	ASSERT_EQ(clicks.size(), 9u) << "five buttons, then the four that go through the back end";
-	for (const Click &click : clicks) {
-		SCOPED_TRACE((click.name + (click.callbacksKnown ? " (callbacks announced)" : "")).toStdString());
-		ASSERT_EQ(click.shown.size(), 1u);
-		EXPECT_EQ(click.shown[0].message, QString(unavailable).replace("%1", click.name));
-		EXPECT_FALSE(click.otherWindow) << "no page opened";
+	ASSERT_EQ(seen.size(), 10u) << "five buttons on each page";
+	for (const Seen &one : seen) {
+		SCOPED_TRACE((one.name + (one.callbacksKnown ? " (callbacks announced)" : "")).toStdString());
+		EXPECT_FALSE(one.enabled);
+		EXPECT_EQ(one.alerts, 0u) << "a disabled button does nothing";
+		EXPECT_FALSE(one.otherWindow) << "no page opened";
+		QStringList expected;
+		if (one.name == "Google")
+			expected << QString(registration).arg(one.name, "[google] client_id, [google] auth_url")
+				 << QString(registration).arg(one.name, "[google] client_id");
+		else if (one.callbacksKnown)
+			expected << QString(notOffered).arg(one.name);
+		else
+			expected << QString(noCallback).arg(one.name) << QString(notOffered).arg(one.name);
+		EXPECT_TRUE(expected.contains(one.why)) << one.why.toStdString();
 	}
 	// The back end was asked for each sign-in page, and answered that it has none.
 	for (const char *platform : {"facebook", "twitch", "torvu", "line"})

@@ -176,7 +176,9 @@ void VTOSelectLoginPlatformView::initUi()
 		QPushButton *button = createLoginButton(entry.name, entry.policy, false);
 		snsLoginButtonLayout->addWidget(button);
 		snsLoginHandler(entry.type, button);
+		markUnavailable(button, signInMissing(entry.type, entry.name));
 	}
+	askBackEndForSignIns();
 	// The page stack is handed over after construction.
 	QCoreApplication *app = QCoreApplication::instance();
 	const quint64 appId = vto_get_qobject_id(app);
@@ -371,23 +373,8 @@ bool VTOSelectLoginPlatformView::loginWithAccount(int type, const QWidget *paren
 {
 	Q_UNUSED(parent);
 	const QString name = loginTypeKey(type);
-	QString path;
-	switch (type) {
-	case Facebook:
-		path = QStringLiteral("/auth/sns/v2/facebook");
-		break;
-	case Twitch:
-		path = QStringLiteral("/auth/sns/v2/twitch");
-		break;
-	case TORVU:
-		path = QStringLiteral("/auth/sns/v2/torvu");
-		break;
-	case LINE:
-		path = QStringLiteral("/auth/sns/v2/line");
-		break;
-	case TORVU_Cloud_B2B:
-		break;
-	default:
+	const QString path = snsPath(type);
+	if (path.isEmpty() && type != TORVU_Cloud_B2B) {
 		log_error(false, k_module, __FILE__, __LINE__, "invaild login button");
 		return false;
 	}
@@ -474,6 +461,69 @@ bool VTOSelectLoginPlatformView::loginWithAccount(int type, const QWidget *paren
 	}
 	VTOLoginDataHandler::instance()->setLoginName(m_currentPlatform);
 	return VTOLoginDataHandler::instance()->getVeltoUserInfoFromRemote(keptCookies, keptUrl, method);
+}
+
+QString VTOSelectLoginPlatformView::snsPath(int type)
+{
+	switch (type) {
+	case Facebook:
+		return QStringLiteral("/auth/sns/v2/facebook");
+	case Twitch:
+		return QStringLiteral("/auth/sns/v2/twitch");
+	case TORVU:
+		return QStringLiteral("/auth/sns/v2/torvu");
+	case LINE:
+		return QStringLiteral("/auth/sns/v2/line");
+	default:
+		return {};
+	}
+}
+
+QString VTOSelectLoginPlatformView::signInMissing(int type, const QString &name) const
+{
+	if (type == Google) {
+		QStringList missing;
+		if (vto::settings::googleClientId().isEmpty())
+			missing << QStringLiteral("[google] client_id");
+		if (vto::settings::googleAuthUrl().isEmpty())
+			missing << QStringLiteral("[google] auth_url");
+		return missing.isEmpty() ? QString()
+					 : lookup_text("login.sns.needsRegistration")
+						   .arg(name, missing.join(QStringLiteral(", ")));
+	}
+	if (snsPath(type).isEmpty())
+		return {};
+	if (VTOLoginDataHandler::instance()->getSnsCallbackUrl(loginTypeKey(type)).isEmpty())
+		return lookup_text("login.sns.noCallback").arg(name);
+	return {};
+}
+
+void VTOSelectLoginPlatformView::markUnavailable(QPushButton *button, const QString &why)
+{
+	if (!button || why.isEmpty())
+		return;
+	button->setEnabled(false);
+	button->setToolTip(why);
+	button->setAccessibleDescription(why);
+}
+
+void VTOSelectLoginPlatformView::askBackEndForSignIns()
+{
+	const QString base = gatewayAuthUrl();
+	if (base.isEmpty())
+		return;
+	for (QPushButton *button : findChildren<QPushButton *>()) {
+		const QString name = button->property("name").toString();
+		const int type = findLoginPlatform(name).second;
+		if (name.isEmpty() || !button->isEnabled() || snsPath(type).isEmpty())
+			continue;
+		const QPointer<QPushButton> target(button);
+		VTOLoginDataHandler::instance()->probeSnsLogin(
+			base + snsPath(type), this, [target, name](bool offered) {
+				if (!offered && target)
+					markUnavailable(target, lookup_text("login.sns.notOffered").arg(name));
+			});
+	}
 }
 
 void VTOSelectLoginPlatformView::showSignInUnavailable(const QString &platform)

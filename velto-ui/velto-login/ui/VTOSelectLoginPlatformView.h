@@ -116,6 +116,16 @@ private:
 	bool networkAvailable(bool backendOnly = false);
 	// In the login window: this platform's sign-in cannot be used here.
 	void showSignInUnavailable(const QString &platform);
+	// The back end's path of a social sign-in, empty for a type it has none of.
+	static QString snsPath(int type);
+	// Why the button of a social sign-in cannot sign in here, as far as the
+	// settings and the back end's announced callbacks tell; empty when it may.
+	QString signInMissing(int type, const QString &name) const;
+	// Disables a button whose sign-in cannot run, its tooltip saying why.
+	static void markUnavailable(QPushButton *button, const QString &why);
+	// Asks the back end for each social sign-in it may offer; one it does
+	// not offer is marked unavailable when the answer comes.
+	void askBackEndForSignIns();
 
 	QPointer<QStackedWidget> m_pageStack;
 	QPointer<VTOLoginRedirectListener> m_listener;
