@@ -13,6 +13,7 @@
 #include "config-paths.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/config-files.hpp"
 #include "main/service-cookies.hpp"
 
 #include <host-api/net-url-values.h>
@@ -21,10 +22,7 @@
 #include <util/config-file.h>
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QPointer>
-
-#include <sys/stat.h>
 
 using namespace channel_data;
 using namespace shopping_platform;
@@ -47,17 +45,10 @@ QString *shopping_user_field(VTOTorvuShoppingLIVEAPI::TorvuShoppingUserInfo &use
 	return fields[index];
 }
 
-// A safe save writes a new file: the mode is put back on it.
 void shopping_save_secret_config(config_t *config)
 {
-	if (config_save_safe(config, "tmp", nullptr) != CONFIG_SUCCESS) {
+	if (!save_private_config_file(config, k_shopping_cookie_file))
 		log_error(false, k_module, __FILE__, __LINE__, "Torvu Shopping LIVE user: cookies file not saved");
-		return;
-	}
-	char path[512];
-	const int length = get_config_path(path, sizeof(path), k_shopping_cookie_file);
-	if (length > 0 && size_t(length) < sizeof(path) && QFile::exists(QString::fromUtf8(path)))
-		::chmod(path, 0600);
 }
 
 } // namespace
