@@ -1,5 +1,6 @@
 #include "VTOAPICommon.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "common/VTOClock.h"
@@ -34,17 +35,27 @@ constexpr const char *k_module = "PlatformService";
 constexpr int k_token_margin_secs = 180;
 constexpr int k_kst_offset_secs = 9 * 3600;
 
-vto::http::Request image_request(const QObject *receiver, const QString &url)
+vto::http::Request image_request(const QString &url)
 {
 	vto::http::Request request(vto::http::Request::ExcludeDefaultHeaders);
 	request.method(vto::http::Request::Get)
 		.url(QUrl(url))
 		.withLog([](const QString &masked) { return vto_masking_person_info(masked); })
-		.receiver(const_cast<QObject *>(receiver))
-		.workInMainThread()
-		.forDownload(true)
-		.timeout(VTOAPICommon::downloadTimeoutMs());
+		.forDownload(true);
 	return request;
+}
+
+// Answers whatever the outcome, with what was saved.
+vto::service::Call image_call(const QObject *receiver, const std::function<void(bool ok, const QString &path)> &answer)
+{
+	vto::service::Call call;
+	call.receiver = receiver;
+	call.timeoutMs = VTOAPICommon::downloadTimeoutMs();
+	call.okReply = [answer](const vto::http::Reply &reply) {
+		answer(reply.isDownloadOk(), reply.downloadFilePath());
+	};
+	call.failReply = call.okReply;
+	return call;
 }
 
 // Each address its own file: the last segment alone ("photo.jpg", "default")
@@ -115,17 +126,16 @@ void VTOAPICommon::downloadImageAsync(const QObject *receiver, const QString &ur
 			callback(false, QString());
 		return;
 	}
-	vto::http::Request request = image_request(receiver, url);
+	vto::http::Request request = image_request(url);
 	if (forceRefresh)
 		request.ignoreCache()
 			.rawHeader("Cache-Control", "no-store, max-age=0")
 			.rawHeader("If-Modified-Since", http_date_now());
 	request.saveFilePath(saveFilePath.isEmpty() ? cache_file_for(url) : saveFilePath);
-	request.result([callback](const vto::http::Reply &reply) {
-		if (callback)
-			callback(reply.isDownloadOk(), reply.downloadFilePath());
-	});
-	vto::http::request(request);
+	vto::service::send(request, image_call(receiver, [callback](bool ok, const QString &path) {
+				   if (callback)
+					   callback(ok, path);
+			   }));
 }
 
 std::pair<bool, QString> VTOAPICommon::downloadImageSync(const QObject *receiver, const QString &url)
@@ -141,15 +151,13 @@ std::pair<bool, QString> VTOAPICommon::downloadImageSync(const QObject *receiver
 		bool done = false;
 	};
 	auto holder = std::make_shared<Holder>();
-	vto::http::Request request = image_request(receiver, url);
-	request.saveFilePath(cache_file_for(url)).result([holder](const vto::http::Reply &reply) {
-		if (vto_get_app_exiting())
-			return;
-		holder->result = {reply.isDownloadOk(), reply.downloadFilePath()};
-		holder->done = true;
-		holder->loop.quit();
-	});
-	vto::http::request(request);
+	vto::http::Request request = image_request(url);
+	request.saveFilePath(cache_file_for(url));
+	vto::service::send(request, image_call(receiver, [holder](bool ok, const QString &path) {
+				   holder->result = {ok, path};
+				   holder->done = true;
+				   holder->loop.quit();
+			   }));
 	if (!holder->done)
 		holder->loop.exec();
 	return holder->result;

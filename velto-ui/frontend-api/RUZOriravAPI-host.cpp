@@ -542,29 +542,33 @@ vto_check_update_result_t RUZOriravAPI::vto_check_app_update(bool &isForceUpdate
 	QEventLoop loop;
 	bool done = false;
 	vto::http::Request request = handler->updateCheckRequest();
-	request.receiver(&loop)
-		.okResult([&](const vto::http::Reply &reply) {
-			result = judge_update_answer(reply.data(), isForceUpdate, version, fileUrl, updateInfoUrl);
-		})
-		.failResult([&result, &error](const vto::http::Reply &reply) {
-			VTOErrorHandler::ExtraData extra;
-			extra.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
-			const VTOErrorHandler::NetworkData net{reply.statusCode(), int(reply.error()), reply.data(),
-							       reply.request().originalUrl()};
-			error = VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("VELTO"), QString(),
-									    extra);
-			VTOErrorHandler::instance()->printLog(error);
-			if (error.backendCode == VTOErrorHandler::k_velto_no_update) {
-				result = VTO_CHECK_UPDATE_NONE;
-				log_info(false, k_update_check_module, __FILE__, __LINE__,
-					 "UPDATE STATUS: request appversion api no update available");
-			}
-		})
-		.result([&loop, &done](const vto::http::Reply &) {
-			done = true;
-			loop.quit();
-		});
-	vto::http::request(request);
+	// This check's own answers in place of the handler's, heard while
+	// exiting too: the loop below waits for them.
+	vto::service::Call call;
+	call.receiver = &loop;
+	call.timeoutMs = request.timeout();
+	call.ok = [&](const QByteArray &body) {
+		result = judge_update_answer(body, isForceUpdate, version, fileUrl, updateInfoUrl);
+	};
+	call.failReply = [&result, &error](const vto::http::Reply &reply) {
+		VTOErrorHandler::ExtraData extra;
+		extra.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
+		const VTOErrorHandler::NetworkData net{reply.statusCode(), int(reply.error()), reply.data(),
+						       reply.request().originalUrl()};
+		error = VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("VELTO"), QString(), extra);
+		VTOErrorHandler::instance()->printLog(error);
+		if (error.backendCode == VTOErrorHandler::k_velto_no_update) {
+			result = VTO_CHECK_UPDATE_NONE;
+			log_info(false, k_update_check_module, __FILE__, __LINE__,
+				 "UPDATE STATUS: request appversion api no update available");
+		}
+	};
+	vto::service::frameThroughExit(request, call);
+	request.result([&loop, &done](const vto::http::Reply &) {
+		done = true;
+		loop.quit();
+	});
+	vto::service::send(request);
 	if (!done) {
 		// A closing main frame waits for this loop; the request's time-out bounds it.
 		const vto::ModalLoopScope scope;
@@ -640,24 +644,27 @@ vto_upload_file_result_t RUZOriravAPI::vto_upload_contactus_files(VTO_CONTACTUS_
 	request.method(vto::http::Request::Post)
 		.withLog()
 		.hmacUrl(QUrl(url), VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
-		.cookie(QStringLiteral("QUIB_SES=") + VTOLoginUserInfo::instance()->getToken())
-		.workInMainThread()
-		.receiver(&loop)
-		.okResult([](const vto::http::Reply &) {
-			log_info(false, k_contact_upload_module, __FILE__, __LINE__, "request contact us success");
-		})
-		.failResult([&result](const vto::http::Reply &reply) {
-			const QJsonObject answer = QJsonDocument::fromJson(reply.data()).object();
-			const int code = answer.value(QLatin1String("code")).toInt();
-			result = vto_contact_result_of_code(code);
-			log_error(false, k_contact_upload_module, __FILE__, __LINE__,
-				  "contact send email failed, code: %d, statusCode = %d", code, reply.statusCode());
-		})
-		.result([&loop, &done](const vto::http::Reply &) {
-			done = true;
-			loop.quit();
-		});
-	vto::http::request(request);
+		.cookie(QStringLiteral("QUIB_SES=") + VTOLoginUserInfo::instance()->getToken());
+	// Heard while exiting too: the loop below waits for the answer.
+	vto::service::Call call;
+	call.receiver = &loop;
+	call.timeoutMs = request.timeout();
+	call.ok = [](const QByteArray &) {
+		log_info(false, k_contact_upload_module, __FILE__, __LINE__, "request contact us success");
+	};
+	call.failReply = [&result](const vto::http::Reply &reply) {
+		const QJsonObject answer = QJsonDocument::fromJson(reply.data()).object();
+		const int code = answer.value(QLatin1String("code")).toInt();
+		result = vto_contact_result_of_code(code);
+		log_error(false, k_contact_upload_module, __FILE__, __LINE__,
+			  "contact send email failed, code: %d, statusCode = %d", code, reply.statusCode());
+	};
+	vto::service::frameThroughExit(request, call);
+	request.result([&loop, &done](const vto::http::Reply &) {
+		done = true;
+		loop.quit();
+	});
+	vto::service::send(request);
 	if (!done)
 		loop.exec();
 	return result;

@@ -1,6 +1,7 @@
 #include "GiphyWebHandler.h"
 #include "GiphyStickerReply.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
@@ -94,38 +95,39 @@ void GiphyWebHandler::StartNextRequest()
 	}
 	emit LoadingVisible(next.task, true);
 
-	const quint64 id = vto_get_qobject_id(this);
 	const int timeoutMs = requestTimeoutMs;
 	vto::http::Request request;
-	request.timeout(timeoutMs)
-		.method(vto::http::Request::Get)
+	request.method(vto::http::Request::Get)
 		.hmacUrl(next.url, QByteArray())
 		.forDownload(false)
 		.withLog()
 		.additional([](QNetworkRequest &r) {
 			// A redirect is reported, never followed.
 			r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-		})
-		.receiver(qApp)
-		.result([this, id, task = next.task, timeoutMs](const vto::http::Reply &reply) {
-			if (vto_get_app_exiting() || !vto_check_qobject_id(this, id))
-				return;
-			if (!reply.isTimeout()) {
-				RequestFinished(reply);
-				return;
-			}
-			emit LoadingVisible(task, false);
-			log_error(false, k_module, __FILE__, __LINE__, "Request time out %d s.", timeoutMs / 1000);
-			RequestErrorInfo info;
-			info.errorType = 0;
-			info.networkError = 0;
-			info.errorMsg = QStringLiteral("Request time out.");
-			emit FetchError(task, info);
-			QMutexLocker lock(&mutex);
-			queue.clear();
-			current.task.url.clear();
 		});
-	vto::http::request(request);
+	vto::service::Call call;
+	// No name: RequestFinished tells and logs a failure its own way.
+	call.receiver = this;
+	call.mainThread = true;
+	call.timeoutMs = timeoutMs;
+	call.okReply = [this](const vto::http::Reply &reply) { RequestFinished(reply); };
+	call.failReply = [this, task = next.task, timeoutMs](const vto::http::Reply &reply) {
+		if (!reply.isTimeout()) {
+			RequestFinished(reply);
+			return;
+		}
+		emit LoadingVisible(task, false);
+		log_error(false, k_module, __FILE__, __LINE__, "Request time out %d s.", timeoutMs / 1000);
+		RequestErrorInfo info;
+		info.errorType = 0;
+		info.networkError = 0;
+		info.errorMsg = QStringLiteral("Request time out.");
+		emit FetchError(task, info);
+		QMutexLocker lock(&mutex);
+		queue.clear();
+		current.task.url.clear();
+	};
+	vto::service::send(request, call);
 }
 
 void GiphyWebHandler::RequestFinished(const vto::http::Reply &reply)

@@ -1,6 +1,7 @@
 #include "VTOLabDownloadFile.h"
 #include "VTOLaboratoryManage.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/settings.h>
@@ -31,23 +32,23 @@ void fetch_lab_file(const QUrl &url, const QString &path, std::function<void(boo
 	}
 	const QString staging = path + QStringLiteral(".download");
 	vto::http::Request request;
-	request.method(vto::http::Request::Get)
-		.url(url)
-		.forDownload(true)
-		.saveFilePath(staging)
-		.timeout(vto::settings::downloadTimeoutMs())
-		.withLog()
-		.workInNewThread()
-		.result([staging, path, done](const vto::http::Reply &reply) {
-			bool ok = reply.isSuccess() && VTOLaboratoryManage::isLabHostUrl(reply.url());
-			if (ok) {
-				QFile::remove(path);
-				ok = QFile::rename(staging, path);
-			}
-			QFile::remove(staging);
-			done(ok, reply.statusCode());
-		});
-	vto::http::request(request);
+	request.method(vto::http::Request::Get).url(url).forDownload(true).saveFilePath(staging).withLog();
+	// Heard while exiting too: the staging file goes whatever the outcome.
+	vto::service::Call call;
+	call.workerThread = true;
+	call.timeoutMs = vto::settings::downloadTimeoutMs();
+	call.okReply = [staging, path, done](const vto::http::Reply &reply) {
+		bool ok = reply.isSuccess() && VTOLaboratoryManage::isLabHostUrl(reply.url());
+		if (ok) {
+			QFile::remove(path);
+			ok = QFile::rename(staging, path);
+		}
+		QFile::remove(staging);
+		done(ok, reply.statusCode());
+	};
+	call.failReply = call.okReply;
+	vto::service::frameThroughExit(request, call);
+	vto::service::send(request);
 }
 
 } // namespace

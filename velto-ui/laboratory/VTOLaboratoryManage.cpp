@@ -15,6 +15,7 @@
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/DefaultSources.h>
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 
@@ -227,33 +228,35 @@ void VTOLaboratoryManage::requestLabJsonData()
 		.cookie(QStringLiteral("QUIB_SES=") + VTOLoginUserInfo::instance()->getToken())
 		.forDownload(true)
 		.saveFilePath(staging)
-		.timeout(vto::settings::downloadTimeoutMs())
-		.withLog()
-		.workInNewThread()
-		.result([this, staging, target, done](const vto::http::Reply &reply) {
-			bool ok = reply.isSuccess() && isLabHostUrl(reply.url());
-			if (ok) {
-				QJsonParseError error{};
-				const QJsonDocument document = QJsonDocument::fromJson(vto_read_data(staging), &error);
-				ok = error.error == QJsonParseError::NoError && document.isArray();
-				if (!ok)
-					logStatus(
-						QStringLiteral("the downloaded laboratory list is not a list; kept the "
-							       "current one"));
-			}
-			if (ok) {
-				QFile::remove(target + QStringLiteral(".old"));
-				ok = !QFileInfo::exists(target) ||
-				     QFile::rename(target, target + QStringLiteral(".old"));
-				ok = ok && QFile::rename(staging, target);
-				if (!ok && QFileInfo::exists(target + QStringLiteral(".old")))
-					QFile::rename(target + QStringLiteral(".old"), target);
-				QFile::remove(target + QStringLiteral(".old"));
-			}
-			QFile::remove(staging);
-			done(ok);
-		});
-	vto::http::request(request);
+		.withLog();
+	// Heard while exiting too: the staging file goes whatever the outcome.
+	vto::service::Call call;
+	call.workerThread = true;
+	call.timeoutMs = vto::settings::downloadTimeoutMs();
+	call.okReply = [this, staging, target, done](const vto::http::Reply &reply) {
+		bool ok = reply.isSuccess() && isLabHostUrl(reply.url());
+		if (ok) {
+			QJsonParseError error{};
+			const QJsonDocument document = QJsonDocument::fromJson(vto_read_data(staging), &error);
+			ok = error.error == QJsonParseError::NoError && document.isArray();
+			if (!ok)
+				logStatus(QStringLiteral("the downloaded laboratory list is not a list; kept the "
+							 "current one"));
+		}
+		if (ok) {
+			QFile::remove(target + QStringLiteral(".old"));
+			ok = !QFileInfo::exists(target) || QFile::rename(target, target + QStringLiteral(".old"));
+			ok = ok && QFile::rename(staging, target);
+			if (!ok && QFileInfo::exists(target + QStringLiteral(".old")))
+				QFile::rename(target + QStringLiteral(".old"), target);
+			QFile::remove(target + QStringLiteral(".old"));
+		}
+		QFile::remove(staging);
+		done(ok);
+	};
+	call.failReply = call.okReply;
+	vto::service::frameThroughExit(request, call);
+	vto::service::send(request);
 }
 
 void VTOLaboratoryManage::adoptFetchedCatalogue()

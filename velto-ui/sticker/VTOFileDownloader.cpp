@@ -1,5 +1,6 @@
 #include "VTOFileDownloader.h"
 
+#include "VTOPlatformApi/common/service-request.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
@@ -183,7 +184,6 @@ void VTOFileDownloader::StartRequest(const DownloadTaskData &task)
 		.method(vto::http::Request::Get)
 		.hmacUrl(url, QByteArray())
 		.forDownload(false)
-		.receiver(qApp)
 		.allowAbort(true)
 		// Qt follows redirects unless told not to; a redirect is a failure here.
 		.additional([](QNetworkRequest &r) {
@@ -195,16 +195,20 @@ void VTOFileDownloader::StartRequest(const DownloadTaskData &task)
 			TaskResponData progress = file_download_report(task, 0);
 			progress.filePath = file_download_url(task).fileName(QUrl::FullyDecoded);
 			emit guard->downloadProgress(progress, received, total);
-		})
-		.result([guard, task](const vto::http::Reply &reply) {
-			if (!guard)
-				return;
-			if (reply.isTimeout())
-				guard->OnRequestTimeout(task);
-			else
-				guard->downloadFinished(reply, task);
 		});
-	vto::http::request(request);
+	vto::service::Call call;
+	call.receiver = this;
+	call.mainThread = true;
+	// The library's standard time-out, as before the frame.
+	call.timeoutMs = vto::http::standardTimeout();
+	call.okReply = [this, task](const vto::http::Reply &reply) { downloadFinished(reply, task); };
+	call.failReply = [this, task](const vto::http::Reply &reply) {
+		if (reply.isTimeout())
+			OnRequestTimeout(task);
+		else
+			downloadFinished(reply, task);
+	};
+	vto::service::send(request, call);
 }
 
 void VTOFileDownloader::OnRequestTimeout(const DownloadTaskData &taskData)

@@ -9,7 +9,9 @@
 
 #include <harness/http-server.h>
 #include <harness/test-env.h>
+#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
+#include <libwebfetch/requests.h>
 #include <libwebfetch/webfetch.h>
 
 #include <QCoreApplication>
@@ -307,6 +309,69 @@ TEST_F(ServiceRequestTest, AnswersForTheWorkerThreadRunOffTheMainThreadAndStopWi
 	vto::service::send(requestTo("/ok"), behind);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return later.load(); }, 10s));
 	EXPECT_FALSE(heard.load());
+}
+
+TEST_F(ServiceRequestTest, ABatchIsAnsweredOnceWithItsRepliesInOrderAndEachFailureLogged)
+{
+	vto::http::Requests batch;
+	for (const char *path : {"/ok", "/fail", "/ok"})
+		batch.add(requestTo(path));
+	int answers = 0;
+	QList<int> statuses;
+	QThread *thread = nullptr;
+	vto::service::Call call;
+	call.name = "Batch Get";
+	call.okReplies = [&](const vto::http::Replies &replies) {
+		++answers;
+		thread = QThread::currentThread();
+		for (const vto::http::Reply &reply : replies)
+			statuses.append(reply.statusCode());
+	};
+	vto::service::sendAll(batch, call);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return answers > 0; }, 10s));
+	waitBehindEarlierAnswers();
+	EXPECT_EQ(answers, 1);
+	EXPECT_EQ(statuses, (QList<int>{200, 503, 200}));
+	EXPECT_EQ(thread, QCoreApplication::instance()->thread());
+	EXPECT_GE(
+		vto::test::indexOfMessageStartingWith(vto::test::journalRecords(), "Batch Get failed. statusCode:503"),
+		0);
+
+	// A receiver gone before the batch ends hears nothing of it.
+	auto gone = std::make_unique<QObject>();
+	std::atomic<bool> finished{false};
+	vto::http::monitor(k_gone_id, [&finished](const Request &, const vto::http::Reply &) { finished = true; });
+	vto::http::Requests late;
+	Request request = requestTo("/ok");
+	request.id(k_gone_id);
+	late.add(request);
+	bool heard = false;
+	vto::service::Call bounded;
+	bounded.receiver = gone.get();
+	bounded.okReplies = [&heard](const vto::http::Replies &) { heard = true; };
+	vto::service::sendAll(late, bounded);
+	gone.reset();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return finished.load(); }, 10s));
+	waitBehindEarlierAnswers();
+	EXPECT_FALSE(heard);
+}
+
+TEST(ServiceFrame, TheTimeOutIsTheCallsTheConfiguredOneOrNoneForAnUpload)
+{
+	vto::test::app();
+	const struct {
+		int callMs;
+		int expected;
+	} cases[] = {{0, vto::settings::requestTimeoutMs()}, {1234, 1234}, {-1, 0}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.callMs);
+		Request request(Request::ExcludeDefaultHeaders);
+		request.url(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+		vto::service::Call call;
+		call.timeoutMs = c.callMs;
+		vto::service::frame(request, call);
+		EXPECT_EQ(request.timeout(), c.expected);
+	}
 }
 
 TEST(ServiceRefresh, TheCallGoesAfterTheRefreshItsTypeAsksForAndNotAfterAFailedOne)

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace vto::service {
 
 namespace {
@@ -47,23 +49,43 @@ void deliver_on_its_thread(vto::http::Request &request, const Call &call)
 		request.workInMainThread();
 }
 
+void set_timeout(vto::http::Request &request, const Call &call)
+{
+	request.timeout(call.timeoutMs == 0 ? vto::settings::requestTimeoutMs() : std::max(call.timeoutMs, 0));
+}
+
+void log_failure(const Call &call, const vto::http::Reply &reply)
+{
+	if (call.log)
+		call.log(call.name, reply);
+	else
+		default_failure_log(call.name, reply);
+}
+
+// Whether an answer may still be told: not once the owner or the bound
+// receiver is gone, and, unless heard while exiting, not once the studio exits.
+std::function<bool()> deliverable_check(const Call &call, bool heardWhileExiting)
+{
+	const bool hasOwner = call.owner != nullptr;
+	const vto::QObjectPtr<QObject> owner(const_cast<QObject *>(call.owner));
+	const bool hasBound = call.mainThread && call.receiver;
+	const vto::QObjectPtr<QObject> bound(const_cast<QObject *>(call.receiver));
+	return [hasOwner, owner, hasBound, bound, heardWhileExiting] {
+		return (heardWhileExiting || !vto_get_app_exiting()) && (!hasOwner || owner) && (!hasBound || bound);
+	};
+}
+
 // Both frames: the answers are dropped once the owner or the bound
 // receiver is gone, and, unless heard while exiting, once the studio exits.
 void frame_answers(vto::http::Request &request, const Call &call, bool heardWhileExiting)
 {
-	request.timeout(call.timeoutMs > 0 ? call.timeoutMs : vto::settings::requestTimeoutMs());
+	set_timeout(request, call);
 	// libwebfetch drops the answers of a receiver that is gone; the owner is
 	// checked here, on the thread the answer reaches.
 	if (call.receiver && !call.mainThread)
 		request.receiver(const_cast<QObject *>(call.receiver));
 	deliver_on_its_thread(request, call);
-	const bool hasOwner = call.owner != nullptr;
-	const vto::QObjectPtr<QObject> owner(const_cast<QObject *>(call.owner));
-	const bool hasBound = call.mainThread && call.receiver;
-	const vto::QObjectPtr<QObject> bound(const_cast<QObject *>(call.receiver));
-	const auto deliverable = [hasOwner, owner, hasBound, bound, heardWhileExiting] {
-		return (heardWhileExiting || !vto_get_app_exiting()) && (!hasOwner || owner) && (!hasBound || bound);
-	};
+	const auto deliverable = deliverable_check(call, heardWhileExiting);
 	request.okResult([ok = call.ok, okReply = call.okReply, deliverable](const vto::http::Reply &reply) {
 		if (!deliverable())
 			return;
@@ -72,14 +94,10 @@ void frame_answers(vto::http::Request &request, const Call &call, bool heardWhil
 		else if (ok)
 			ok(reply.data());
 	});
-	request.failResult([fail = call.fail, failReply = call.failReply, log = call.log, name = call.name,
-			    deliverable](const vto::http::Reply &reply) {
-		if (log)
-			log(name, reply);
-		else
-			default_failure_log(name, reply);
+	request.failResult([call, deliverable](const vto::http::Reply &reply) {
+		log_failure(call, reply);
 		if (deliverable())
-			tell_failure(fail, failReply, reply);
+			tell_failure(call.fail, call.failReply, reply);
 	});
 }
 
@@ -101,6 +119,26 @@ void send(const vto::http::Request &framed)
 	vto::http::request(framed);
 }
 
+void sendAll(const vto::http::Requests &batch, const Call &call)
+{
+	vto::http::Requests framed;
+	for (vto::http::Request request : batch.list()) {
+		set_timeout(request, call);
+		request.failResult([call](const vto::http::Reply &reply) { log_failure(call, reply); });
+		framed.add(request);
+	}
+	if (call.receiver && !call.mainThread)
+		framed.receiver(const_cast<QObject *>(call.receiver));
+	else
+		framed.workInMainThread();
+	const auto deliverable = deliverable_check(call, false);
+	framed.results([done = call.okReplies, deliverable](const vto::http::Replies &replies) {
+		if (done && deliverable())
+			done(replies);
+	});
+	vto::http::requests(framed);
+}
+
 void failWithoutSending(const Call &call, QNetworkReply::NetworkError error)
 {
 	if (!call.fail)
@@ -109,15 +147,11 @@ void failWithoutSending(const Call &call, QNetworkReply::NetworkError error)
 		call.receiver && !call.mainThread ? const_cast<QObject *>(call.receiver) : QCoreApplication::instance();
 	if (!context)
 		return;
-	const bool hasOwner = call.owner != nullptr;
-	const vto::QObjectPtr<QObject> owner(const_cast<QObject *>(call.owner));
-	const bool hasBound = call.mainThread && call.receiver;
-	const vto::QObjectPtr<QObject> bound(const_cast<QObject *>(call.receiver));
 	// The context ends the queued call with it; the others are checked when it runs.
 	QMetaObject::invokeMethod(
 		context,
-		[fail = call.fail, hasOwner, owner, hasBound, bound, error] {
-			if (!vto_get_app_exiting() && (!hasOwner || owner) && (!hasBound || bound))
+		[fail = call.fail, deliverable = deliverable_check(call, false), error] {
+			if (deliverable())
 				fail(0, QByteArray(), error);
 		},
 		Qt::QueuedConnection);

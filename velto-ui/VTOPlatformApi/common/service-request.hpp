@@ -12,6 +12,7 @@
 #include <host-api/host-api.h>
 #include <libwebfetch/reply.h>
 #include <libwebfetch/request.h>
+#include <libwebfetch/requests.h>
 
 #include <QByteArray>
 #include <QNetworkReply>
@@ -43,7 +44,7 @@ struct Call {
 	FailCallback fail;
 	// Empty: "<name> failed" with the status.
 	FailureLog log;
-	// 0: the configured request time-out.
+	// 0: the configured request time-out; below 0: none (an upload).
 	int timeoutMs = 0;
 
 	// ---- Failures read whole ----
@@ -58,6 +59,10 @@ struct Call {
 	// stop with the receiver: for a download whose progress must not wait for
 	// the UI. Takes no owner and no main thread.
 	bool workerThread = false;
+
+	// ---- Batches ----
+
+	std::function<void(const vto::http::Replies &replies)> okReplies;
 };
 
 // Frames request for call; sends nothing.
@@ -67,6 +72,11 @@ void frame(vto::http::Request &request, const Call &call);
 void send(vto::http::Request request, const Call &call);
 // Sends a request framed before.
 void send(const vto::http::Request &framed);
+// Sends a batch whose one answer, call.okReplies with the replies in the
+// order of the batch, comes once every request has ended, failed ones
+// included; each failure is logged as call.log says. call.ok, okReply, fail
+// and failReply are not used.
+void sendAll(const vto::http::Requests &batch, const Call &call);
 // Tells call's fail of a request that could not be sent, later and where an
 // answer would have gone, as if it had failed on the network.
 void failWithoutSending(const Call &call, QNetworkReply::NetworkError error);

@@ -94,34 +94,38 @@ void VTOPlatformTorvuTV::processGetChannelListResult(const QString &platformName
 		batch.add(request);
 	}
 	const QString accessToken = token.accessToken;
-	batch.receiver(this).results(
-		[this, entries, srcInfo, platformName, accessToken, callback](const vto::http::Replies &replies) {
-			QList<QVariantMap> records;
-			for (int i = 0; i < entries.size(); ++i) {
-				const torvutv::Channel &entry = entries.at(i);
-				QVariantMap record;
-				if (srcInfo.contains(QStringLiteral("cookie")))
-					record[QStringLiteral("cookie")] = srcInfo.value(QStringLiteral("cookie"));
-				record[QStringLiteral("access_token")] = accessToken;
-				record[QStringLiteral("channel_name")] = platformName;
-				record[g_channelStatus] = int(Valid);
-				record[g_subChannelId] = entry.id;
-				record[g_nickName] = entry.name;
-				record[g_shareUrl] = QString();
-				record[g_viewers] = QStringLiteral("0");
-				record[g_viewersPix] = k_tv_viewers_icon;
-				if (i < replies.size() && replies.at(i).isDownloadOk())
-					record[g_userIconCachePath] = replies.at(i).downloadFilePath();
-				records.append(record);
-			}
-			run_on_platform_thread(this, [this, records, callback] {
-				getUserInfo([records, callback](bool) {
-					if (callback)
-						callback(records);
-				});
+	vto::service::Call call;
+	call.name = QStringLiteral("Torvu TV channel emblem");
+	call.receiver = this;
+	call.timeoutMs = vto::http::standardTimeout();
+	call.okReplies = [this, entries, srcInfo, platformName, accessToken,
+			  callback](const vto::http::Replies &replies) {
+		QList<QVariantMap> records;
+		for (int i = 0; i < entries.size(); ++i) {
+			const torvutv::Channel &entry = entries.at(i);
+			QVariantMap record;
+			if (srcInfo.contains(QStringLiteral("cookie")))
+				record[QStringLiteral("cookie")] = srcInfo.value(QStringLiteral("cookie"));
+			record[QStringLiteral("access_token")] = accessToken;
+			record[QStringLiteral("channel_name")] = platformName;
+			record[g_channelStatus] = int(Valid);
+			record[g_subChannelId] = entry.id;
+			record[g_nickName] = entry.name;
+			record[g_shareUrl] = QString();
+			record[g_viewers] = QStringLiteral("0");
+			record[g_viewersPix] = k_tv_viewers_icon;
+			if (i < replies.size() && replies.at(i).isDownloadOk())
+				record[g_userIconCachePath] = replies.at(i).downloadFilePath();
+			records.append(record);
+		}
+		run_on_platform_thread(this, [this, records, callback] {
+			getUserInfo([records, callback](bool) {
+				if (callback)
+					callback(records);
 			});
 		});
-	vto::http::requests(batch);
+	};
+	vto::service::sendAll(batch, call);
 }
 
 void VTOPlatformTorvuTV::getUserInfo(const OkCallback &callback)
@@ -196,8 +200,11 @@ void VTOPlatformTorvuTV::getChannelEmblem(const QStringList &urls, const QObject
 	const bool hasReceiver = receiver != nullptr;
 	auto *caller = const_cast<QObject *>(receiver);
 	const quint64 callerId = vto_get_qobject_id(caller);
-	batch.receiver(self).results([self, hasReceiver, caller, callerId,
-				      callback](const vto::http::Replies &replies) {
+	vto::service::Call call;
+	call.name = QStringLiteral("Torvu TV emblem");
+	call.receiver = self;
+	call.timeoutMs = vto::http::standardTimeout();
+	call.okReplies = [self, hasReceiver, caller, callerId, callback](const vto::http::Replies &replies) {
 		QList<QPair<bool, QString>> files;
 		for (const vto::http::Reply &reply : replies) {
 			if (reply.isSuccess() && reply.isDownloadOk())
@@ -211,8 +218,8 @@ void VTOPlatformTorvuTV::getChannelEmblem(const QStringList &urls, const QObject
 			if (callback)
 				callback(files);
 		});
-	});
-	vto::http::requests(batch);
+	};
+	vto::service::sendAll(batch, call);
 }
 
 QString VTOPlatformTorvuTV::getJsonString(const QJsonObject &object, const QString &key, const QString &defaultValue)

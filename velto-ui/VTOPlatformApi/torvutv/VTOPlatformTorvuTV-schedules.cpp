@@ -296,33 +296,37 @@ void VTOPlatformTorvuTV::uploadImage(const QString &imagePath, const UploadCallb
 	applyCookie(request, getChannelCookie());
 	// An upload of a picture is not bounded by the calls' time-out.
 	request.withLog(pattern.arg(vto_masking_person_info(channelId)))
-		.receiver(self)
-		.form(QStringLiteral("imageFile"), imagePath, true)
-		.okResult([self, callback](const vto::http::Reply &reply) {
-			QJsonParseError error;
-			const QJsonDocument document = QJsonDocument::fromJson(reply.data(), &error);
-			if (error.error != QJsonParseError::NoError || !document.isObject()) {
-				const QString reason = error.error != QJsonParseError::NoError
-							       ? error.errorString()
-							       : QStringLiteral("not a JSON object");
-				TV_ERROR("Torvu TV upload image failed, channel: %s, reason: %s",
-					 Personal{self->getLogChannelName()}, reason.toUtf8().constData());
-				if (callback)
-					callback(false, QString());
-				return;
-			}
-			const QString imageUrl = document.object().value(QStringLiteral("imageUrl")).toString();
-			TV_INFO("Torvu TV upload image success, channel: %s, image url: %s",
-				Personal{self->getLogChannelName()}, Personal{imageUrl});
-			if (callback)
-				callback(true, imageUrl);
-		})
-		.failResult([self, callback](const vto::http::Reply &reply) {
+		.form(QStringLiteral("imageFile"), imagePath, true);
+	vto::service::Call call;
+	call.receiver = self;
+	call.timeoutMs = -1;
+	call.ok = [self, callback](const QByteArray &body) {
+		QJsonParseError error;
+		const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+		if (error.error != QJsonParseError::NoError || !document.isObject()) {
+			const QString reason = error.error != QJsonParseError::NoError
+						       ? error.errorString()
+						       : QStringLiteral("not a JSON object");
 			TV_ERROR("Torvu TV upload image failed, channel: %s, reason: %s",
-				 Personal{self->getLogChannelName()},
-				 reply.errors().join(QStringLiteral("; ")).toUtf8().constData());
+				 Personal{self->getLogChannelName()}, reason.toUtf8().constData());
 			if (callback)
 				callback(false, QString());
-		});
-	vto::http::request(request);
+			return;
+		}
+		const QString imageUrl = document.object().value(QStringLiteral("imageUrl")).toString();
+		TV_INFO("Torvu TV upload image success, channel: %s, image url: %s",
+			Personal{self->getLogChannelName()}, Personal{imageUrl});
+		if (callback)
+			callback(true, imageUrl);
+	};
+	// Heard only while self exists: it bounds the answers.
+	call.log = [self](const QString &, const vto::http::Reply &reply) {
+		TV_ERROR("Torvu TV upload image failed, channel: %s, reason: %s", Personal{self->getLogChannelName()},
+			 reply.errors().join(QStringLiteral("; ")).toUtf8().constData());
+	};
+	call.fail = [callback](int, const QByteArray &, QNetworkReply::NetworkError) {
+		if (callback)
+			callback(false, QString());
+	};
+	vto::service::send(request, call);
 }

@@ -23,12 +23,10 @@
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/ChannelDefines.h>
 
-#include <QCoreApplication>
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QMetaObject>
 #include <QPointer>
 #include <QUrl>
 #include <QUrlQuery>
@@ -161,7 +159,6 @@ void VTOPlatformTwitch::getChannelInfo(const std::function<void(bool)> &callback
 	const QString uuid = getChannelUUID();
 	const auto [url, logUrl] = twp_urls(k_twp_channels_path, twp_broadcaster_id_of(uuid));
 	const TwitchPlatformGuards guards(getAlertParent(), this);
-	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 
 	vto::http::Request request;
 	request.url(QUrl(url))
@@ -170,10 +167,11 @@ void VTOPlatformTwitch::getChannelInfo(const std::function<void(bool)> &callback
 		.rawHeaders(getHeader())
 		.id(QString::fromLatin1(k_twp_service))
 		.withLog(logUrl);
-	// The store keeps the game on its own thread even when the platform went
-	// meanwhile; the caller hears of it on the main thread.
+	// The store keeps the game even when the platform went meanwhile (its
+	// records are locked, so the main thread may write them); the caller
+	// hears of it only while the platform is there.
 	vto::service::Call call;
-	call.receiver = store;
+	call.mainThread = true;
 	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
 	call.ok = [uuid, guards, callback](const QByteArray &body) {
 		const QString game = twitch_replies::gameName(body);
@@ -184,26 +182,16 @@ void VTOPlatformTwitch::getChannelInfo(const std::function<void(bool)> &callback
 			record.insert(g_displayLine2, game);
 			store->setChannelInfo(record, true, false);
 		}
-		QMetaObject::invokeMethod(
-			QCoreApplication::instance(),
-			[guards, callback] {
-				guards.run([callback](VTOPlatformTwitch *) {
-					if (callback)
-						callback(true);
-				});
-			},
-			Qt::QueuedConnection);
+		guards.run([callback](VTOPlatformTwitch *) {
+			if (callback)
+				callback(true);
+		});
 	};
 	call.fail = [guards, callback](int, const QByteArray &, QNetworkReply::NetworkError) {
-		QMetaObject::invokeMethod(
-			QCoreApplication::instance(),
-			[guards, callback] {
-				guards.run([callback](VTOPlatformTwitch *) {
-					if (callback)
-						callback(false);
-				});
-			},
-			Qt::QueuedConnection);
+		guards.run([callback](VTOPlatformTwitch *) {
+			if (callback)
+				callback(false);
+		});
 	};
 	call.log = [](const QString &, const vto::http::Reply &reply) {
 		log_error(false, k_twp_channel_module, __FILE__, __LINE__, "channel error status code %d",
@@ -333,10 +321,10 @@ void VTOPlatformTwitch::requestVideos()
 	const QString logUrl = twp_build_url_with_query(vto::settings::twitchApiBaseUrl() + k_twp_videos_path,
 							{{QStringLiteral("user_id"), vto_masking_person_info(id)}});
 	const vto::QObjectPtr<VTOPlatformTwitch> self(this);
+	// The frame answers on the platform's thread while it lives.
 	const auto resume = [self] {
 		if (VTOPlatformTwitch *live = self.get())
-			QMetaObject::invokeMethod(
-				live, [live] { live->liveEndedCallback(); }, Qt::QueuedConnection);
+			live->liveEndedCallback();
 	};
 
 	vto::http::Request request;
