@@ -1,4 +1,5 @@
 #include "audio-encoders.hpp"
+#include "app-access.hpp"
 
 #include "obs-app.hpp"
 #include "window-basic-main.hpp"
@@ -36,8 +37,7 @@ void apply_profile_sample_rate(obs_property_t *prop, const char *id)
 		     encoder_display_name(id).c_str(), id);
 		return;
 	}
-	auto *app = qobject_cast<OBSApp *>(qApp);
-	OBSBasic *main = app ? app->GetMainWindow() : nullptr;
+	OBSBasic *main = main_window();
 	config_t *profile = main ? main->ProfileConfig() : nullptr;
 	if (!profile) {
 		blog(LOG_ERROR, "Failed to get main window while populating bitrate map");

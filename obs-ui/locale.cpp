@@ -19,11 +19,6 @@ namespace {
 
 constexpr const char *k_module = "main/main-frame";
 
-OBSApp *current_app()
-{
-	return qobject_cast<OBSApp *>(QCoreApplication::instance());
-}
-
 void load_locale_folder(lookup_t *&lookup, const QString &folder, const QString &relative, const QString &tag)
 {
 	QFileInfoList entries =
@@ -77,7 +72,7 @@ QString lookup_text(const char *key)
 		return {};
 
 	const char *text = nullptr;
-	const OBSApp *app = current_app();
+	const OBSApp *app = App();
 	if (app && app->GetTextLookup() && text_lookup_getstr(app->GetTextLookup(), key, &text))
 		return QString::fromUtf8(text);
 	return QString::fromUtf8(key);
@@ -121,7 +116,7 @@ QString OBSTranslator::translate(const char *context, const char *sourceText, co
 	if (VTOErrorHandler::instance()->getTranslateString(key, text))
 		return text;
 
-	const OBSApp *app = current_app();
+	const OBSApp *app = App();
 	const QByteArray utf8Key = key.toUtf8();
 	const char *out = nullptr;
 	if (app && app->TranslateString(utf8Key.constData(), &out)) {

@@ -11,7 +11,7 @@ OutsideNode *g_node = nullptr;
 
 OutsideNode::OutsideNode()
 {
-	if (auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance()))
+	if (auto *app = App())
 		app->GetMainWindow();
 	VTOPlatformApi::instance();
 }

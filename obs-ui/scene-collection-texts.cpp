@@ -9,11 +9,6 @@ namespace {
 std::mutex g_lookup_mutex;
 std::function<std::string(const char *)> g_lookup;
 
-OBSApp *obs_app()
-{
-	return qobject_cast<OBSApp *>(QCoreApplication::instance());
-}
-
 } // namespace
 
 std::string collection_text(const char *key)
@@ -24,7 +19,7 @@ std::string collection_text(const char *key)
 			return g_lookup(key);
 	}
 	const char *text = nullptr;
-	if (OBSApp *app = obs_app(); app && app->TranslateString(key, &text) && text)
+	if (OBSApp *app = App(); app && app->TranslateString(key, &text) && text)
 		return text;
 	return key;
 }
@@ -39,12 +34,6 @@ void set_collection_text_lookup(std::function<std::string(const char *key)> look
 {
 	std::lock_guard lock(g_lookup_mutex);
 	g_lookup = std::move(lookup);
-}
-
-config_t *collection_global_config()
-{
-	OBSApp *app = obs_app();
-	return app ? app->GlobalConfig() : nullptr;
 }
 
 namespace {

@@ -15,8 +15,6 @@ std::string collection_text_or(const char *key, const char *fallback);
 // Replaces the lookup (null restores the application's).
 void set_collection_text_lookup(std::function<std::string(const char *key)> lookup);
 
-config_t *collection_global_config();
-
 // The "SceneCollectionFile" setting, written and copied under one lock:
 // other threads copy it while the main thread switches collections, and the
 // configuration frees the old text as the new one is written.

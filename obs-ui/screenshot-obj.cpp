@@ -1,4 +1,5 @@
 #include "screenshot-obj.hpp"
+#include "app-access.hpp"
 
 #include "locale.hpp"
 #include "obs-app.hpp"
@@ -32,8 +33,7 @@ OBSBasic *screenshot_main_window(const QPointer<OBSBasic> &given)
 {
 	if (given)
 		return given.data();
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GetMainWindow() : nullptr;
+	return main_window();
 }
 
 const char *screenshot_text(config_t *config, const char *section, const char *key)

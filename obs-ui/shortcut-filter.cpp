@@ -122,7 +122,7 @@ OBSEventFilter *CreateShortcutFilter(QObject *parent)
 		[](QObject *watched, QEvent *event) {
 			// A window may live in a plain QApplication (a plug-in's host, a
 			// test): reading the studio's settings from it reads past it.
-			const OBSApp *app = qobject_cast<OBSApp *>(qApp);
+			const OBSApp *app = App();
 			return filter_shortcut_event(watched, event, app ? app->HotkeysEnabledInFocus() : true,
 						     engine_hotkey_sink());
 		},

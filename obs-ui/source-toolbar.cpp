@@ -1,6 +1,7 @@
 // The undo protocol shared by the context bar's toolbars, and their table.
 
 #include "source-toolbar.hpp"
+#include "app-access.hpp"
 
 #include "locale.hpp"
 #include "obs-app.hpp"
@@ -20,8 +21,7 @@ OBSBasic *main_window_of(const QWidget *widget)
 	for (const QObject *up = widget; up; up = up->parent())
 		if (auto *main = qobject_cast<OBSBasic *>(const_cast<QObject *>(up)))
 			return main;
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GetMainWindow() : nullptr;
+	return main_window();
 }
 
 // A full copy of the source's settings, tagged with its uuid.

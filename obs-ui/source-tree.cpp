@@ -1,4 +1,5 @@
 #include "source-tree.hpp"
+#include "app-access.hpp"
 
 #include "locale.hpp"
 #include "obs-app.hpp"
@@ -108,8 +109,7 @@ SourceTree::~SourceTree()
 
 OBSBasic *SourceTree::AnyMainWindow()
 {
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GetMainWindow() : nullptr;
+	return main_window();
 }
 
 OBSBasic *SourceTree::MainWindow() const

@@ -1,4 +1,5 @@
 #include "unclean-shutdown.hpp"
+#include "app-access.hpp"
 
 #include "config-paths.hpp"
 #include "launch-switches.hpp"
@@ -48,8 +49,7 @@ bool take_dash(const char *&p)
 
 uint64_t max_logs()
 {
-	OBSApp *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	config_t *config = app ? app->GlobalConfig() : nullptr;
+	config_t *config = global_config();
 	return config ? config_get_uint(config, "General", "MaxLogs") : k_default_max_logs;
 }
 

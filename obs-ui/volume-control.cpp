@@ -418,7 +418,7 @@ void VolControl::MixersOrMonitoringChanged()
 void VolControl::ShowUnassignedWarning(const QString &name)
 {
 	config_t *global = global_config();
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	auto *app = App();
 	if (!global || !app || config_get_bool(global, "General", "WarnedAboutUnassignedSources"))
 		return;
 	const VoidFunc work = [name] {

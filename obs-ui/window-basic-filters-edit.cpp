@@ -358,7 +358,7 @@ bool ConfirmFilterRemoval(QWidget *parent, obs_source_t *filter)
 {
 	const QString text = lookup_text("ConfirmRemove.Text.title");
 	const QString name = QString::fromUtf8(obs_source_get_name(filter));
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	auto *app = App();
 	// Korean puts the name first.
 	const bool korean = app && std::strcmp(app->GetLocale(), "ko-KR") == 0;
 	const QDialogButtonBox::StandardButton pressed =

@@ -2,6 +2,7 @@
 // cloud-B2B ones, each family kept in "BasicWindow" of the global
 // configuration as a JSON array of title, URL and id.
 
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "obs-app.hpp"
@@ -27,12 +28,6 @@
 
 namespace {
 
-config_t *browser_docks_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
-
 struct StoredDock {
 	QString title;
 	QString url;
@@ -42,7 +37,7 @@ struct StoredDock {
 std::vector<StoredDock> read_stored_docks(const char *key)
 {
 	std::vector<StoredDock> docks;
-	config_t *config = browser_docks_config();
+	config_t *config = global_config();
 	const char *text = config ? config_get_string(config, "BasicWindow", key) : nullptr;
 	if (!text || !*text)
 		return docks;
@@ -69,7 +64,7 @@ std::string json11_string(const QString &text)
 void store_docks(const char *key, const QList<std::shared_ptr<QDockWidget>> &docks, const QStringList &titles,
 		 const QStringList &urls)
 {
-	config_t *config = browser_docks_config();
+	config_t *config = global_config();
 	if (!config)
 		return;
 	std::string text = "[";

@@ -535,8 +535,7 @@ std::optional<size_t> AdvancedOutput::VodTrackMixerIdx(obs_service_t *service) c
 	const int64_t vodTrack = config_get_int(config, adv_k_section, "VodTrackIndex");
 	bool allowed = false;
 	if (adv_iequals(obs_service_get_id(service), "rtmp_custom")) {
-		auto *app = qobject_cast<OBSApp *>(qApp);
-		config_t *global = app ? app->GlobalConfig() : nullptr;
+		config_t *global = global_config();
 		allowed = global && config_get_bool(global, "General", "EnableCustomServerVodTrack");
 	} else {
 		OBSDataAutoRelease settings = obs_service_get_settings(service);

@@ -592,8 +592,7 @@ bool SimpleOutput::IsVodTrackEnabled(obs_service_t *service) const
 	config_t *config = Config();
 	const bool enabled = config_get_bool(config, k_section, "VodTrackEnabled");
 	if (equals(obs_service_get_id(service), "rtmp_custom")) {
-		auto *app = qobject_cast<OBSApp *>(qApp);
-		config_t *global = app ? app->GlobalConfig() : nullptr;
+		config_t *global = global_config();
 		return enabled && global && config_get_bool(global, "General", "EnableCustomServerVodTrack");
 	}
 	OBSDataAutoRelease settings = obs_service_get_settings(service);

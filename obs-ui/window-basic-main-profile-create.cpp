@@ -1,5 +1,6 @@
 // Making profiles (clean or as a copy of the current one) and switching to
 // another one: the frame every change of the current profile follows.
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "config-paths.hpp"
@@ -27,21 +28,15 @@ namespace {
 
 constexpr const char *k_profile_separator = "------------------------------------------------";
 
-config_t *profile_create_global()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
-
 void save_profile_global()
 {
-	if (config_t *global = profile_create_global())
+	if (config_t *global = global_config())
 		config_save_safe(global, "tmp", nullptr);
 }
 
 std::string profile_global_string(const char *key)
 {
-	config_t *global = profile_create_global();
+	config_t *global = global_config();
 	const char *value = global ? config_get_string(global, "Basic", key) : nullptr;
 	return value ? value : "";
 }
@@ -175,7 +170,7 @@ bool OBSBasic::PromptNewProfile(bool clean, const QString &title, const QString 
 {
 	std::string name = lookup_text("Untitled").toStdString();
 	std::string folder = name;
-	config_t *global = profile_create_global();
+	config_t *global = global_config();
 	const bool configOnNewProfile = global && config_get_bool(global, "Basic", "ConfigOnNewProfile");
 	if (!AskProfileName(this, name, folder, title, text, initialText))
 		return false;
@@ -184,7 +179,7 @@ bool OBSBasic::PromptNewProfile(bool clean, const QString &title, const QString 
 
 bool OBSBasic::MakeNewProfile(const std::string &name, const std::string &folder, bool clean, bool configOnNewProfile)
 {
-	config_t *global = profile_create_global();
+	config_t *global = global_config();
 	if (!global)
 		return false;
 	if (clean)
@@ -287,7 +282,7 @@ void OBSBasic::ChangeProfile()
 	const QString nameText = action->property("name").toString();
 	if (path.isEmpty() || nameText.isEmpty())
 		return;
-	config_t *global = profile_create_global();
+	config_t *global = global_config();
 	if (!global)
 		return;
 	std::string name = nameText.toStdString();

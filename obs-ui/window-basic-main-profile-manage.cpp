@@ -1,4 +1,5 @@
 // Renaming, removing, importing and exporting profiles.
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "config-paths.hpp"
@@ -36,22 +37,16 @@ constexpr const char *k_manage_separator = "------------------------------------
 // What an import takes and an export writes, in this order.
 const char *const k_profile_files[] = {"basic.ini", "streamEncoder.json", "recordEncoder.json", "service.json"};
 
-config_t *profile_manage_global()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
-
 std::string manage_global_string(const char *key)
 {
-	config_t *global = profile_manage_global();
+	config_t *global = global_config();
 	const char *value = global ? config_get_string(global, "Basic", key) : nullptr;
 	return value ? value : "";
 }
 
 void save_manage_global()
 {
-	if (config_t *global = profile_manage_global())
+	if (config_t *global = global_config())
 		config_save_safe(global, "tmp", nullptr);
 }
 
@@ -167,7 +162,7 @@ bool OBSBasic::PromptRenameProfile(const QString &title, const QString &text, co
 	// The open configuration is the folder's: it follows the folder even
 	// when the stored display name had drifted from [Basic] Profile.
 	if (manage_global_string("ProfileDir") == oldFolder) {
-		config_t *global = profile_manage_global();
+		config_t *global = global_config();
 		config_set_string(global, "Basic", "Profile", name.c_str());
 		config_set_string(global, "Basic", "ProfileDir", folder.c_str());
 		profileConfig.Swap(config);
@@ -196,7 +191,7 @@ void OBSBasic::on_actionRemoveProfile_triggered(bool skipConfirmation)
 
 void OBSBasic::RemoveProfile(const std::string &name, const std::string &folder, bool skipConfirmation)
 {
-	config_t *global = profile_manage_global();
+	config_t *global = global_config();
 	if (!global)
 		return;
 	std::string nextName;
@@ -212,7 +207,7 @@ void OBSBasic::RemoveProfile(const std::string &name, const std::string &folder,
 	if (!skipConfirmation) {
 		const QString text = lookup_text("ConfirmRemove.Text.title");
 		const QString shown = QString::fromStdString(name);
-		auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+		auto *app = App();
 		const bool korean = app && std::strcmp(app->GetLocale(), "ko-KR") == 0;
 		const QDialogButtonBox::StandardButton answer = alert_question(
 			this, lookup_text("ConfirmRemove.Title"), korean ? shown : text, korean ? text : shown,

@@ -1,5 +1,6 @@
 // The profile list from disk: which folders are profiles, their order and
 // names, the folder names of new profiles, and the profile menu.
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "common/VTONameDialog.h"
@@ -27,12 +28,6 @@
 namespace {
 
 constexpr const char *k_profile_menu_module = "main/main-menu";
-
-config_t *profile_menu_global()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 // libobs reads whatever the path names; a folder of that name would crash it.
 bool open_existing_profile_ini(ConfigFile &config, const std::string &ini)
@@ -73,7 +68,7 @@ void ForEachProfile(const ProfileVisitor &visit)
 		log_warn(false, k_profile_menu_module, __FILE__, __LINE__, "Failed to get profiles config path");
 		return;
 	}
-	config_t *global = profile_menu_global();
+	config_t *global = global_config();
 	const char *currentDir = global ? config_get_string(global, "Basic", "ProfileDir") : nullptr;
 	const QString current = QString::fromUtf8(currentDir ? currentDir : "");
 
@@ -206,7 +201,7 @@ void OBSBasic::RefreshProfiles()
 
 bool OBSBasic::AddProfileMenuEntry(int &count, const char *name, const char *path)
 {
-	config_t *global = profile_menu_global();
+	config_t *global = global_config();
 	const char *current = global ? config_get_string(global, "Basic", "Profile") : nullptr;
 	const QString display = QString::fromUtf8(name);
 	const QString folder = QString::fromUtf8(path);

@@ -2,6 +2,7 @@
 // hosting a projector, the rule that closes older ones on a monitor, the
 // list the scene collection saves, and reopening saved ones.
 
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "locale.hpp"
@@ -27,8 +28,7 @@ constexpr int k_max_projector_monitor = 9;
 
 bool projector_setting(const char *name)
 {
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	config_t *config = app ? app->GlobalConfig() : nullptr;
+	config_t *config = global_config();
 	return config && config_get_bool(config, "BasicWindow", name);
 }
 

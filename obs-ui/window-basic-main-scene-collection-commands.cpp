@@ -1,3 +1,4 @@
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "locale.hpp"
@@ -28,7 +29,7 @@ constexpr const char *k_collection_dashes = "-----------------------------------
 
 std::string configured_collection_text(const char *key)
 {
-	config_t *global = collection_global_config();
+	config_t *global = global_config();
 	const char *value = global ? config_get_string(global, "Basic", key) : nullptr;
 	return value ? value : "";
 }
@@ -71,7 +72,7 @@ void OBSBasic::on_actionRenameSceneCollection_triggered(const QString &name, con
 	os_unlink(oldFile.constData());
 	os_unlink(oldBackup.constData());
 
-	if (config_t *global = collection_global_config()) {
+	if (config_t *global = global_config()) {
 		if (oldKey == configured_collection_text("SceneCollectionFile") &&
 		    name.toStdString() == configured_collection_text("SceneCollection")) {
 			config_set_string(global, "Basic", "SceneCollection", newName.c_str());
@@ -116,7 +117,7 @@ void OBSBasic::on_actionRemoveSceneCollection_triggered(const QString &name, con
 
 	const QString message = lookup_text("ConfirmRemove.Text.title");
 	const QString quoted = QLatin1Char('\'') + name + QLatin1Char('\'');
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	auto *app = App();
 	const bool korean = app && std::strcmp(app->GetLocale(), "ko-KR") == 0;
 	if (alert_question(parent, lookup_text("Confirm"), korean ? quoted : message, korean ? message : quoted,
 			   QDialogButtonBox::Ok | QDialogButtonBox::Cancel,

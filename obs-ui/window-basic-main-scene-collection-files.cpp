@@ -1,3 +1,4 @@
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "config-paths.hpp"
@@ -31,14 +32,14 @@ enum class CollectionCopy { Loaded, Copied, Failed };
 
 std::string configured_key(const char *key)
 {
-	config_t *global = collection_global_config();
+	config_t *global = global_config();
 	const char *value = global ? config_get_string(global, "Basic", key) : nullptr;
 	return value ? value : "";
 }
 
 void set_configured_collection(const std::string &name, const std::string &file)
 {
-	if (config_t *global = collection_global_config()) {
+	if (config_t *global = global_config()) {
 		config_set_string(global, "Basic", "SceneCollection", name.c_str());
 		set_collection_file_setting(global, file.c_str());
 	}

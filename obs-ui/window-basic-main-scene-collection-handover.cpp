@@ -1,3 +1,4 @@
+#include "app-access.hpp"
 #include "main/VTOBasic.h"
 #include "window-basic-main.hpp"
 
@@ -24,7 +25,7 @@ constexpr const char *k_handover_frame_module = "main/main-frame";
 
 std::string handover_configured(const char *key)
 {
-	config_t *global = collection_global_config();
+	config_t *global = global_config();
 	const char *value = global ? config_get_string(global, "Basic", key) : nullptr;
 	return value ? value : "";
 }
@@ -110,7 +111,7 @@ void OBSBasic::openLauncherCollection(const QString &name, const QString &path, 
 
 void OBSBasic::loadLauncherSceneCollection(const QString &defaultPath, SceneCollectionImportOrigin origin)
 {
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	auto *app = App();
 	const QString launcher = app ? app->startupSceneCollectionFile : QString();
 	const bool running = origin == SceneCollectionImportOrigin::FromSecondInstance;
 	if (launcher.isEmpty()) {
@@ -176,7 +177,7 @@ void OBSBasic::openHandedOverSceneCollection()
 	log_info(false, k_handover_frame_module, __FILE__, __LINE__, "VELTO wakeup with psc name:%s",
 		 vto_get_path_file_name(path).toUtf8().constData());
 	path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-	if (auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance()))
+	if (auto *app = App())
 		app->startupSceneCollectionFile = path;
 	VTOVeltoShareMemory::sendFilePathToSharedMemeory(QString());
 

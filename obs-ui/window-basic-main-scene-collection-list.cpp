@@ -1,3 +1,4 @@
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "frontend-api/RUZOriravAPI.h"
@@ -31,7 +32,7 @@ struct ConfiguredCollection {
 ConfiguredCollection configured_collection()
 {
 	ConfiguredCollection configured;
-	if (config_t *global = collection_global_config()) {
+	if (config_t *global = global_config()) {
 		const char *name = config_get_string(global, "Basic", "SceneCollection");
 		const char *file = config_get_string(global, "Basic", "SceneCollectionFile");
 		configured.name = name ? name : "";
@@ -165,7 +166,7 @@ void OBSBasic::on_actionChangeSceneCollection_triggered(const QString &name, con
 
 	if (textMode && sceneCollectionTitle)
 		sceneCollectionTitle->popupMenu()->hide();
-	if (config_t *global = collection_global_config()) {
+	if (config_t *global = global_config()) {
 		config_set_string(global, "Basic", "SceneCollection", utf8Name.constData());
 		set_collection_file_setting(global, ExtractFileName(path.toStdString()).c_str());
 	}

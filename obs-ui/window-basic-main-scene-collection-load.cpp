@@ -1,3 +1,4 @@
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "scene-collection/VTOSceneitemMapManager.h"
@@ -353,7 +354,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	if (!obs_data_has_user_value(data, "current_transition") && defaultFadeTransition)
 		transitionName = obs_source_get_name(defaultFadeTransition);
 
-	if (config_t *global = collection_global_config()) {
+	if (config_t *global = global_config()) {
 		const char *current = config_get_string(global, "Basic", "SceneCollection");
 		obs_data_set_default_string(data, "name", current ? current : "");
 		const char *name = obs_data_get_string(data, "name");
@@ -474,8 +475,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 			TransitionToScene(OBSSource(program.Get()), true);
 	}
 
-	if (config_t *global = collection_global_config();
-	    global && config_get_bool(global, "BasicWindow", "SaveProjectors")) {
+	if (config_t *global = global_config(); global && config_get_bool(global, "BasicWindow", "SaveProjectors")) {
 		if (OBSDataArrayAutoRelease projectors = obs_data_get_array(data, "saved_projectors")) {
 			LoadSavedProjectors(projectors);
 			OpenSavedProjectors();

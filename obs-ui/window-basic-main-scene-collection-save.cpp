@@ -1,3 +1,4 @@
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "frontend-api/RUZOriravAPI.h"
@@ -194,7 +195,7 @@ obs_data_t *OBSBasic::GenerateSaveData(obs_data_array_t *sceneOrder, int transit
 	OBSDataArrayAutoRelease groups = save_filtered(audioSources, true, false);
 	OBSDataArrayAutoRelease projectors = SaveProjectors();
 
-	config_t *global = collection_global_config();
+	config_t *global = global_config();
 	const char *name = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
 
 	obs_data_set_string(data, "current_scene", name_or_empty(scene));

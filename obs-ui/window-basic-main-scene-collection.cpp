@@ -1,3 +1,4 @@
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 
 #include "config-paths.hpp"
@@ -27,7 +28,7 @@ SourceTree *OBSBasic::SourceList() const
 
 std::string OBSBasic::CollectionFilePath() const
 {
-	config_t *global = collection_global_config();
+	config_t *global = global_config();
 	const char *name = global ? config_get_string(global, "Basic", "SceneCollectionFile") : nullptr;
 	if (!name || !*name)
 		return collectionFile;

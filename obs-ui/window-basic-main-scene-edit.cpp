@@ -40,7 +40,7 @@ bool source_name_taken(const std::string &name)
 
 QString app_locale()
 {
-	if (auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance()))
+	if (auto *app = App())
 		return QString::fromUtf8(app->GetLocale());
 	return vto_velto_get_locale();
 }

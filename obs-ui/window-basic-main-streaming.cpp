@@ -2,6 +2,7 @@
 // outputs through the handler pair, the confirmations, and the output events
 // that the pair relays on the UI thread.
 
+#include "app-access.hpp"
 #include "window-basic-main.hpp"
 #include "window-dock-youtube-app.hpp"
 
@@ -36,8 +37,7 @@ constexpr const char *k_module = "main/main-menu";
 bool global_flag(const char *key)
 {
 	// Without the application object (embedded uses) every flag is off.
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	config_t *global = app ? app->GlobalConfig() : nullptr;
+	config_t *global = global_config();
 	return global && config_get_bool(global, "BasicWindow", key);
 }
 
@@ -169,7 +169,7 @@ void OBSBasic::StartStreaming()
 	}
 
 	if (AccountUsesBroadcastFlow() && !broadcastActive && !broadcastReady) {
-		auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+		auto *app = App();
 		const VTOAlertView::ButtonMap buttons{
 			{QDialogButtonBox::Yes, lookup_text("Basic.Main.SetupBroadcast")},
 			{QDialogButtonBox::No, lookup_text("Close")},

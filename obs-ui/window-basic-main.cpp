@@ -298,7 +298,7 @@ void OBSBasic::UpdateTitleBar()
 			QString::fromStdString(OBSApp::VersionString());
 	if (launch_switches::safe_mode)
 		title += QStringLiteral(" (") + lookup_text("TitleBar.SafeMode") + QLatin1Char(')');
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	auto *app = App();
 	if (app && app->IsPortableMode())
 		title += QStringLiteral(" - ") + lookup_text("TitleBar.PortableMode");
 	if (config_t *config = global_config()) {

@@ -1,6 +1,7 @@
 // The Advanced and Accessibility pages of the settings dialog: their fixed
 // lists, loading and saving.
 
+#include "app-access.hpp"
 #include "window-basic-settings.hpp"
 
 #include "locale.hpp"
@@ -35,12 +36,6 @@ namespace {
 
 constexpr const char *adv_opengl = "OpenGL";
 constexpr int adv_custom_preset = 99;
-
-config_t *adv_global_config()
-{
-	OBSApp *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 QString adv_text(const char *value)
 {
@@ -266,7 +261,7 @@ QString OBSBasicSettings::MakeMemorySizeString(int kbps, int seconds)
 
 void OBSBasicSettings::LoadRendererList()
 {
-	config_t *global = adv_global_config();
+	config_t *global = global_config();
 	const QString stored = global ? adv_text(config_get_string(global, "Video", "Renderer")) : QString();
 
 	ui->renderer->clear();
@@ -285,7 +280,7 @@ void OBSBasicSettings::LoadRendererList()
 void OBSBasicSettings::LoadAdvancedSettings()
 {
 	config_t *profile = main ? main->ProfileConfig() : nullptr;
-	config_t *global = adv_global_config();
+	config_t *global = global_config();
 	if (!profile || !global)
 		return;
 
@@ -355,7 +350,7 @@ void OBSBasicSettings::LoadAdvancedSettings()
 void OBSBasicSettings::saveAdvancedSettings()
 {
 	config_t *profile = main ? main->ProfileConfig() : nullptr;
-	config_t *global = adv_global_config();
+	config_t *global = global_config();
 	if (!profile || !global)
 		return;
 
@@ -457,7 +452,7 @@ void OBSBasicSettings::on_disableOSXVSync_clicked() {}
 
 void OBSBasicSettings::LoadA11ySettings(bool presetChange)
 {
-	config_t *global = adv_global_config();
+	config_t *global = global_config();
 	if (!global)
 		return;
 	const bool wasLoading = loading;
@@ -561,7 +556,7 @@ void OBSBasicSettings::paintColorSwatch(QLabel *swatch, int color)
 
 void OBSBasicSettings::saveAccessibility()
 {
-	config_t *global = adv_global_config();
+	config_t *global = global_config();
 	if (!global)
 		return;
 	config_set_bool(global, "Accessibility", "OverrideColors", ui->colorCheckBox->isChecked());

@@ -2,6 +2,7 @@
 // and saving, the update channels, the languages and the scene display
 // method.
 
+#include "app-access.hpp"
 #include "window-basic-settings.hpp"
 
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -67,12 +68,6 @@ constexpr const char *gen_scene_display_tips[] = {
 // The real-time view is too heavy above this many scenes.
 constexpr int gen_realtime_scene_limit = 10;
 
-config_t *gen_global()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
-
 bool gen_changed(const QObject *control)
 {
 	return control && control->property("changed").toBool();
@@ -114,7 +109,7 @@ void gen_take_row(QFormLayout *form, QObject *inRow, std::vector<std::unique_ptr
 
 void OBSBasicSettings::SetUpGeneralPage()
 {
-	if (OBSApp *app = qobject_cast<OBSApp *>(QCoreApplication::instance()); app && app->IsUpdaterDisabled())
+	if (OBSApp *app = App(); app && app->IsUpdaterDisabled())
 		ui->updateSettingsGroupBox->hide();
 
 	// Window hiding from capture needs a system this build is never for.
@@ -143,7 +138,7 @@ void OBSBasicSettings::adjustGeneralPageLayout()
 void OBSBasicSettings::LoadLanguageList()
 {
 	ui->language->clear();
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	auto *app = App();
 	const std::string running = app ? app->GetLocale() : std::string();
 
 	for (const auto &[tag, name] : load_locale_names()) {
@@ -172,12 +167,12 @@ void OBSBasicSettings::updateBranchTexts(const QString &name, QString &displayNa
 void OBSBasicSettings::LoadBranchesList()
 {
 	ui->updateChannelBox->clear();
-	config_t *global = gen_global();
+	config_t *global = global_config();
 	const char *stored = global ? config_get_string(global, "General", "UpdateBranch") : nullptr;
 	QString configured = QString::fromUtf8(stored ? stored : "");
 	bool notFound = true;
 
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	auto *app = App();
 	const std::vector<UpdateBranch> branches =
 		app ? app->UpdateBranches()
 		    : std::vector<UpdateBranch>{{QStringLiteral("stable"), QString(), QString(), true, true}};
@@ -211,7 +206,7 @@ void OBSBasicSettings::LoadGeneralSettings()
 	loading = true;
 	LoadLanguageList();
 
-	config_t *global = gen_global();
+	config_t *global = global_config();
 	config_t *profile = main ? main->ProfileConfig() : nullptr;
 	const auto globalBool = [global](const char *section, const char *key) {
 		return global && config_get_bool(global, section, key);
@@ -285,7 +280,7 @@ void OBSBasicSettings::LoadGeneralSettings()
 
 void OBSBasicSettings::HideOBSWindowWarning(int state)
 {
-	config_t *global = gen_global();
+	config_t *global = global_config();
 	if (loading || state == 0 || !global || config_get_bool(global, "General", "WarnedAboutHideOBSFromCapture"))
 		return;
 	message_box_information(this, lookup_text("Basic.Settings.General.HideOBSWindowsFromCapture"),
@@ -325,7 +320,7 @@ void OBSBasicSettings::loadSceneDisplayMethod()
 	if (manyScenes)
 		gen_disable_item(ui->sceneDisplayComboBox, 0);
 
-	config_t *global = gen_global();
+	config_t *global = global_config();
 	// A missing key reads as 0, which is a method of its own: it counts as none.
 	int method = global && config_has_user_value(global, "BasicWindow", "SceneDisplayMethod")
 			     ? int(config_get_int(global, "BasicWindow", "SceneDisplayMethod"))
@@ -342,7 +337,7 @@ void OBSBasicSettings::saveSceneDisplayMethod()
 	const int method = ui->sceneDisplayComboBox->currentIndex();
 	if (method < 0)
 		return;
-	if (config_t *global = gen_global())
+	if (config_t *global = global_config())
 		config_set_int(global, "BasicWindow", "SceneDisplayMethod", method);
 	if (VTOBasic *basic = VTOBasic::instance())
 		basic->setSceneDisplayMethod(method);
@@ -351,7 +346,7 @@ void OBSBasicSettings::saveSceneDisplayMethod()
 void OBSBasicSettings::resetSceneDisplayMethod()
 {
 	ui->sceneDisplayComboBox->clear();
-	if (config_t *global = gen_global())
+	if (config_t *global = global_config())
 		config_remove_value(global, "BasicWindow", "SceneDisplayMethod");
 	const bool manyScenes = VTOSceneDataManager::instance()->getSceneCount() > gen_realtime_scene_limit;
 	if (VTOBasic *basic = VTOBasic::instance())
@@ -360,7 +355,7 @@ void OBSBasicSettings::resetSceneDisplayMethod()
 
 void OBSBasicSettings::saveGeneralSettings()
 {
-	config_t *global = gen_global();
+	config_t *global = global_config();
 	if (!global)
 		return;
 	const auto saveBox = [global](QCheckBox *box, const char *section, const char *key) {

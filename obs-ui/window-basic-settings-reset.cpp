@@ -2,6 +2,7 @@
 // program's defaults. Keys are removed rather than written, so that reads
 // fall back to the defaults registered at start-up.
 
+#include "app-access.hpp"
 #include "window-basic-settings.hpp"
 
 #include "hotkey-edit.hpp"
@@ -32,12 +33,6 @@
 namespace {
 
 constexpr const char *rst_module = "setting";
-
-config_t *rst_global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 void rst_remove(config_t *config, const char *section, std::initializer_list<const char *> keys)
 {
@@ -123,7 +118,7 @@ void OBSBasicSettings::removeProfileFile(const char *file)
 
 void OBSBasicSettings::resetAllToDefaults()
 {
-	config_t *global = rst_global_config();
+	config_t *global = global_config();
 	config_t *profile = main ? main->ProfileConfig() : nullptr;
 	// Nothing the reset sets below is an edit of the user's.
 	const bool wasLoading = loading;

@@ -59,11 +59,6 @@ QByteArray save_utf8(const QString &text)
 	return text.toUtf8();
 }
 
-OBSApp *save_app()
-{
-	return qobject_cast<OBSApp *>(QCoreApplication::instance());
-}
-
 // The language list of the General page, when the form has it.
 QComboBox *save_language_box(QWidget *content)
 {
@@ -330,7 +325,7 @@ bool OBSBasicSettings::saveSettings()
 	QStringList unwritten;
 	if (config_save_safe(profile, "tmp", nullptr) != CONFIG_SUCCESS)
 		unwritten.append(QStringLiteral("basic.ini"));
-	if (OBSApp *app = save_app();
+	if (OBSApp *app = App();
 	    app && app->GlobalConfig() && config_save_safe(app->GlobalConfig(), "tmp", nullptr) != CONFIG_SUCCESS)
 		unwritten.append(QStringLiteral("global.ini"));
 	filesUnwritten = !unwritten.isEmpty();
@@ -454,7 +449,7 @@ void OBSBasicSettings::on_buttonBox_clicked(QAbstractButton *button)
 
 		// The browser acceleration as stored, before this save rewrites it.
 		auto *browser = content()->findChild<QAbstractButton *>(QStringLiteral("browserHWAccel"));
-		OBSApp *app = save_app();
+		OBSApp *app = App();
 		const bool browserStored =
 			app && app->GlobalConfig() && config_get_bool(app->GlobalConfig(), "General", "BrowserHWAccel");
 		const bool saved = saveSettings();

@@ -254,11 +254,6 @@ bool is_escape(QEvent *event)
 	return static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
 }
 
-OBSApp *running_app()
-{
-	return qobject_cast<OBSApp *>(QCoreApplication::instance());
-}
-
 } // namespace
 
 SettingsEventFilter::SettingsEventFilter(QObject *parent)
@@ -404,7 +399,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	AdvOutRecCheckCodecs();
 	AdvOutRecCheckWarnings();
 	UpdateAutomaticReplayBufferCheckboxes();
-	if (OBSApp *app = running_app())
+	if (OBSApp *app = App())
 		app->DisableHotkeys();
 
 	RememberLoadedAudioFormat();
@@ -438,7 +433,7 @@ OBSBasicSettings::~OBSBasicSettings()
 	delete filenameCompleter.data();
 	if (main && outputsDisabled)
 		main->disableOutputsRef = std::max(0, main->disableOutputsRef - 1);
-	if (OBSApp *app = running_app())
+	if (OBSApp *app = App())
 		app->UpdateHotkeyFocusSetting(true);
 	enable_blocking_message_boxes(false);
 }

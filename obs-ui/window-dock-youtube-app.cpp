@@ -1,4 +1,5 @@
 #include "window-dock-youtube-app.hpp"
+#include "app-access.hpp"
 
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
@@ -34,12 +35,6 @@ using namespace channel_data;
 namespace {
 
 const char k_module[] = "YouTubeAppDock";
-
-config_t *global()
-{
-	OBSApp *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
 
 // Values go into the page's scripts as JSON strings: nothing in an id is
 // ever read as script.
@@ -87,7 +82,7 @@ std::string event_part(const char *eventType, const QString &video, const QStrin
 YouTubeAppDock::YouTubeAppDock(const QString &title, OBSBasic *main) : BrowserDock(title), mainWindow(main)
 {
 	if (!mainWindow)
-		if (OBSApp *app = qobject_cast<OBSApp *>(QCoreApplication::instance()))
+		if (OBSApp *app = App())
 			mainWindow = app->GetMainWindow();
 	if (browser_panel)
 		browser_panel->startBrowser();
@@ -363,7 +358,7 @@ void YouTubeAppDock::showEvent(QShowEvent *)
 
 void YouTubeAppDock::CleanupLegacyYouTubeDocks()
 {
-	config_t *config = global();
+	config_t *config = global_config();
 	if (!PageScriptsAvailable() || !config || config_get_bool(config, "General", "YtDockCleanupDone"))
 		return;
 	config_set_bool(config, "General", "YtDockCleanupDone", true);
@@ -392,9 +387,7 @@ void YouTubeAppDock::CleanupLegacyYouTubeDocks()
 	}
 	if (removed.isEmpty())
 		return;
-	OBSApp *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	message_box_warning(app ? app->GetMainWindow() : nullptr,
-			    QCoreApplication::translate("", "YouTube.DocksRemoval.Title"),
+	message_box_warning(main_window(), QCoreApplication::translate("", "YouTube.DocksRemoval.Title"),
 			    QCoreApplication::translate("", "YouTube.DocksRemoval.Text").arg(removed));
 	config_set_string(config, "BasicWindow", "ExtraBrowserDocks", kept.dump().c_str());
 	config_save_safe(config, "tmp", nullptr);

@@ -1,4 +1,5 @@
 #include "window-dock.hpp"
+#include "app-access.hpp"
 
 #include "locale.hpp"
 #include "obs-app.hpp"
@@ -21,24 +22,18 @@ namespace {
 constexpr const char *k_section = "General";
 constexpr const char *k_warned_key = "WarnedAboutClosingDocks";
 
-OBSApp *obs_app()
-{
-	return qobject_cast<OBSApp *>(QCoreApplication::instance());
-}
-
 } // namespace
 
 void post_dock_close_warning()
 {
-	OBSApp *app = obs_app();
-	config_t *config = app ? app->GlobalConfig() : nullptr;
+	config_t *config = global_config();
 	if (!config)
 		return;
-	const OBSBasic *main = app->GetMainWindow();
+	const OBSBasic *main = main_window();
 	if ((main && main->IsClosing()) || config_get_bool(config, k_section, k_warned_key))
 		return;
 	// Queued, so the box comes after the dock has gone.
-	QMetaObject::invokeMethod(app, "Exec", Qt::QueuedConnection, Q_ARG(VoidFunc, show_dock_close_warning));
+	QMetaObject::invokeMethod(App(), "Exec", Qt::QueuedConnection, Q_ARG(VoidFunc, show_dock_close_warning));
 }
 
 void show_dock_close_warning()
@@ -50,8 +45,7 @@ void show_dock_close_warning()
 		lookup_text("DoNotShowAgain"), false, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 	if (!result.checkBoxChecked)
 		return;
-	OBSApp *app = obs_app();
-	config_t *config = app ? app->GlobalConfig() : nullptr;
+	config_t *config = global_config();
 	if (!config)
 		return;
 	config_set_bool(config, k_section, k_warned_key, true);

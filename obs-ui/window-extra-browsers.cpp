@@ -1,4 +1,5 @@
 #include "window-extra-browsers.hpp"
+#include "app-access.hpp"
 
 #include "locale.hpp"
 #include "obs-app.hpp"
@@ -28,12 +29,6 @@ namespace {
 constexpr int k_delete_column = 2;
 constexpr int k_delete_width = 42;
 constexpr int k_row_height = 50;
-
-OBSBasic *extra_browsers_main()
-{
-	OBSApp *app = App();
-	return app ? app->GetMainWindow() : nullptr;
-}
 
 } // namespace
 
@@ -101,7 +96,7 @@ Qt::ItemFlags ExtraBrowsersModel::flags(const QModelIndex &index) const
 void ExtraBrowsersModel::fillFromMainWindow()
 {
 	rows.clear();
-	OBSBasic *main = extra_browsers_main();
+	OBSBasic *main = main_window();
 	if (!main)
 		return;
 	for (qsizetype i = 0; i < main->browserExtraDocks.size(); ++i)
@@ -186,7 +181,7 @@ void ExtraBrowsersModel::moveEditFocus(bool forward)
 
 void ExtraBrowsersModel::applyChanges()
 {
-	OBSBasic *main = extra_browsers_main();
+	OBSBasic *main = main_window();
 	if (!main)
 		return;
 	for (const ExtraBrowsersRow &row : rows) {
@@ -215,7 +210,7 @@ void ExtraBrowsersModel::applyChanges()
 
 void ExtraBrowsersModel::updateDock(const ExtraBrowsersRow &row)
 {
-	OBSBasic *main = extra_browsers_main();
+	OBSBasic *main = main_window();
 	const int k = row.dockIndex;
 	if (!main || k < 0 || k >= main->browserExtraDocks.size())
 		return;

@@ -1,4 +1,5 @@
 #include "window-projector.hpp"
+#include "app-access.hpp"
 
 #include "locale.hpp"
 #include "multiview/multiview.hpp"
@@ -39,15 +40,9 @@ std::vector<OBSProjector *> &open_multiview_projectors()
 }
 std::atomic<bool> g_updating_multiview{false};
 
-config_t *projector_global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
-
 bool projector_config_bool(const char *name, bool fallback = false)
 {
-	config_t *config = projector_global_config();
+	config_t *config = global_config();
 	return config ? config_get_bool(config, "BasicWindow", name) : fallback;
 }
 
@@ -168,7 +163,7 @@ OBSProjector::OBSProjector(QWidget *parent, obs_source_t *source, int monitor, P
 		open_multiview_projectors().push_back(this);
 	}
 
-	if (auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance()))
+	if (auto *app = App())
 		app->RaiseSleepInhibition();
 
 	if (source)
@@ -193,7 +188,7 @@ OBSProjector::~OBSProjector()
 		auto &list = open_multiview_projectors();
 		list.erase(std::remove(list.begin(), list.end(), this), list.end());
 	}
-	if (auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance()))
+	if (auto *app = App())
 		app->LowerSleepInhibition();
 	screen = nullptr;
 	weakSource = nullptr;
@@ -203,8 +198,7 @@ OBSBasic *OBSProjector::mainWindow() const
 {
 	if (main)
 		return main;
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GetMainWindow() : nullptr;
+	return main_window();
 }
 
 OBSSource OBSProjector::GetSource() const
@@ -352,7 +346,7 @@ void OBSProjector::UpdateMultiviewProjectors()
 
 void OBSProjector::UpdateMultiview()
 {
-	config_t *config = projector_global_config();
+	config_t *config = global_config();
 	const auto layout = config ? MultiviewLayout(config_get_int(config, "BasicWindow", "MultiviewLayout"))
 				   : MultiviewLayout::HorizontalTop;
 	const bool names = projector_config_bool("MultiviewDrawNames", true);

@@ -1,4 +1,5 @@
 #include "multiview.hpp"
+#include "app-access.hpp"
 
 #include "locale.hpp"
 #include "obs-app.hpp"
@@ -147,8 +148,7 @@ OBSBasic *Multiview::mainWindow() const
 {
 	if (main)
 		return main;
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GetMainWindow() : nullptr;
+	return main_window();
 }
 
 void Multiview::Refresh(MultiviewLayout newLayout, bool names, bool safeAreas)

@@ -2,6 +2,7 @@
 // while the other output goes on, or nothing.
 
 #include "VTOPlatformApi.h"
+#include "app-access.hpp"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
@@ -32,8 +33,7 @@ const char *text_of(bool value)
 
 bool global_flag(const char *key)
 {
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	config_t *global = app ? app->GlobalConfig() : nullptr;
+	config_t *global = global_config();
 	return global && config_get_bool(global, "BasicWindow", key);
 }
 

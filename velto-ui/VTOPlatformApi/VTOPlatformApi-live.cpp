@@ -4,6 +4,7 @@
 #include "VTOPlatformApi.h"
 #include "VTOServerStreamHandler.h"
 #include "VTOSyncServerManager.h"
+#include "app-access.hpp"
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
@@ -484,8 +485,7 @@ config_t *VTOPlatformApi::globalConfig()
 {
 	if (g_global_config_for_testing)
 		return g_global_config_for_testing;
-	OBSApp *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
+	return global_config();
 }
 
 bool VTOPlatformApi::checkZrb2bResources()

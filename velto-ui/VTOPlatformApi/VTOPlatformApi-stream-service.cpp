@@ -1,6 +1,7 @@
 // Where the stream goes: the libobs service of the horizontal or vertical output.
 
 #include "VTOPlatformApi.h"
+#include "app-access.hpp"
 
 #include "main/VTOBasic.h"
 #include "obs-app.hpp"
@@ -26,8 +27,7 @@ OBSBasic *studio_or_main_window()
 {
 	if (VTOBasic *basic = VTOBasic::instance())
 		return basic;
-	auto *app = qobject_cast<OBSApp *>(qApp);
-	return app ? app->GetMainWindow() : nullptr;
+	return main_window();
 }
 
 std::string lower(std::string text)

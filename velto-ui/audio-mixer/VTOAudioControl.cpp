@@ -1,4 +1,5 @@
 #include "VTOAudioControl.h"
+#include "app-access.hpp"
 #include "engine-helpers.hpp"
 
 #include "frontend-api/RUZOriravAPI.h"
@@ -180,8 +181,7 @@ void VTOAudioControl::updateMasterControl(bool on)
 {
 	allMuted = on ? 1 : 0;
 	// Under a plain QApplication (a test's) there is no studio to ask.
-	OBSApp *app = qobject_cast<OBSApp *>(qApp);
-	OBSBasic *main = app ? app->GetMainWindow() : nullptr;
+	OBSBasic *main = main_window();
 	if (auto *dock = main ? main->findChild<VTODock *>(QStringLiteral("mixerDock")) : nullptr) {
 		for (QToolButton *button : dock->titleWidget()->getButtons()) {
 			if (button->objectName() != QLatin1String("audioMasterControl"))

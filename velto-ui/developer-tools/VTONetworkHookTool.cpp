@@ -2,6 +2,7 @@
 
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/VTOComboBox.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -114,13 +115,6 @@ vto::http::ReplyHookFactory hook_tool_factory(std::shared_ptr<HookState> state)
 	};
 }
 
-template<class Widget> Widget *hook_tool_named(QWidget *parent, const char *name)
-{
-	auto *widget = new Widget(parent);
-	widget->setObjectName(QLatin1String(name));
-	return widget;
-}
-
 QString hook_tool_key(const QString &id)
 {
 	return id == QLatin1String("All") ? QString() : id;
@@ -150,53 +144,53 @@ VTONetworkHookTool::VTONetworkHookTool(QWidget *) : VTOToolView(nullptr, Qt::Win
 	const Qt::Alignment rightTop = Qt::AlignRight | Qt::AlignTop;
 
 	grid->addWidget(caption(tr("Request ID:"), Qt::AlignLeft | Qt::AlignVCenter), 0, 0);
-	m_requestId = hook_tool_named<VTOComboBox>(form, "requestID");
+	m_requestId = vto::ui::named<VTOComboBox>(form, "requestID");
 	m_requestId->setEditable(true);
 	grid->addWidget(m_requestId, 0, 1, 1, 3);
 
 	grid->addWidget(caption(tr("Path:"), rightMiddle), 1, 0);
-	m_path = hook_tool_named<QLineEdit>(form, "path");
+	m_path = vto::ui::named<QLineEdit>(form, "path");
 	grid->addWidget(m_path, 1, 1, 1, 3);
 
 	grid->addWidget(caption(tr("Delay:"), rightMiddle), 2, 0);
-	m_delay = hook_tool_named<QSpinBox>(form, "delay");
+	m_delay = vto::ui::named<QSpinBox>(form, "delay");
 	m_delay->setSuffix(tr("ms"));
 	m_delay->setRange(0, 99999999);
 	grid->addWidget(m_delay, 2, 1, 1, 3);
 
 	grid->addWidget(caption(tr("Reply:"), rightTop), 3, 0, 7, 1);
 	grid->addWidget(caption(QStringLiteral("Status:"), rightMiddle), 3, 1);
-	m_status = hook_tool_named<VTOComboBox>(form, "status");
+	m_status = vto::ui::named<VTOComboBox>(form, "status");
 	grid->addWidget(m_status, 3, 2, 1, 2);
 
 	grid->addWidget(caption(tr("Status Code:"), rightMiddle), 4, 1);
-	m_statusCode = hook_tool_named<QSpinBox>(form, "statusCode");
+	m_statusCode = vto::ui::named<QSpinBox>(form, "statusCode");
 	m_statusCode->setRange(-99999999, 99999999);
 	m_statusCode->setValue(200);
 	grid->addWidget(m_statusCode, 4, 2, 1, 2);
 
 	grid->addWidget(caption(tr("QT Error:"), rightMiddle), 5, 1);
-	m_qtError = hook_tool_named<VTOComboBox>(form, "qtError");
+	m_qtError = vto::ui::named<VTOComboBox>(form, "qtError");
 	grid->addWidget(m_qtError, 5, 2, 1, 2);
 
 	grid->addWidget(caption(tr("Headers:"), rightTop), 6, 1, 2, 1);
 	grid->addWidget(caption(tr("Content Type:"), Qt::AlignLeft | Qt::AlignVCenter), 6, 2);
-	m_contentType = hook_tool_named<VTOComboBox>(form, "contentType");
+	m_contentType = vto::ui::named<VTOComboBox>(form, "contentType");
 	m_contentType->setEditable(true);
 	grid->addWidget(m_contentType, 6, 3);
 	grid->addWidget(caption(tr("Others:"), rightMiddle), 7, 2);
-	m_otherHeaders = hook_tool_named<QTextEdit>(form, "otherHeaders");
+	m_otherHeaders = vto::ui::named<QTextEdit>(form, "otherHeaders");
 	m_otherHeaders->setFixedHeight(100);
 	grid->addWidget(m_otherHeaders, 7, 3);
 
 	grid->addWidget(caption(tr("Data:"), rightTop), 8, 1, 2, 1);
 	grid->addWidget(caption(tr("Text:"), rightTop), 8, 2);
-	m_text = hook_tool_named<QTextEdit>(form, "text");
+	m_text = vto::ui::named<QTextEdit>(form, "text");
 	grid->addWidget(m_text, 8, 3);
 	grid->addWidget(caption(tr("File:"), rightMiddle), 9, 2);
 	auto *fileRow = new QHBoxLayout;
-	m_filePath = hook_tool_named<QLineEdit>(form, "filePath");
-	auto *browse = hook_tool_named<QPushButton>(form, "browseButton");
+	m_filePath = vto::ui::named<QLineEdit>(form, "filePath");
+	auto *browse = vto::ui::named<QPushButton>(form, "browseButton");
 	browse->setText(QStringLiteral("..."));
 	browse->setMaximumWidth(50);
 	browse->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -209,11 +203,11 @@ VTONetworkHookTool::VTONetworkHookTool(QWidget *) : VTOToolView(nullptr, Qt::Win
 	auto *buttons = new QHBoxLayout;
 	buttons->setSpacing(12);
 	buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-	m_hookButton = hook_tool_named<QPushButton>(form, "hookButton");
+	m_hookButton = vto::ui::named<QPushButton>(form, "hookButton");
 	m_hookButton->setText(tr("Hook"));
-	m_unhookButton = hook_tool_named<QPushButton>(form, "unhookButton");
+	m_unhookButton = vto::ui::named<QPushButton>(form, "unhookButton");
 	m_unhookButton->setText(tr("Unhook"));
-	auto *closeButton = hook_tool_named<QPushButton>(form, "closeButton");
+	auto *closeButton = vto::ui::named<QPushButton>(form, "closeButton");
 	closeButton->setText(tr("Close"));
 	buttons->addWidget(m_hookButton);
 	buttons->addWidget(m_unhookButton);

@@ -3,6 +3,7 @@
 #include <libbasekit/basekit.h>
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/VTOComboBox.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -65,13 +66,6 @@ bool is_text_content_type(const QString &type)
 		if (type.contains(QLatin1String(textual)))
 			return true;
 	return false;
-}
-
-template<class Widget> Widget *monitor_named(QWidget *parent, const char *name)
-{
-	auto *widget = new Widget(parent);
-	widget->setObjectName(QLatin1String(name));
-	return widget;
 }
 
 void fill_header_table(QTableWidget *table, const QMap<QByteArray, QByteArray> &headers)
@@ -163,7 +157,7 @@ void fill_json_tree(QTreeWidget *tree, const QByteArray &body)
 
 QTableWidget *monitor_header_table(QWidget *parent, const char *name)
 {
-	auto *table = monitor_named<QTableWidget>(parent, name);
+	auto *table = vto::ui::named<QTableWidget>(parent, name);
 	table->setColumnCount(2);
 	table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
 	table->setFrameShape(QFrame::NoFrame);
@@ -182,7 +176,7 @@ QTableWidget *monitor_header_table(QWidget *parent, const char *name)
 
 QTreeWidget *monitor_json_tree(QWidget *parent, const char *name)
 {
-	auto *tree = monitor_named<QTreeWidget>(parent, name);
+	auto *tree = vto::ui::named<QTreeWidget>(parent, name);
 	tree->setColumnCount(3);
 	tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("Value")});
 	tree->setFrameShape(QFrame::NoFrame);
@@ -200,10 +194,10 @@ QWidget *monitor_part(QWidget *parent, const QString &caption, const char *tabsN
 	layout->setContentsMargins(0, 0, 0, 0);
 	layout->setSpacing(5);
 	layout->addWidget(new QLabel(caption, part));
-	auto *tabs = monitor_named<QTabWidget>(part, tabsName);
+	auto *tabs = vto::ui::named<QTabWidget>(part, tabsName);
 	tabs->setTabPosition(QTabWidget::South);
 	headers = monitor_header_table(tabs, headersName);
-	text = monitor_named<QTextEdit>(tabs, textName);
+	text = vto::ui::named<QTextEdit>(tabs, textName);
 	text->setReadOnly(true);
 	text->setFrameShape(QFrame::NoFrame);
 	json = monitor_json_tree(tabs, jsonName);
@@ -253,17 +247,17 @@ VTONetworkMonitorTool::VTONetworkMonitorTool(QWidget *) : VTOToolView(nullptr, Q
 	auto *outer = new QHBoxLayout(form);
 	outer->setSpacing(0);
 	outer->setContentsMargins(15, 15, 15, 15);
-	auto *splitter = monitor_named<QSplitter>(form, "splitter");
+	auto *splitter = vto::ui::named<QSplitter>(form, "splitter");
 	splitter->setOrientation(Qt::Horizontal);
 	splitter->setHandleWidth(5);
 	splitter->setChildrenCollapsible(false);
 	outer->addWidget(splitter);
 
-	auto *left = monitor_named<QWidget>(splitter, "widget_2");
+	auto *left = vto::ui::named<QWidget>(splitter, "widget_2");
 	auto *leftLayout = new QVBoxLayout(left);
 	leftLayout->setSpacing(12);
 	leftLayout->setContentsMargins(0, 0, 0, 0);
-	m_table = monitor_named<QTableWidget>(left, "requests");
+	m_table = vto::ui::named<QTableWidget>(left, "requests");
 	m_table->setColumnCount(9);
 	m_table->setHorizontalHeaderLabels(
 		{"Code", "Method", "Id", "Host", "Path", "Start", "End", "Duration", "Status"});
@@ -279,14 +273,14 @@ VTONetworkMonitorTool::VTONetworkMonitorTool(QWidget *) : VTOToolView(nullptr, Q
 	leftLayout->addWidget(m_table, 1);
 	auto *row = new QHBoxLayout;
 	row->setSpacing(12);
-	auto *filterLabel = monitor_named<QLabel>(left, "label_3");
+	auto *filterLabel = vto::ui::named<QLabel>(left, "label_3");
 	filterLabel->setText(tr("Filter:"));
-	m_requestIdBox = monitor_named<VTOComboBox>(left, "requestID");
+	m_requestIdBox = vto::ui::named<VTOComboBox>(left, "requestID");
 	m_requestIdBox->setEditable(true);
-	m_filterEdit = monitor_named<QLineEdit>(left, "filter");
-	auto *clear = monitor_named<QPushButton>(left, "clearButton");
+	m_filterEdit = vto::ui::named<QLineEdit>(left, "filter");
+	auto *clear = vto::ui::named<QPushButton>(left, "clearButton");
 	clear->setText(tr("Clear"));
-	m_startStop = monitor_named<QPushButton>(left, "startStopButton");
+	m_startStop = vto::ui::named<QPushButton>(left, "startStopButton");
 	row->addWidget(filterLabel);
 	row->addWidget(m_requestIdBox);
 	row->addWidget(m_filterEdit, 1);
@@ -294,19 +288,19 @@ VTONetworkMonitorTool::VTONetworkMonitorTool(QWidget *) : VTOToolView(nullptr, Q
 	row->addWidget(m_startStop);
 	leftLayout->addLayout(row);
 
-	auto *right = monitor_named<QWidget>(splitter, "widget");
+	auto *right = vto::ui::named<QWidget>(splitter, "widget");
 	auto *rightLayout = new QVBoxLayout(right);
 	rightLayout->setSpacing(5);
 	rightLayout->setContentsMargins(0, 0, 0, 0);
-	auto *overviewLabel = monitor_named<QLabel>(right, "label_4");
+	auto *overviewLabel = vto::ui::named<QLabel>(right, "label_4");
 	overviewLabel->setText(tr("Overview"));
-	m_overview = monitor_named<QTextEdit>(right, "overview");
+	m_overview = vto::ui::named<QTextEdit>(right, "overview");
 	m_overview->setReadOnly(true);
 	m_overview->setFrameShape(QFrame::NoFrame);
 	m_overview->setFixedHeight(100);
 	rightLayout->addWidget(overviewLabel);
 	rightLayout->addWidget(m_overview);
-	auto *splitter2 = monitor_named<QSplitter>(right, "splitter_2");
+	auto *splitter2 = vto::ui::named<QSplitter>(right, "splitter_2");
 	splitter2->setOrientation(Qt::Vertical);
 	splitter2->setHandleWidth(5);
 	splitter2->setChildrenCollapsible(false);

@@ -135,11 +135,6 @@ void clear_stream_destination(OBSBasic *window)
 	window->SaveService();
 }
 
-OBSApp *application()
-{
-	return qobject_cast<OBSApp *>(QCoreApplication::instance());
-}
-
 } // namespace
 
 bool RUZOriravAPI::vto_add_registered_handler(void *handler)
@@ -719,7 +714,7 @@ ITextMotionTemplateHelper *RUZOriravAPI::vto_get_chat_template_helper_instance()
 
 QString RUZOriravAPI::vto_get_current_language()
 {
-	if (const OBSApp *app = application())
+	if (const OBSApp *app = App())
 		return QString::fromUtf8(app->GetLocale());
 	return vto_velto_get_locale();
 }
@@ -816,7 +811,7 @@ qint64 RUZOriravAPI::vto_get_toast_message_count()
 
 bool RUZOriravAPI::vto_hotkeys_enabled()
 {
-	const OBSApp *app = application();
+	const OBSApp *app = App();
 	return app && app->HotkeysEnabled();
 }
 

@@ -2,6 +2,7 @@
 // threads too: what touches widgets runs on the window's thread, either
 // queued (nothing to answer) or with a bounded wait (an answer read there).
 #include "RUZOriravAPI.h"
+#include "app-access.hpp"
 
 #include "RUZOriravAPI-window.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -36,16 +37,9 @@ namespace {
 
 constexpr const char *k_module = "main/frontend-api";
 
-OBSApp *obs_app()
-{
-	// Tests run the window under a plain QApplication, which has none of this.
-	return qobject_cast<OBSApp *>(QCoreApplication::instance());
-}
-
 QString global_string(const char *section, const char *name)
 {
-	OBSApp *app = obs_app();
-	config_t *global = app ? app->GlobalConfig() : nullptr;
+	config_t *global = global_config();
 	const char *value = global ? config_get_string(global, section, name) : nullptr;
 	return value ? QString::fromUtf8(value) : QString();
 }
@@ -351,7 +345,7 @@ void RUZOriravAPI::obs_frontend_delete_profile(const char *profile)
 void RUZOriravAPI::obs_frontend_streaming_start()
 {
 	postToWindow([](OBSBasic *) {
-		OBSApp *app = obs_app();
+		OBSApp *app = App();
 		if (app && app->HotkeysEnabled())
 			emit VTOChannelDataAPI::instance()->toStartBroadcast();
 	});
@@ -360,7 +354,7 @@ void RUZOriravAPI::obs_frontend_streaming_start()
 void RUZOriravAPI::obs_frontend_streaming_stop()
 {
 	postToWindow([](OBSBasic *) {
-		OBSApp *app = obs_app();
+		OBSApp *app = App();
 		if (app && app->HotkeysEnabled())
 			emit VTOChannelDataAPI::instance()->toStopBroadcast(DualOutputBoth);
 	});
@@ -589,8 +583,7 @@ config_t *RUZOriravAPI::obs_frontend_get_profile_config()
 
 config_t *RUZOriravAPI::obs_frontend_get_global_config()
 {
-	OBSApp *app = obs_app();
-	return app ? app->GlobalConfig() : nullptr;
+	return global_config();
 }
 
 void RUZOriravAPI::obs_frontend_open_projector(const char *type, int monitor, const char *geometry, const char *name)
@@ -636,7 +629,7 @@ void RUZOriravAPI::obs_frontend_defer_save_end()
 
 void RUZOriravAPI::obs_frontend_push_ui_translation(obs_frontend_translate_ui_cb translate)
 {
-	OBSApp *app = obs_app();
+	OBSApp *app = App();
 	if (!app)
 		return;
 	// A null hook is kept too, so that the plug-in's pop removes its own push.
@@ -648,7 +641,7 @@ void RUZOriravAPI::obs_frontend_push_ui_translation(obs_frontend_translate_ui_cb
 
 void RUZOriravAPI::obs_frontend_pop_ui_translation()
 {
-	if (OBSApp *app = obs_app())
+	if (OBSApp *app = App())
 		app->PopTranslationHook();
 }
 
@@ -790,7 +783,7 @@ QString RUZOriravAPI::obs_frontend_get_current_record_output_path()
 const char *RUZOriravAPI::obs_frontend_get_locale_string(const char *string)
 {
 	const char *text = nullptr;
-	OBSApp *app = obs_app();
+	OBSApp *app = App();
 	if (string && app && app->TranslateString(string, &text) && text)
 		return text;
 	return string;

@@ -1,4 +1,5 @@
 #include "VTOContactView.h"
+#include "app-access.hpp"
 
 #include "VTOLoginUserInfo.h"
 #include "flow-layout.hpp"
@@ -80,12 +81,6 @@ void contact_action_record(const char *action)
 {
 	vto_logex(false, VTO_LOG_INFO, k_contactview_module, __FILE__, __LINE__, {{"contactus-action", action}}, 0,
 		  "Contact us user click action");
-}
-
-config_t *contact_global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
 }
 
 } // namespace
@@ -422,7 +417,7 @@ void VTOContactView::initEmailEdit()
 	policy.setRetainSizeWhenHidden(true);
 	m_emailTip->setSizePolicy(policy);
 	m_emailTip->hide();
-	config_t *config = contact_global_config();
+	config_t *config = global_config();
 	if (config && config_has_user_value(config, "BasicWindow", "ContactEmail")) {
 		const char *stored = config_get_string(config, "BasicWindow", "ContactEmail");
 		if (stored && *stored)
@@ -649,7 +644,7 @@ void VTOContactView::onDeleteFile(int index)
 
 void VTOContactView::storeEmail()
 {
-	if (config_t *config = contact_global_config()) {
+	if (config_t *config = global_config()) {
 		config_set_string(config, "BasicWindow", "ContactEmail", m_email->text().toUtf8().constData());
 		config_save_safe(config, "tmp", nullptr);
 	}
@@ -867,7 +862,7 @@ QString VTOContactView::userInfoText()
 {
 	QString text;
 	QTextStream out(&text);
-	config_t *global = contact_global_config();
+	config_t *global = global_config();
 	const bool hwAccel = global && config_get_bool(global, "General", "BrowserHWAccel");
 	out << "Base Info:\n";
 	out << "  VeltoCast Version: " << k_app_version << "\n";
@@ -882,8 +877,7 @@ QString VTOContactView::userInfoText()
 	if (OBSSourceAutoRelease live = obs_frontend_get_current_scene()) {
 		sceneName = QString::fromUtf8(obs_source_get_name(live));
 	} else {
-		auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-		if (OBSBasic *window = app ? app->GetMainWindow() : nullptr) {
+		if (OBSBasic *window = main_window()) {
 			OBSSceneAutoRelease scene = window->GetCurrentScene();
 			if (scene)
 				sceneName = QString::fromUtf8(obs_source_get_name(obs_scene_get_source(scene)));

@@ -1,4 +1,5 @@
 #include "VTOGiphyStickerView.h"
+#include "app-access.hpp"
 
 #include "GiphyDownloader.h"
 #include "GiphyWebHandler.h"
@@ -90,8 +91,7 @@ VTOGiphyStickerView::VTOGiphyStickerView(DialogInfo info, QWidget *parent) : VTO
 	recentTextWidth = metrics.horizontalAdvance(lookup_text("main.giphy.tab.recent"));
 	trendingTextWidth = metrics.horizontalAdvance(lookup_text("main.giphy.tab.trending"));
 
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	if (OBSBasic *main = app ? app->GetMainWindow() : nullptr)
+	if (OBSBasic *main = main_window())
 		connect(main, &OBSBasic::mainClosing, this, &VTOGiphyStickerView::OnAppExit, Qt::UniqueConnection);
 	stickerList.LoadStickerFile();
 
@@ -358,8 +358,7 @@ void VTOGiphyStickerView::OnTabClicked(int index)
 	} else {
 		currentTab = 2;
 	}
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	if (config_t *config = app ? app->GlobalConfig() : nullptr) {
+	if (config_t *config = global_config()) {
 		config_set_int(config, "GiphyStickersConfig", "tabIndex", index);
 		config_save_safe(config, "tmp", nullptr);
 	}

@@ -52,8 +52,7 @@ std::optional<vto_log_level_t> journal_level(int obs_level)
 QString app_text(const char *key)
 {
 	const char *out = nullptr;
-	if (auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	    app && app->TranslateString(key, &out) && out)
+	if (auto *app = App(); app && app->TranslateString(key, &out) && out)
 		return QString::fromUtf8(out);
 	return QString::fromUtf8(key);
 }

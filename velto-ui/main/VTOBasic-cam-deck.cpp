@@ -2,6 +2,7 @@
 // side-bar button 13 that follows whether it runs.
 
 #include "VTOBasic.h"
+#include "app-access.hpp"
 
 #include "CheckCamProcessWorker.h"
 #include "VTOMainView.h"
@@ -26,19 +27,13 @@ namespace {
 constexpr const char *k_cam_deck_module = "main/camDeck";
 std::optional<bool> g_cam_deck_installed_for_testing;
 
-config_t *cam_deck_global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
-}
-
 } // namespace
 
 bool VTOBasic::CheckCamDeckInstalled(QString &program)
 {
 	if (g_cam_deck_installed_for_testing)
 		return *g_cam_deck_installed_for_testing;
-	return vto_cam_deck_program_of(cam_deck_global_config(), program);
+	return vto_cam_deck_program_of(global_config(), program);
 }
 
 void VTOBasic::setCamDeckInstalledForTesting(std::optional<bool> installed)

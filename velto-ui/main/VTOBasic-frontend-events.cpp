@@ -3,6 +3,7 @@
 
 #include "VTOBasic.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "app-access.hpp"
 #include "scene/VTOSceneListView.h"
 
 #include "scene-collection/VTOSceneitemMapManager.h"
@@ -39,8 +40,7 @@ bool mixer_hidden(obs_source_t *source)
 
 void show_hidden_audio_toast(bool forStream)
 {
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	config_t *global = app ? app->GlobalConfig() : nullptr;
+	config_t *global = global_config();
 	if (forStream && global && config_get_bool(global, "BasicWindow", "RecordWhenStreaming"))
 		return;
 	bool hidden = false;

@@ -2,6 +2,7 @@
 // action, the windows reopened at start, and the draw-pen toolbar.
 
 #include "VTOBasic.h"
+#include "app-access.hpp"
 
 #include "VTODrawPen/VTODrawPenMgr.h"
 #include "VTODrawPen/VTODrawPenView.h"
@@ -38,8 +39,7 @@ void side_bar_step(const char *control)
 
 bool show_mode(int featureId)
 {
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	config_t *global = app ? app->GlobalConfig() : nullptr;
+	config_t *global = global_config();
 	const QByteArray section = vto_feature_id_key(featureId).toUtf8();
 	return global && !section.isEmpty() && config_get_bool(global, section.constData(), "showMode");
 }

@@ -1,4 +1,5 @@
 #include "VTOBasic.h"
+#include "app-access.hpp"
 
 #include "VTOMainView.h"
 #include "locale.hpp"
@@ -284,8 +285,7 @@ void VTOBasic::closePropertiesForScene(obs_scene_t *scene)
 
 void VTOBasic::sendInteractionWindowSettings()
 {
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	config_t *global = app ? app->GlobalConfig() : nullptr;
+	config_t *global = global_config();
 	OBSDataAutoRelease settings = obs_data_create();
 	obs_data_set_int(settings, "interaction_cx", global ? config_get_int(global, "InteractionWindow", "cx") : 0);
 	obs_data_set_int(settings, "interaction_cy", global ? config_get_int(global, "InteractionWindow", "cy") : 0);
@@ -297,8 +297,7 @@ void VTOBasic::sendInteractionWindowSettings()
 
 void VTOBasic::saveInteractionWindowSize()
 {
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	config_t *global = app ? app->GlobalConfig() : nullptr;
+	config_t *global = global_config();
 	OBSDataAutoRelease data = vto_plugin_get_private_data("browser_source");
 	if (!global || !data)
 		return;

@@ -1,6 +1,7 @@
 // The main frame's right column: side bar, help menu, tips and buttons.
 
 #include "VTOMainView.h"
+#include "app-access.hpp"
 
 #include "VTOBasic.h"
 
@@ -202,8 +203,7 @@ void VTOMainView::addSideBarButton(int id, const SideBarButtonInfo &info, bool f
 	button->setToolTip(info.toolTip);
 	SideBarEntry entry{info.toolTip, id, false};
 	if (!name.isEmpty()) {
-		auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-		config_t *config = app ? app->GlobalConfig() : nullptr;
+		config_t *config = global_config();
 		const QByteArray section = name.toUtf8();
 		bool shown = config && config_get_bool(config, section.constData(), "showMode");
 		// Neither starts open, whatever was stored.
@@ -439,8 +439,7 @@ void VTOMainView::on_listWidget_itemClicked(const QListWidgetItem *item)
 	vto_ui_step(false, k_module, entries[value].controls, "Click", __FILE__, __LINE__);
 	QObject *target = VTOBasic::instance();
 	if (entries[value].application) {
-		auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-		target = app ? app->GetMainWindow() : nullptr;
+		target = main_window();
 	}
 	if (target)
 		QMetaObject::invokeMethod(target, entries[value].slot);
@@ -572,8 +571,7 @@ void VTOMainView::showChatView(bool isOnlyShow, bool isOnlyInit)
 		log_warn(false, k_module, __FILE__, __LINE__, "show chat view: there is no chat dock");
 		return;
 	}
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	config_t *config = app ? app->GlobalConfig() : nullptr;
+	config_t *config = global_config();
 	const bool placed = config && config_get_bool(config, "ChatConfig", "initializedGeometry");
 	const bool resetPending = config && config_get_bool(config, "ChatConfig", "isResetDockClicked");
 

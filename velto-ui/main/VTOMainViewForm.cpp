@@ -5,6 +5,7 @@
 
 #include <host-api/host-api.h>
 #include <libwidgetkit/VTOCommonScrollBar.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -22,15 +23,6 @@ template<class Frame> Frame *make_frame(QWidget *parent, const char *name, QFram
 	frame->setFrameShape(QFrame::NoFrame);
 	frame->setFrameShadow(shadow);
 	return frame;
-}
-
-template<class Layout> Layout *make_layout(QWidget *owner, const char *name)
-{
-	auto *layout = new Layout(owner);
-	layout->setObjectName(QString::fromLatin1(name));
-	layout->setSpacing(0);
-	layout->setContentsMargins(0, 0, 0, 0);
-	return layout;
 }
 
 QPushButton *make_button(QWidget *parent, const char *name)
@@ -67,16 +59,16 @@ void VTOMainViewForm::setupUi(QFrame *frame)
 		frame->setObjectName(QStringLiteral("VTOMainView"));
 	frame->resize(925, 696);
 
-	verticalLayout_4 = make_layout<QVBoxLayout>(frame, "verticalLayout_4");
+	verticalLayout_4 = vto::ui::named_layout<QVBoxLayout>(frame, "verticalLayout_4");
 	vtoMainViewBorderFrame = make_frame<VTOTransparentFrame>(frame, "vtoMainViewBorderFrame");
-	mainLayout = make_layout<QVBoxLayout>(vtoMainViewBorderFrame, "mainLayout");
+	mainLayout = vto::ui::named_layout<QVBoxLayout>(vtoMainViewBorderFrame, "mainLayout");
 
 	// Caption: its buttons keep their presses, the rest drags the window.
 	titleBar = make_frame<VTOTransparentFrame>(vtoMainViewBorderFrame, "titleBar");
 	titleBar->setProperty("excludeSpecChildren",
 			      QStringList{QStringLiteral("min"), QStringLiteral("maxres"), QStringLiteral("close"),
 					  QStringLiteral("menu"), QStringLiteral("logo_update")});
-	titleBarLayout = make_layout<QHBoxLayout>(titleBar, "titleBarLayout");
+	titleBarLayout = vto::ui::named_layout<QHBoxLayout>(titleBar, "titleBarLayout");
 	menu = make_button(titleBar, "menu");
 	menu->setCursor(Qt::ArrowCursor);
 	menu->setProperty("ui-step.controls", QStringLiteral("Main Frame Title Bar's Main Menu Button"));
@@ -107,7 +99,7 @@ void VTOMainViewForm::setupUi(QFrame *frame)
 	mainLayout->addWidget(hline);
 
 	body = make_frame<VTOTransparentFrame>(vtoMainViewBorderFrame, "body");
-	auto *bodyLayout = make_layout<QHBoxLayout>(body, "horizontalLayout_2");
+	auto *bodyLayout = vto::ui::named_layout<QHBoxLayout>(body, "horizontalLayout_2");
 	auto *centre = new QVBoxLayout();
 	centre->setObjectName(QStringLiteral("verticalLayout_3"));
 	centre->setSpacing(0);
@@ -121,7 +113,7 @@ void VTOMainViewForm::setupUi(QFrame *frame)
 	bodyLayout->addLayout(centre);
 
 	rightArea = make_frame<VTOTransparentFrame>(body, "rightArea", QFrame::Plain);
-	auto *right = make_layout<QVBoxLayout>(rightArea, "verticalLayout");
+	auto *right = vto::ui::named_layout<QVBoxLayout>(rightArea, "verticalLayout");
 	right->setContentsMargins(1, 0, 1, 0);
 	add_fixed_height(right, 16);
 	user = make_button(rightArea, "user");
@@ -151,7 +143,7 @@ void VTOMainViewForm::setupUi(QFrame *frame)
 	side_bar_menus->setObjectName(QStringLiteral("side_bar_menus"));
 	side_bar_menus->setGeometry(0, 0, 68, 364);
 	side_bar_menus->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-	verticalLayout_side_bar = make_layout<QVBoxLayout>(side_bar_menus, "verticalLayout_side_bar");
+	verticalLayout_side_bar = vto::ui::named_layout<QVBoxLayout>(side_bar_menus, "verticalLayout_side_bar");
 	verticalLayout_side_bar->setSpacing(20);
 	verticalLayout_side_bar->setContentsMargins(0, 20, 0, 20);
 	scrollArea->setWidget(side_bar_menus);

@@ -170,6 +170,6 @@ QString vto_help_language_code_for(const QString &locale)
 
 QString vto_help_language_code()
 {
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	auto *app = App();
 	return vto_help_language_code_for(app ? QString::fromUtf8(app->GetLocale()) : QString());
 }

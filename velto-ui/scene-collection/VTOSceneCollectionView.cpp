@@ -1,4 +1,5 @@
 #include "VTOSceneCollectionView.h"
+#include "app-access.hpp"
 
 #include "VTOClickButton.h"
 #include "VTOSceneCollectionItem.h"
@@ -31,12 +32,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-OBSBasic *collection_view_main()
-{
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GetMainWindow() : nullptr;
-}
 
 } // namespace
 
@@ -165,7 +160,7 @@ VTOSceneCollectionView::VTOSceneCollectionView(QWidget *parent)
 	connect(
 		this, &VTOSceneCollectionView::newButtonClicked, this,
 		[this] {
-			if (OBSBasic *main = collection_view_main())
+			if (OBSBasic *main = main_window())
 				main->on_actionNewSceneCollection_triggered_with_parent(this);
 		},
 		Qt::QueuedConnection);
@@ -180,19 +175,19 @@ VTOSceneCollectionView::VTOSceneCollectionView(QWidget *parent)
 
 void VTOSceneCollectionView::OnImportFromLocalButtonClicked()
 {
-	if (OBSBasic *main = collection_view_main())
+	if (OBSBasic *main = main_window())
 		main->on_actionImportSceneCollection_triggered_with_parent(this);
 }
 
 void VTOSceneCollectionView::OnImportFromOtherButtonClicked()
 {
-	if (OBSBasic *main = collection_view_main())
+	if (OBSBasic *main = main_window())
 		main->on_actionImportFromOtherSceneCollection_triggered();
 }
 
 void VTOSceneCollectionView::OnShowSceneTemplateView()
 {
-	if (auto *studio = qobject_cast<VTOBasic *>(collection_view_main()))
+	if (auto *studio = qobject_cast<VTOBasic *>(main_window()))
 		studio->OnSceneTemplateClicked(0);
 }
 
@@ -433,8 +428,7 @@ void VTOSceneCollectionView::OnTriggerEnterEvent(const QString &name, const QStr
 
 void VTOSceneCollectionView::OnSceneCollectionItemRowChanged(int, int)
 {
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	if (OBSBasic *main = app ? app->GetMainWindow() : nullptr)
+	if (OBSBasic *main = main_window())
 		main->ReorderSceneCollectionManageView();
 	SaveSceneCollectionOrder();
 }

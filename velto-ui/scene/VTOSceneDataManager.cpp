@@ -1,4 +1,5 @@
 #include "VTOSceneDataManager.h"
+#include "app-access.hpp"
 
 #include "VTOGraphicsHold.h"
 #include "VTOSceneDisplay.h"
@@ -49,7 +50,7 @@ QString VTOSceneDataManager::currentCollectionKey()
 {
 	config_t *config = g_testConfig.load();
 	if (!config)
-		config = collection_global_config();
+		config = global_config();
 	// A copy taken under the writers' lock: other threads ask while the main
 	// thread switches collections.
 	return QString::fromStdString(collection_file_setting(config));

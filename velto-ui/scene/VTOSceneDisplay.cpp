@@ -1,4 +1,5 @@
 #include "VTOSceneDisplay.h"
+#include "app-access.hpp"
 
 #include "VTOSceneItemView.h"
 #include "log/log-wrappers.hpp"
@@ -322,8 +323,7 @@ void draw_thumbnail(gs_texture_t *texture)
 
 int configured_display_method()
 {
-	auto *app = qobject_cast<OBSApp *>(qApp);
-	config_t *config = app ? app->GlobalConfig() : nullptr;
+	config_t *config = global_config();
 	return config ? int(config_get_int(config, "BasicWindow", "SceneDisplayMethod")) : DisplayMethodRealTime;
 }
 

@@ -1,4 +1,5 @@
 #include "VTOSceneItemView.h"
+#include "app-access.hpp"
 
 #include "VTOSceneDisplay.h"
 #include "VTOScrollAreaContent.h"
@@ -73,12 +74,6 @@ const char *badge_image_file(int badge)
 OBSBasic *frontend_main_window()
 {
 	return static_cast<OBSBasic *>(obs_frontend_get_main_window());
-}
-
-OBSBasic *current_main_window()
-{
-	auto *app = qobject_cast<OBSApp *>(qApp);
-	return app ? app->GetMainWindow() : nullptr;
 }
 
 void flush(QWidget *widget, const char *property, const QVariant &value)
@@ -695,7 +690,7 @@ void VTOSceneItemView::mousePressEvent(QMouseEvent *event)
 
 void VTOSceneItemView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-	if (OBSBasic *main = current_main_window()) {
+	if (OBSBasic *main = main_window()) {
 		const std::string message =
 			QStringLiteral("The user double clicks on the scene: %1 by").arg(name).toStdString();
 		vto_ui_step(false, k_module, message.c_str(), "DbClick", __FILE__, __LINE__);
@@ -773,7 +768,7 @@ void VTOSceneItemView::PaintDragPixmap(QPixmap &pixmap, const QImage &image)
 	painter.fillRect(0, 0, w, h, QColor(0x33, 0x33, 0x33));
 
 	uint32_t cx = 0, cy = 0;
-	OBSBasic *main = current_main_window();
+	OBSBasic *main = main_window();
 	if (config_t *profile = main ? main->ProfileConfig() : nullptr) {
 		cx = uint32_t(config_get_uint(profile, "Video", "BaseCX"));
 		cy = uint32_t(config_get_uint(profile, "Video", "BaseCY"));

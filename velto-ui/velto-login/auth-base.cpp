@@ -1,4 +1,5 @@
 #include "auth-base.hpp"
+#include "app-access.hpp"
 
 #include "obs-app.hpp"
 #include "window-basic-main.hpp"
@@ -35,8 +36,7 @@ OBSBasic *window_or_main(OBSBasic *window)
 {
 	if (window)
 		return window;
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GetMainWindow() : nullptr;
+	return main_window();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "VTOLaunchWizardView.h"
+#include "app-access.hpp"
 
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
@@ -70,12 +71,6 @@ std::atomic<double> g_time_scale{1.0};
 QString tr_wizard(const char *key)
 {
 	return QCoreApplication::translate("VTOLaunchWizardView", key);
-}
-
-config_t *wizard_global_config()
-{
-	auto *app = qobject_cast<OBSApp *>(qApp);
-	return app ? app->GlobalConfig() : nullptr;
 }
 
 // "ko_kr", "en_us" or "id_id" from the UI language, else "en_us".
@@ -351,13 +346,13 @@ VTOLaunchWizardView::~VTOLaunchWizardView()
 
 bool VTOLaunchWizardView::dontShowConfig() const
 {
-	config_t *config = wizard_global_config();
+	config_t *config = global_config();
 	return config && config_get_bool(config, "LauncherConfig", "DontShow");
 }
 
 void VTOLaunchWizardView::storeDontShow(bool dontShow)
 {
-	config_t *config = wizard_global_config();
+	config_t *config = global_config();
 	if (!config)
 		return;
 	config_set_bool(config, "LauncherConfig", "DontShow", dontShow);

@@ -1,4 +1,5 @@
 #include "VTOSelectImageButton.h"
+#include "app-access.hpp"
 #include "ui_VTOSelectImageButton.h"
 
 #include "VTOCropImage.h"
@@ -49,13 +50,6 @@ VTOSelectImageButton::FileDialog &select_image_file_dialog()
 {
 	static VTOSelectImageButton::FileDialog dialog;
 	return dialog;
-}
-
-config_t *select_image_global_config()
-{
-	// Tests run the chooser without the studio's application object.
-	const auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GlobalConfig() : nullptr;
 }
 
 void select_image_alert(QWidget *parent, const QString &message)
@@ -372,7 +366,7 @@ void VTOSelectImageButton::on_selectButton_clicked()
 	emit selectButtonClicked();
 	setFocus();
 
-	config_t *global = select_image_global_config();
+	config_t *global = global_config();
 	QString folder =
 		global ? QString::fromUtf8(config_get_string(global, k_select_image_section, k_select_image_dir_key))
 		       : QString();

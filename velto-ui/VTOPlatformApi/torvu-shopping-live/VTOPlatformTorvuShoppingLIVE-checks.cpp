@@ -5,6 +5,7 @@
 // the notice of a scheduled broadcast about to start (once per platform).
 
 #include "VTOPlatformTorvuShoppingLIVE.h"
+#include "app-access.hpp"
 
 #include "VTOPlatformTorvuShoppingLIVE-common.h"
 #include "VTOTorvuShoppingNotice.h"
@@ -477,8 +478,7 @@ void VTOPlatformTorvuShoppingLIVE::onShowScheLiveNotice()
 			log_info(false, k_module, __FILE__, __LINE__, "Torvu Shopping LIVE show schedule live notice");
 			self->m_scheLiveNoticeShown = true;
 			const ScheduleInfo chosen = *nearest;
-			auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-			QWidget *parent = app ? app->GetMainWindow() : nullptr;
+			QWidget *parent = main_window();
 			VTOScheLiveNotice notice(self, chosen.title, chosen.startTimeText, parent);
 			notice.exec();
 		},

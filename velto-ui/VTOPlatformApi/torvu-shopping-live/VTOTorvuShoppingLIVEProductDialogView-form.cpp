@@ -19,15 +19,6 @@ namespace {
 
 using vto::ui::named;
 
-template<typename L> L *layoutOf(QWidget *owner, const char *name, int l = 0, int t = 0, int r = 0, int b = 0)
-{
-	auto *layout = new L(owner);
-	layout->setObjectName(QString::fromLatin1(name));
-	layout->setSpacing(0);
-	layout->setContentsMargins(l, t, r, b);
-	return layout;
-}
-
 QSpacerItem *vGap(int h)
 {
 	return new QSpacerItem(20, h, QSizePolicy::Minimum, QSizePolicy::Fixed);
@@ -51,7 +42,7 @@ QWidget *tipPage(QWidget *parent, const char *name, const char *layoutName, int 
 		 QLabel *&label, int gap, const char *buttonName, QPushButton **button)
 {
 	auto *page = named<QWidget>(parent, name);
-	auto *layout = layoutOf<QVBoxLayout>(page, layoutName, 0, top, 0, 0);
+	auto *layout = vto::ui::named_layout<QVBoxLayout>(page, layoutName, 0, {0, top, 0, 0});
 	label = tipLabel(page, labelName);
 	layout->addWidget(label);
 	if (button) {
@@ -74,7 +65,7 @@ VScrollArea *productArea(QWidget *parent, const char *areaName, const char *cont
 	area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	area->setWidgetResizable(true);
 	content = named<QWidget>(area, contentName);
-	auto *outer = layoutOf<QVBoxLayout>(content, outerName);
+	auto *outer = vto::ui::named_layout<QVBoxLayout>(content, outerName);
 	inner = new QVBoxLayout();
 	inner->setObjectName(QString::fromLatin1(innerName));
 	inner->setSpacing(spacing);
@@ -93,7 +84,7 @@ QFrame *searchBar(QWidget *parent, const char *frameName, const char *layoutName
 	frame->setFrameShape(QFrame::StyledPanel);
 	frame->setFrameShadow(QFrame::Raised);
 	frame->setMinimumHeight(60);
-	auto *layout = layoutOf<QHBoxLayout>(frame, layoutName, 10, 1, 9, 1);
+	auto *layout = vto::ui::named_layout<QHBoxLayout>(frame, layoutName, 0, {10, 1, 9, 1});
 	layout->setSpacing(10);
 	edit = named<VTOLineEdit>(frame, editName);
 	layout->addWidget(edit, 1);
@@ -110,10 +101,10 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 {
 	root = content;
 	root->setObjectName(QStringLiteral("VTOTorvuShoppingLIVEProductDialogView"));
-	verticalLayout = layoutOf<QVBoxLayout>(root, "verticalLayout");
+	verticalLayout = vto::ui::named_layout<QVBoxLayout>(root, "verticalLayout");
 
 	tabWidget = named<QWidget>(root, "tabWidget");
-	auto *tabs = layoutOf<QHBoxLayout>(tabWidget, "horizontalLayout", 43, 0, 0, 0);
+	auto *tabs = vto::ui::named_layout<QHBoxLayout>(tabWidget, "horizontalLayout", 0, {43, 0, 0, 0});
 	recentButton = named<QPushButton>(tabWidget, "recentButton");
 	storeButton = named<QPushButton>(tabWidget, "storeButton");
 	searchButton = named<QPushButton>(tabWidget, "searchButton");
@@ -131,16 +122,17 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 
 	// recent
 	recentPage = named<QWidget>(stackedWidget, "recentPage");
-	auto *recentLayout = layoutOf<QVBoxLayout>(recentPage, "recentPageLayout");
+	auto *recentLayout = vto::ui::named_layout<QVBoxLayout>(recentPage, "recentPageLayout");
 	recentEmpty = named<QWidget>(recentPage, "recentEmpty");
-	layoutOf<QVBoxLayout>(recentEmpty, "recentEmptyLayout")
+	vto::ui::named_layout<QVBoxLayout>(recentEmpty, "recentEmptyLayout")
 		->addWidget(recentEmptyTipsLabel = tipLabel(recentEmpty, "recentEmptyTipsLabel"));
 	recentLayout->addWidget(recentEmpty);
 	recentScrollAreaWidget = named<QWidget>(recentPage, "recentScrollAreaWidget");
 	recentScrollArea =
 		productArea(recentScrollAreaWidget, "recentScrollArea", "recentContent", "recentContentLayout1",
 			    "recentContentLayout", recentContent, recentContentLayout, 20, QMargins(24, 0, 0, 20));
-	layoutOf<QVBoxLayout>(recentScrollAreaWidget, "verticalLayout_5", 0, 20, 0, 0)->addWidget(recentScrollArea);
+	vto::ui::named_layout<QVBoxLayout>(recentScrollAreaWidget, "verticalLayout_5", 0, {0, 20, 0, 0})
+		->addWidget(recentScrollArea);
 	recentLayout->addWidget(recentScrollAreaWidget);
 	recentNoNet = tipPage(recentPage, "recentNoNet", "recentNoNetLayout", 212, "recentNoNetTipsLabel",
 			      recentNoNetTipsLabel, 11, "recentNoNetRetryButton", &recentNoNetRetryButton);
@@ -149,13 +141,13 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 
 	// store
 	storePage = named<QWidget>(stackedWidget, "storePage");
-	auto *storeLayout = layoutOf<QVBoxLayout>(storePage, "storePageLayout");
+	auto *storeLayout = vto::ui::named_layout<QVBoxLayout>(storePage, "storePageLayout");
 	storeWidget = named<QWidget>(storePage, "storeWidget");
-	auto *storeRow = layoutOf<QHBoxLayout>(storeWidget, "horizontalLayout_6", 24, 25, 24, 0);
+	auto *storeRow = vto::ui::named_layout<QHBoxLayout>(storeWidget, "horizontalLayout_6", 0, {24, 25, 24, 0});
 	storeNameWidgetContainer = named<QWidget>(storeWidget, "storeNameWidgetContainer");
-	auto *container = layoutOf<QHBoxLayout>(storeNameWidgetContainer, "horizontalLayout_10");
+	auto *container = vto::ui::named_layout<QHBoxLayout>(storeNameWidgetContainer, "horizontalLayout_10");
 	storeNameWidget = named<QWidget>(storeNameWidgetContainer, "storeNameWidget");
-	horizontalLayout_9 = layoutOf<QHBoxLayout>(storeNameWidget, "horizontalLayout_9");
+	horizontalLayout_9 = vto::ui::named_layout<QHBoxLayout>(storeNameWidget, "horizontalLayout_9");
 	horizontalLayout_9->setSpacing(10);
 	storeNameLabel = named<QLabel>(storeNameWidget, "storeNameLabel");
 	// A long name gives way (and is elided) instead of widening the dialog.
@@ -169,7 +161,7 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 	container->addWidget(storeNameWidgetSpacer);
 	storeRow->addWidget(storeNameWidgetContainer, 1);
 	storeChangeStoreButtonContainer = named<QWidget>(storeWidget, "storeChangeStoreButtonContainer");
-	layoutOf<QHBoxLayout>(storeChangeStoreButtonContainer, "horizontalLayout_11", 20, 0, 0, 0)
+	vto::ui::named_layout<QHBoxLayout>(storeChangeStoreButtonContainer, "horizontalLayout_11", 0, {20, 0, 0, 0})
 		->addWidget(storeChangeStoreButton =
 				    named<QPushButton>(storeChangeStoreButtonContainer, "storeChangeStoreButton"));
 	storeRow->addWidget(storeChangeStoreButtonContainer);
@@ -179,14 +171,16 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 	storeSearchBar = searchBar(storeSearchBarWidget, "storeSearchBar", "horizontalLayout_3",
 				   "storeSearchBarLineEdit", "storeSearchBarClearButton", "storeSearchBarSearchButton",
 				   storeSearchBarLineEdit, storeSearchBarClearButton, storeSearchBarSearchButton);
-	layoutOf<QHBoxLayout>(storeSearchBarWidget, "horizontalLayout_7", 24, 21, 24, 0)->addWidget(storeSearchBar);
+	vto::ui::named_layout<QHBoxLayout>(storeSearchBarWidget, "horizontalLayout_7", 0, {24, 21, 24, 0})
+		->addWidget(storeSearchBar);
 	storeLayout->addWidget(storeSearchBarWidget);
 
 	storeScrollAreaWidget = named<QWidget>(storePage, "storeScrollAreaWidget");
 	storeScrollArea =
 		productArea(storeScrollAreaWidget, "storeScrollArea", "storeContent", "storeContentLayout1",
 			    "storeContentLayout", storeContent, storeContentLayout, 20, QMargins(24, 0, 0, 20));
-	layoutOf<QVBoxLayout>(storeScrollAreaWidget, "verticalLayout_9", 0, 20, 0, 0)->addWidget(storeScrollArea);
+	vto::ui::named_layout<QVBoxLayout>(storeScrollAreaWidget, "verticalLayout_9", 0, {0, 20, 0, 0})
+		->addWidget(storeScrollArea);
 	storeLayout->addWidget(storeScrollAreaWidget, 1);
 
 	storeLayout->addWidget(storeNoNetWidget = tipPage(storePage, "storeNoNetWidget", "verticalLayout_7", 212,
@@ -217,20 +211,21 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 
 	// search
 	searchPage = named<QWidget>(stackedWidget, "searchPage");
-	auto *searchLayout = layoutOf<QVBoxLayout>(searchPage, "searchPageLayout");
+	auto *searchLayout = vto::ui::named_layout<QVBoxLayout>(searchPage, "searchPageLayout");
 	searchSearchBarWidget = named<QWidget>(searchPage, "searchSearchBarWidget");
 	searchSearchBar =
 		searchBar(searchSearchBarWidget, "searchSearchBar", "horizontalLayout_4", "searchSearchBarLineEdit",
 			  "searchSearchBarClearButton", "searchSearchBarSearchButton", searchSearchBarLineEdit,
 			  searchSearchBarClearButton, searchSearchBarSearchButton);
-	layoutOf<QHBoxLayout>(searchSearchBarWidget, "horizontalLayout_8", 24, 20, 24, 0)->addWidget(searchSearchBar);
+	vto::ui::named_layout<QHBoxLayout>(searchSearchBarWidget, "horizontalLayout_8", 0, {24, 20, 24, 0})
+		->addWidget(searchSearchBar);
 	searchLayout->addWidget(searchSearchBarWidget);
 	contentsWidget = named<QWidget>(searchPage, "contentsWidget");
 	contentsWidget->setMinimumHeight(400);
-	auto *contents = layoutOf<QVBoxLayout>(contentsWidget, "verticalLayout_2");
+	auto *contents = vto::ui::named_layout<QVBoxLayout>(contentsWidget, "verticalLayout_2");
 	titleWidget = named<QWidget>(contentsWidget, "titleWidget");
 	titleWidget->setFocusPolicy(Qt::ClickFocus);
-	layoutOf<QVBoxLayout>(titleWidget, "verticalLayout_6", 29, 20, 0, 20)
+	vto::ui::named_layout<QVBoxLayout>(titleWidget, "verticalLayout_6", 0, {29, 20, 0, 20})
 		->addWidget(searchTitleLabel = named<QLabel>(titleWidget, "searchTitleLabel"));
 	contents->addWidget(titleWidget);
 	searchKeywordsScrollArea =
@@ -248,7 +243,8 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 							    "searchNoNetButton", &searchNoNetButton),
 				1);
 	emptySearchResultWidget = named<QWidget>(searchPage, "emptySearchResultWidget");
-	auto *empty = layoutOf<QVBoxLayout>(emptySearchResultWidget, "verticalLayout_11", 0, 183, 0, 0);
+	auto *empty =
+		vto::ui::named_layout<QVBoxLayout>(emptySearchResultWidget, "verticalLayout_11", 0, {0, 183, 0, 0});
 	emptySearchResultLabel = named<QLabel>(emptySearchResultWidget, "emptySearchResultLabel");
 	emptySearchResultLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 	emptySearchResultLabel->setWordWrap(true);
@@ -258,10 +254,10 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 
 	// bottom
 	bottomWidget = named<QWidget>(root, "bottomWidget");
-	auto *bottom = layoutOf<QHBoxLayout>(bottomWidget, "horizontalLayout_2", 40, 1, 29, 1);
+	auto *bottom = vto::ui::named_layout<QHBoxLayout>(bottomWidget, "horizontalLayout_2", 0, {40, 1, 29, 1});
 	bottom->setSpacing(10);
 	countTipWidget = named<QWidget>(bottomWidget, "countTipWidget");
-	layoutOf<QHBoxLayout>(countTipWidget, "horizontalLayout_5")
+	vto::ui::named_layout<QHBoxLayout>(countTipWidget, "horizontalLayout_5")
 		->addWidget(countTipLabel = named<QLabel>(countTipWidget, "countTipLabel"));
 	bottom->addWidget(countTipWidget, 1);
 	okButton = named<QPushButton>(bottomWidget, "okButton");

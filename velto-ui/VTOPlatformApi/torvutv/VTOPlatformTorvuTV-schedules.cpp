@@ -218,7 +218,7 @@ void VTOPlatformTorvuTV::onShowScheLiveNotice()
 			     TV_INFO("Torvu TV show schedule live notice, channel: %s", Personal{getLogChannelName()});
 			     scheLiveNoticeShown = true;
 			     const QString timeText = formatTimeWithUtcOffset(nearest->startDate / 1000);
-			     auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+			     auto *app = App();
 			     QWidget *parent = app ? app->MainWindowWidget() : nullptr;
 			     VTOScheLiveNotice notice(this, nearest->title, timeText, parent);
 			     notice.exec();

@@ -23,6 +23,7 @@
 #include <libwidgetkit/VTORadioButton.h>
 #include <libwidgetkit/VTORadioButtonGroup.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -44,22 +45,6 @@ constexpr int k_zibbo_title_limit = 100;
 bool zibbo_dialog_is_preparing()
 {
 	return VTOPlatformApi::instance()->getLiveStatus() == VTOPlatformApi::PrepareLive;
-}
-
-template<class Widget> Widget *zibbo_named(QWidget *parent, const char *name)
-{
-	auto *widget = new Widget(parent);
-	widget->setObjectName(QLatin1String(name));
-	return widget;
-}
-
-template<class Layout> Layout *zibbo_box(QWidget *parent, const char *name, int spacing, const QMargins &margins)
-{
-	auto *layout = new Layout(parent);
-	layout->setObjectName(QLatin1String(name));
-	layout->setSpacing(spacing);
-	layout->setContentsMargins(margins);
-	return layout;
 }
 
 } // namespace
@@ -117,35 +102,35 @@ void VTOLiveInfoZibbo::buildForm()
 	if (form->objectName().isEmpty())
 		form->setObjectName(QStringLiteral("VTOLiveInfoZibbo"));
 	form->resize(543, 438);
-	auto *verticalLayout = zibbo_box<QVBoxLayout>(form, "verticalLayout", 0, {0, 0, 0, 0});
+	auto *verticalLayout = vto::ui::named_layout<QVBoxLayout>(form, "verticalLayout", 0, {0, 0, 0, 0});
 
-	auto *titleWidget = zibbo_named<QWidget>(form, "titleWidget");
-	m_titleLayout = zibbo_box<QHBoxLayout>(titleWidget, "horizontalLayout", 0, {24, 18, 24, 6});
-	m_dualWidget = zibbo_named<VTOLiveInfoDualWidget>(titleWidget, "dualWidget");
+	auto *titleWidget = vto::ui::named<QWidget>(form, "titleWidget");
+	m_titleLayout = vto::ui::named_layout<QHBoxLayout>(titleWidget, "horizontalLayout", 0, {24, 18, 24, 6});
+	m_dualWidget = vto::ui::named<VTOLiveInfoDualWidget>(titleWidget, "dualWidget");
 	m_titleLayout->addWidget(m_dualWidget);
 	m_titleLayout->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
 	verticalLayout->addWidget(titleWidget);
 
-	auto *scrollArea = zibbo_named<QScrollArea>(form, "scrollArea");
+	auto *scrollArea = vto::ui::named<QScrollArea>(form, "scrollArea");
 	scrollArea->setWidgetResizable(true);
 	scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 	// The rows fit the dialog's width; only a tall form scrolls.
 	scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-	auto *scrollContent = zibbo_named<QWidget>(scrollArea, "scrollAreaWidgetContents_2");
+	auto *scrollContent = vto::ui::named<QWidget>(scrollArea, "scrollAreaWidgetContents_2");
 	scrollContent->setGeometry(0, 0, 541, 350);
-	auto *scrollLayout = zibbo_box<QVBoxLayout>(scrollContent, "verticalLayout_3", 0, {0, 0, 0, 0});
+	auto *scrollLayout = vto::ui::named_layout<QVBoxLayout>(scrollContent, "verticalLayout_3", 0, {0, 0, 0, 0});
 
-	auto *thumWidget = zibbo_named<QWidget>(scrollContent, "thumWidget");
-	auto *thumLayout = zibbo_box<QVBoxLayout>(thumWidget, "verticalLayout_4", 6, {0, 0, 0, 0});
-	m_imageButton = zibbo_named<VTOSelectImageButton>(thumWidget, "thumbnailButton");
+	auto *thumWidget = vto::ui::named<QWidget>(scrollContent, "thumWidget");
+	auto *thumLayout = vto::ui::named_layout<QVBoxLayout>(thumWidget, "verticalLayout_4", 6, {0, 0, 0, 0});
+	m_imageButton = vto::ui::named<VTOSelectImageButton>(thumWidget, "thumbnailButton");
 	thumLayout->addWidget(m_imageButton, 0, Qt::AlignHCenter);
-	m_thumDetailLabel = zibbo_named<QLabel>(thumWidget, "thumDetailLabel");
+	m_thumDetailLabel = vto::ui::named<QLabel>(thumWidget, "thumDetailLabel");
 	m_thumDetailLabel->setText(tr("zibbo.thum.tip"));
 	thumLayout->addWidget(m_thumDetailLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
 	thumLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
 	scrollLayout->addWidget(thumWidget, 0, Qt::AlignTop);
 
-	auto *midwidget = zibbo_named<QWidget>(scrollContent, "midwidget");
+	auto *midwidget = vto::ui::named<QWidget>(scrollContent, "midwidget");
 	m_formLayout = new QFormLayout(midwidget);
 	m_formLayout->setObjectName(QStringLiteral("formLayout"));
 	m_formLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -156,53 +141,53 @@ void VTOLiveInfoZibbo::buildForm()
 	m_formLayout->setVerticalSpacing(10);
 	m_formLayout->setContentsMargins(27, 0, 14, 20);
 
-	m_liveTitleLabel = zibbo_named<QLabel>(midwidget, "liveTitleLabel");
+	m_liveTitleLabel = vto::ui::named<QLabel>(midwidget, "liveTitleLabel");
 	m_liveTitleLabel->setText(tr("LiveInfo.base.Title"));
-	m_lineEditTitle = zibbo_named<VTOLineEdit>(midwidget, "lineEditTitle");
+	m_lineEditTitle = vto::ui::named<VTOLineEdit>(midwidget, "lineEditTitle");
 	m_lineEditTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 	m_lineEditTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 	m_lineEditTitle->setPlaceholderText(tr("zibbo.title.placeholder"));
 	m_formLayout->addRow(m_liveTitleLabel, m_lineEditTitle);
 
-	m_categoryLabel = zibbo_named<QLabel>(midwidget, "leftTitle_category");
+	m_categoryLabel = vto::ui::named<QLabel>(midwidget, "leftTitle_category");
 	m_categoryLabel->setText(tr("LiveInfo.Base.Category"));
-	m_lineEditCategory = zibbo_named<VTOSearchCombobox>(midwidget, "lineEditCategory");
+	m_lineEditCategory = vto::ui::named<VTOSearchCombobox>(midwidget, "lineEditCategory");
 	m_lineEditCategory->setPlaceholderText(tr("LiveInfo.Twitch.Category.Placeholder"));
 	m_formLayout->addRow(m_categoryLabel, m_lineEditCategory);
 
-	m_ageLabel = zibbo_named<QLabel>(midwidget, "leftTitle_age");
+	m_ageLabel = vto::ui::named<QLabel>(midwidget, "leftTitle_age");
 	m_ageLabel->setText(tr("zibbo.age.limit"));
-	auto *ageWidget = zibbo_named<QWidget>(midwidget, "widget_2");
-	auto *ageLayout = zibbo_box<QHBoxLayout>(ageWidget, "horizontalLayout_7", 5, {0, 0, 0, 0});
-	m_ageCheckBox = zibbo_named<VTOCheckBox>(ageWidget, "age_checkbox");
+	auto *ageWidget = vto::ui::named<QWidget>(midwidget, "widget_2");
+	auto *ageLayout = vto::ui::named_layout<QHBoxLayout>(ageWidget, "horizontalLayout_7", 5, {0, 0, 0, 0});
+	m_ageCheckBox = vto::ui::named<VTOCheckBox>(ageWidget, "age_checkbox");
 	m_ageCheckBox->setText(tr("zibbo.age.limit.content"));
-	m_ageButton = zibbo_named<QPushButton>(ageWidget, "pushButton_age");
+	m_ageButton = vto::ui::named<QPushButton>(ageWidget, "pushButton_age");
 	m_ageButton->setText(tr("Notice.Bottom.Learn.Button.Text"));
 	ageLayout->addWidget(m_ageCheckBox);
 	ageLayout->addWidget(m_ageButton);
 	ageLayout->addStretch();
 	m_formLayout->addRow(m_ageLabel, ageWidget);
 
-	m_moneyLabel = zibbo_named<QLabel>(midwidget, "leftTitle_money");
+	m_moneyLabel = vto::ui::named<QLabel>(midwidget, "leftTitle_money");
 	m_moneyLabel->setText(tr("zibbo.need.money"));
-	m_moneyCheckBox = zibbo_named<VTOCheckBox>(midwidget, "money_checkbox");
+	m_moneyCheckBox = vto::ui::named<VTOCheckBox>(midwidget, "money_checkbox");
 	m_moneyCheckBox->setText(tr("zibbo.need.money.content"));
 	m_formLayout->addRow(m_moneyLabel, m_moneyCheckBox);
 
-	auto *chatLabel = zibbo_named<QLabel>(midwidget, "leftTitle_chat");
+	auto *chatLabel = vto::ui::named<QLabel>(midwidget, "leftTitle_chat");
 	chatLabel->setText(tr("zibbo.chat.limit"));
-	m_chatWidget = zibbo_named<QWidget>(midwidget, "ageRadioWidget");
-	auto *chatLayout = zibbo_box<QHBoxLayout>(m_chatWidget, "horizontalLayout_4", 2, {0, 0, 0, 0});
-	auto *chatAll = zibbo_named<VTORadioButton>(m_chatWidget, "radioButton_chat_all");
+	m_chatWidget = vto::ui::named<QWidget>(midwidget, "ageRadioWidget");
+	auto *chatLayout = vto::ui::named_layout<QHBoxLayout>(m_chatWidget, "horizontalLayout_4", 2, {0, 0, 0, 0});
+	auto *chatAll = vto::ui::named<VTORadioButton>(m_chatWidget, "radioButton_chat_all");
 	chatAll->setText(tr("zibbo.chat.limit.all"));
-	auto *chatFollow = zibbo_named<VTORadioButton>(m_chatWidget, "radioButton_chat_follow");
+	auto *chatFollow = vto::ui::named<VTORadioButton>(m_chatWidget, "radioButton_chat_follow");
 	chatFollow->setText(tr("zibbo.chat.limit.followers"));
-	auto *followHelp = zibbo_named<VTOHelpIcon>(m_chatWidget, "label");
+	auto *followHelp = vto::ui::named<VTOHelpIcon>(m_chatWidget, "label");
 	followHelp->setToolTip(tr("zibbo.chat.limit.followers.tooltip"));
-	auto *chatManager = zibbo_named<VTORadioButton>(m_chatWidget, "radioButton_chat_manager");
+	auto *chatManager = vto::ui::named<VTORadioButton>(m_chatWidget, "radioButton_chat_manager");
 	chatManager->setToolTip(tr("zibbo.chat.limit.admin.tooltip"));
 	chatManager->setText(tr("zibbo.chat.limit.admin"));
-	auto *managerHelp = zibbo_named<VTOHelpIcon>(m_chatWidget, "label_2");
+	auto *managerHelp = vto::ui::named<VTOHelpIcon>(m_chatWidget, "label_2");
 	managerHelp->setToolTip(tr("zibbo.chat.limit.admin.tooltip"));
 	chatLayout->addWidget(chatAll);
 	chatLayout->addSpacing(18);
@@ -214,13 +199,13 @@ void VTOLiveInfoZibbo::buildForm()
 	chatLayout->addStretch();
 	m_formLayout->addRow(chatLabel, m_chatWidget);
 
-	auto *clipLabel = zibbo_named<QLabel>(midwidget, "label_clip");
+	auto *clipLabel = vto::ui::named<QLabel>(midwidget, "label_clip");
 	clipLabel->setText(tr("zibbo.clip.title"));
-	auto *clipWidget = zibbo_named<QWidget>(midwidget, "widget");
-	auto *clipLayout = zibbo_box<QHBoxLayout>(clipWidget, "horizontalLayout_2", 18, {0, 0, 0, 0});
-	m_clipAllow = zibbo_named<VTORadioButton>(clipWidget, "radioButton_clip_allow");
+	auto *clipWidget = vto::ui::named<QWidget>(midwidget, "widget");
+	auto *clipLayout = vto::ui::named_layout<QHBoxLayout>(clipWidget, "horizontalLayout_2", 18, {0, 0, 0, 0});
+	m_clipAllow = vto::ui::named<VTORadioButton>(clipWidget, "radioButton_clip_allow");
 	m_clipAllow->setText(tr("zibbo.clip.allow"));
-	m_clipNotAllow = zibbo_named<VTORadioButton>(clipWidget, "radioButton_clip_not_allow");
+	m_clipNotAllow = vto::ui::named<VTORadioButton>(clipWidget, "radioButton_clip_not_allow");
 	m_clipNotAllow->setText(tr("zibbo.clip.not.allow"));
 	clipLayout->addWidget(m_clipAllow);
 	clipLayout->addWidget(m_clipNotAllow);
@@ -231,16 +216,16 @@ void VTOLiveInfoZibbo::buildForm()
 	scrollArea->setWidget(scrollContent);
 	verticalLayout->addWidget(scrollArea);
 
-	auto *bottomWidget = zibbo_named<QWidget>(form, "bottomWidget");
-	auto *bottomLayout = zibbo_box<QVBoxLayout>(bottomWidget, "verticalLayout_2", 0, {0, 0, 0, 0});
-	bottomLayout->addWidget(zibbo_named<QWidget>(bottomWidget, "lineView"));
-	auto *buttons = zibbo_named<QWidget>(bottomWidget, "bottomButtonWidget");
-	m_buttonLayout = zibbo_box<QHBoxLayout>(buttons, "horizontalLayout_3", 10, {0, 0, 30, 0});
-	m_cancelButton = zibbo_named<QPushButton>(buttons, "cancelButton");
+	auto *bottomWidget = vto::ui::named<QWidget>(form, "bottomWidget");
+	auto *bottomLayout = vto::ui::named_layout<QVBoxLayout>(bottomWidget, "verticalLayout_2", 0, {0, 0, 0, 0});
+	bottomLayout->addWidget(vto::ui::named<QWidget>(bottomWidget, "lineView"));
+	auto *buttons = vto::ui::named<QWidget>(bottomWidget, "bottomButtonWidget");
+	m_buttonLayout = vto::ui::named_layout<QHBoxLayout>(buttons, "horizontalLayout_3", 10, {0, 0, 30, 0});
+	m_cancelButton = vto::ui::named<QPushButton>(buttons, "cancelButton");
 	m_cancelButton->setText(tr("Cancel"));
 	m_cancelButton->setFocusPolicy(Qt::NoFocus);
 	m_cancelButton->setProperty("useFor", QStringLiteral("Cancel"));
-	m_okButton = zibbo_named<QPushButton>(buttons, "okButton");
+	m_okButton = vto::ui::named<QPushButton>(buttons, "okButton");
 	m_okButton->setText(tr("OK"));
 	m_okButton->setFocusPolicy(Qt::NoFocus);
 	m_okButton->setProperty("useFor", QStringLiteral("Ok"));
@@ -303,7 +288,7 @@ void VTOLiveInfoZibbo::setupGuideButton()
 	manage->setObjectName(QStringLiteral("manageButton"));
 	manage->setProperty("showHandCursor", true);
 	layout->addWidget(manage, 0, Qt::AlignRight | Qt::AlignVCenter);
-	layout->addWidget(zibbo_named<QWidget>(guideBackView, "lineView"), 0, Qt::AlignCenter);
+	layout->addWidget(vto::ui::named<QWidget>(guideBackView, "lineView"), 0, Qt::AlignCenter);
 	layout->addWidget(createResolutionButtonsFrame(false));
 	m_titleLayout->addWidget(guideBackView);
 }

@@ -1,4 +1,5 @@
 #include "ChannelStartup.h"
+#include "app-access.hpp"
 
 #include "ChannelCommands.h"
 #include "ChannelCommonFunctions.h"
@@ -71,10 +72,7 @@ QString text_of(const char *key)
 
 QWidget *getMainWindow()
 {
-	// Not App(): a process whose application is no OBSApp (a tool, a test)
-	// has no main window rather than a cast to the wrong class.
-	const auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	return app ? app->GetMainWindow() : nullptr;
+	return main_window();
 }
 
 bool initChannelUI()

@@ -1,4 +1,5 @@
 #include "VTOLiveEndDialog.h"
+#include "app-access.hpp"
 
 #include "VTOEndTipView.h"
 #include "VTOLiveEndItem.h"
@@ -37,8 +38,7 @@ constexpr int k_end_row_pitch = 75;
 
 bool end_record_when_streaming()
 {
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	config_t *global = app ? app->GlobalConfig() : nullptr;
+	config_t *global = global_config();
 	return global && config_get_bool(global, "BasicWindow", "RecordWhenStreaming");
 }
 
