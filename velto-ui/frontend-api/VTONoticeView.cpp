@@ -7,6 +7,7 @@
 #include <libjournal/journal.h>
 #include <libwebview/browser.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -47,10 +48,7 @@ struct VTONoticeView::Form {
 	{
 		form->setObjectName(QStringLiteral("VTONoticeView"));
 
-		verticalLayout = new QVBoxLayout(form);
-		verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-		verticalLayout->setSpacing(0);
-		verticalLayout->setContentsMargins(0, 0, 0, 0);
+		verticalLayout = vto::ui::named_layout<QVBoxLayout>(form, "verticalLayout");
 		verticalLayout->addItem(gap(20, 39));
 
 		auto *titleLayout = new QHBoxLayout();

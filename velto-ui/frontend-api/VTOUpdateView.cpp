@@ -11,6 +11,7 @@
 #include <libwidgetkit/VTOKeyState.h>
 #include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOViews.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -61,10 +62,7 @@ struct VTOUpdateView::Form {
 	void setupUi(QWidget *form)
 	{
 		form->setObjectName(QStringLiteral("VTOUpdateView"));
-		verticalLayout = new QVBoxLayout(form);
-		verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-		verticalLayout->setSpacing(0);
-		verticalLayout->setContentsMargins(0, 0, 0, 0);
+		verticalLayout = vto::ui::named_layout<QVBoxLayout>(form, "verticalLayout");
 
 		auto *topLayout = new QHBoxLayout();
 		topLayout->setObjectName(QStringLiteral("horizontaToplLayout"));

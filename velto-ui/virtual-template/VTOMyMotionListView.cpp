@@ -10,6 +10,7 @@
 
 #include <host-api/live-controls.h>
 #include <libwidgetkit/HotKeyLocker.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -40,26 +41,12 @@ QSpacerItem *myListGap(int width, int height)
 
 VTOMyMotionListView::VTOMyMotionListView(QWidget *parent) : QFrame(parent)
 {
-	if (objectName().isEmpty())
-		setObjectName(QStringLiteral("VTOMyMotionListView"));
-	resize(533, 403);
-	setCursor(Qt::ArrowCursor);
-	setWindowTitle(lookup_text("Frame"));
-	auto *layout = new QVBoxLayout(this);
-	layout->setObjectName(QStringLiteral("verticalLayout_2"));
-	layout->setSpacing(0);
-	layout->setContentsMargins(0, 0, 0, 0);
+	motion_list_frame(this, "VTOMyMotionListView", {533, 403});
+	auto *layout = vto::ui::named_layout<QVBoxLayout>(this, "verticalLayout_2");
 
-	emptyWidget_ = new QScrollArea(this);
-	emptyWidget_->setObjectName(QStringLiteral("emptyWidget"));
-	emptyWidget_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-	emptyWidget_->setWidgetResizable(true);
-	auto *top = new QWidget();
-	top->setObjectName(QStringLiteral("topWidget"));
-	emptyLayout_ = new QVBoxLayout(top);
-	emptyLayout_->setObjectName(QStringLiteral("verticalLayout"));
-	emptyLayout_->setSpacing(0);
-	emptyLayout_->setContentsMargins(0, 0, 0, 0);
+	QWidget *top = nullptr;
+	emptyWidget_ = motion_empty_area(this, top);
+	emptyLayout_ = vto::ui::named_layout<QVBoxLayout>(top, "verticalLayout");
 	gapA_ = myListGap(10, 30);
 	emptyLayout_->addItem(gapA_);
 	emptyLayout_->addStretch(1);

@@ -6,6 +6,8 @@
 
 #include "locale.hpp"
 
+#include <libwidgetkit/named-widget.hpp>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,25 +17,12 @@
 
 VTORecentListView::VTORecentListView(QWidget *parent) : QFrame(parent)
 {
-	if (objectName().isEmpty())
-		setObjectName(QStringLiteral("VTORecentListView"));
-	resize(664, 612);
-	setCursor(Qt::ArrowCursor);
-	setWindowTitle(lookup_text("Frame"));
-	auto *layout = new QVBoxLayout(this);
-	layout->setSpacing(0);
-	layout->setContentsMargins(0, 0, 0, 0);
+	motion_list_frame(this, "VTORecentListView", {664, 612});
+	auto *layout = vto::ui::named_layout<QVBoxLayout>(this, "");
 
-	emptyWidget_ = new QScrollArea(this);
-	emptyWidget_->setObjectName(QStringLiteral("emptyWidget"));
-	emptyWidget_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-	emptyWidget_->setWidgetResizable(true);
-	auto *top = new QWidget();
-	top->setObjectName(QStringLiteral("topWidget"));
-	emptyLayout_ = new QVBoxLayout(top);
-	emptyLayout_->setObjectName(QStringLiteral("verticalLayout_2"));
-	emptyLayout_->setSpacing(0);
-	emptyLayout_->setContentsMargins(0, 0, 0, 0);
+	QWidget *top = nullptr;
+	emptyWidget_ = motion_empty_area(this, top);
+	emptyLayout_ = vto::ui::named_layout<QVBoxLayout>(top, "verticalLayout_2");
 	gapTop_ = new QSpacerItem(20, 30, QSizePolicy::Minimum, QSizePolicy::Fixed);
 	gapTop2_ = new QSpacerItem(20, 8, QSizePolicy::Minimum, QSizePolicy::Fixed);
 	emptyLayout_->addItem(gapTop_);

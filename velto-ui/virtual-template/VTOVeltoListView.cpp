@@ -11,6 +11,7 @@
 #include "main/VTOBasic.h"
 
 #include <libwidgetkit/VTOAlertView.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -32,27 +33,14 @@ QString list_text(const char *key)
 
 VTOVeltoListView::VTOVeltoListView(const QString &groupId, QWidget *parent) : QFrame(parent), groupId_(groupId)
 {
-	if (objectName().isEmpty())
-		setObjectName(QStringLiteral("VTOVeltoListView"));
-	resize(482, 410);
-	setCursor(Qt::ArrowCursor);
-	setWindowTitle(lookup_text("Frame"));
+	motion_list_frame(this, "VTOVeltoListView", {482, 410});
 	loading_ = new VTOLoadingEvent(this);
-	auto *layout = new QVBoxLayout(this);
-	layout->setObjectName(QStringLiteral("verticalLayout_2"));
-	layout->setSpacing(0);
-	layout->setContentsMargins(0, 0, 0, 0);
+	auto *layout = vto::ui::named_layout<QVBoxLayout>(this, "verticalLayout_2");
 
-	emptyWidget_ = new QScrollArea(this);
-	emptyWidget_->setObjectName(QStringLiteral("emptyWidget"));
-	emptyWidget_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-	emptyWidget_->setWidgetResizable(true);
-	auto *top = new QWidget();
-	top->setObjectName(QStringLiteral("topWidget"));
+	QWidget *top = nullptr;
+	emptyWidget_ = motion_empty_area(this, top);
 	top->setCursor(Qt::ArrowCursor);
-	auto *topLayout = new QVBoxLayout(top);
-	topLayout->setSpacing(0);
-	topLayout->setContentsMargins(0, 0, 0, 0);
+	auto *topLayout = vto::ui::named_layout<QVBoxLayout>(top, "");
 
 	retryWidget_ = new QWidget(top);
 	retryWidget_->setObjectName(QStringLiteral("retryWidget"));

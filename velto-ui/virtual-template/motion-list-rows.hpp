@@ -1,14 +1,41 @@
 #pragma once
-// The row under a motion list's empty or retry page whose button opens the
-// list's filters, made the same way in each list. `topMargin` is the space
-// above the button.
+// What the motion lists make the same way: the list's own frame, the scroll
+// area of its empty page, and the row under the empty or retry page whose
+// button opens the list's filters.
 
 #include "locale.hpp"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSize>
 #include <QWidget>
 
+// The list's name (unless it has one), size, cursor and title.
+inline void motion_list_frame(QFrame *list, const char *name, QSize size)
+{
+	if (list->objectName().isEmpty())
+		list->setObjectName(QLatin1String(name));
+	list->resize(size);
+	list->setCursor(Qt::ArrowCursor);
+	list->setWindowTitle(lookup_text("Frame"));
+}
+
+// The scroll area "emptyWidget" shown while the list has nothing, and its
+// page "topWidget", which the caller fills and sets as the area's widget.
+inline QScrollArea *motion_empty_area(QWidget *list, QWidget *&page)
+{
+	auto *area = new QScrollArea(list);
+	area->setObjectName(QStringLiteral("emptyWidget"));
+	area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	area->setWidgetResizable(true);
+	page = new QWidget();
+	page->setObjectName(QStringLiteral("topWidget"));
+	return area;
+}
+
+// `topMargin` is the space above the button.
 inline QWidget *motion_filters_row(QWidget *parent, int topMargin, QPushButton *&button)
 {
 	auto *row = new QWidget(parent);

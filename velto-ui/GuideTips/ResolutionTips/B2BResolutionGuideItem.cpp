@@ -45,19 +45,8 @@ B2BResolutionGuideItem::B2BResolutionGuideItem(QWidget *parent) : QFrame(parent)
 	row->setObjectName(QStringLiteral("horizontalLayout_2"));
 	row->setSpacing(0);
 
-	ui->IconFrame = new QFrame(this);
-	ui->IconFrame->setObjectName(QStringLiteral("IconFrame"));
-	ui->IconFrame->setFrameShape(QFrame::NoFrame);
-	ui->IconFrame->setFrameShadow(QFrame::Plain);
-	auto *iconLayout = new QHBoxLayout(ui->IconFrame);
-	iconLayout->setObjectName(QStringLiteral("horizontalLayout"));
-	iconLayout->setSpacing(0);
-	iconLayout->setContentsMargins(0, 0, 0, 0);
-	ui->PlatformIcon = new ComplexHeaderIcon(ui->IconFrame);
-	ui->PlatformIcon->setObjectName(QStringLiteral("PlatformIcon"));
-	ui->PlatformIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-	ui->PlatformIcon->setFixedSize(34, 34);
-	iconLayout->addWidget(ui->PlatformIcon, 0, Qt::AlignLeft);
+	QHBoxLayout *iconLayout = nullptr;
+	ui->IconFrame = resolution_guide_icon(this, ui->PlatformIcon, iconLayout);
 	row->addWidget(ui->IconFrame, 0, Qt::AlignTop);
 
 	ui->MiddleFrame = resolution_guide_middle(this, "templateName", ui->templateName, ui->ResolutionApplyBtn);

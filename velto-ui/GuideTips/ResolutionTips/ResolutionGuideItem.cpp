@@ -94,19 +94,8 @@ ResolutionGuideItem::ResolutionGuideItem(QWidget *parent) : QFrame(parent), ui(s
 	ui->horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
 	ui->horizontalLayout_2->setSpacing(0);
 
-	ui->IconFrame = new QFrame(this);
-	ui->IconFrame->setObjectName(QStringLiteral("IconFrame"));
-	ui->IconFrame->setFrameShape(QFrame::NoFrame);
-	ui->IconFrame->setFrameShadow(QFrame::Plain);
-	auto *iconLayout = new QHBoxLayout(ui->IconFrame);
-	iconLayout->setObjectName(QStringLiteral("horizontalLayout"));
-	iconLayout->setSpacing(0);
-	iconLayout->setContentsMargins(0, 0, 0, 0);
-	ui->PlatformIcon = new ComplexHeaderIcon(ui->IconFrame);
-	ui->PlatformIcon->setObjectName(QStringLiteral("PlatformIcon"));
-	ui->PlatformIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-	ui->PlatformIcon->setFixedSize(34, 34);
-	iconLayout->addWidget(ui->PlatformIcon, 0, Qt::AlignLeft);
+	QHBoxLayout *iconLayout = nullptr;
+	ui->IconFrame = resolution_guide_icon(this, ui->PlatformIcon, iconLayout);
 	// The tag icon may be the generic one: the name says which service it is.
 	ui->PlatformName = new QLabel(ui->IconFrame);
 	ui->PlatformName->setObjectName(QStringLiteral("PlatformName"));

@@ -4,6 +4,7 @@
 
 #include <libjournal/journal.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -37,31 +38,10 @@ struct VTOTorvuShoppingNotice::Form {
 	void setupUi(QWidget *form)
 	{
 		form->setObjectName(QLatin1String(k_notice_context));
-		verticalLayout = new QVBoxLayout(form);
-		verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-		verticalLayout->setSpacing(0);
-		verticalLayout->setContentsMargins(0, 40, 0, 0);
+		verticalLayout = vto::ui::named_layout<QVBoxLayout>(form, "verticalLayout", 0, {0, 40, 0, 0});
+		topTitleLabel = addTitle(form, verticalLayout, notice_text("torvushopping.use.term.title"));
 
-		topTitleLabel = new QLabel(form);
-		topTitleLabel->setObjectName(QStringLiteral("topTitleLabel"));
-		topTitleLabel->setFixedHeight(30);
-		topTitleLabel->setAlignment(Qt::AlignCenter);
-		topTitleLabel->setText(notice_text("torvushopping.use.term.title"));
-		verticalLayout->addWidget(topTitleLabel);
-		verticalLayout->addItem(fixedHeight(8));
-
-		auto *subTitleLayout = new QHBoxLayout();
-		subTitleLayout->setObjectName(QStringLiteral("horizontalLayout_3"));
-		subTitleLayout->setSpacing(0);
-		subTitleLayout->addItem(fixedWidth(78));
-		topSubTitleLabel = new QLabel(form);
-		topSubTitleLabel->setObjectName(QStringLiteral("topSubTitleLabel"));
-		topSubTitleLabel->setAlignment(Qt::AlignCenter);
-		topSubTitleLabel->setWordWrap(true);
-		topSubTitleLabel->setText(notice_text("torvushopping.use.term.sub.title"));
-		subTitleLayout->addWidget(topSubTitleLabel);
-		subTitleLayout->addItem(fixedWidth(77));
-		verticalLayout->addLayout(subTitleLayout);
+		topSubTitleLabel = addSubTitle(form, verticalLayout, notice_text("torvushopping.use.term.sub.title"));
 		verticalLayout->addItem(fixedHeight(32));
 
 		auto *moreLayout = new QHBoxLayout();

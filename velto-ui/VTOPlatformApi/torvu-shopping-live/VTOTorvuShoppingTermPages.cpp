@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QVBoxLayout>
 
 namespace shopping_terms {
 
@@ -43,6 +44,35 @@ QSpacerItem *expandingWidth()
 QSpacerItem *expandingHeight()
 {
 	return new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
+}
+
+QLabel *addTitle(QWidget *form, QVBoxLayout *layout, const QString &text)
+{
+	auto *title = new QLabel(form);
+	title->setObjectName(QStringLiteral("topTitleLabel"));
+	title->setFixedHeight(30);
+	title->setAlignment(Qt::AlignCenter);
+	title->setText(text);
+	layout->addWidget(title);
+	layout->addItem(fixedHeight(8));
+	return title;
+}
+
+QLabel *addSubTitle(QWidget *form, QVBoxLayout *layout, const QString &text)
+{
+	auto *row = new QHBoxLayout();
+	row->setObjectName(QStringLiteral("horizontalLayout_3"));
+	row->setSpacing(0);
+	row->addItem(fixedWidth(78));
+	auto *subTitle = new QLabel(form);
+	subTitle->setObjectName(QStringLiteral("topSubTitleLabel"));
+	subTitle->setAlignment(Qt::AlignCenter);
+	subTitle->setWordWrap(true);
+	subTitle->setText(text);
+	row->addWidget(subTitle);
+	row->addItem(fixedWidth(77));
+	layout->addLayout(row);
+	return subTitle;
 }
 
 QLabel *lineLabel(QWidget *parent, const char *name)

@@ -20,6 +20,12 @@ QSpacerItem *fixedWidth(int width);
 QSpacerItem *fixedHeight(int height);
 QSpacerItem *expandingWidth();
 QSpacerItem *expandingHeight();
+// The dialogs' title "topTitleLabel" at the head of layout, 30 px high and
+// centred, then an 8 px gap.
+QLabel *addTitle(QWidget *form, QVBoxLayout *layout, const QString &text);
+// The word-wrapped "topSubTitleLabel" next in layout, 78 px in from the left
+// and 77 from the right.
+QLabel *addSubTitle(QWidget *form, QVBoxLayout *layout, const QString &text);
 // A one-pixel line label without text.
 QLabel *lineLabel(QWidget *parent, const char *name);
 // A flat 175x40 button of the dialogs' foot.

@@ -5,6 +5,7 @@
 #include <libjournal/journal.h>
 #include <libwidgetkit/VTOCheckBox.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/named-widget.hpp>
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -86,28 +87,10 @@ struct VTOTorvuShoppingUseTerm::Form {
 	void setupUi(QWidget *form)
 	{
 		form->setObjectName(QLatin1String(k_use_term_context));
-		verticalLayout = new QVBoxLayout(form);
-		verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-		verticalLayout->setSpacing(0);
-		verticalLayout->setContentsMargins(0, 40, 0, 20);
+		verticalLayout = vto::ui::named_layout<QVBoxLayout>(form, "verticalLayout", 0, {0, 40, 0, 20});
+		topTitleLabel = addTitle(form, verticalLayout, use_term_text("torvushopping.use.term.title"));
 
-		topTitleLabel = new QLabel(form);
-		topTitleLabel->setObjectName(QStringLiteral("topTitleLabel"));
-		topTitleLabel->setFixedHeight(30);
-		topTitleLabel->setAlignment(Qt::AlignCenter);
-		topTitleLabel->setText(use_term_text("torvushopping.use.term.title"));
-		verticalLayout->addWidget(topTitleLabel);
-		verticalLayout->addItem(fixedHeight(8));
-
-		QHBoxLayout *subTitleLayout = row("horizontalLayout_3", 78);
-		topSubTitleLabel = new QLabel(form);
-		topSubTitleLabel->setObjectName(QStringLiteral("topSubTitleLabel"));
-		topSubTitleLabel->setAlignment(Qt::AlignCenter);
-		topSubTitleLabel->setWordWrap(true);
-		topSubTitleLabel->setText(use_term_text("torvushopping.use.term.sub.title"));
-		subTitleLayout->addWidget(topSubTitleLabel);
-		subTitleLayout->addItem(fixedWidth(77));
-		verticalLayout->addLayout(subTitleLayout);
+		topSubTitleLabel = addSubTitle(form, verticalLayout, use_term_text("torvushopping.use.term.sub.title"));
 		verticalLayout->addItem(fixedHeight(34));
 
 		allSelectedCheckBox = checkBoxRow(form, "horizontalLayout", "allSelectedCheckBox",
