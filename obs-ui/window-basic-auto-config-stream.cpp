@@ -15,6 +15,7 @@
 
 #include <host-api/settings.h>
 #include <libwidgetkit/VTOComboBox.h>
+#include <libwidgetkit/layout-gaps.hpp>
 
 #include <util/config-file.h>
 
@@ -97,16 +98,7 @@ AutoConfigStreamPage::AutoConfigStreamPage(QWidget *parent) : QWizardPage(parent
 								ui->connectedAccountLabel, ui->connectedAccountText})
 		hidden->hide();
 
-	const int half = ui->topLayout->verticalSpacing() / 2;
-	QMargins margins = ui->topLayout->contentsMargins();
-	margins.setBottom(half);
-	ui->topLayout->setContentsMargins(margins);
-	margins = ui->loginPageLayout->contentsMargins();
-	margins.setTop(half);
-	ui->loginPageLayout->setContentsMargins(margins);
-	margins = ui->streamkeyPageLayout->contentsMargins();
-	margins.setTop(half);
-	ui->streamkeyPageLayout->setContentsMargins(margins);
+	vto::ui::share_spacing_below(ui->topLayout, {ui->loginPageLayout, ui->streamkeyPageLayout});
 
 	setTitle(lookup_text("Basic.AutoConfig.StreamPage"));
 	setSubTitle(lookup_text("Basic.AutoConfig.StreamPage.SubTitle"));

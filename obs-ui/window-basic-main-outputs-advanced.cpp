@@ -2,12 +2,14 @@
 // profile's JSON files, audio tracks per output and an optional FFmpeg
 // output ("AdvOut").
 
+#include "app-access.hpp"
 #include "window-basic-main-outputs.hpp"
 
 #include "audio-encoders.hpp"
 #include "locale.hpp"
 #include "obs-app.hpp"
 #include "output-file-names.hpp"
+#include "output-helpers.hpp"
 #include "replay-save-watch.hpp"
 #include "window-basic-main.hpp"
 
@@ -28,11 +30,6 @@ namespace {
 constexpr const char *k_module = "main/output";
 constexpr const char *adv_k_section = "AdvOut";
 
-std::string adv_text_of(const char *text)
-{
-	return text ? text : "";
-}
-
 bool adv_iequals(const char *text, const char *other)
 {
 	return text && strcasecmp(text, other) == 0;
@@ -41,17 +38,6 @@ bool adv_iequals(const char *text, const char *other)
 bool adv_istarts_with(const char *text, const char *prefix)
 {
 	return text && strncasecmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-void adv_log_created(const char *what, const char *function, void *object)
-{
-	std::string format = std::string("%s-%p ") + what + " created by VELTO.";
-	log_info(false, k_module, __FILE__, __LINE__, format.c_str(), function, object);
-}
-
-video_t *adv_canvas_video(bool vertical)
-{
-	return vertical ? vto_get_vertical_video_t() : obs_get_video();
 }
 
 // A 1-based track number as a mixer index; a stored 0 or a number past the
@@ -130,7 +116,7 @@ AdvancedOutput::AdvancedOutput(OBSBasic *main_, QObject *relayTarget_, bool vert
 		fileOutput.reset(obs_output_create("ffmpeg_output", name.c_str(), nullptr, nullptr));
 		if (!fileOutput)
 			throw "Failed to create recording FFmpeg output (advanced output)";
-		adv_log_created("output", "AdvancedOutput::AdvancedOutput", fileOutput.get());
+		log_output_created("output", "AdvancedOutput::AdvancedOutput", fileOutput.get());
 		output_set(vertical).Publish(OutputSlot::Record, fileOutput);
 		RegisterOutput(fileOutput, OutputSlot::Record);
 	} else {
@@ -141,28 +127,28 @@ AdvancedOutput::AdvancedOutput(OBSBasic *main_, QObject *relayTarget_, bool vert
 		fileOutput.reset(obs_output_create("ffmpeg_muxer", name.c_str(), nullptr, nullptr));
 		if (!fileOutput)
 			throw "Failed to create recording output (advanced output)";
-		adv_log_created("output", "AdvancedOutput::AdvancedOutput", fileOutput.get());
+		log_output_created("output", "AdvancedOutput::AdvancedOutput", fileOutput.get());
 		output_set(vertical).Publish(OutputSlot::Record, fileOutput);
 		RegisterOutput(fileOutput, OutputSlot::Record);
 
 		if (!useStreamEncoder) {
 			OBSEncoderAutoRelease encoder =
-				adv_create_encoder(OBS_ENCODER_VIDEO, adv_text_of(recEncoder),
+				adv_create_encoder(OBS_ENCODER_VIDEO, output_text_of(recEncoder),
 						   "advanced_video_recording", recordSettings, 0);
 			videoRecording = encoder.Get();
 			if (!videoRecording)
 				throw "Failed to create recording video encoder (advanced output)";
-			adv_log_created("video encoder", "AdvancedOutput::AdvancedOutput", videoRecording.Get());
+			log_output_created("video encoder", "AdvancedOutput::AdvancedOutput", videoRecording.Get());
 		}
 	}
 
 	{
-		OBSEncoderAutoRelease encoder = adv_create_encoder(OBS_ENCODER_VIDEO, adv_text_of(streamEncoder),
+		OBSEncoderAutoRelease encoder = adv_create_encoder(OBS_ENCODER_VIDEO, output_text_of(streamEncoder),
 								   "advanced_video_stream", streamSettings, 0);
 		videoStreaming = encoder.Get();
 		if (!videoStreaming)
 			throw "Failed to create streaming video encoder (advanced output)";
-		adv_log_created("video encoder", "AdvancedOutput::AdvancedOutput", videoStreaming.Get());
+		log_output_created("video encoder", "AdvancedOutput::AdvancedOutput", videoStreaming.Get());
 	}
 
 	const char *rateControl =
@@ -170,8 +156,8 @@ AdvancedOutput::AdvancedOutput(OBSBasic *main_, QObject *relayTarget_, bool vert
 	usesBitrate =
 		adv_iequals(rateControl, "CBR") || adv_iequals(rateControl, "VBR") || adv_iequals(rateControl, "ABR");
 
-	const std::string streamAudioId = adv_text_of(streamAudioEncoder);
-	const std::string recordAudioId = useStreamAudioEncoder ? streamAudioId : adv_text_of(recAudioEncoder);
+	const std::string streamAudioId = output_text_of(streamAudioEncoder);
+	const std::string recordAudioId = useStreamAudioEncoder ? streamAudioId : output_text_of(recAudioEncoder);
 	for (size_t i = 0; i < MAX_AUDIO_MIXES; i++) {
 		const std::string recordName = "adv_record_audio_" + std::to_string(i);
 		OBSEncoderAutoRelease record =
@@ -179,7 +165,7 @@ AdvancedOutput::AdvancedOutput(OBSBasic *main_, QObject *relayTarget_, bool vert
 		recordTrack[i] = record.Get();
 		if (!recordTrack[i])
 			throw "Failed to create audio encoder (advanced output)";
-		adv_log_created("audio encoder", "AdvancedOutput::AdvancedOutput", recordTrack[i].Get());
+		log_output_created("audio encoder", "AdvancedOutput::AdvancedOutput", recordTrack[i].Get());
 
 		const std::string streamName = "adv_stream_audio_" + std::to_string(i);
 		OBSEncoderAutoRelease stream =
@@ -187,7 +173,7 @@ AdvancedOutput::AdvancedOutput(OBSBasic *main_, QObject *relayTarget_, bool vert
 		streamTrack[i] = stream.Get();
 		if (!streamTrack[i])
 			throw "Failed to create streaming audio encoders (advanced output)";
-		adv_log_created("audio encoder", "AdvancedOutput::AdvancedOutput", streamTrack[i].Get());
+		log_output_created("audio encoder", "AdvancedOutput::AdvancedOutput", streamTrack[i].Get());
 	}
 
 	{
@@ -196,7 +182,7 @@ AdvancedOutput::AdvancedOutput(OBSBasic *main_, QObject *relayTarget_, bool vert
 		streamAudioEnc = encoder.Get();
 		if (!streamAudioEnc)
 			throw "Failed to create streaming audio encoder (advanced output)";
-		adv_log_created("audio encoder", "AdvancedOutput::AdvancedOutput", streamAudioEnc.Get());
+		log_output_created("audio encoder", "AdvancedOutput::AdvancedOutput", streamAudioEnc.Get());
 	}
 	{
 		const int64_t vodTrack = config_get_int(config, adv_k_section, "VodTrackIndex");
@@ -205,7 +191,7 @@ AdvancedOutput::AdvancedOutput(OBSBasic *main_, QObject *relayTarget_, bool vert
 		streamArchiveEnc = encoder.Get();
 		if (!streamArchiveEnc)
 			throw "Failed to create archive audio encoder (advanced output)";
-		adv_log_created("audio encoder", "AdvancedOutput::AdvancedOutput", streamArchiveEnc.Get());
+		log_output_created("audio encoder", "AdvancedOutput::AdvancedOutput", streamArchiveEnc.Get());
 	}
 
 	signal_handler_t *outputSignals = obs_output_get_signal_handler(fileOutput);
@@ -275,7 +261,7 @@ void AdvancedOutput::UpdateStreamSettings()
 	if (dynamic && adv_iequals(encoderId, "jim_nvenc"))
 		obs_data_set_bool(settings, "lookahead", false);
 
-	if (video_t *video = adv_canvas_video(vertical)) {
+	if (video_t *video = output_canvas_video(vertical)) {
 		switch (video_output_get_format(video)) {
 		case VIDEO_FORMAT_I420:
 		case VIDEO_FORMAT_NV12:
@@ -317,15 +303,15 @@ void AdvancedOutput::UpdateAudioSettings()
 	const bool ignore = config_get_bool(config, "Stream1", "IgnoreRecommended");
 	const int streamTrackIndex = StreamTrackIndex();
 	const int vodTrackIndex = static_cast<int>(config_get_int(config, adv_k_section, "VodTrackIndex"));
-	const std::string streamAudioId = adv_text_of(config_get_string(config, adv_k_section, "AudioEncoder"));
+	const std::string streamAudioId = output_text_of(config_get_string(config, adv_k_section, "AudioEncoder"));
 	const std::string recordAudioId =
 		useStreamAudioEncoder ? streamAudioId
-				      : adv_text_of(config_get_string(config, adv_k_section, "RecAudioEncoder"));
+				      : output_text_of(config_get_string(config, adv_k_section, "RecAudioEncoder"));
 	const bool multi = AllowsMultiTrack();
 
 	for (int n = 1; n <= MAX_AUDIO_MIXES; n++) {
 		const std::string nameKey = "Track" + std::to_string(n) + "Name";
-		const std::string stored = adv_text_of(config_get_string(config, adv_k_section, nameKey.c_str()));
+		const std::string stored = output_text_of(config_get_string(config, adv_k_section, nameKey.c_str()));
 		const std::string name = stored.empty() ? "Track" + std::to_string(n) : stored;
 		obs_encoder_set_name(recordTrack[n - 1], name.c_str());
 		obs_encoder_set_name(streamTrack[n - 1], name.c_str());
@@ -392,7 +378,7 @@ void AdvancedOutput::WireStreamAudio()
 
 void AdvancedOutput::SetupOutputs()
 {
-	obs_encoder_set_video(videoStreaming, adv_canvas_video(vertical));
+	obs_encoder_set_video(videoStreaming, output_canvas_video(vertical));
 	if (videoRecording)
 		obs_encoder_set_video(videoRecording, obs_get_video());
 	for (size_t i = 0; i < MAX_AUDIO_MIXES; i++) {
@@ -414,11 +400,11 @@ void AdvancedOutput::SetupOutputs()
 void AdvancedOutput::SetupRecording()
 {
 	config_t *config = Config();
-	const std::string folder = adv_text_of(config_get_string(config, adv_k_section, "RecFilePath"));
-	const std::string custom = adv_text_of(config_get_string(config, adv_k_section, "RecMuxerCustom"));
+	const std::string folder = output_text_of(config_get_string(config, adv_k_section, "RecFilePath"));
+	const std::string custom = output_text_of(config_get_string(config, adv_k_section, "RecMuxerCustom"));
 	const char *resolution = config_get_string(config, adv_k_section, "RecRescaleRes");
 	const int64_t filter = config_get_int(config, adv_k_section, "RecRescaleFilter");
-	const std::string format = adv_text_of(config_get_string(config, adv_k_section, "RecFormat2"));
+	const std::string format = output_text_of(config_get_string(config, adv_k_section, "RecFormat2"));
 	const bool fragmented = format.rfind("fragmented", 0) == 0;
 	const bool flv = format == "flv";
 	int64_t tracks = config_get_int(config, adv_k_section, flv ? "FLVTrack" : "RecTracks");
@@ -474,7 +460,7 @@ void AdvancedOutput::SetupRecording()
 void AdvancedOutput::SetupFFmpeg()
 {
 	config_t *config = Config();
-	auto text = [config](const char *key) { return adv_text_of(config_get_string(config, adv_k_section, key)); };
+	auto text = [config](const char *key) { return output_text_of(config_get_string(config, adv_k_section, key)); };
 	const std::string url = text("FFURL");
 	const int64_t videoBitrate = config_get_int(config, adv_k_section, "FFVBitrate");
 	const int64_t gopSize = config_get_int(config, adv_k_section, "FFVGOPSize");
@@ -548,7 +534,7 @@ std::optional<size_t> AdvancedOutput::VodTrackMixerIdx(obs_service_t *service) c
 
 std::shared_future<void> AdvancedOutput::SetupStreaming(obs_service_t *service, std::function<void(bool)> continuation)
 {
-	obs_encoder_set_video(videoStreaming, adv_canvas_video(vertical));
+	obs_encoder_set_video(videoStreaming, output_canvas_video(vertical));
 	if (videoRecording)
 		obs_encoder_set_video(videoRecording, obs_get_video());
 	for (OBSEncoder &track : recordTrack)
@@ -571,7 +557,7 @@ std::shared_future<void> AdvancedOutput::SetupStreaming(obs_service_t *service, 
 	}
 
 	config_t *config = Config();
-	const std::string audioEncoderId = adv_text_of(config_get_string(config, adv_k_section, "AudioEncoder"));
+	const std::string audioEncoderId = output_text_of(config_get_string(config, adv_k_section, "AudioEncoder"));
 	const std::string outputTypeWanted = type;
 	return SetupMultitrackVideo(
 		service, audioEncoderId.c_str(), adv_mixer_of(StreamTrackIndex()), VodTrackMixerIdx(service),
@@ -593,8 +579,8 @@ std::shared_future<void> AdvancedOutput::SetupStreaming(obs_service_t *service, 
 					continuation(false);
 					return;
 				}
-				adv_log_created("output", "AdvancedOutput::SetupStreaming::<lambda_1>::operator ()",
-						streamOutput.get());
+				log_output_created("output", "AdvancedOutput::SetupStreaming::<lambda_1>::operator ()",
+						   streamOutput.get());
 				output_set(vertical).Publish(OutputSlot::Stream, streamOutput);
 				RegisterOutput(streamOutput, OutputSlot::Stream);
 				ConnectStreamSignals(streamOutput);
@@ -649,9 +635,9 @@ bool AdvancedOutput::StartRecording()
 
 	if (!ffmpegOutput || ffmpegRecording) {
 		config_t *config = Config();
-		const std::string folder = adv_text_of(
+		const std::string folder = output_text_of(
 			config_get_string(config, adv_k_section, ffmpegRecording ? "FFFilePath" : "RecFilePath"));
-		const std::string format = adv_text_of(
+		const std::string format = output_text_of(
 			config_get_string(config, adv_k_section, ffmpegRecording ? "FFExtension" : "RecFormat2"));
 		const char *filenameFormat = config_get_string(config, "Output", "FilenameFormatting");
 		const bool overwrite = config_get_bool(config, "Output", "OverwriteIfExists");
@@ -659,7 +645,7 @@ bool AdvancedOutput::StartRecording()
 			config, adv_k_section, ffmpegRecording ? "FFFileNameWithoutSpace" : "RecFileNameWithoutSpace");
 		const bool split = config_get_bool(config, adv_k_section, "RecSplitFile");
 
-		const std::string name = apply_filename_format(adv_text_of(filenameFormat), "", "");
+		const std::string name = apply_filename_format(output_text_of(filenameFormat), "", "");
 		const std::string path =
 			GetRecordingFilename(folder, format, noSpace, overwrite, name.c_str(), ffmpegRecording);
 		OBSDataAutoRelease settings = obs_data_create();
@@ -673,7 +659,7 @@ bool AdvancedOutput::StartRecording()
 						     ? config_get_int(config, adv_k_section, "RecSplitFileSize")
 						     : 0;
 			obs_data_set_string(settings, "directory", folder.c_str());
-			obs_data_set_string(settings, "format", adv_text_of(filenameFormat).c_str());
+			obs_data_set_string(settings, "format", output_text_of(filenameFormat).c_str());
 			obs_data_set_string(settings, "extension", recording_format_extension(format.c_str()).c_str());
 			obs_data_set_bool(settings, "allow_spaces", !noSpace);
 			obs_data_set_bool(settings, "allow_overwrite", overwrite);
@@ -704,16 +690,16 @@ bool AdvancedOutput::StartReplayBuffer()
 
 	if (!ffmpegOutput || ffmpegRecording) {
 		config_t *config = Config();
-		const std::string folder = adv_text_of(
+		const std::string folder = output_text_of(
 			config_get_string(config, adv_k_section, ffmpegRecording ? "FFFilePath" : "RecFilePath"));
-		const std::string format = adv_text_of(
+		const std::string format = output_text_of(
 			config_get_string(config, adv_k_section, ffmpegRecording ? "FFExtension" : "RecFormat2"));
 		const bool noSpace = config_get_bool(
 			config, adv_k_section, ffmpegRecording ? "FFFileNameWithoutSpace" : "RecFileNameWithoutSpace");
 		const std::string filenameFormat =
-			adv_text_of(config_get_string(config, "Output", "FilenameFormatting"));
-		const std::string prefix = adv_text_of(config_get_string(config, "SimpleOutput", "RecRBPrefix"));
-		const std::string suffix = adv_text_of(config_get_string(config, "SimpleOutput", "RecRBSuffix"));
+			output_text_of(config_get_string(config, "Output", "FilenameFormatting"));
+		const std::string prefix = output_text_of(config_get_string(config, "SimpleOutput", "RecRBPrefix"));
+		const std::string suffix = output_text_of(config_get_string(config, "SimpleOutput", "RecRBSuffix"));
 		const int64_t seconds = config_get_int(config, adv_k_section, "RecRBTime");
 		const int64_t size = config_get_int(config, adv_k_section, "RecRBSize");
 

@@ -1,12 +1,14 @@
 // The simple output mode: the encoders follow from a short encoder name, a
 // video and an audio bit rate and a recording quality ("SimpleOutput").
 
+#include "app-access.hpp"
 #include "window-basic-main-outputs.hpp"
 
 #include "audio-encoders.hpp"
 #include "locale.hpp"
 #include "obs-app.hpp"
 #include "output-file-names.hpp"
+#include "output-helpers.hpp"
 #include "replay-save-watch.hpp"
 #include "window-basic-main.hpp"
 
@@ -31,17 +33,6 @@ bool equals(const char *text, const char *other)
 	return text && std::strcmp(text, other) == 0;
 }
 
-std::string text_of(const char *text)
-{
-	return text ? text : "";
-}
-
-void log_created(const char *what, const char *function, void *object)
-{
-	std::string format = std::string("%s-%p ") + what + " created by VELTO.";
-	log_info(false, k_module, __FILE__, __LINE__, format.c_str(), function, object);
-}
-
 bool create_audio_encoder(OBSEncoder &field, const char *id, const char *name, size_t mixer)
 {
 	if (!id) {
@@ -51,13 +42,8 @@ bool create_audio_encoder(OBSEncoder &field, const char *id, const char *name, s
 	OBSEncoderAutoRelease encoder = obs_audio_encoder_create(id, name, nullptr, mixer, nullptr);
 	field = encoder.Get();
 	if (field)
-		log_created("audio encoder", "CreateSimpleAudioEncoder", field.Get());
+		log_output_created("audio encoder", "CreateSimpleAudioEncoder", field.Get());
 	return field != nullptr;
-}
-
-video_t *canvas_video(bool vertical)
-{
-	return vertical ? vto_get_vertical_video_t() : obs_get_video();
 }
 
 QString failure_reason(obs_output_t *output)
@@ -101,7 +87,7 @@ SimpleOutput::SimpleOutput(OBSBasic *main_, QObject *relayTarget_, bool vertical
 		fileOutput.reset(obs_output_create("ffmpeg_muxer", name.c_str(), nullptr, nullptr));
 		if (!fileOutput)
 			throw "Failed to create recording output (simple output)";
-		log_created("output", "SimpleOutput::SimpleOutput", fileOutput.get());
+		log_output_created("output", "SimpleOutput::SimpleOutput", fileOutput.get());
 		output_set(vertical).Publish(OutputSlot::Record, fileOutput);
 		RegisterOutput(fileOutput, OutputSlot::Record);
 	}
@@ -138,7 +124,7 @@ void SimpleOutput::LoadStreamingPreset_Lossy(const char *encoderId)
 	videoStreaming = encoder.Get();
 	if (!videoStreaming)
 		throw "Failed to create video streaming encoder (simple output)";
-	log_created("video encoder", "SimpleOutput::LoadStreamingPreset_Lossy", videoStreaming.Get());
+	log_output_created("video encoder", "SimpleOutput::LoadStreamingPreset_Lossy", videoStreaming.Get());
 }
 
 void SimpleOutput::LoadRecordingPreset_Lossy(const char *encoderId)
@@ -147,7 +133,7 @@ void SimpleOutput::LoadRecordingPreset_Lossy(const char *encoderId)
 	videoRecording = encoder.Get();
 	if (!videoRecording)
 		throw "Failed to create video recording encoder (simple output)";
-	log_created("video encoder", "SimpleOutput::LoadRecordingPreset_Lossy", videoRecording.Get());
+	log_output_created("video encoder", "SimpleOutput::LoadRecordingPreset_Lossy", videoRecording.Get());
 }
 
 void SimpleOutput::LoadRecordingPreset_Lossless()
@@ -156,7 +142,7 @@ void SimpleOutput::LoadRecordingPreset_Lossless()
 	fileOutput.reset(obs_output_create("ffmpeg_output", name.c_str(), nullptr, nullptr));
 	if (!fileOutput)
 		throw "Failed to create recording FFmpeg output (simple output)";
-	log_created("output", "SimpleOutput::LoadRecordingPreset_Lossless", fileOutput.get());
+	log_output_created("output", "SimpleOutput::LoadRecordingPreset_Lossless", fileOutput.get());
 	output_set(vertical).Publish(OutputSlot::Record, fileOutput);
 	RegisterOutput(fileOutput, OutputSlot::Record);
 
@@ -170,8 +156,8 @@ void SimpleOutput::LoadRecordingPreset_Lossless()
 void SimpleOutput::LoadRecordingPreset()
 {
 	config_t *config = Config();
-	const std::string quality = text_of(config_get_string(config, k_section, "RecQuality"));
-	const std::string encoder = text_of(config_get_string(config, k_section, "RecEncoder"));
+	const std::string quality = output_text_of(config_get_string(config, k_section, "RecQuality"));
+	const std::string encoder = output_text_of(config_get_string(config, k_section, "RecEncoder"));
 	const bool opus = equals(config_get_string(config, k_section, "RecAudioEncoder"), "opus");
 	videoEncoder = encoder;
 	videoQuality = quality;
@@ -213,7 +199,7 @@ void SimpleOutput::Update()
 	const bool advanced = config_get_bool(config, k_section, "UseAdvanced");
 	const bool ignore = config_get_bool(config, "Stream1", "IgnoreRecommended");
 	const char *custom = config_get_string(config, k_section, "x264Settings");
-	const std::string encoder = text_of(config_get_string(config, k_section, "StreamEncoder"));
+	const std::string encoder = output_text_of(config_get_string(config, k_section, "StreamEncoder"));
 
 	const char *presetKey = "Preset";
 	const char *presetSetting = "preset";
@@ -249,7 +235,7 @@ void SimpleOutput::Update()
 		obs_data_set_int(audioSettings, "bitrate", audioBitrate);
 	}
 
-	video_t *video = canvas_video(vertical);
+	video_t *video = output_canvas_video(vertical);
 	if (!video)
 		return;
 	switch (video_output_get_format(video)) {
@@ -270,7 +256,7 @@ void SimpleOutput::Update()
 
 void SimpleOutput::SetupOutputs()
 {
-	obs_encoder_set_video(videoStreaming, canvas_video(vertical));
+	obs_encoder_set_video(videoStreaming, output_canvas_video(vertical));
 	obs_encoder_set_audio(audioStreaming, obs_get_audio());
 	obs_encoder_set_audio(audioArchive, obs_get_audio());
 	Update();
@@ -486,30 +472,30 @@ bool SimpleOutput::ConfigureRecording(bool updateReplayBuffer)
 	const int64_t rbTime = config_get_int(config, k_section, "RecRBTime");
 	const int64_t rbSize = config_get_int(config, k_section, "RecRBSize");
 	const int tracks = static_cast<int>(config_get_int(config, k_section, "RecTracks"));
-	const std::string container = text_of(format);
+	const std::string container = output_text_of(format);
 	const bool fragmented = container.rfind("fragmented", 0) == 0;
 	const bool lossless = videoQuality == "Lossless";
 
 	OBSDataAutoRelease settings = obs_data_create();
 	if (updateReplayBuffer) {
-		const std::string name =
-			apply_filename_format(text_of(filenameFormat), text_of(prefix), text_of(suffix));
-		obs_data_set_string(settings, "directory", text_of(folder).c_str());
+		const std::string name = apply_filename_format(output_text_of(filenameFormat), output_text_of(prefix),
+							       output_text_of(suffix));
+		obs_data_set_string(settings, "directory", output_text_of(folder).c_str());
 		obs_data_set_string(settings, "format", name.c_str());
 		obs_data_set_string(settings, "extension", recording_format_extension(container.c_str()).c_str());
 		obs_data_set_bool(settings, "allow_spaces", !noSpace);
 		obs_data_set_int(settings, "max_time_sec", rbTime);
 		obs_data_set_int(settings, "max_size_mb", usingRecordingPreset ? rbSize : 0);
 	} else {
-		const std::string name = apply_filename_format(text_of(filenameFormat), "", "");
-		const std::string path = GetRecordingFilename(text_of(folder), ffmpegOutput ? "avi" : container,
+		const std::string name = apply_filename_format(output_text_of(filenameFormat), "", "");
+		const std::string path = GetRecordingFilename(output_text_of(folder), ffmpegOutput ? "avi" : container,
 							      noSpace, overwrite, name.c_str(), ffmpegOutput);
 		obs_data_set_string(settings, ffmpegOutput ? "url" : "path", path.c_str());
 		if (ffmpegOutput)
 			obs_output_set_mixers(fileOutput, static_cast<size_t>(tracks));
 	}
 
-	const std::string custom = text_of(muxer);
+	const std::string custom = output_text_of(muxer);
 	if (fragmented && !lossless && custom.find("movflags") == std::string::npos) {
 		std::string text = "movflags=frag_keyframe+empty_moov+delay_moov";
 		if (!custom.empty())
@@ -566,7 +552,8 @@ bool SimpleOutput::PrepareStreamOutput(obs_service_t *service, const char *type)
 				 type);
 			return false;
 		}
-		log_created("output", "SimpleOutput::SetupStreaming::<lambda_1>::operator ()", streamOutput.get());
+		log_output_created("output", "SimpleOutput::SetupStreaming::<lambda_1>::operator ()",
+				   streamOutput.get());
 		output_set(vertical).Publish(OutputSlot::Stream, streamOutput);
 		RegisterOutput(streamOutput, OutputSlot::Stream);
 		ConnectStreamSignals(streamOutput);

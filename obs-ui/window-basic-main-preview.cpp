@@ -156,6 +156,27 @@ bool program_shows_only(obs_source_t *scene)
 	return true;
 }
 
+// What both displays draw over their canvas, in the display's pixels: the
+// safe areas (none without buffers), the editing handles at the canvas'
+// scale and the spacing helpers; then the pushed viewport and projection go.
+void draw_editing_overlay(OBSBasicPreview *preview, gs_vertbuffer_t *const safeAreas[6], bool spacingHelpers,
+			  const OBSBasic::PreviewGeometry &g, uint32_t width, uint32_t height, int cx, int cy)
+{
+	gs_load_vertexbuffer(nullptr);
+	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);
+	gs_reset_viewport();
+	if (safeAreas)
+		draw_safe_areas(safeAreas, cx, cy);
+	gs_matrix_push();
+	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
+	preview->DrawSceneEditing();
+	gs_matrix_pop();
+	if (spacingHelpers)
+		preview->DrawSpacingHelpers();
+	gs_projection_pop();
+	gs_viewport_pop();
+}
+
 // The canvas's own area, so a scene that leaves parts empty still shows its edges.
 void draw_backdrop(gs_vertbuffer_t *box, uint32_t cx, uint32_t cy)
 {
@@ -239,26 +260,11 @@ void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)
 	} else {
 		obs_render_main_texture_src_color_only();
 	}
-	gs_load_vertexbuffer(nullptr);
-	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);
-	gs_reset_viewport();
-	if (window->showSafeAreas) {
-		gs_vertbuffer_t *const buffers[6] = {window->actionSafeMargin,
-						     window->graphicsSafeMargin,
-						     window->fourByThreeSafeMargin,
-						     window->leftLine,
-						     window->topLine,
-						     window->rightLine};
-		draw_safe_areas(buffers, cx, cy);
-	}
-	gs_matrix_push();
-	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
-	window->ui->preview->DrawSceneEditing();
-	gs_matrix_pop();
-	if (window->spacingHelpersEnabled)
-		window->ui->preview->DrawSpacingHelpers();
-	gs_projection_pop();
-	gs_viewport_pop();
+	gs_vertbuffer_t *const safeAreas[6] = {
+		window->actionSafeMargin, window->graphicsSafeMargin, window->fourByThreeSafeMargin, window->leftLine,
+		window->topLine,          window->rightLine};
+	draw_editing_overlay(window->ui->preview, window->showSafeAreas ? safeAreas : nullptr,
+			     window->spacingHelpersEnabled, g, width, height, cx, cy);
 
 	if (window->previewFramesDrawn.fetch_add(1) == 0)
 		window->previewFirstFrameNs = os_gettime_ns();
@@ -294,26 +300,14 @@ void OBSBasic::RenderVerticalPreview(void *data, uint32_t, uint32_t)
 	// The view draws only its sources: an empty canvas would not show at all.
 	draw_backdrop(window->box, ovi.base_width, ovi.base_height);
 	vto_render_vertical_main_texture_src_color_only();
-	gs_load_vertexbuffer(nullptr);
-	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);
-	gs_reset_viewport();
-	if (window->showSafeAreas) {
-		gs_vertbuffer_t *const buffers[6] = {window->actionSafeMarginV,
-						     window->graphicsSafeMarginV,
-						     window->fourByThreeSafeMarginV,
-						     window->leftLineV,
-						     window->topLineV,
-						     window->rightLineV};
-		draw_safe_areas(buffers, cx, cy);
-	}
-	gs_matrix_push();
-	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
-	preview->DrawSceneEditing();
-	gs_matrix_pop();
-	if (window->spacingHelpersEnabled)
-		preview->DrawSpacingHelpers();
-	gs_projection_pop();
-	gs_viewport_pop();
+	gs_vertbuffer_t *const safeAreas[6] = {window->actionSafeMarginV,
+					       window->graphicsSafeMarginV,
+					       window->fourByThreeSafeMarginV,
+					       window->leftLineV,
+					       window->topLineV,
+					       window->rightLineV};
+	draw_editing_overlay(preview, window->showSafeAreas ? safeAreas : nullptr, window->spacingHelpersEnabled, g,
+			     width, height, cx, cy);
 }
 
 void OBSBasic::ConnectPreviewDisplay()

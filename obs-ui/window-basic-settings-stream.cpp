@@ -17,6 +17,7 @@
 
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/layout-gaps.hpp>
 #include <obs-compat/obs-compat.h>
 
 #include <obs-frontend-api.h>
@@ -121,16 +122,7 @@ void OBSBasicSettings::setUpStreamPage()
 	ui->connectedAccountLabel->hide();
 	ui->connectedAccountText->hide();
 
-	const int half = ui->topStreamLayout->verticalSpacing() / 2;
-	QMargins margins = ui->topStreamLayout->contentsMargins();
-	margins.setBottom(half);
-	ui->topStreamLayout->setContentsMargins(margins);
-	margins = ui->loginPageLayout->contentsMargins();
-	margins.setTop(half);
-	ui->loginPageLayout->setContentsMargins(margins);
-	margins = ui->streamkeyPageLayout->contentsMargins();
-	margins.setTop(half);
-	ui->streamkeyPageLayout->setContentsMargins(margins);
+	vto::ui::share_spacing_below(ui->topStreamLayout, {ui->loginPageLayout, ui->streamkeyPageLayout});
 
 	fillServiceList();
 
