@@ -14,5 +14,5 @@ vto_fuzz_target(collection-file
 
 vto_fuzz_target(collection-order
   SOURCES ${VTO_FUZZ_DIR}/collection-order.cpp ${VTO_ROOT}/velto-ui/scene-collection/scene-collection-order.cpp
-  INCLUDES ${VTO_ROOT}/velto-ui/scene-collection
+  INCLUDES ${VTO_ROOT}/obs-ui ${VTO_ROOT}/velto-ui/scene-collection
   LIBS Qt6::Core)

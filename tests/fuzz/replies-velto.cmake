@@ -48,7 +48,7 @@ vto_fuzz_target(velto-mqtt
     ${VTO_ROOT}/tests/fuzz/velto-mqtt.cpp
     ${VTO_ROOT}/velto-ui/VTOPlatformApi/mqtt/VTOMqttMessages.cpp
   LIBS Qt6::Core
-  INCLUDES ${VTO_ROOT}/velto-ui ${VTO_ROOT}/host/libwidgetkit/include)
+  INCLUDES ${VTO_ROOT}/obs-ui ${VTO_ROOT}/velto-ui ${VTO_ROOT}/host/libwidgetkit/include)
 
 vto_fuzz_target(velto-signin
   SOURCES
@@ -61,4 +61,4 @@ vto_fuzz_target(velto-liveinfo
     ${VTO_ROOT}/tests/fuzz/velto-liveinfo.cpp
     ${VTO_ROOT}/velto-ui/VTOPlatformApi/twitch/VTOLiveInfoTwitchPage.cpp
   LIBS Qt6::Core
-  INCLUDES ${VTO_ROOT}/velto-ui)
+  INCLUDES ${VTO_ROOT}/obs-ui ${VTO_ROOT}/velto-ui)

@@ -8,20 +8,20 @@ vto_fuzz_target(channel-cache
     ${VTO_ROOT}/velto-ui/channels/ChannelsDataApi/ChannelCacheStream.cpp
     ${VTO_FUZZ_JOURNAL_SOURCES}
   LIBS ${vto_fuzz_stores_libs}
-  INCLUDES ${VTO_ROOT}/velto-ui ${VTO_ROOT}/host/libjournal/include)
+  INCLUDES ${VTO_ROOT}/obs-ui ${VTO_ROOT}/velto-ui ${VTO_ROOT}/host/libjournal/include)
 
 vto_fuzz_target(login-record
   SOURCES ${VTO_FUZZ_DIR}/login-record.cpp
-    ${VTO_ROOT}/velto-ui/frontend-api/VTOLoginRecord.cpp
+    ${VTO_ROOT}/obs-ui/frontend-api/VTOLoginRecord.cpp
     ${VTO_ROOT}/host/libbasekit/src/json-cbor.cpp
     ${VTO_ROOT}/host/libbasekit/src/secret-file.cpp
     ${VTO_FUZZ_JOURNAL_SOURCES}
   LIBS ${vto_fuzz_stores_libs}
-  INCLUDES ${VTO_ROOT}/velto-ui ${VTO_ROOT}/host/libbasekit/include ${VTO_ROOT}/host/libjournal/include)
+  INCLUDES ${VTO_ROOT}/obs-ui ${VTO_ROOT}/velto-ui ${VTO_ROOT}/host/libbasekit/include ${VTO_ROOT}/host/libjournal/include)
 
 vto_fuzz_target(policy-files
   SOURCES ${VTO_FUZZ_DIR}/policy-files.cpp
     ${VTO_ROOT}/velto-ui/VTOPlatformApi/VTOSyncServerPolicy.cpp
     ${VTO_FUZZ_JOURNAL_SOURCES}
   LIBS ${vto_fuzz_stores_libs}
-  INCLUDES ${VTO_ROOT}/velto-ui ${VTO_ROOT}/host/libjournal/include)
+  INCLUDES ${VTO_ROOT}/obs-ui ${VTO_ROOT}/velto-ui ${VTO_ROOT}/host/libjournal/include)

@@ -1,15 +1,15 @@
 // The host library's own operations of the callback table, in table order.
 
-#include "RUZOriravAPI-window.h"
-#include "RUZOriravAPI.h"
+#include "frontend-api/RUZOriravAPI-window.h"
+#include "frontend-api/RUZOriravAPI.h"
 #include "sticker/VTOStickerDataHandler.h"
 #include "widzardView/VTOLaunchWizardView.h"
 
 #include "VTOChannelLoginView.h"
 #include "VTOGpopData.h"
-#include "VTOLoginUserInfo.h"
 #include "VTONoticeHandler.h"
 #include "VTOUpdateView.h"
+#include "frontend-api/VTOLoginUserInfo.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"

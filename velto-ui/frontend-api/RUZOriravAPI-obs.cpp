@@ -1,11 +1,11 @@
 // The operations of the C front-end API. Plug-ins call them from libobs
 // threads too: what touches widgets runs on the window's thread, either
 // queued (nothing to answer) or with a bounded wait (an answer read there).
-#include "RUZOriravAPI.h"
+#include "frontend-api/RUZOriravAPI.h"
 #include "app-access.hpp"
 
-#include "RUZOriravAPI-window.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "frontend-api/RUZOriravAPI-window.h"
 #include "log/log-wrappers.hpp"
 #include "main/VTOOutputHandler.h"
 #include "obs-app.hpp"

@@ -3,10 +3,10 @@
 // disagree for a moment: the platform core's live status, the channel
 // store's states and the main window's outputs.
 
-#include "RUZOriravAPI-window.h"
-#include "RUZOriravAPI.h"
+#include "frontend-api/RUZOriravAPI-window.h"
+#include "frontend-api/RUZOriravAPI.h"
 
-#include "VTOLoginUserInfo.h"
+#include "frontend-api/VTOLoginUserInfo.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"

@@ -1,8 +1,8 @@
 #include "VTOContactView.h"
 #include "app-access.hpp"
 
-#include "VTOLoginUserInfo.h"
 #include "flow-layout.hpp"
+#include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/app-version.hpp"

@@ -2,7 +2,7 @@
 
 #include "VTOGpopDocument.h"
 
-#include "VTOLoginUserInfo.h"
+#include "frontend-api/VTOLoginUserInfo.h"
 
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "log/log-wrappers.hpp"

@@ -1,6 +1,6 @@
 #include "action-log.hpp"
 
-#include "log-wrappers.hpp"
+#include "log/log-wrappers.hpp"
 
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "frontend-api/VTOLoginUserInfo.h"

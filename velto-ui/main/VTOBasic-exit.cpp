@@ -10,7 +10,7 @@
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main-window-services.hpp"
+#include "main/main-window-services.hpp"
 #include "obs-app.hpp"
 #include "ui_OBSBasic.h"
 

@@ -1,7 +1,7 @@
 #include "VTOBasic.h"
 
-#include "host-info.hpp"
-#include "main-window-services.hpp"
+#include "main/host-info.hpp"
+#include "main/main-window-services.hpp"
 
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "velto-login/VTOLoginDataHandler.h"

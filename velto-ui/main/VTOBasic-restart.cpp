@@ -7,7 +7,7 @@
 #include "config-files.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main-window-services.hpp"
+#include "main/main-window-services.hpp"
 #include "obs-app.hpp"
 #include "restart-app.hpp"
 

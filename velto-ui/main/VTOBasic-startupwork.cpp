@@ -4,9 +4,9 @@
 
 #include "config-files.hpp"
 #include "launch-switches.hpp"
-#include "launcher-arguments.hpp"
 #include "log/log-wrappers.hpp"
-#include "main-window-services.hpp"
+#include "main/launcher-arguments.hpp"
+#include "main/main-window-services.hpp"
 #include "obs-app.hpp"
 #include "startup-records.hpp"
 

@@ -9,7 +9,7 @@
 #include "frontend-api/VTONoticeView.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main-window-services.hpp"
+#include "main/main-window-services.hpp"
 #include "obs-app.hpp"
 #include "velto-login/VTOLoginCommon.h"
 #include "velto-login/VTOLoginDataHandler.h"

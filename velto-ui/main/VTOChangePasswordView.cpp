@@ -3,7 +3,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "log/log-wrappers.hpp"
-#include "main-window-services.hpp"
+#include "main/main-window-services.hpp"
 #include "velto-login/VTOLoginCommon.h"
 #include "velto-login/VTOLoginDataHandler.h"
 #include "velto-login/ui/VTOResetPasswordEmailView.h"

@@ -5,7 +5,7 @@
 
 #include "log/log-wrappers.hpp"
 
-#include "launcher-arguments.hpp"
+#include "main/launcher-arguments.hpp"
 
 #include <libbasekit/basekit-process.h>
 #include <libbasekit/basekit.h>

@@ -15,11 +15,11 @@
 #include "frontend-resources.hpp"
 #include "laboratory/VTORemoteControlConfigView.h"
 #include "log/log-wrappers.hpp"
-#include "main-window-services.hpp"
+#include "main/main-window-services.hpp"
+#include "main/windows/VTOModuleMonitor.h"
 #include "obs-app.hpp"
 #include "qt-display.hpp"
 #include "windows/VTOBlockDump.h"
-#include "windows/VTOModuleMonitor.h"
 #include "windows/VTOWinRTNotify.h"
 
 #include <libbasekit/basekit.h>

@@ -3,7 +3,7 @@
 // music list.
 
 #include "VTOPropertiesView.h"
-#include "VTORegionCapture.h"
+#include "main/VTORegionCapture.h"
 
 #include "locale.hpp"
 

@@ -2,10 +2,10 @@
 #include "virtual-template/TextMotionTemplateDataHelper.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
-#include "VTOGetPropertiesThread.h"
 #include "common/VTOClock.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOGetPropertiesThread.h"
 #include "velto-login/VTOLoginCommon.h"
 
 #include <host-api/frontend-callbacks.h>

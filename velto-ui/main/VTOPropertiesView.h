@@ -2,7 +2,7 @@
 // The properties view every window of the studio makes: the engine's
 // property types plus the studio's own kinds and per-source page rules.
 
-#include "VTOGetPropertiesThread.h"
+#include "main/VTOGetPropertiesThread.h"
 #include "properties-view.hpp"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "VTOTemplateListPropertyModel.h"
 
-#include "object-validity.hpp"
+#include "main/object-validity.hpp"
 
 #include <QGridLayout>
 #include <QStringList>

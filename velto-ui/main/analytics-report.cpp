@@ -1,9 +1,9 @@
 #include "analytics-report.hpp"
 
-#include "host-info.hpp"
 #include "log/log-setup.hpp"
 #include "log/log-wrappers.hpp"
-#include "main-window-services.hpp"
+#include "main/host-info.hpp"
+#include "main/main-window-services.hpp"
 
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "frontend-api/VTOLoginUserInfo.h"

@@ -2,7 +2,7 @@
 
 #include "launch-switches.hpp"
 #include "log/log-wrappers.hpp"
-#include "main-window-services.hpp"
+#include "main/main-window-services.hpp"
 
 #include <libcrashscope/installed-software.h>
 

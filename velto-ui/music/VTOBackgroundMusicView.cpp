@@ -1,6 +1,5 @@
 #include "VTOBackgroundMusicView.h"
 
-#include "VTOBgmClock.h"
 #include "VTOBgmDragView.h"
 #include "VTOBgmDropFrame.h"
 #include "VTOBgmItemCoverThread.h"
@@ -8,9 +7,10 @@
 #include "VTOBgmItemDelegate.h"
 #include "VTOBgmItemViewModel.h"
 #include "VTOBgmLibraryView.h"
-#include "VTOBgmMedia.h"
 #include "VTOBgmPlayListRow.h"
-#include "VTOBgmSharedStore.h"
+#include "music/VTOBgmClock.h"
+#include "music/VTOBgmMedia.h"
+#include "music/VTOBgmSharedStore.h"
 
 #include "absolute-slider.hpp"
 #include "common/VTOToastMsgFrame.h"

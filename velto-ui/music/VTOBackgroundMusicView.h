@@ -3,8 +3,8 @@
 // background-music source of the current scene at a time, chosen from the
 // main window's selection, and the controls of its playback.
 
-#include "VTOBgmItemData.h"
 #include "VTOBgmSourceList.h"
+#include "music/VTOBgmItemData.h"
 
 #include "common/VTOLoadingEvent.h"
 #include "common/VTOSideBarDialogView.h"

@@ -2,7 +2,7 @@
 
 #include "VTOBgmItemDelegate.h"
 #include "VTOBgmItemViewModel.h"
-#include "VTOBgmSharedStore.h"
+#include "music/VTOBgmSharedStore.h"
 
 #include <QApplication>
 #include <QDir>

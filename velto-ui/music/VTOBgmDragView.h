@@ -4,7 +4,7 @@
 // the file manager and gives the dock its row operations. It never talks to
 // the source; the dock changes the play list and then refreshes the view.
 
-#include "VTOBgmItemData.h"
+#include "music/VTOBgmItemData.h"
 
 #include <QListView>
 #include <QPersistentModelIndex>

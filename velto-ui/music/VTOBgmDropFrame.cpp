@@ -1,6 +1,6 @@
 #include "VTOBgmDropFrame.h"
 
-#include "VTOBgmSharedStore.h"
+#include "music/VTOBgmSharedStore.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -3,7 +3,7 @@
 // them down for the cover panel and caches them as PNG files in the user's
 // own cover folder.
 
-#include "VTOBgmItemData.h"
+#include "music/VTOBgmItemData.h"
 
 #include <QImage>
 #include <QList>

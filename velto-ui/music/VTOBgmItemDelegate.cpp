@@ -2,7 +2,7 @@
 
 #include "VTOBgmDragView.h"
 #include "VTOBgmItemViewModel.h"
-#include "VTOBgmSharedStore.h"
+#include "music/VTOBgmSharedStore.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -4,7 +4,7 @@
 // the source, and no write emits dataChanged (whoever changes a row's look
 // repaints it through the view).
 
-#include "VTOBgmItemData.h"
+#include "music/VTOBgmItemData.h"
 
 #include <QAbstractListModel>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "ui_VTOBgmLibraryItem.h"
 
-#include "VTOBgmSharedStore.h"
+#include "music/VTOBgmSharedStore.h"
 
 #include "locale.hpp"
 #include <libbasekit/basekit.h>

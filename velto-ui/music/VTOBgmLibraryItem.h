@@ -5,7 +5,7 @@
 // that becomes a check mark once the chosen cut is selected. Clicks go to
 // the dialog as signals; the dialog relays the preview's states back.
 
-#include "VTOBgmItemData.h"
+#include "music/VTOBgmItemData.h"
 
 #include "common/VTOLoadingEvent.h"
 

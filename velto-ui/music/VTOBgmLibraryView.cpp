@@ -5,7 +5,7 @@
 #include "CategoryMusic.h"
 #include "VTOBackgroundMusicView.h"
 #include "VTOBgmLibraryItem.h"
-#include "VTOBgmSharedStore.h"
+#include "music/VTOBgmSharedStore.h"
 
 #include "common/VTOToastMsgFrame.h"
 #include "locale.hpp"

@@ -4,7 +4,7 @@
 // selection of cuts (the shared cache play list) that Ok hands to the
 // background-music dock. Runs modally over the dock.
 
-#include "VTOBgmItemData.h"
+#include "music/VTOBgmItemData.h"
 
 #include <libwidgetkit/VTODialogView.h>
 

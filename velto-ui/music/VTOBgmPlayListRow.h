@@ -2,7 +2,7 @@
 // The source's play-list rows ("play list" array of obs_data) and the
 // records they stand for. Numbers travel as decimal text, flags as booleans.
 
-#include "VTOBgmItemData.h"
+#include "music/VTOBgmItemData.h"
 
 #include <obs.h>
 

@@ -2,15 +2,15 @@
 #include "app-access.hpp"
 
 #include "VTOClickButton.h"
-#include "VTOSceneCollectionItem.h"
-#include "VTOSceneCollectionListView.h"
 #include "VTOSceneTemplateButton.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
 #include "obs-app.hpp"
-#include "scene-collection-files.hpp"
 #include "scene-collection-order.hpp"
+#include "scene-collection/VTOSceneCollectionItem.h"
+#include "scene-collection/VTOSceneCollectionListView.h"
+#include "scene-collection/scene-collection-files.hpp"
 #include "window-basic-main.hpp"
 
 #include <host-api/host-api.h>

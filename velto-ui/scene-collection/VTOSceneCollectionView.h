@@ -4,7 +4,7 @@
 // collections between runs; the tiles for a new collection, an import and
 // the scene templates. Closing only hides it.
 
-#include "VTOSceneCollectionData.h"
+#include "scene-collection/VTOSceneCollectionData.h"
 
 #include <libwidgetkit/VTODialogView.h>
 

@@ -3,7 +3,7 @@
 // "sceneCollection.config" keeps it: {"order": [{"name", "path",
 // "userLocalPath"}, ...]}, top first.
 
-#include "VTOSceneCollectionData.h"
+#include "scene-collection/VTOSceneCollectionData.h"
 
 #include <QByteArray>
 

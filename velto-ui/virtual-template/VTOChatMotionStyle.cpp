@@ -1,6 +1,6 @@
 #include "VTOChatMotionStyle.h"
 
-#include "VTOChatTemplateDataHelper.h"
+#include "virtual-template/VTOChatTemplateDataHelper.h"
 
 QString chat_motion_style_name(int style)
 {
