@@ -248,10 +248,10 @@ bool OBSApp::OBSInit()
 	connect(frame, &QObject::destroyed, this, &QCoreApplication::quit, Qt::QueuedConnection);
 	install_signal_quit(this, [this] {
 		log_info(false, k_module, __FILE__, __LINE__, "termination signal: closing the main frame");
-		if (auto *studio = qobject_cast<VTOBasic *>(mainWindowPtr.data())) {
-			studio->setExitForSignal(true);
+		if (OBSBasic *window = mainWindowPtr.data()) {
+			window->setExitForSignal(true);
 			// The frame's close waits for the start-up, which may be waiting for a sign-in.
-			studio->endLoginForSignal();
+			window->endLoginForSignal();
 		}
 		// A close the start-up holds back cannot end the prompts open now.
 		vto_end_modal_views();
@@ -275,8 +275,7 @@ bool OBSApp::OBSInit()
 	});
 	window->menuBar()->hide();
 
-	if (auto *studio_window = qobject_cast<VTOBasic *>(window))
-		connect(frame, &VTOMainView::sideBarButtonClicked, studio_window, &VTOBasic::OnSideBarButtonClicked);
+	connect(frame, &VTOMainView::sideBarButtonClicked, window, &OBSBasic::OnSideBarButtonClicked);
 
 	auto *layout = new QHBoxLayout(frame->content());
 	layout->setContentsMargins(5, 0, 5, 5);

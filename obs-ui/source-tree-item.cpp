@@ -13,7 +13,6 @@
 #include "window-basic-main.hpp"
 #include "window-basic-preview.hpp"
 
-#include "main/VTOBasic.h"
 #include "scene-collection/VTOSceneitemMapManager.h"
 
 #include <libbasekit/basekit.h>
@@ -561,7 +560,7 @@ void SourceTreeItem::LockedChanged(bool locked)
 
 void SourceTreeItem::DeleteClicked()
 {
-	if (VTOBasic *main = qobject_cast<VTOBasic *>(tree->MainWindow()))
+	if (OBSBasic *main = tree->MainWindow())
 		main->DeleteSceneItem(sceneitem);
 }
 

@@ -8,7 +8,6 @@
 #include "window-basic-main.hpp"
 #include "window-basic-preview.hpp"
 
-#include "main/VTOBasic.h"
 #include "scene-collection/VTOSceneitemMapManager.h"
 
 #include <libobs-vto/vertical-canvas.h>
@@ -328,10 +327,8 @@ void SourceTree::Remove(OBSSceneItem item, OBSScene scene)
 	if (main->IsSaveDeferred())
 		return;
 	obs_source_t *source = obs_sceneitem_get_source(item);
-	if (auto *velto = qobject_cast<VTOBasic *>(main)) {
-		velto->ClosePropertiesForSource(source);
-		velto->CloseFiltersForSource(source);
-	}
+	main->ClosePropertiesForSource(source);
+	main->CloseFiltersForSource(source);
 	main->UpdateContextBarDeferred(false);
 	blog(LOG_INFO, "User Removed source '%s' (%s) from scene '%s'", obs_source_get_name(source),
 	     obs_source_get_id(source), obs_source_get_name(obs_scene_get_source(scene)));

@@ -11,7 +11,6 @@
 #include "window-extra-browsers.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
 
 #include <host-api/settings.h>
@@ -101,8 +100,7 @@ BrowserDock *OBSBasic::createBrowserDock(const QString &title, const QString &ur
 	const int version = browser_panel_version();
 	auto *dock = new BrowserDock(title);
 	const QString id = cleanDockId(uuid);
-	if (auto *studio = qobject_cast<VTOBasic *>(this))
-		studio->addDockDetachButton(dock, id, false);
+	addDockDetachButton(dock, id, false);
 	dock->setProperty("uuid", id);
 	dock->setObjectName(QStringLiteral("browserDock"));
 	dock->resize(460, 600);
@@ -162,11 +160,8 @@ void OBSBasic::restoreExtraBrowserDocks()
 
 void OBSBasic::restoreZrb2bBrowserDocks()
 {
-	auto *studio = qobject_cast<VTOBasic *>(this);
-	if (!studio)
-		return;
 	for (const StoredDock &stored : read_stored_docks("Zrb2bBrowserDocks"))
-		studio->createBrowserDock(stored.title, stored.url, stored.uuid, false, QByteArray());
+		createBrowserDock(stored.title, stored.url, stored.uuid, false, QByteArray());
 }
 
 void OBSBasic::storeExtraBrowserDocks()

@@ -14,7 +14,6 @@
 #include "window-dock-youtube-app.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "main/VTOBasicStatusBar.h"
 #include "main/VTOMainView.h"
 
@@ -127,8 +126,7 @@ void OBSBasic::RestoreDockState()
 	const char *state = global ? config_get_string(global, "BasicWindow", "DockState") : nullptr;
 	// fromBase64 skips what is not Base64, so a damaged text is caught by restoreState.
 	if (state && *state && restoreState(QByteArray::fromBase64(QByteArray(state)))) {
-		if (auto *studio = qobject_cast<VTOBasic *>(this))
-			studio->saveDocksVisibleState();
+		saveDocksVisibleState();
 		return;
 	}
 	if (state && *state)
@@ -354,8 +352,7 @@ void OBSBasic::on_lockDocks_toggled(bool lock)
 			legacyExtraDockNames.removeAt(i);
 	}
 
-	if (auto *studio = qobject_cast<VTOBasic *>(this))
-		studio->setDockDetachButtonsEnabled(lock);
+	setDockDetachButtonsEnabled(lock);
 }
 
 void OBSBasic::on_sideDocks_toggled(bool side)
@@ -420,8 +417,7 @@ void OBSBasic::on_resetDocks_triggered(bool force)
 		config_set_bool(global, "ChatConfig", "isResetDockClicked", true);
 		config_save_safe(global, "tmp", nullptr);
 	}
-	if (auto *studio = qobject_cast<VTOBasic *>(this))
-		studio->saveDocksVisibleState();
+	saveDocksVisibleState();
 
 	if (statsDock) {
 		statsDock->hide();

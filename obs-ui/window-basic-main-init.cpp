@@ -15,7 +15,6 @@
 
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
 #include "velto-login/auth-base.hpp"
 
@@ -161,8 +160,7 @@ bool OBSBasic::OBSInit()
 
 	SystemTrayInit(false);
 
-	auto *studio = qobject_cast<VTOBasic *>(this);
-	if (studio && !studio->startUpWork())
+	if (!startUpWork())
 		return false;
 
 	UpdateSystemTray(true);
@@ -210,10 +208,7 @@ bool OBSBasic::OBSInit()
 	InitSceneCollections();
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "Start to loadProfile");
 	const bool hasLaunchFile = !App()->startupSceneCollectionFile.isEmpty();
-	if (studio)
-		studio->loadProfile(savePath, collectionName.c_str(), hasLaunchFile ? 1 : 0);
-	else
-		Load(savePath, false);
+	loadProfile(savePath, collectionName.c_str(), hasLaunchFile ? 1 : 0);
 
 	startupLoaded = true;
 	previewEnabled = config_get_bool(global, "BasicWindow", "PreviewEnabled");
@@ -242,17 +237,14 @@ bool OBSBasic::OBSInit()
 		log_info(false, k_module, __FILE__, __LINE__, "no tray icon yet: the main frame starts shown");
 		hideOnStart = false;
 	}
-	if (studio)
-		studio->VTOInit();
+	VTOInit();
 	QWidget *top = mainFrame ? static_cast<QWidget *>(mainFrame.data()) : this;
 	if (!hideOnStart) {
 		top->show();
 		top->activateWindow();
 	}
-	if (studio)
-		studio->initAfterFirstShow();
-	if (studio)
-		studio->toggleStatusPanel(config_get_bool(profileConfig, "General", "OpenStatsOnStartup") ? 1 : 0);
+	initAfterFirstShow();
+	toggleStatusPanel(config_get_bool(profileConfig, "General", "OpenStatsOnStartup") ? 1 : 0);
 
 	if (config_get_bool(global, "BasicWindow", "AlwaysOnTop") || launch_switches::always_on_top) {
 		set_always_on_top(top, true);
@@ -301,7 +293,6 @@ bool OBSBasic::OBSInit()
 
 	ShowFailedModules(moduleLoadResult.failed);
 	ApplyLaunchOutputSwitches();
-	if (studio)
-		studio->checkGpuBlockList();
+	checkGpuBlockList();
 	return true;
 }

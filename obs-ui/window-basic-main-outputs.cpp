@@ -262,8 +262,8 @@ bool BasicOutputHandler::Active() const
 
 void BasicOutputHandler::RegisterOutput(obs_output_t *output, OutputSlot slot)
 {
-	if (auto *studio = qobject_cast<VTOBasic *>(main))
-		studio->registerOutput(output, vertical, slot);
+	if (main)
+		main->registerOutput(output, vertical, slot);
 }
 
 void BasicOutputHandler::CreateReplayBuffer(config_t *config, const char *section, const char *creator)
@@ -293,8 +293,8 @@ void BasicOutputHandler::CreateReplayBuffer(config_t *config, const char *sectio
 
 void BasicOutputHandler::ForgetFailedStart(obs_output_t *output)
 {
-	if (auto *studio = qobject_cast<VTOBasic *>(main))
-		studio->forgetOutputCount(output);
+	if (main)
+		main->forgetOutputCount(output);
 }
 
 obs_output_t *BasicOutputHandler::StreamingOutput() const

@@ -10,7 +10,6 @@
 #include "cut-recordings.hpp"
 #include "launch-switches.hpp"
 #include "locale.hpp"
-#include "main/VTOBasic.h"
 #include "main/VTOBasicStatusBar.h"
 #include "main/VTOMainView.h"
 #include "main/VTOOutputHandler.h"
@@ -256,8 +255,7 @@ void OBSBasic::RecordingStart()
 	}
 	if (!diskSpaceTimer->isActive())
 		diskSpaceTimer->start(1000);
-	if (auto *studio = qobject_cast<VTOBasic *>(this))
-		studio->enterRecordUiState();
+	enterRecordUiState();
 	OnActivate();
 
 	UpdatePause(true);
@@ -279,8 +277,7 @@ void OBSBasic::RecordStopping()
 	set_record_tray(sysTrayRecord, "Basic.Main.StoppingRecording");
 	recordingStopping = true;
 	OnEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPING);
-	if (auto *studio = qobject_cast<VTOBasic *>(this))
-		studio->leaveRecordUiState();
+	leaveRecordUiState();
 }
 
 void OBSBasic::RecordingStop(int code, const QString &lastError)
@@ -293,7 +290,6 @@ void OBSBasic::RecordingStop(int code, const QString &lastError)
 
 	BasicOutputHandler *handler = outputHandler && *outputHandler ? outputHandler->horizontalHandler() : nullptr;
 	const QString lastPath = handler ? QString::fromStdString(handler->lastRecordingPath) : QString();
-	auto *studio = qobject_cast<VTOBasic *>(this);
 	if (code != 0) {
 		showRecordOutputError(this, code, lastError, this);
 	} else if (handler) {
@@ -301,8 +297,7 @@ void OBSBasic::RecordingStop(int code, const QString &lastError)
 	}
 
 	OnEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPED);
-	if (studio)
-		studio->leaveRecordUiState();
+	leaveRecordUiState();
 	if (diskSpaceTimer && diskSpaceTimer->isActive())
 		diskSpaceTimer->stop();
 

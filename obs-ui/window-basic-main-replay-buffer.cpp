@@ -4,7 +4,6 @@
 #include "window-basic-main.hpp"
 
 #include "locale.hpp"
-#include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
 #include "main/VTOOutputHandler.h"
 #include "main/output-failure-reports.hpp"

@@ -1,5 +1,4 @@
 #include "app-access.hpp"
-#include "main/VTOBasic.h"
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"
@@ -185,10 +184,7 @@ void OBSBasic::openHandedOverSceneCollection()
 	const QString folder = scene_collections_folder();
 	const QString configuredFile =
 		folder + QString::fromStdString(handover_configured("SceneCollectionFile")) + QStringLiteral(".json");
-	if (auto *studio = dynamic_cast<VTOBasic *>(this))
-		studio->loadProfile(configuredFile.toUtf8().constData(), nullptr, 2);
-	else
-		loadLauncherSceneCollection(configuredFile, SceneCollectionImportOrigin::FromSecondInstance);
+	loadHandedOverCollection(configuredFile);
 
 	if (inFolder) {
 		const QString name = QString::fromStdString(handover_configured("SceneCollection"));
@@ -208,4 +204,14 @@ void OBSBasic::openHandedOverSceneCollection()
 			sceneCollectionTitle->setText(name);
 	}
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
+}
+
+void OBSBasic::loadProfile(const char *defaultFile, const char *, int)
+{
+	Load(defaultFile, false);
+}
+
+void OBSBasic::loadHandedOverCollection(const QString &file)
+{
+	loadLauncherSceneCollection(file, SceneCollectionImportOrigin::FromSecondInstance);
 }

@@ -72,10 +72,7 @@ void OBSBasic::InitOBSCallbacks()
 	signalHandlers.emplace_back(handler, "source_audio_deactivate", OBSBasic::SourceAudioDeactivated, this);
 	signalHandlers.emplace_back(handler, "source_rename", OBSBasic::SourceRenamed, this);
 	// The studio's own sources report through these; an engine without them connects nothing.
-	if (auto *studio = dynamic_cast<VTOBasic *>(this)) {
-		signalHandlers.emplace_back(handler, "source_notify", VTOBasic::source_notify_handler, studio);
-		signalHandlers.emplace_back(handler, "source_message", VTOBasic::source_message_handler, studio);
-	}
+	ConnectStudioSourceSignals(handler);
 	// libobs 29 raises "source_filter_add"/"source_filter_remove" on each
 	// source's own handler only, never on the global one.
 }
@@ -309,8 +306,7 @@ void OBSBasic::AddSceneItem(OBSSceneItem item)
 			tree->Add(item);
 		}
 		VTOBgmItemList::instance().AddBgmItem(item);
-		if (auto *studio = qobject_cast<VTOBasic *>(this))
-			studio->AddBgmItem(item);
+		AddBgmItem(item);
 	}
 	SaveProject();
 
@@ -381,8 +377,7 @@ void OBSBasic::RenameSources(OBSSource source, QString newName, QString prevName
 	SaveProject();
 	if (obs_sceneitem_t *item = VTOBgmItemList::instance().findBgmItemByName(prevName))
 		VTOBgmItemList::instance().RenameBgmSourceName(item, newName, prevName);
-	if (auto *studio = qobject_cast<VTOBasic *>(this))
-		if (obs_sceneitem_t *item = studio->FindBgmSceneItemByName(newName))
-			studio->RenameBgmSourceName(item, newName, prevName);
+	if (obs_sceneitem_t *item = FindBgmSceneItemByName(newName))
+		RenameBgmSourceName(item, newName, prevName);
 	// The rows' name labels follow their sources' renames themselves.
 }

@@ -6,7 +6,6 @@
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "main/analytics-report.hpp"
 #include "message-boxes.hpp"
 #include "scene-templates/VTONodeManager.h"
@@ -97,12 +96,10 @@ void OBSBasic::promptSceneTemplateAppUpdate(const QString &version)
 				       buttons, QDialogButtonBox::Cancel, std::nullopt, QVariantMap());
 	if (answer != QDialogButtonBox::Ok)
 		return;
-	if (auto *controller = qobject_cast<VTOBasic *>(this)) {
-		controller->checkAppUpdate();
-		// Without an update offered there is nothing to download.
-		if (controller->getCheckUpdateResult() == 1)
-			controller->startDownloading(false);
-	}
+	checkAppUpdate();
+	// Without an update offered there is nothing to download.
+	if (getCheckUpdateResult() == 1)
+		startDownloading(false);
 }
 
 bool OBSBasic::checkSceneTemplateResolution(const SceneTemplateInstallInfo &info)
@@ -152,11 +149,8 @@ void OBSBasic::checkSceneTemplateSourceUpdate(obs_data_t *data)
 	}
 	if (!sceneCollectionHasUpdatedTemplateSources())
 		return;
-	auto *controller = qobject_cast<VTOBasic *>(this);
-	if (!controller)
-		return;
 	const vto::QObjectPtr<OBSBasic> guarded(this);
-	controller->runAfterBannerShown([guarded](QWidget *mainView) {
+	runAfterBannerShown([guarded](QWidget *mainView) {
 		OBSBasic *window = guarded.get();
 		if (!window)
 			return;

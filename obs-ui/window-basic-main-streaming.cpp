@@ -11,7 +11,6 @@
 #include "launch-switches.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "main/VTOBasicStatusBar.h"
 #include "main/VTOMainView.h"
 #include "main/VTOOutputHandler.h"
@@ -121,11 +120,10 @@ void OBSBasic::StartStreaming()
 
 	// Our handlers keep their stream output from one stream to the next, so
 	// what must not be alive is an earlier one that is still being torn down.
-	auto *studio = qobject_cast<VTOBasic *>(this);
-	if (studio) {
+	{
 		for (BasicOutputHandler *handler :
 		     {outputHandler->horizontalHandler(), outputHandler->verticalHandler()}) {
-			if (handler && studio->previousStreamOutputAlive(handler->vertical, handler->streamOutput)) {
+			if (handler && previousStreamOutputAlive(handler->vertical, handler->streamOutput)) {
 				log_warn(false, k_module, __FILE__, __LINE__,
 					 "One or more outputs alive, this call will be returned %s",
 					 "OBSBasic::StartStreaming");
@@ -148,10 +146,10 @@ void OBSBasic::StartStreaming()
 	}
 
 	// A stream output counts as live until 300 ms after its stop.
-	if (studio) {
+	{
 		for (BasicOutputHandler *handler :
 		     {outputHandler->horizontalHandler(), outputHandler->verticalHandler()}) {
-			if (handler && studio->hasStreamOutput(handler->streamOutput)) {
+			if (handler && hasStreamOutput(handler->streamOutput)) {
 				log_warn(false, k_module, __FILE__, __LINE__,
 					 "One or more outputs alive, this call will be returned %s",
 					 "OBSBasic::StartStreaming");
@@ -463,8 +461,7 @@ void OBSBasic::StreamDelayStarting(int seconds, int verticalSeconds)
 	emit OutputEventReceived(QStringLiteral("StreamDelayStarting"), {seconds, verticalSeconds});
 	emit StreamingStarted(true);
 	set_tray(sysTrayStream, "Basic.Main.StopStreaming", true);
-	if (auto *studio = qobject_cast<VTOBasic *>(this))
-		studio->enterLiveUiState();
+	enterLiveUiState();
 	OnActivate();
 }
 
@@ -497,8 +494,7 @@ void OBSBasic::StreamingStart()
 	    youtube && YouTubeAppDock::IsYouTubeServiceSelected())
 		youtube->OnStreamingStarted();
 	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED);
-	if (auto *studio = qobject_cast<VTOBasic *>(this))
-		studio->enterLiveUiState();
+	enterLiveUiState();
 	OnActivate();
 
 	const bool recordToo = global_flag("RecordWhenStreaming");
@@ -547,9 +543,7 @@ void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCod
 	    youtube && YouTubeAppDock::IsYouTubeServiceSelected())
 		youtube->OnStreamingStopped();
 	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED);
-	auto *studio = qobject_cast<VTOBasic *>(this);
-	if (studio)
-		studio->leaveLiveUiState();
+	leaveLiveUiState();
 	OnDeactivate();
 	blog(LOG_INFO, "==== Streaming Stop ================================================");
 

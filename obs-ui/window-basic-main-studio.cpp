@@ -6,7 +6,6 @@
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
 #include "main/VTOPreviewTitle.h"
 #include "obs-app.hpp"
@@ -166,10 +165,7 @@ void OBSBasic::adjustStudioModeLayout(bool studioMode)
 	}
 	if (VTOSceneListView *list = SceneList())
 		list->programSceneChanged();
-	if (auto *studio = qobject_cast<VTOBasic *>(this); studio && studio->previewProgramTitle()) {
-		studio->previewProgramTitle()->setStudioMode(studioMode);
-		studio->previewProgramTitle()->CustomResize();
-	}
+	previewTitleStudioModeChanged(studioMode);
 	if (ui->previewTitle)
 		ui->previewTitle->hide();
 }
@@ -177,19 +173,20 @@ void OBSBasic::adjustStudioModeLayout(bool studioMode)
 void OBSBasic::ApplyStudioPortraitLayout()
 {
 	const bool studio = IsPreviewProgramMode();
-	if (auto *controller = qobject_cast<VTOBasic *>(this)) {
-		controller->UpdateStudioPortraitLayoutUI(studio, global_bool("StudioPortraitLayout"));
-	} else if (studio && programDisplay && ui && ui->perviewLayoutHrz) {
-		// A window without the controller puts the program beside the preview.
+	UpdateStudioPortraitLayoutUI(studio, global_bool("StudioPortraitLayout"));
+	ApplyStudioModeLabels();
+}
+
+void OBSBasic::UpdateStudioPortraitLayoutUI(bool studioMode, bool)
+{
+	if (studioMode && programDisplay && ui && ui->perviewLayoutHrz) {
 		ui->perviewLayoutHrz->addWidget(programDisplay, 1);
 		programDisplay->show();
 	}
-	ApplyStudioModeLabels();
 }
 
 void OBSBasic::ApplyStudioModeLabels()
 {
 	const bool visible = IsPreviewProgramMode() && global_bool("StudioModeLabels");
-	if (auto *studio = qobject_cast<VTOBasic *>(this); studio && studio->previewProgramTitle())
-		studio->previewProgramTitle()->setSceneNamesVisible(visible);
+	previewTitleSceneNamesVisible(visible);
 }

@@ -147,8 +147,7 @@ void OBSBasic::TransitionToScene(OBSSource source, bool force, bool quickTransit
 	if (studio) {
 		if (VTOSceneListView *list = SceneList())
 			list->programSceneChanged();
-		if (auto *studio = qobject_cast<VTOBasic *>(this); studio && studio->previewProgramTitle())
-			studio->previewProgramTitle()->setLiveSceneName(QString::fromUtf8(obs_source_get_name(source)));
+		previewTitleLiveSceneChanged(QString::fromUtf8(obs_source_get_name(source)));
 		OBSSourceAutoRelease program = programScene.source();
 		if (!force && !black && !sceneDuplicationMode && program.Get() == source.Get())
 			return;
@@ -298,8 +297,7 @@ void OBSBasic::SetTransitionControlsEnabled(bool enable)
 {
 	if (VTOSceneListView *list = SceneList())
 		list->enableTransitionWidgets(enable);
-	if (auto *studio = qobject_cast<VTOBasic *>(this); studio && studio->previewProgramTitle())
-		studio->previewProgramTitle()->setApplyButtonsEnabled(enable);
+	previewTitleApplyButtonsEnabled(enable);
 }
 
 OBSSource OBSBasic::SelectedTransition() const

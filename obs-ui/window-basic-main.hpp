@@ -54,6 +54,7 @@ class OBSBasic;
 }
 
 class BrowserDock;
+enum class OutputSlot;
 class OBSExtraBrowsers;
 
 class Auth;
@@ -249,6 +250,53 @@ public:
 	virtual void OnSourceCreated(const char *) {}
 	// True when the studio opened a picker of its own for the type instead.
 	virtual bool showStickerPickerForSourceId(const char *) { return false; }
+	// The studio's start-up after the modules load; false ends the start.
+	virtual bool startUpWork() { return true; }
+	virtual void registerOutput(obs_output_t *, bool, OutputSlot) {}
+	virtual void forgetOutputCount(obs_output_t *) {}
+	virtual bool previousStreamOutputAlive(bool, obs_output_t *) const { return false; }
+	virtual bool hasStreamOutput(obs_output_t *) const { return false; }
+	virtual void enterLiveUiState() {}
+	virtual void leaveLiveUiState() {}
+	virtual void enterRecordUiState() {}
+	virtual void leaveRecordUiState() {}
+	virtual void setExitForSignal(bool) {}
+	virtual void endLoginForSignal() {}
+	virtual void OnSideBarButtonClicked(int) {}
+	virtual void addDockDetachButton(VTODock *, const QString &, bool) {}
+	virtual BrowserDock *createBrowserDock(const QString &, const QString &, const QString &, bool,
+					       const QByteArray &)
+	{
+		return nullptr;
+	}
+	virtual void setDockDetachButtonsEnabled(bool) {}
+	virtual void saveDocksVisibleState() {}
+	// The base alone loads the file as it stands.
+	virtual void loadProfile(const char *defaultFile, const char *name, int launchType);
+	// The base alone loads the file as the launcher's collection.
+	virtual void loadHandedOverCollection(const QString &file);
+	virtual void VTOInit() {}
+	virtual void initAfterFirstShow() {}
+	virtual bool toggleStatusPanel(int) { return false; }
+	virtual void checkGpuBlockList() {}
+	virtual void DeleteSceneItem(obs_sceneitem_t *) {}
+	virtual void ClosePropertiesForSource(obs_source_t *) {}
+	virtual void CloseFiltersForSource(obs_source_t *) {}
+	// The base alone puts the program beside the preview.
+	virtual void UpdateStudioPortraitLayoutUI(bool studioMode, bool studioPortraitLayout);
+	virtual void previewTitleStudioModeChanged(bool) {}
+	virtual void previewTitleSceneNamesVisible(bool) {}
+	virtual void previewTitleLiveSceneChanged(const QString &) {}
+	virtual void previewTitleApplyButtonsEnabled(bool) {}
+	// Handlers of the studio's own sources' signals, into signalHandlers.
+	virtual void ConnectStudioSourceSignals(signal_handler_t *) {}
+	virtual void AddBgmItem(obs_sceneitem_t *) {}
+	virtual obs_sceneitem_t *FindBgmSceneItemByName(const QString &) { return nullptr; }
+	virtual void RenameBgmSourceName(obs_sceneitem_t *, const QString &, const QString &) {}
+	virtual void checkAppUpdate() {}
+	virtual int getCheckUpdateResult() const { return 0; }
+	virtual void startDownloading(bool) {}
+	virtual void runAfterBannerShown(std::function<void(QWidget *)>) {}
 
 public:
 	// The About window's supporter list: the text once fetched, and the one

@@ -10,7 +10,6 @@
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
 
 #include <host-api/settings.h>
@@ -126,8 +125,8 @@ void YouTubeAppDock::AddYouTubeAppDock()
 	const QString uuid = QUuid::createUuid().toString(QUuid::Id128);
 	setProperty("uuid", uuid);
 	OBSBasic *main = mainWindow.data();
-	if (auto *studio = qobject_cast<VTOBasic *>(main))
-		studio->addDockDetachButton(this, uuid, false);
+	if (main)
+		main->addDockDetachButton(this, uuid, false);
 	resize(580, 500);
 	setMinimumSize(182, 132);
 	setObjectName(QStringLiteral("youtubeLiveControlPanel"));
@@ -144,14 +143,13 @@ void YouTubeAppDock::AddYouTubeAppDock()
 		toggleViewAction()->setVisible(false);
 	}
 
-	if (auto *studio = qobject_cast<VTOBasic *>(main))
-		if (VTOMainView *frame = studio->getMainView()) {
-			QPointer<YouTubeAppDock> guarded(this);
-			frame->addCloseListener([guarded] {
-				if (guarded)
-					guarded->closeEmbeddedBrowser();
-			});
-		}
+	if (VTOMainView *frame = main ? main->MainFrame() : nullptr) {
+		QPointer<YouTubeAppDock> guarded(this);
+		frame->addCloseListener([guarded] {
+			if (guarded)
+				guarded->closeEmbeddedBrowser();
+		});
+	}
 }
 
 std::string YouTubeAppDock::InitYTUserUrl()

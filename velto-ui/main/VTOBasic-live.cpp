@@ -80,3 +80,29 @@ VTOPreviewProgramTitle *VTOBasic::previewProgramTitle() const
 {
 	return programTitle.data();
 }
+
+void VTOBasic::previewTitleStudioModeChanged(bool studioMode)
+{
+	if (VTOPreviewProgramTitle *title = previewProgramTitle()) {
+		title->setStudioMode(studioMode);
+		title->CustomResize();
+	}
+}
+
+void VTOBasic::previewTitleSceneNamesVisible(bool visible)
+{
+	if (VTOPreviewProgramTitle *title = previewProgramTitle())
+		title->setSceneNamesVisible(visible);
+}
+
+void VTOBasic::previewTitleLiveSceneChanged(const QString &name)
+{
+	if (VTOPreviewProgramTitle *title = previewProgramTitle())
+		title->setLiveSceneName(name);
+}
+
+void VTOBasic::previewTitleApplyButtonsEnabled(bool enable)
+{
+	if (VTOPreviewProgramTitle *title = previewProgramTitle())
+		title->setApplyButtonsEnabled(enable);
+}

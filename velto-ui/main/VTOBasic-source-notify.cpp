@@ -47,6 +47,12 @@ QString extra_url(const QVariantMap &record, const char *key)
 
 // ---- Source notifications ----
 
+void VTOBasic::ConnectStudioSourceSignals(signal_handler_t *handler)
+{
+	signalHandlers.emplace_back(handler, "source_notify", VTOBasic::source_notify_handler, this);
+	signalHandlers.emplace_back(handler, "source_message", VTOBasic::source_message_handler, this);
+}
+
 void VTOBasic::source_notify_handler(void *, calldata_t *params)
 {
 	obs_source_t *source = static_cast<obs_source_t *>(calldata_ptr(params, "source"));

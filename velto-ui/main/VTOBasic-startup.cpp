@@ -5,6 +5,11 @@
 #include "scene-collection/VTOSceneCollectionView.h"
 #include <util/profiler.hpp>
 
+void VTOBasic::loadHandedOverCollection(const QString &file)
+{
+	loadProfile(file.toUtf8().constData(), nullptr, 2);
+}
+
 void VTOBasic::loadProfile(const char *defaultFile, const char *, int launchType)
 {
 	ProfileScope("OBSBasic::loadProfile");

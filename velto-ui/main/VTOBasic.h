@@ -101,10 +101,10 @@ public:
 
 	// ---- Sources list (VTOBasic-source-items.cpp) ----
 	// Asks first, then removes the item with an undo entry.
-	void DeleteSceneItem(obs_sceneitem_t *item);
+	void DeleteSceneItem(obs_sceneitem_t *item) override;
 	// Close those windows when they show the source.
-	void ClosePropertiesForSource(obs_source_t *source);
-	void CloseFiltersForSource(obs_source_t *source);
+	void ClosePropertiesForSource(obs_source_t *source) override;
+	void CloseFiltersForSource(obs_source_t *source) override;
 	// "User add source: %s" with the type id; nothing for none.
 	void logUserAddSource(const char *id);
 	// The two sticker types open their pickers instead of the source select
@@ -158,11 +158,11 @@ public:
 	BgmSourceVecType GetCurrentSceneBgmSources();
 	BgmSourceVecType GetAllSceneBgmSources();
 	bool GetSelectedBgmSource(QString &name, obs_sceneitem_t *&item);
-	obs_sceneitem_t *FindBgmSceneItemByName(const QString &name);
+	obs_sceneitem_t *FindBgmSceneItemByName(const QString &name) override;
 	void ResetBgmSources();
-	void AddBgmItem(obs_sceneitem_t *item);
+	void AddBgmItem(obs_sceneitem_t *item) override;
 	void RemoveBgmList(obs_scene_t *scene);
-	void RenameBgmSourceName(obs_sceneitem_t *sceneItem, const QString &newName, const QString &prevName);
+	void RenameBgmSourceName(obs_sceneitem_t *sceneItem, const QString &newName, const QString &prevName) override;
 	void SetBgmViewVisible(bool visible);
 	bool GetBgmViewVisible() const;
 
@@ -212,7 +212,7 @@ public:
 	// Starts the watchdog daemon and runs the sign-in gate. False when the
 	// user left the login window without signing in; throws the start-up
 	// code when the launch itself is malformed.
-	virtual bool startUpWork();
+	bool startUpWork() override;
 	void logLoginSuccess(bool succeeded);
 	// After a logout: removes the user's caches and settings, then puts the
 	// launcher settings saved in global.bak back as global.ini.
@@ -224,19 +224,20 @@ public:
 	// (adopted, matched to a known collection, or imported). Launch type 0
 	// an ordinary start, 1 a start with a file, 2 a hand-over while running,
 	// which keeps the current collection when the file does not import.
-	void loadProfile(const char *defaultFile, const char *name, int launchType);
+	void loadProfile(const char *defaultFile, const char *name, int launchType) override;
+	void loadHandedOverCollection(const QString &file) override;
 
 	// ---- Set-up and first show (VTOBasic-init.cpp) ----
 
 	// Menus, docks and the studio's entries, just before the frame shows.
-	virtual void VTOInit();
+	void VTOInit() override;
 	// The launch window, the channels area and the outside node: the frame's
 	// show has made the preview's display, so the engine draws its first
 	// frame while these are made. Before the start-up returns.
-	void initAfterFirstShow();
+	void initAfterFirstShow() override;
 	// Warns once when the graphics card is on the policy's block list;
 	// nothing while the frame is hidden.
-	virtual void checkGpuBlockList();
+	void checkGpuBlockList() override;
 	// The side bar's user picture, or the blank profile picture.
 	void setDefaultThumbnail();
 	// The docks' detach buttons; off while the docks are locked.
@@ -247,9 +248,9 @@ public:
 	QMenu *createSceneDisplayMethodMenu();
 	// The detach buttons of the built-in docks and of the extra docks'
 	// titles; disabled while the docks are locked.
-	void setDockDetachButtonsEnabled(bool locked);
+	void setDockDetachButtonsEnabled(bool locked) override;
 	// Each main dock's "vis" property takes its visibility now.
-	void saveDocksVisibleState();
+	void saveDocksVisibleState() override;
 	// Floats a docked dock or docks a floating one; null does nothing.
 	void toggleDockDetached(QDockWidget *dock, QAction *action);
 	static void setDetachActionText(QAction *action, bool floating);
@@ -258,15 +259,15 @@ public:
 	static QPoint detachedPosition(QPoint docked, QPoint floated);
 	// A browser dock's detach action, carrying its id; forceDetachText
 	// shows the detach text whatever the dock's state.
-	void addDockDetachButton(VTODock *dock, const QString &uuid, bool forceDetachText);
+	void addDockDetachButton(VTODock *dock, const QString &uuid, bool forceDetachText) override;
 	// A cloud-B2B browser dock, kept in the cloud lists.
 	BrowserDock *createBrowserDock(const QString &title, const QString &url, const QString &uuid, bool firstCreate,
-				       const QByteArray &geometry);
+				       const QByteArray &geometry) override;
 	bool IsDrawPenMode() const override;
 	// Dual output's share of the set-up and first show (VTOBasic-dual-output.cpp).
 	void createStudioModeTitle();
 	// The studio-mode title and the program display, side by side or stacked.
-	void UpdateStudioPortraitLayoutUI(bool studioMode, bool studioPortraitLayout);
+	void UpdateStudioPortraitLayoutUI(bool studioMode, bool studioPortraitLayout) override;
 	void refreshDualOutputPairing();
 	// True once the start-up load of the first collection is done.
 	bool isLoaded() const { return startupLoaded; }
@@ -359,15 +360,16 @@ public:
 	static bool launchProgram(const QString &program, const QStringList &arguments);
 	// A termination signal (logout, system shutdown, kill) closes without the
 	// exit question: nobody may be there to answer it.
-	void setExitForSignal(bool on) { exitForSignal = on; }
+	void setExitForSignal(bool on) override { exitForSignal = on; }
 	// A termination signal while the start-up waits for a sign-in: the login
 	// window ends unsigned, and the start-up with it.
-	void endLoginForSignal();
+	void endLoginForSignal() override;
 
 	// libobs' "source_notify" and "source_message", on any thread
 	// (VTOBasic-source-notify.cpp).
 	static void source_notify_handler(void *data, calldata_t *params);
 	static void source_message_handler(void *data, calldata_t *params);
+	void ConnectStudioSourceSignals(signal_handler_t *handler) override;
 	// One record per game title and source, each event name once.
 	void addGameCaptureEvent(const std::string &key, const char *sourceName, const char *sourceId,
 				 const std::string &executable, const std::string &version, const std::string &title,
@@ -390,7 +392,7 @@ public:
 	// changeOutputCount(int) on the UI thread.
 	void changeOutputCount(obs_output_t *output, int step);
 	// The output left the count: released, or its start failed.
-	void forgetOutputCount(obs_output_t *output);
+	void forgetOutputCount(obs_output_t *output) override;
 	// The outputs' shares taken so far, on any thread.
 	int outputCount() const;
 	// The UI thread's count: outputs and lives.
@@ -400,15 +402,15 @@ public:
 	// The stream outputs that have started, under the controller's mutex.
 	void addStreamOutput(obs_output_t *output);
 	void removeStreamOutput(obs_output_t *output);
-	bool hasStreamOutput(obs_output_t *output) const;
+	bool hasStreamOutput(obs_output_t *output) const override;
 
 	// Every output a handler creates, until libobs destroys it.
-	void registerOutput(obs_output_t *output, bool vertical, OutputSlot slot);
+	void registerOutput(obs_output_t *output, bool vertical, OutputSlot slot) override;
 	bool isOutputAlive(obs_output_t *output) const;
 	// A stream output of that canvas other than `current` (the one its
 	// handler holds now) that libobs has not destroyed yet: an earlier
 	// stream output still being torn down.
-	bool previousStreamOutputAlive(bool vertical, obs_output_t *current) const;
+	bool previousStreamOutputAlive(bool vertical, obs_output_t *current) const override;
 
 	// ---- Graphics faults (VTOBasic-graphics-fault.cpp) ----
 
@@ -419,17 +421,21 @@ public:
 
 	// ---- Live and record state of the interface (VTOBasic-live.cpp) ----
 
-	void enterLiveUiState();
-	void leaveLiveUiState();
+	void enterLiveUiState() override;
+	void leaveLiveUiState() override;
 	bool isLiveUiState() const { return liveUiState; }
-	void enterRecordUiState();
-	void leaveRecordUiState();
+	void enterRecordUiState() override;
+	void leaveRecordUiState() override;
 	// The status bar's live timer start (seconds since the epoch) and its
 	// recorded seconds.
 	qint64 getStartTimeStamp() const;
 	int getRecordSeconds() const;
 	// The studio-mode title strip; null until studio mode makes it.
 	VTOPreviewProgramTitle *previewProgramTitle() const;
+	void previewTitleStudioModeChanged(bool studioMode) override;
+	void previewTitleSceneNamesVisible(bool visible) override;
+	void previewTitleLiveSceneChanged(const QString &name) override;
+	void previewTitleApplyButtonsEnabled(bool enable) override;
 
 	// ---- Front-end events and output state (VTOBasic-frontend-events.cpp) ----
 
@@ -445,14 +451,14 @@ public:
 	// ---- Update check (VTOBasic-update.cpp) ----
 
 	// One check; its outcome is read afterwards.
-	void checkAppUpdate();
+	void checkAppUpdate() override;
 	// 1 available, 2 the latest already, 3 failed or not checked, 4 other.
-	int getCheckUpdateResult() const;
+	int getCheckUpdateResult() const override;
 	void setCheckUpdateResultForTesting(int result) { m_checkUpdateResult = result; }
 	bool isForceUpdate() const;
 	// The update dialog over parent; true when the user chose to update.
 	bool showUpdateView(QWidget *parent);
-	void startDownloading(bool forceUpdate);
+	void startDownloading(bool forceUpdate) override;
 	void setDownloadingUpdateForTesting(bool downloading) { m_downloadingUpdate = downloading; }
 	// Badge and logo label after a check; a failed check's alert while the window shows.
 	void applyUpdateCheckResult(VTOErrorHandler::RetData &error);
@@ -468,7 +474,7 @@ public:
 	// One periodic poll: the newest notice, then the update check.
 	void checkNoticeAndForceUpdate();
 	// Runs fn with the parent a start-up prompt should have.
-	void runAfterBannerShown(std::function<void(QWidget *)> fn);
+	void runAfterBannerShown(std::function<void(QWidget *)> fn) override;
 	// The start-up poll; parentWidget owns the start-up update dialog.
 	void showMainViewAfter(QWidget *parentWidget);
 
@@ -541,7 +547,7 @@ public slots:
 	// +1 when an output or a live starts, -1 when it stops; UI thread only.
 	// Below zero the count stays at zero and nothing is told.
 	void changeOutputCount(int delta);
-	void OnSideBarButtonClicked(int id);
+	void OnSideBarButtonClicked(int id) override;
 	void OnActionAudioMasterControlTriggered() const;
 	void OnActionAdvAudioPropertiesTriggered();
 	void OnMixerDockSeperateBtnClicked();
@@ -587,7 +593,7 @@ public slots:
 	void restoreSideBarWindowsVisible();
 	void OpenRegionCapture();
 	// -1 toggles, 0 closes, 1 shows again; answers whether it is visible.
-	virtual bool toggleStatusPanel(int iSwitch);
+	bool toggleStatusPanel(int iSwitch) override;
 	// Completes the status bar's tick figures; the panel's labels while it is shown.
 	void updateStatusPanel(VTOBasicStatusData &data);
 	// 5 px inside the frame's left edge, 5 px above its bottom bar.
