@@ -1,8 +1,8 @@
 // The operations of the C front-end API. Plug-ins call them from libobs
 // threads too: what touches widgets runs on the window's thread, either
 // queued (nothing to answer) or with a bounded wait (an answer read there).
-#include "frontend-api/RUZOriravAPI.h"
 #include "app-access.hpp"
+#include "frontend-api/RUZOriravAPI.h"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI-window.h"
