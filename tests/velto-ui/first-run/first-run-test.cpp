@@ -597,6 +597,33 @@ TEST_F(FirstRunTest, EachSocialButtonOfABackEndWithoutItIsDisabledAndSaysWhyInTh
 	std::vector<std::pair<const char *, Script::Step>> steps;
 	steps.push_back(
 		{"the buttons as the back end is", [&] { return readEach(vto::test::shownPlatformPage(), false); }});
+	// The sign-up page's row starts the same sign-ins: it says the same.
+	QStringList signUpRow;
+	steps.push_back({"the sign-up page's buttons", [&] {
+				 VTOSelectLoginPlatformView *platforms = vto::test::shownPlatformPage();
+				 auto *signUp =
+					 platforms ? platforms->window()->findChild<SignupWithEmailView *>() : nullptr;
+				 if (!signUp)
+					 return false;
+				 for (QPushButton *button : signUp->findChildren<QPushButton *>()) {
+					 const QString name = button->property("name").toString();
+					 if (name.isEmpty() || name == "TORVU Cloud B2B")
+						 continue;
+					 QPushButton *own = nullptr;
+					 for (QPushButton *b : platforms->findChildren<QPushButton *>())
+						 if (b->property("name").toString() == name)
+							 own = b;
+					 const size_t before = alerts.size();
+					 button->click();
+					 signUpRow << QStringLiteral("%1 enabled=%2 same=%3 alerts=%4")
+							      .arg(name)
+							      .arg(button->isEnabled())
+							      .arg(own && !own->toolTip().isEmpty() &&
+								   own->toolTip() == button->toolTip())
+							      .arg(alerts.size() - before);
+				 }
+				 return true;
+			 }});
 	steps.push_back({"the buttons with the callbacks announced", [&] {
 				 // A back end that names the callbacks but has no sign-in page.
 				 const QString base = backend->address();
@@ -617,6 +644,9 @@ TEST_F(FirstRunTest, EachSocialButtonOfABackEndWithoutItIsDisabledAndSaysWhyInTh
 	run(std::move(steps));
 	const QByteArray printed = backend->stop();
 
+	ASSERT_EQ(signUpRow.size(), 5) << signUpRow.join('\n').toStdString();
+	for (const QString &one : signUpRow)
+		EXPECT_TRUE(one.endsWith("enabled=0 same=1 alerts=0")) << one.toStdString();
 	ASSERT_EQ(seen.size(), 10u) << "five buttons on each page";
 	for (const Seen &one : seen) {
 		SCOPED_TRACE((one.name + (one.callbacksKnown ? " (callbacks announced)" : "")).toStdString());

@@ -508,12 +508,18 @@ TEST_F(SignupPageTest, TheIconRowStartsThePlatformsLoginsOfThePlatformPage)
 	ASSERT_EQ(icons.size(), platforms.size());
 	auto *select = view->backgroundPage()->selectPage();
 	ASSERT_NE(select, nullptr);
+	// The fixture registers no sign-in, so the platform page's buttons are
+	// off, and the row with them; as sign-ins that can run, they start.
+	for (QPushButton *own : select->findChildren<QPushButton *>())
+		if (!own->property("name").toString().isEmpty())
+			own->setEnabled(true);
 	// Without a network the platform page stops at its warning, after it
 	// took the platform.
 	vto::NetworkState::instance()->reportAvailability(false);
 	for (qsizetype i = 0; i < platforms.size(); ++i) {
 		SCOPED_TRACE(platforms[i].name.toStdString());
 		EXPECT_EQ(icons[i]->property("name").toString(), platforms[i].name);
+		EXPECT_TRUE(icons[i]->isEnabled());
 		alerts.clear();
 		icons[i]->click();
 		EXPECT_EQ(select->currentLoginPlatform(), platforms[i].name);

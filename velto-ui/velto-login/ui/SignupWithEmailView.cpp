@@ -226,8 +226,10 @@ void SignupWithEmailView::buildSocialRow()
 	for (const LoginPlatformEntry &entry : VTOSelectLoginPlatformView::loginPlatformList()) {
 		QPushButton *button = VTOSelectLoginPlatformView::createLoginButton(entry.name, entry.policy, true);
 		horizontalLayout->addWidget(button);
-		if (select)
+		if (select) {
 			select->snsLoginHandler(entry.type, button);
+			select->followAvailability(entry.name, button);
+		}
 	}
 }
 

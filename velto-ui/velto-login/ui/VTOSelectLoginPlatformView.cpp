@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -505,6 +506,51 @@ void VTOSelectLoginPlatformView::markUnavailable(QPushButton *button, const QStr
 	button->setEnabled(false);
 	button->setToolTip(why);
 	button->setAccessibleDescription(why);
+}
+
+namespace {
+
+// Calls its function when the watched button's state or tooltip changes.
+class AvailabilityWatch : public QObject {
+public:
+	AvailabilityWatch(QObject *watched, std::function<void()> changed)
+		: QObject(watched), m_changed(std::move(changed))
+	{
+		watched->installEventFilter(this);
+	}
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override
+	{
+		if (event->type() == QEvent::EnabledChange || event->type() == QEvent::ToolTipChange)
+			m_changed();
+		return QObject::eventFilter(watched, event);
+	}
+
+private:
+	std::function<void()> m_changed;
+};
+
+} // namespace
+
+void VTOSelectLoginPlatformView::followAvailability(const QString &name, QPushButton *other)
+{
+	QPushButton *own = nullptr;
+	for (QPushButton *button : findChildren<QPushButton *>())
+		if (button->property("name").toString() == name)
+			own = button;
+	if (!own || !other)
+		return;
+	const QPointer<QPushButton> target(other);
+	const auto copy = [own, target] {
+		if (!target)
+			return;
+		target->setEnabled(own->isEnabled());
+		target->setToolTip(own->toolTip());
+		target->setAccessibleDescription(own->accessibleDescription());
+	};
+	copy();
+	new AvailabilityWatch(own, copy);
 }
 
 void VTOSelectLoginPlatformView::askBackEndForSignIns()

@@ -53,6 +53,10 @@ public:
 
 	// Starts the login for type when button is clicked.
 	void snsLoginHandler(int type, const QPushButton *button);
+	// A button of another page that starts this page's sign-in of that name
+	// (the sign-up page's row) is as available as this page's own, and says
+	// why not in the same words.
+	void followAvailability(const QString &name, QPushButton *other);
 	// The embedded-browser login; true when the user is signed in.
 	bool loginWithAccount(int type, const QWidget *parent);
 	// The cloud-B2B login: the policy's service name, else the e-mail
