@@ -31,6 +31,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -398,6 +399,7 @@ TEST(BackendDataProgram, AKillWhileItWritesLeavesAWholeFileWithEveryAnsweredChan
 		int answeredNow = 0;
 		bool killed = false;
 		const pid_t pid = pid_t(backend.pid());
+		std::thread killer;
 		for (int i = 0; i < k_sent; ++i) {
 			const QString name = QStringLiteral("Channel %1-%2").arg(round).arg(i);
 			const QString key = QStringLiteral("kill-key-%1-%2").arg(round).arg(i);
@@ -416,15 +418,28 @@ TEST(BackendDataProgram, AKillWhileItWritesLeavesAWholeFileWithEveryAnsweredChan
 				}
 				if (!killed && answeredNow >= k_kill_after) {
 					killed = true;
-					// At some point of the back end's turn, not always
-					// right after an answer.
-					::usleep(useconds_t(QRandomGenerator::global()->bounded(4000)));
-					::kill(pid, SIGKILL);
+					// While a write is under way: a thread of its own
+					// watches for the write's temporary file as the
+					// requests still queued go out, and kills then (or
+					// after two seconds without one).
+					killer = std::thread([pid, data] {
+						const QDir folder(data);
+						const auto until = std::chrono::steady_clock::now() + 2s;
+						while (std::chrono::steady_clock::now() < until &&
+						       folder.entryList({".destinations.json.tmp-*"},
+									QDir::Files | QDir::Hidden)
+							       .isEmpty())
+							::usleep(50);
+						::kill(pid, SIGKILL);
+					});
 				}
 			});
 			vto::http::request(request);
 		}
-		ASSERT_TRUE(vto::test::waitUntil([&] { return replies == k_sent; }, 60s)) << replies;
+		const bool allReplied = vto::test::waitUntil([&] { return replies == k_sent; }, 60s);
+		if (killer.joinable())
+			killer.join();
+		ASSERT_TRUE(allReplied) << replies;
 		ASSERT_TRUE(killed);
 		backend.process.waitForFinished(5000);
 		EXPECT_EQ(backend.process.exitStatus(), QProcess::CrashExit);
