@@ -298,6 +298,14 @@ public:
 	virtual void startDownloading(bool) {}
 	virtual void runAfterBannerShown(std::function<void(QWidget *)>) {}
 
+	// ---- What the studio adds: its front-end table, app and windows ----
+
+	// ---- What the studio adds: scenes and collections ----
+
+	// ---- What the studio adds: outputs, channels and platforms ----
+
+	// ---- What the studio adds: main frame, mixer and properties ----
+
 public:
 	// The About window's supporter list: the text once fetched, and the one
 	// fetch of the run (kept until the window closes).
