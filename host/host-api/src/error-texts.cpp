@@ -174,70 +174,67 @@ AlertKeys alert_keys_for(const QString &apiKey, int code)
 	return keys;
 }
 
-QJsonObject row_for_code(const QString &section, const QString &code, int status, const QString &phase)
-{
-	if (code.isEmpty())
-		return {};
-	for (const QJsonValue &value : rows(section)) {
-		const QJsonObject row = value.toObject();
-		const QJsonObject api = row.value(QStringLiteral("api")).toObject();
-		if (text_of(api.value(QStringLiteral("code"))) != code)
-			continue;
-		const QString wantedStatus = text_of(api.value(QStringLiteral("$statusCode")));
-		if (!wantedStatus.isEmpty() && wantedStatus != QString::number(status))
-			continue;
-		const QString rowPhase = row.value(QStringLiteral("phase")).toString();
-		if (!rowPhase.isEmpty() && rowPhase != phase)
-			continue;
-		return row.value(QStringLiteral("err")).toObject();
-	}
-	return {};
-}
+namespace {
 
-QJsonObject row_before_custom(const QString &section, const QString &code, int status, bool noAnswer, bool ok,
-			      const QString &phase)
+// The error part of the first row of a section whose phase is empty or this
+// one and whose api part matches.
+template<class Matches> QJsonObject first_row(const QString &section, const QString &phase, Matches matches)
 {
 	for (const QJsonValue &value : rows(section)) {
 		const QJsonObject row = value.toObject();
-		if (!row.value(QStringLiteral("beforeCustom")).toBool())
-			continue;
-		const QJsonObject api = row.value(QStringLiteral("api")).toObject();
-		const QString wantedStatus = text_of(api.value(QStringLiteral("$statusCode")));
-		bool matches = false;
-		if (api.contains(QStringLiteral("code")))
-			matches = !code.isEmpty() && text_of(api.value(QStringLiteral("code"))) == code &&
-				  (wantedStatus.isEmpty() || wantedStatus == QString::number(status));
-		else if (api.value(QStringLiteral("$noAnswer")).toBool())
-			matches = noAnswer;
-		else if (api.value(QStringLiteral("$ok")).toBool())
-			matches = ok;
-		else
-			matches = !wantedStatus.isEmpty() && status != 0 && wantedStatus == QString::number(status);
 		const QString rowPhase = row.value(QStringLiteral("phase")).toString();
-		if (matches && (rowPhase.isEmpty() || rowPhase == phase))
+		if ((rowPhase.isEmpty() || rowPhase == phase) &&
+		    matches(row, row.value(QStringLiteral("api")).toObject()))
 			return row.value(QStringLiteral("err")).toObject();
 	}
 	return {};
 }
 
+bool status_is(const QJsonObject &api, int status)
+{
+	const QString wantedStatus = text_of(api.value(QStringLiteral("$statusCode")));
+	return !wantedStatus.isEmpty() && status != 0 && wantedStatus == QString::number(status);
+}
+
+// A row that names a code matches it, and its status too when it names one.
+bool code_is(const QJsonObject &api, const QString &code, int status)
+{
+	const QString wantedStatus = text_of(api.value(QStringLiteral("$statusCode")));
+	return !code.isEmpty() && text_of(api.value(QStringLiteral("code"))) == code &&
+	       (wantedStatus.isEmpty() || wantedStatus == QString::number(status));
+}
+
+} // namespace
+
+QJsonObject row_for_code(const QString &section, const QString &code, int status, const QString &phase)
+{
+	return first_row(section, phase,
+			 [&](const QJsonObject &, const QJsonObject &api) { return code_is(api, code, status); });
+}
+
+QJsonObject row_before_custom(const QString &section, const QString &code, int status, bool noAnswer, bool ok,
+			      const QString &phase)
+{
+	return first_row(section, phase, [&](const QJsonObject &row, const QJsonObject &api) {
+		if (!row.value(QStringLiteral("beforeCustom")).toBool())
+			return false;
+		if (api.contains(QStringLiteral("code")))
+			return code_is(api, code, status);
+		if (api.value(QStringLiteral("$noAnswer")).toBool())
+			return noAnswer;
+		if (api.value(QStringLiteral("$ok")).toBool())
+			return ok;
+		return status_is(api, status);
+	});
+}
+
 QJsonObject row_for_status(const QString &section, int status, bool noAnswer, const QString &phase)
 {
-	for (const QJsonValue &value : rows(section)) {
-		const QJsonObject row = value.toObject();
-		const QJsonObject api = row.value(QStringLiteral("api")).toObject();
+	return first_row(section, phase, [&](const QJsonObject &, const QJsonObject &api) {
 		if (api.contains(QStringLiteral("code")))
-			continue;
-		const bool byAnswer = noAnswer && api.value(QStringLiteral("$noAnswer")).toBool();
-		const QString wantedStatus = text_of(api.value(QStringLiteral("$statusCode")));
-		const bool byStatus = !wantedStatus.isEmpty() && status != 0 && wantedStatus == QString::number(status);
-		if (!byAnswer && !byStatus)
-			continue;
-		const QString rowPhase = row.value(QStringLiteral("phase")).toString();
-		if (!rowPhase.isEmpty() && rowPhase != phase)
-			continue;
-		return row.value(QStringLiteral("err")).toObject();
-	}
-	return {};
+			return false;
+		return (noAnswer && api.value(QStringLiteral("$noAnswer")).toBool()) || status_is(api, status);
+	});
 }
 
 namespace {
@@ -273,21 +270,12 @@ QJsonObject row_for_service_error(const QString &section, const QByteArray &body
 	if (!haveCode)
 		return {};
 	const QString subcode = text_of(errorObject.value(QStringLiteral("error_subcode")));
-	for (const QJsonValue &value : rows(section)) {
-		const QJsonObject row = value.toObject();
-		const QJsonObject api = row.value(QStringLiteral("api")).toObject();
+	return first_row(section, phase, [&](const QJsonObject &, const QJsonObject &api) {
 		const QString wanted = text_of(api.value(QStringLiteral("error.code")));
-		if (wanted.isEmpty() || !code_matches(wanted, code))
-			continue;
 		const QString wantedSubcode = text_of(api.value(QStringLiteral("error.error_subcode")));
-		if (!wantedSubcode.isEmpty() && wantedSubcode != subcode)
-			continue;
-		const QString rowPhase = row.value(QStringLiteral("phase")).toString();
-		if (!rowPhase.isEmpty() && rowPhase != phase)
-			continue;
-		return row.value(QStringLiteral("err")).toObject();
-	}
-	return {};
+		return !wanted.isEmpty() && code_matches(wanted, code) &&
+		       (wantedSubcode.isEmpty() || wantedSubcode == subcode);
+	});
 }
 
 QJsonObject row_for_velto_code(int code, const QString &preferredSection)
