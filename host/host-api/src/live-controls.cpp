@@ -25,6 +25,24 @@ std::atomic<int> control_source{ControlSrcNone};
 std::mutex hooks_mutex;
 VTOMixerHooks mixer_hooks;
 
+// A test's answer first, else the presenter's; empty when neither is there.
+std::optional<int> answer_or_present(QWidget *parent, const vto::alerts::AlertRequest &request)
+{
+	if (const std::optional<int> answered = vto::alerts::answer(request))
+		return answered;
+	return vto::errors::present_alert(parent, request);
+}
+
+int show_error_alert(QWidget *parent, const vto::alerts::AlertRequest &request)
+{
+	if (const std::optional<int> shown = answer_or_present(parent, request))
+		return *shown;
+	const QByteArray text = request.message.toUtf8();
+	vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, error alert not shown: %s",
+		 text.constData());
+	return QDialogButtonBox::NoButton;
+}
+
 } // namespace
 
 void vto_set_broadcast_control(ControlSrcType source)
@@ -73,14 +91,7 @@ int vto_alert_error_message(QWidget *parent, const QString &title, const QString
 	request.message = message;
 	request.buttons = buttons;
 	request.defaultButton = defaultButton;
-	if (const std::optional<int> answered = vto::alerts::answer(request))
-		return *answered;
-	if (const std::optional<int> shown = vto::errors::present_alert(parent, request))
-		return *shown;
-	const QByteArray text = message.toUtf8();
-	vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, error alert not shown: %s",
-		 text.constData());
-	return QDialogButtonBox::NoButton;
+	return show_error_alert(parent, request);
 }
 
 int vto_alert_error_message(QWidget *parent, const QString &title, const QString &message,
@@ -98,14 +109,7 @@ int vto_alert_error_message(QWidget *parent, const QString &title, const QString
 	request.defaultButton = defaultButton;
 	request.timeoutMs = timeoutMs;
 	request.properties = properties;
-	if (const std::optional<int> answered = vto::alerts::answer(request))
-		return *answered;
-	if (const std::optional<int> shown = vto::errors::present_alert(parent, request))
-		return *shown;
-	const QByteArray text = message.toUtf8();
-	vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, error alert not shown: %s",
-		 text.constData());
-	return QDialogButtonBox::NoButton;
+	return show_error_alert(parent, request);
 }
 
 int vto_show_download_failed_alert(QWidget *parent)
@@ -119,9 +123,7 @@ int vto_show_download_failed_alert(QWidget *parent)
 	request.buttonLabels = {
 		{QDialogButtonBox::Ok, QString::fromUtf8(vto_translate("Retry"))},
 		{QDialogButtonBox::Cancel, QString::fromUtf8(vto_translate("Resource.DownloadFailed.Quit"))}};
-	if (const std::optional<int> answered = vto::alerts::answer(request))
-		return *answered;
-	if (const std::optional<int> shown = vto::errors::present_alert(parent, request))
+	if (const std::optional<int> shown = answer_or_present(parent, request))
 		return *shown;
 	vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, download-failed alert not shown");
 	return QDialogButtonBox::Cancel;
