@@ -555,6 +555,22 @@ bool isConfigured(const QString &service)
 	return service_of(service) && missingSettings(service).isEmpty();
 }
 
+namespace {
+
+// The caller hears of a refused sign-in after run returns, as of any other.
+void fail_later(const VTOLoginInfo::LoginCallback &callback)
+{
+	QMetaObject::invokeMethod(
+		QCoreApplication::instance(),
+		[callback] {
+			if (callback)
+				callback(false, {});
+		},
+		Qt::QueuedConnection);
+}
+
+} // namespace
+
 void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QWidget *parent)
 {
 	const Service *s = service_of(service);
@@ -566,26 +582,14 @@ void run(const VTOLoginInfo::LoginCallback &callback, const QString &service, QW
 		vto_alert_error_message(parent, text("Alert.Title"),
 					why.isEmpty() ? text("Channels.SignIn.NeedsRegistration").arg(service) : why,
 					QDialogButtonBox::Ok, QDialogButtonBox::Ok);
-		QMetaObject::invokeMethod(
-			QCoreApplication::instance(),
-			[callback] {
-				if (callback)
-					callback(false, {});
-			},
-			Qt::QueuedConnection);
+		fail_later(callback);
 		return;
 	}
 	// The code, the verifier, the client secret and the bearer all leave
 	// for these two: refused before the browser opens.
 	if (!isSafeForSecrets(service, QUrl(s->tokenUrl()), parent) ||
 	    !isSafeForSecrets(service, QUrl(s->profileUrl()), parent)) {
-		QMetaObject::invokeMethod(
-			QCoreApplication::instance(),
-			[callback] {
-				if (callback)
-					callback(false, {});
-			},
-			Qt::QueuedConnection);
+		fail_later(callback);
 		return;
 	}
 	(new Flow(*s, callback, parent))->start();
