@@ -23,6 +23,15 @@ QString translated(const char *key)
 	return QString::fromUtf8(vto_translate(key));
 }
 
+// A message may name the platform where it says %1.
+void set_alert_text(VTOErrorHandler::RetData &data, const char *msgKey, const QString &platformName)
+{
+	data.alertTitle = translated("Alert.Title");
+	data.alertMsg = translated(msgKey);
+	if (data.alertMsg.contains(QLatin1String("%1")))
+		data.alertMsg = data.alertMsg.arg(platformName);
+}
+
 // The presenter set for this process, else the alert sink; with neither
 // (no widget library) the alert stays in the log.
 void dispatch_alert(QWidget *parent, const vto::alerts::AlertRequest &request, VTOErrorHandler::RetData &data)
@@ -171,10 +180,7 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(int statusCode, int net
 	data.isExactMatch = !customKey.isEmpty() || data.veltoCode == k_velto_token_expired || data.errorKind == 1;
 	if (data.veltoCode == k_velto_token_expired)
 		data.errorType = k_error_type_expired_login;
-	data.alertTitle = translated("Alert.Title");
-	data.alertMsg = translated(keyText.constData());
-	if (data.alertMsg.contains(QLatin1String("%1")))
-		data.alertMsg = data.alertMsg.arg(platformName);
+	set_alert_text(data, keyText.constData(), platformName);
 	return data;
 }
 
@@ -249,10 +255,7 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertStringByCustomErrName(const QS
 	if (!err.isEmpty())
 		data.errorCode = err.value(QStringLiteral("veltoCode")).toInt(k_no_error_code);
 	data.isExactMatch = true;
-	data.alertTitle = translated("Alert.Title");
-	data.alertMsg = translated(key.constData());
-	if (data.alertMsg.contains(QLatin1String("%1")))
-		data.alertMsg = data.alertMsg.arg(platformName);
+	set_alert_text(data, key.constData(), platformName);
 	return data;
 }
 
