@@ -51,9 +51,7 @@ void collect_shown(Engine &e, obs_source_t *source, int depth, std::vector<OBSSo
 {
 	if (!source || depth > kMaxDepth)
 		return;
-	obs_scene_t *scene = obs_scene_from_source(source);
-	if (!scene)
-		scene = obs_group_from_source(source);
+	obs_scene_t *scene = scene_of(source);
 	if (!scene) {
 		if (std::none_of(out.begin(), out.end(), [&](const OBSSource &s) { return s.Get() == source; }))
 			out.emplace_back(source);

@@ -133,6 +133,8 @@ std::pair<obs_hotkey_id, obs_hotkey_id> new_item_hotkeys(const std::vector<obs_h
 
 // Items of a scene, held (bottom first).
 std::vector<OBSSceneItem> scene_items(obs_scene_t *scene);
+// The scene or group a source is, or null.
+obs_scene_t *scene_of(obs_source_t *source);
 
 // Drawing of the vertical canvas (graphics thread).
 void render_vertical(Engine &e, obs_source_t *source, int depth);

@@ -91,12 +91,6 @@ bool is_scene_source(obs_source_t *source)
 	return source && (obs_scene_from_source(source) || obs_group_from_source(source));
 }
 
-obs_scene_t *scene_of(obs_source_t *source)
-{
-	obs_scene_t *scene = obs_scene_from_source(source);
-	return scene ? scene : obs_group_from_source(source);
-}
-
 void on_source_create(void *, calldata_t *cd)
 {
 	auto *source = static_cast<obs_source_t *>(calldata_ptr(cd, "source"));
@@ -204,6 +198,12 @@ void watch_existing_scenes()
 }
 
 } // namespace
+
+obs_scene_t *scene_of(obs_source_t *source)
+{
+	obs_scene_t *scene = obs_scene_from_source(source);
+	return scene ? scene : obs_group_from_source(source);
+}
 
 Engine *running_engine()
 {

@@ -88,9 +88,7 @@ void render_vertical(Engine &e, obs_source_t *source, int depth)
 {
 	if (!source || depth > kMaxDepth)
 		return;
-	obs_scene_t *scene = obs_scene_from_source(source);
-	if (!scene)
-		scene = obs_group_from_source(source);
+	obs_scene_t *scene = scene_of(source);
 	if (!scene) {
 		obs_source_video_render(source);
 		return;

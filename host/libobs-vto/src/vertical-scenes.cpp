@@ -187,9 +187,7 @@ bool vto_is_alive(const void *object)
 				s->found = true;
 				return false;
 			}
-			obs_scene_t *scene = obs_scene_from_source(source);
-			if (!scene)
-				scene = obs_group_from_source(source);
+			obs_scene_t *scene = scene_of(source);
 			if (scene) {
 				obs_scene_enum_items(
 					scene,
