@@ -12,6 +12,7 @@
 
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
+#include <host-api/version-check.h>
 #include <libassetkit/assetkit.h>
 #include <libbasekit/basekit-files.h>
 #include <libbasekit/basekit.h>
@@ -540,18 +541,7 @@ void VTOSyncServerManager::initOpenSourceInfo()
 
 int VTOSyncServerManager::compareVersion(const QString &a, const QString &b)
 {
-	const QStringList left = a.split(QLatin1Char('.'));
-	const QStringList right = b.split(QLatin1Char('.'));
-	const qsizetype count = std::min(left.size(), right.size());
-	for (qsizetype i = 0; i < count; ++i) {
-		const qulonglong x = left[i].toULongLong();
-		const qulonglong y = right[i].toULongLong();
-		if (x > y)
-			return 1;
-		if (x < y)
-			return -1;
-	}
-	return 0;
+	return vto_compare_dotted_versions(a, b);
 }
 
 // ---- Queries -----------------------------------------------------------------------

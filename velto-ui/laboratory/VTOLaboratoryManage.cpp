@@ -9,6 +9,7 @@
 #include <host-api/net-url-values.h>
 #include <host-api/settings.h>
 #include <host-api/source-names.h>
+#include <host-api/version-check.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/url-safety.h>
 #include <libobs-vto/vto-obs.h>
@@ -305,17 +306,7 @@ bool VTOLaboratoryManage::isPluginLab(const QString &id)
 
 int VTOLaboratoryManage::compareVersion(const QString &a, const QString &b)
 {
-	const QStringList left = a.split(QLatin1Char('.'));
-	const QStringList right = b.split(QLatin1Char('.'));
-	for (qsizetype i = 0; i < std::min(left.size(), right.size()); ++i) {
-		const qulonglong x = left[i].toULongLong();
-		const qulonglong y = right[i].toULongLong();
-		if (x > y)
-			return 1;
-		if (x < y)
-			return -1;
-	}
-	return 0;
+	return vto_compare_dotted_versions(a, b);
 }
 
 bool VTOLaboratoryManage::isLabVersionTooHigh(const QString &id)

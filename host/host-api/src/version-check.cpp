@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -60,4 +61,20 @@ std::optional<bool> vto_check_version(const QByteArray &limit, const QVersionNum
 		any = any || holds;
 	}
 	return any;
+}
+
+int vto_compare_dotted_versions(const QString &a, const QString &b)
+{
+	const QStringList left = a.split(QLatin1Char('.'));
+	const QStringList right = b.split(QLatin1Char('.'));
+	const qsizetype count = std::min(left.size(), right.size());
+	for (qsizetype i = 0; i < count; ++i) {
+		const qulonglong x = left[i].toULongLong();
+		const qulonglong y = right[i].toULongLong();
+		if (x > y)
+			return 1;
+		if (x < y)
+			return -1;
+	}
+	return 0;
 }
