@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-bool get_json_array(const QByteArray &body, const QString &key, QJsonArray &array, QString &error)
+bool get_json_member(const QByteArray &body, const QString &key, QJsonValue &value, QString &error)
 {
 	const QJsonDocument document = QJsonDocument::fromJson(body);
 	if (!document.isObject()) {
@@ -15,6 +15,15 @@ bool get_json_array(const QByteArray &body, const QString &key, QJsonArray &arra
 		error = key + QStringLiteral(" does not exist");
 		return false;
 	}
-	array = object.value(key).toArray();
+	value = object.value(key);
+	return true;
+}
+
+bool get_json_array(const QByteArray &body, const QString &key, QJsonArray &array, QString &error)
+{
+	QJsonValue value;
+	if (!get_json_member(body, key, value, error))
+		return false;
+	array = value.toArray();
 	return true;
 }

@@ -9,6 +9,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/VTOJsonReaders.h"
 #include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
@@ -27,17 +28,10 @@ const QString k_zibbo_body_not_valid = QStringLiteral("body not valid");
 // The text under key, or why there is none.
 bool zibbo_string_of(const QByteArray &body, const QString &key, QString &text, QString &error)
 {
-	const QJsonDocument document = QJsonDocument::fromJson(body);
-	if (!document.isObject()) {
-		error = QStringLiteral(" doc is not object");
+	QJsonValue value;
+	if (!get_json_member(body, key, value, error))
 		return false;
-	}
-	const QJsonObject object = document.object();
-	if (!object.contains(key)) {
-		error = key + QStringLiteral(" does not exist");
-		return false;
-	}
-	text = object.value(key).toString();
+	text = value.toString();
 	if (text.isEmpty()) {
 		error = key + QStringLiteral(" is empty");
 		return false;

@@ -23,16 +23,10 @@ bool VTOZRB2BLiveinfoData::isDifferent(const VTOZRB2BLiveinfoData &other) const
 
 bool get_json_object(const QByteArray &body, const QString &key, QJsonObject &object, QString &error)
 {
-	const QJsonDocument document = QJsonDocument::fromJson(body);
-	if (!document.isObject()) {
-		error = QStringLiteral(" doc is not object");
+	QJsonValue value;
+	if (!get_json_member(body, key, value, error))
 		return false;
-	}
-	if (!document.object().contains(key)) {
-		error = key + QStringLiteral(" does not exist");
-		return false;
-	}
-	const QJsonObject member = document.object().value(key).toObject();
+	const QJsonObject member = value.toObject();
 	if (member.isEmpty()) {
 		error = key + QStringLiteral(" is empty");
 		return false;
