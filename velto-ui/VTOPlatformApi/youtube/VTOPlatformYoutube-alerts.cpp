@@ -49,6 +49,20 @@ bool VTOPlatformYoutube::isAlertAllowed() const
 	return true;
 }
 
+std::function<void(int, const QByteArray &, QNetworkReply::NetworkError)>
+VTOPlatformYoutube::alertThenFail(const QString &customErrName, const QString &requestName, const Callback &callback)
+{
+	QPointer<VTOPlatformYoutube> self(this);
+	return [self, customErrName, requestName, callback](int statusCode, const QByteArray &body,
+							    QNetworkReply::NetworkError error) {
+		if (!self)
+			return;
+		self->showNetworkAlert(statusCode, body, error, customErrName, requestName, {});
+		if (callback)
+			callback(false);
+	};
+}
+
 void VTOPlatformYoutube::showNetworkAlert(int statusCode, const QByteArray &body, int networkError,
 					  const QString &customErrName, const QString &requestName,
 					  const QString &reason)

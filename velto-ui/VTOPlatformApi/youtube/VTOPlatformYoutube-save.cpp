@@ -208,15 +208,8 @@ void VTOPlatformYoutube::requestUpdateVideoData(const Callback &callback, const 
 		if (callback)
 			callback(true);
 	};
-	const auto failed = [self, callback](int statusCode, const QByteArray &body,
-					     QNetworkReply::NetworkError error) {
-		if (!self)
-			return;
-		self->showNetworkAlert(statusCode, body, error, VTOErrCustomKey_UpdateLiveInfoFailed,
-				       VTOYoutubeRequest::videosUpdate, {});
-		if (callback)
-			callback(false);
-	};
+	const auto failed =
+		alertThenFail(VTOErrCustomKey_UpdateLiveInfoFailed, VTOYoutubeRequest::videosUpdate, callback);
 	VTOAPIYoutube::requestUpdateVideoData(this, receiver, succeeded, failed, VTOAPICommon::ValidRefresh, data);
 }
 
@@ -256,14 +249,7 @@ void VTOPlatformYoutube::requestUploadImage(const QPixmap &pixmap, const Callbac
 			if (callback)
 				callback(ok);
 		},
-		[self, callback](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
-			if (!self)
-				return;
-			self->showNetworkAlert(statusCode, body, error, VTOErrCustomKey_UploadImageFailed,
-					       VTOYoutubeRequest::thumbnailsSet, {});
-			if (callback)
-				callback(false);
-		});
+		alertThenFail(VTOErrCustomKey_UploadImageFailed, VTOYoutubeRequest::thumbnailsSet, callback));
 	// The client reads the picture before it returns: the file goes now,
 	// whatever the reply, and also when the receiver is gone before it.
 	yts_remove_file(path);

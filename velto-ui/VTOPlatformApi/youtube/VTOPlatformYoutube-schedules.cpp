@@ -317,14 +317,7 @@ void VTOPlatformYoutube::requestCategoryList(const Callback &callback, const QWi
 			if (callback)
 				callback(!self->m_categoryList.empty());
 		},
-		[self, callback](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
-			if (!self)
-				return;
-			self->showNetworkAlert(statusCode, body, error, VTOErrCustomKey_LoadLiveInfoFailed,
-					       VTOYoutubeRequest::videoCategories, {});
-			if (callback)
-				callback(false);
-		},
+		alertThenFail(VTOErrCustomKey_LoadLiveInfoFailed, VTOYoutubeRequest::videoCategories, callback),
 		VTOAPICommon::ValidRefresh);
 }
 
@@ -426,14 +419,7 @@ void VTOPlatformYoutube::requestCurrentSelectData(const Callback &callback, cons
 			if (self)
 				self->dealCurrentSelectDataSucceed(body, callback, receiver);
 		},
-		[self, callback](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
-			if (!self)
-				return;
-			self->showNetworkAlert(statusCode, body, error, VTOErrCustomKey_LoadLiveInfoFailed,
-					       VTOYoutubeRequest::currentSelectData, {});
-			if (callback)
-				callback(false);
-		},
+		alertThenFail(VTOErrCustomKey_LoadLiveInfoFailed, VTOYoutubeRequest::currentSelectData, callback),
 		VTOAPICommon::ValidRefresh);
 }
 

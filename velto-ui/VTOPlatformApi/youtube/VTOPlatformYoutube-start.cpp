@@ -63,14 +63,7 @@ struct YoutubeObjectReply {
 			}
 			onObject(self, root);
 		};
-		failed = [self, errName, requestName, callback](int statusCode, const QByteArray &body,
-								QNetworkReply::NetworkError error) {
-			if (!self)
-				return;
-			self->showNetworkAlert(statusCode, body, error, errName, requestName, {});
-			if (callback)
-				callback(false);
-		};
+		failed = platform->alertThenFail(errName, requestName, callback);
 	}
 };
 

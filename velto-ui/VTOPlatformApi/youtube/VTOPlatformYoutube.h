@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QJsonObject>
 #include <QMetaType>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -337,6 +338,10 @@ private:
 	bool isAlertAllowed() const;
 	void showNetworkAlert(int statusCode, const QByteArray &body, int networkError, const QString &customErrName,
 			      const QString &requestName, const QString &reason);
+	// A failed request's handler: the alert shown, then callback(false);
+	// nothing once the platform is gone.
+	std::function<void(int, const QByteArray &, QNetworkReply::NetworkError)>
+	alertThenFail(const QString &customErrName, const QString &requestName, const Callback &callback);
 	void showCustomNameAlert(const QString &customErrName, const QString &requestName, const QString &reason);
 	void showCodeAlert(int code, const QString &customErrName, const QString &requestName, const QString &reason);
 	void dealAlertResult(const VTOErrorHandler::RetData &result, const QString &requestName, const QString &reason);
