@@ -67,6 +67,20 @@ std::pair<QString, QString> twp_urls(const char *path, const QString &id)
 	return {base.arg(QString::fromLatin1(QUrl::toPercentEncoding(id))), base.arg(vto_masking_person_info(id))};
 }
 
+// A read of the broadcaster's Helix path, logged with the id masked.
+vto::http::Request twp_broadcaster_get(const char *path, const QString &id, const QVariantMap &headers)
+{
+	const auto [url, logUrl] = twp_urls(path, id);
+	vto::http::Request request;
+	request.url(QUrl(url))
+		.method(vto::http::Request::Get)
+		.jsonContentType()
+		.rawHeaders(headers)
+		.id(QString::fromLatin1(k_twp_service))
+		.withLog(logUrl);
+	return request;
+}
+
 // The URL with the map's items as query items, in key order.
 QString twp_build_url_with_query(const QString &url, const QVariantMap &query)
 {
@@ -157,16 +171,9 @@ void VTOPlatformTwitch::getChannelInfo(const std::function<void(bool)> &callback
 {
 	log_info(false, k_twp_channel_module, __FILE__, __LINE__, "start get channel infos");
 	const QString uuid = getChannelUUID();
-	const auto [url, logUrl] = twp_urls(k_twp_channels_path, twp_broadcaster_id_of(uuid));
 	const TwitchPlatformGuards guards(getAlertParent(), this);
-
-	vto::http::Request request;
-	request.url(QUrl(url))
-		.method(vto::http::Request::Get)
-		.jsonContentType()
-		.rawHeaders(getHeader())
-		.id(QString::fromLatin1(k_twp_service))
-		.withLog(logUrl);
+	const vto::http::Request request =
+		twp_broadcaster_get(k_twp_channels_path, twp_broadcaster_id_of(uuid), getHeader());
 	// The store keeps the game even when the platform went meanwhile (its
 	// records are locked, so the main thread may write them); the caller
 	// hears of it only while the platform is there.
@@ -204,16 +211,8 @@ void VTOPlatformTwitch::requestStreamKey(bool showFailure, const std::function<v
 {
 	const QString id = twp_broadcaster_id_of(getChannelUUID());
 	m_broadcasterId = id.toStdString();
-	const auto [url, logUrl] = twp_urls(k_twp_key_path, id);
 	const TwitchPlatformGuards guards(getAlertParent(), this);
-
-	vto::http::Request request;
-	request.url(QUrl(url))
-		.method(vto::http::Request::Get)
-		.jsonContentType()
-		.rawHeaders(getHeader())
-		.id(QString::fromLatin1(k_twp_service))
-		.withLog(logUrl);
+	const vto::http::Request request = twp_broadcaster_get(k_twp_key_path, id, getHeader());
 	vto::service::Call call;
 	call.receiver = this;
 	call.timeoutMs = VELTO_NET_REQUEST_TIMEOUT();
