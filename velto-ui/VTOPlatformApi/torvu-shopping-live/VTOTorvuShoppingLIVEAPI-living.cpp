@@ -41,6 +41,23 @@ const QObject *receiverOrPlatform(const QObject *receiver, const API::Platform *
 	return receiver ? receiver : static_cast<const QObject *>(platform);
 }
 
+// A reply read as an Info, handed on with the kind and body of a failure.
+template<class Info, class Callback> auto answered_with(const Callback &callback)
+{
+	return [callback](const QJsonDocument &document) {
+		if (callback)
+			callback(VTOSuccess, Info(document.object()), QByteArray());
+	};
+}
+
+template<class Info, class Callback> auto failed_with(const Callback &callback)
+{
+	return [callback](VTOAPITorvuShoppingType kind, const QByteArray &reply) {
+		if (callback)
+			callback(kind, Info(), reply);
+	};
+}
+
 QString livingId(const API::Platform *platform)
 {
 	return platform ? platform->livingInfo().id : QString();
@@ -78,18 +95,9 @@ void VTOTorvuShoppingLIVEAPI::createNowLiving(Platform *platform, const QJsonObj
 					      const CreateLivingCallback &callback, const QObject *receiver,
 					      const ReceiverCheck &receiverCheck)
 {
-	postJson(
-		platform, pathUrl(VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_CREATE_NOW_LIVING_ACT()), body,
-		VTOCreateNowLiving,
-		[callback](const QJsonDocument &document) {
-			if (callback)
-				callback(VTOSuccess, TorvuShoppingLivingInfo(document.object()), QByteArray());
-		},
-		[callback](VTOAPITorvuShoppingType kind, const QByteArray &reply) {
-			if (callback)
-				callback(kind, TorvuShoppingLivingInfo(), reply);
-		},
-		receiver, receiverCheck, {}, {});
+	postJson(platform, pathUrl(VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_CREATE_NOW_LIVING_ACT()), body,
+		 VTOCreateNowLiving, answered_with<TorvuShoppingLivingInfo>(callback),
+		 failed_with<TorvuShoppingLivingInfo>(callback), receiver, receiverCheck, {}, {});
 }
 
 void VTOTorvuShoppingLIVEAPI::createScheduleLiving(Platform *platform, const QString &scheduleId,
@@ -98,17 +106,8 @@ void VTOTorvuShoppingLIVEAPI::createScheduleLiving(Platform *platform, const QSt
 {
 	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_CREATE_SCHEDULE_LIVING_ACT().arg(
 		pathSegment(scheduleId), 0, QLatin1Char(' '));
-	customJson(
-		platform, pathUrl(path), VTOCreateScheduleLiving,
-		[callback](const QJsonDocument &document) {
-			if (callback)
-				callback(VTOSuccess, TorvuShoppingLivingInfo(document.object()), QByteArray());
-		},
-		[callback](VTOAPITorvuShoppingType kind, const QByteArray &reply) {
-			if (callback)
-				callback(kind, TorvuShoppingLivingInfo(), reply);
-		},
-		receiver, receiverCheck, {}, false);
+	customJson(platform, pathUrl(path), VTOCreateScheduleLiving, answered_with<TorvuShoppingLivingInfo>(callback),
+		   failed_with<TorvuShoppingLivingInfo>(callback), receiver, receiverCheck, {}, false);
 }
 
 void VTOTorvuShoppingLIVEAPI::updateNowLiving(Platform *platform, const QString &id, const QJsonObject &body,
@@ -136,17 +135,8 @@ void VTOTorvuShoppingLIVEAPI::updateScheduleInfo(Platform *platform, const QStri
 {
 	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_UPDATE_LIVING_ACT().arg(
 		pathSegment(scheduleId), 0, QLatin1Char(' '));
-	putJson(
-		platform, pathUrl(path), body, VTOUpdateScheduleLiving,
-		[callback](const QJsonDocument &document) {
-			if (callback)
-				callback(VTOSuccess, ScheduleInfo(document.object()), QByteArray());
-		},
-		[callback](VTOAPITorvuShoppingType kind, const QByteArray &reply) {
-			if (callback)
-				callback(kind, ScheduleInfo(), reply);
-		},
-		receiver, receiverCheck, {}, {});
+	putJson(platform, pathUrl(path), body, VTOUpdateScheduleLiving, answered_with<ScheduleInfo>(callback),
+		failed_with<ScheduleInfo>(callback), receiver, receiverCheck, {}, {});
 }
 
 void VTOTorvuShoppingLIVEAPI::stopLiving(const Platform *platform, bool isReal,
