@@ -214,16 +214,15 @@ void VTODrawPenMgr::mousePress(const vec2 &point)
 
 void VTODrawPenMgr::mouseMove(const vec2 &point)
 {
-	const auto win = current.load();
-	if (!win || !pressInside)
-		return;
-	if (tool == DrawPenToolRubber)
-		win->eraseAt(point);
-	else
-		win->mouseMove(point);
+	continueStroke(point, &VTODrawPenWin::mouseMove);
 }
 
 void VTODrawPenMgr::mouseRelease(const vec2 &point)
+{
+	continueStroke(point, &VTODrawPenWin::mouseRelease);
+}
+
+void VTODrawPenMgr::continueStroke(const vec2 &point, void (VTODrawPenWin::*draw)(const vec2 &))
 {
 	const auto win = current.load();
 	if (!win || !pressInside)
@@ -231,7 +230,7 @@ void VTODrawPenMgr::mouseRelease(const vec2 &point)
 	if (tool == DrawPenToolRubber)
 		win->eraseAt(point);
 	else
-		win->mouseRelease(point);
+		(win.get()->*draw)(point);
 }
 
 void VTODrawPenMgr::undo()

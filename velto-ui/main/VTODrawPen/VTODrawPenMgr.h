@@ -125,6 +125,8 @@ signals:
 private:
 	VTODrawPenMgr();
 	float previewScale() const;
+	// A move or release of a stroke that began on the canvas; the rubber erases instead.
+	void continueStroke(const vec2 &point, void (VTODrawPenWin::*draw)(const vec2 &));
 
 	bool pressInside = true;
 	std::atomic<bool> sceneChanged{false};
