@@ -209,19 +209,12 @@ void VTOMyMotionListView::setFilterButtonVisible(bool visible)
 {
 	grid_->setFilterButtonVisible(visible);
 	previewBtnWidget_->setVisible(visible);
-	auto take = [this](QSpacerItem *&gap) {
-		if (!gap)
-			return;
-		emptyLayout_->removeItem(gap);
-		delete gap;
-		gap = nullptr;
-	};
 	if (visible) {
-		take(gapC_);
-		take(gapE_);
+		motion_drop_spacer(emptyLayout_, gapC_);
+		motion_drop_spacer(emptyLayout_, gapE_);
 	} else {
-		take(gapB_);
-		take(gapA_);
-		take(gapD_);
+		motion_drop_spacer(emptyLayout_, gapB_);
+		motion_drop_spacer(emptyLayout_, gapA_);
+		motion_drop_spacer(emptyLayout_, gapD_);
 	}
 }

@@ -106,18 +106,11 @@ void VTORecentListView::setFilterButtonVisible(bool visible)
 	grid_->setFilterButtonVisible(visible);
 	previewBtnWidget_->setVisible(visible);
 	// The spacers go for good: the mode of a picker never changes.
-	auto take = [this](QSpacerItem *&gap) {
-		if (!gap)
-			return;
-		emptyLayout_->removeItem(gap);
-		delete gap;
-		gap = nullptr;
-	};
 	if (visible) {
-		take(gapBottom_);
+		motion_drop_spacer(emptyLayout_, gapBottom_);
 	} else {
-		take(gapTop_);
-		take(gapTop2_);
+		motion_drop_spacer(emptyLayout_, gapTop_);
+		motion_drop_spacer(emptyLayout_, gapTop2_);
 	}
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 // What the motion lists make the same way: the list's own frame, the scroll
 // area of its empty page, and the row under the empty or retry page whose
-// button opens the list's filters.
+// button opens the list's filters and the spacers it replaces.
 
 #include "locale.hpp"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSize>
+#include <QSpacerItem>
 #include <QWidget>
 
 // The list's name (unless it has one), size, cursor and title.
@@ -33,6 +35,16 @@ inline QScrollArea *motion_empty_area(QWidget *list, QWidget *&page)
 	page = new QWidget();
 	page->setObjectName(QStringLiteral("topWidget"));
 	return area;
+}
+
+// Takes the spacer out of the layout for good; a spacer taken already is null.
+inline void motion_drop_spacer(QLayout *layout, QSpacerItem *&gap)
+{
+	if (!gap)
+		return;
+	layout->removeItem(gap);
+	delete gap;
+	gap = nullptr;
 }
 
 // `topMargin` is the space above the button.
