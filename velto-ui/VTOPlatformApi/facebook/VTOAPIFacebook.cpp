@@ -244,6 +244,15 @@ VTOErrorHandler::RetData VTOAPIFacebook::makeCodeRetData(int veltoCode, const QS
 	return fb_failure(VTOErrorHandler::instance()->getAlertStringByVeltoCode(veltoCode, k_fb_platform, {}, extra));
 }
 
+void VTOAPIFacebook::getGraph(const VTOPlatformFacebook *platform, VTOAPI api, const QString &path,
+			      const QVariantMap &params, const SucceedHandler &onSucceed, const FailHandler &onFail)
+{
+	Request request = fb_request(path);
+	request.urlParams(params);
+	printRequestStartLog(api, request.originalUrl().toString());
+	startRequestApi(platform, api, request, onSucceed, onFail);
+}
+
 void VTOAPIFacebook::printRequestStartLog(VTOAPI api, const QString &url, const QString &content) const
 {
 	const QByteArray address = url.toUtf8();
@@ -327,14 +336,12 @@ void VTOAPIFacebook::getLongLiveUserAccessToken(const VTOPlatformFacebook *platf
 void VTOAPIFacebook::getUserInfo(const VTOPlatformFacebook *platform, const UserInfoCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetUserInfo;
-	Request request = fb_request(QStringLiteral("me"));
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
-				      {QStringLiteral("fields"), QStringLiteral("name,picture.type(large)")}});
-	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
 	const QPointer<const VTOPlatformFacebook> owner(platform);
-	startRequestApi(
-		platform, api, request,
+	getGraph(
+		platform, api, QStringLiteral("me"),
+		QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
+			    {QStringLiteral("fields"), QStringLiteral("name,picture.type(large)")}},
 		[client, owner, api, callback](const QJsonObject &object) {
 			if (!client)
 				return;
@@ -365,13 +372,11 @@ void VTOAPIFacebook::getFacebookItemUserInfo(const VTOPlatformFacebook *platform
 					     const ItemInfoCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetFacebookItemUserInfo;
-	Request request = fb_request(itemId);
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_item_token(platform)},
-				      {QStringLiteral("fields"), QStringLiteral("name,picture.type(large)")}});
-	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
-	startRequestApi(
-		platform, api, request,
+	getGraph(
+		platform, api, itemId,
+		QVariantMap{{QStringLiteral("access_token"), fb_item_token(platform)},
+			    {QStringLiteral("fields"), QStringLiteral("name,picture.type(large)")}},
 		[client, api, callback](const QJsonObject &object) {
 			if (!client)
 				return;
@@ -391,13 +396,11 @@ void VTOAPIFacebook::getFacebookItemUserInfo(const VTOPlatformFacebook *platform
 void VTOAPIFacebook::getMyGroupListRequest(const VTOPlatformFacebook *platform, const GroupListCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetMyGroupListRequest;
-	Request request = fb_request(QStringLiteral("me/groups"));
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
-				      {QStringLiteral("fields"), QStringLiteral("name,picture")}});
-	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
-	startRequestApi(
-		platform, api, request,
+	getGraph(
+		platform, api, QStringLiteral("me/groups"),
+		QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
+			    {QStringLiteral("fields"), QStringLiteral("name,picture")}},
 		[client, api, callback](const QJsonObject &object) {
 			const QList<FacebookGroupInfo> groups = facebook_replies::groups(object);
 			if (client)
@@ -411,12 +414,10 @@ void VTOAPIFacebook::getMyGroupListRequest(const VTOPlatformFacebook *platform, 
 void VTOAPIFacebook::getMyPageListRequest(const VTOPlatformFacebook *platform, const PageListCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetMyPageListRequest;
-	Request request = fb_request(QStringLiteral("me/accounts"));
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)}});
-	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
-	startRequestApi(
-		platform, api, request,
+	getGraph(
+		platform, api, QStringLiteral("me/accounts"),
+		QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)}},
 		[client, api, callback](const QJsonObject &object) {
 			const QList<FacebookPageInfo> pages = facebook_replies::pages(object);
 			if (client)
@@ -431,14 +432,12 @@ void VTOAPIFacebook::searchGameTagListByKeyword(const VTOPlatformFacebook *platf
 						const QString &keyword)
 {
 	const VTOAPI api = VTOAPIGetMyGameListRequest;
-	Request request = fb_request(QStringLiteral("search"));
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
-				      {QStringLiteral("type"), QStringLiteral("game")},
-				      {QStringLiteral("q"), keyword}});
-	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
-	startRequestApi(
-		platform, api, request,
+	getGraph(
+		platform, api, QStringLiteral("search"),
+		QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
+			    {QStringLiteral("type"), QStringLiteral("game")},
+			    {QStringLiteral("q"), keyword}},
 		[client, api, callback](const QJsonObject &object) {
 			const QList<FacebookGameInfo> games = facebook_replies::games(object);
 			if (client)
@@ -455,14 +454,12 @@ void VTOAPIFacebook::checkPermission(const VTOPlatformFacebook *platform, VTOAPI
 				     const std::function<void(const VTOErrorHandler::RetData &)> &callback,
 				     QWidget *parent)
 {
-	Request request = fb_request(QStringLiteral("me/permissions"));
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)}});
-	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
 	// The view's parent may go while the request is in flight.
 	const QPointer<QWidget> parentWidget(parent);
-	startRequestApi(
-		platform, api, request,
+	getGraph(
+		platform, api, QStringLiteral("me/permissions"),
+		QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)}},
 		[client, api, permissions, callback, parentWidget](const QJsonObject &object) {
 			if (!client)
 				return;
@@ -732,13 +729,11 @@ void VTOAPIFacebook::getLiveVideoTitleDesRequest(const VTOPlatformFacebook *plat
 						 const TitleDescCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetLiveVideoTitleDescRequest;
-	Request request = fb_request(liveVideoId);
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
-				      {QStringLiteral("fields"), QStringLiteral("title,description")}});
-	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
-	startRequestApi(
-		platform, api, request,
+	getGraph(
+		platform, api, liveVideoId,
+		QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
+			    {QStringLiteral("fields"), QStringLiteral("title,description")}},
 		[client, api, callback](const QJsonObject &object) {
 			const QString title = fb_text(object, QStringLiteral("title"));
 			const QString description = fb_text(object, QStringLiteral("description"));
@@ -754,13 +749,11 @@ void VTOAPIFacebook::getTimelinePrivacyRequest(const VTOPlatformFacebook *platfo
 					       const PrivacyCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetLiveVideoPrivacyRequest;
-	Request request = fb_request(videoId);
-	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
-				      {QStringLiteral("fields"), QStringLiteral("privacy")}});
-	printRequestStartLog(api, request.originalUrl().toString());
 	const QPointer<VTOAPIFacebook> client(this);
-	startRequestApi(
-		platform, api, request,
+	getGraph(
+		platform, api, videoId,
+		QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
+			    {QStringLiteral("fields"), QStringLiteral("privacy")}},
 		[client, api, callback](const QJsonObject &object) {
 			QString privacy = QString::fromLatin1(FacebookPrivacySelf);
 			bool hasPrivacy = false;

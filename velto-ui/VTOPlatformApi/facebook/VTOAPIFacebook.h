@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <functional>
 #include <map>
@@ -145,6 +146,9 @@ private:
 	// main view), id, time-out, log and guarded handlers, and keeps it.
 	void startRequestApi(const VTOPlatformFacebook *platform, VTOAPI api, const vto::http::Request &request,
 			     const SucceedHandler &onSucceed, const FailHandler &onFail);
+	// A logged read of a Graph path, sent as startRequestApi sends.
+	void getGraph(const VTOPlatformFacebook *platform, VTOAPI api, const QString &path, const QVariantMap &params,
+		      const SucceedHandler &onSucceed, const FailHandler &onFail);
 	static RetData makeFailRetData(VTOAPI api, int statusCode, const QByteArray &body,
 				       QNetworkReply::NetworkError networkError);
 	// The record of one of the table's own codes for Facebook.
