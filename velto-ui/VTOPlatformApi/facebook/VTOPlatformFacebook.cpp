@@ -103,24 +103,24 @@ bool VTOPlatformFacebook::itemsOf(const QString &itemType, QList<Item> &items) c
 	return true;
 }
 
-QStringList VTOPlatformFacebook::getItemIds(const QString &itemType) const
+QStringList VTOPlatformFacebook::itemColumn(const QString &itemType, QString Item::*column) const
 {
 	QList<Item> items;
 	itemsOf(itemType, items);
-	QStringList ids;
+	QStringList values;
 	for (const Item &item : items)
-		ids.append(item.first);
-	return ids;
+		values.append(item.*column);
+	return values;
+}
+
+QStringList VTOPlatformFacebook::getItemIds(const QString &itemType) const
+{
+	return itemColumn(itemType, &Item::first);
 }
 
 QStringList VTOPlatformFacebook::getItemNames(const QString &itemType) const
 {
-	QList<Item> items;
-	itemsOf(itemType, items);
-	QStringList names;
-	for (const Item &item : items)
-		names.append(item.second);
-	return names;
+	return itemColumn(itemType, &Item::second);
 }
 
 void VTOPlatformFacebook::getItemInfo(const QString &itemType, const int &index, QString &name, QString &id) const
@@ -263,49 +263,42 @@ void VTOPlatformFacebook::setRefreshFailure(const VTOErrorHandler::RetData &resu
 
 // ---- Lists for the dialog -------------------------------------------------------------
 
+namespace {
+
+// The list is kept only when it came, and only while the platform lives.
+template<class Info>
+std::function<void(const VTOErrorHandler::RetData &, const QList<Info> &)>
+keep_list_then(VTOPlatformFacebook *platform, QList<Info> VTOPlatformFacebook::*kept,
+	       const VTOPlatformFacebook::Callback &callback)
+{
+	const QPointer<VTOPlatformFacebook> self(platform);
+	return [self, kept, callback](const VTOErrorHandler::RetData &result, const QList<Info> &list) {
+		if (!self)
+			return;
+		if (result.veltoCode == 0)
+			self.data()->*kept = list;
+		callback(result);
+	};
+}
+
+} // namespace
+
 void VTOPlatformFacebook::getMyGroupListRequestAndCheckPermission(const Callback &callback, QWidget *parent)
 {
-	const QPointer<VTOPlatformFacebook> self(this);
 	VTOAPIFacebook::instance()->getMyGroupListRequestAndCheckPermission(
-		this,
-		[self, callback](const VTOErrorHandler::RetData &result, const QList<FacebookGroupInfo> &list) {
-			if (!self)
-				return;
-			if (result.veltoCode == 0)
-				self->m_groupInfos = list;
-			callback(result);
-		},
-		parent);
+		this, keep_list_then(this, &VTOPlatformFacebook::m_groupInfos, callback), parent);
 }
 
 void VTOPlatformFacebook::getMyPageListRequestAndCheckPermission(const Callback &callback, QWidget *parent)
 {
-	const QPointer<VTOPlatformFacebook> self(this);
 	VTOAPIFacebook::instance()->getMyPageListRequestAndCheckPermission(
-		this,
-		[self, callback](const VTOErrorHandler::RetData &result, const QList<FacebookPageInfo> &list) {
-			if (!self)
-				return;
-			if (result.veltoCode == 0)
-				self->m_pageInfos = list;
-			callback(result);
-		},
-		parent);
+		this, keep_list_then(this, &VTOPlatformFacebook::m_pageInfos, callback), parent);
 }
 
 void VTOPlatformFacebook::getGameTagListByKeyword(const Callback &callback, const QString &keyword)
 {
-	const QPointer<VTOPlatformFacebook> self(this);
 	VTOAPIFacebook::instance()->searchGameTagListByKeyword(
-		this,
-		[self, callback](const VTOErrorHandler::RetData &result, const QList<FacebookGameInfo> &list) {
-			if (!self)
-				return;
-			if (result.veltoCode == 0)
-				self->m_gameInfos = list;
-			callback(result);
-		},
-		keyword);
+		this, keep_list_then(this, &VTOPlatformFacebook::m_gameInfos, callback), keyword);
 }
 
 // ---- Preparing and starting -----------------------------------------------------------

@@ -166,6 +166,8 @@ private:
 	using Item = QPair<QString, QString>; // (id, name)
 	// The list of a key as (id, name) pairs; false for any other key.
 	bool itemsOf(const QString &itemType, QList<Item> &items) const;
+	// The ids or the names of the items, in order.
+	QStringList itemColumn(const QString &itemType, QString Item::*column) const;
 
 	QStringList m_channelTypeNames;
 	QList<Item> m_privacyItems;
