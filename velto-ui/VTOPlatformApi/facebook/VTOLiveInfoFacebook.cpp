@@ -227,22 +227,31 @@ void VTOLiveInfoFacebook::onSecondButtonPressed()
 	}
 }
 
+std::function<void(const VTOErrorHandler::RetData &)> VTOLiveInfoFacebook::answered(bool stopLoading,
+										    std::function<void()> then)
+{
+	QPointer<VTOLiveInfoFacebook> self(this);
+	return [self, stopLoading, then](const RetData &ret) {
+		if (!self)
+			return;
+		if (stopLoading)
+			self->hideLoading();
+		if (ret.veltoCode == 0)
+			then();
+		else
+			self->showRequestError(ret);
+	};
+}
+
 void VTOLiveInfoFacebook::onClickPageComboBox()
 {
 	fb_step(QStringLiteral("Facebook page comboBox"));
-	QPointer<VTOLiveInfoFacebook> self(this);
-	m_platform->getMyPageListRequestAndCheckPermission(
-		[self](const RetData &ret) {
-			if (!self)
-				return;
-			if (ret.veltoCode != 0) {
-				self->showRequestError(ret);
-				return;
-			}
-			self->refreshPageComboBox();
-			self->updateOkButtonState();
-		},
-		this);
+	m_platform->getMyPageListRequestAndCheckPermission(answered(false,
+								    [this] {
+									    refreshPageComboBox();
+									    updateOkButtonState();
+								    }),
+							   this);
 	ui->shareSecondObject->showMenu();
 }
 
@@ -322,20 +331,12 @@ void VTOLiveInfoFacebook::getLivingTitleDescRequest()
 	if (!m_platform)
 		return;
 	showLoading(content());
-	QPointer<VTOLiveInfoFacebook> self(this);
-	m_platform->getLivingVideoTitleDescRequest([self](const RetData &ret) {
-		if (!self)
-			return;
-		self->hideLoading();
-		if (ret.veltoCode != 0) {
-			self->showRequestError(ret);
-			return;
-		}
-		self->getLivingTimelinePrivacy();
-		const FacebookLivingInfo &info = self->m_platform->getLivingInfoRef();
-		self->ui->titleField->setText(info.title);
-		self->ui->descriptionTitle->setPlainText(info.description);
-	});
+	m_platform->getLivingVideoTitleDescRequest(answered(true, [this] {
+		getLivingTimelinePrivacy();
+		const FacebookLivingInfo &info = m_platform->getLivingInfoRef();
+		ui->titleField->setText(info.title);
+		ui->descriptionTitle->setPlainText(info.description);
+	}));
 }
 
 void VTOLiveInfoFacebook::getLivingTimelinePrivacy()
@@ -403,16 +404,7 @@ void VTOLiveInfoFacebook::on_okButton_clicked()
 		const QStringList permissions = page ? QStringList{QStringLiteral("pages_read_engagement")}
 						     : QStringList{QStringLiteral("publish_to_groups")};
 		VTOAPIFacebook::instance()->checkPermission(
-			m_platform, api, permissions,
-			[self](const RetData &ret) {
-				if (!self)
-					return;
-				self->hideLoading();
-				if (ret.veltoCode == 0)
-					self->getTimelineOrGroupOrPageInfoRequest();
-				else
-					self->showRequestError(ret);
-			},
+			m_platform, api, permissions, answered(true, [this] { getTimelineOrGroupOrPageInfoRequest(); }),
 			this);
 		return;
 	}
@@ -458,16 +450,7 @@ void VTOLiveInfoFacebook::on_okButton_clicked()
 void VTOLiveInfoFacebook::getTimelineOrGroupOrPageInfoRequest()
 {
 	showLoading(this);
-	QPointer<VTOLiveInfoFacebook> self(this);
-	m_platform->requestItemInfoRequest([self](const RetData &ret) {
-		if (!self)
-			return;
-		self->hideLoading();
-		if (ret.veltoCode == 0)
-			self->accept();
-		else
-			self->showRequestError(ret);
-	});
+	m_platform->requestItemInfoRequest(answered(true, [this] { accept(); }));
 }
 
 void VTOLiveInfoFacebook::startLivingRequest()
@@ -499,16 +482,7 @@ void VTOLiveInfoFacebook::startLivingRequest()
 void VTOLiveInfoFacebook::updateLivingRequest()
 {
 	showLoading(content());
-	QPointer<VTOLiveInfoFacebook> self(this);
-	m_platform->updateLiving([self](const RetData &ret) {
-		if (!self)
-			return;
-		self->hideLoading();
-		if (ret.veltoCode == 0)
-			self->accept();
-		else
-			self->showRequestError(ret);
-	});
+	m_platform->updateLiving(answered(true, [this] { accept(); }));
 }
 
 void VTOLiveInfoFacebook::on_cancelButton_clicked()
@@ -578,19 +552,12 @@ void VTOLiveInfoFacebook::searchGameKeyword(const QString &keyword)
 	m_gameListWidget->clear();
 	if (!m_platform)
 		return;
-	QPointer<VTOLiveInfoFacebook> self(this);
-	m_platform->getGameTagListByKeyword(
-		[self](const RetData &ret) {
-			if (!self)
-				return;
-			if (ret.veltoCode != 0) {
-				self->showRequestError(ret);
-				return;
-			}
-			self->refreshGameList();
-			self->setGameListMask();
-		},
-		keyword);
+	m_platform->getGameTagListByKeyword(answered(false,
+						     [this] {
+							     refreshGameList();
+							     setGameListMask();
+						     }),
+					    keyword);
 }
 
 void VTOLiveInfoFacebook::refreshGameList()

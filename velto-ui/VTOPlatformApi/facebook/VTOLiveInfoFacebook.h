@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QListWidget;
@@ -59,6 +60,9 @@ private:
 	void hideGameList();
 	void setGameListMask();
 	void showRequestError(const RetData &data);
+	// The answer of a request the dialog waits on: dropped once the dialog
+	// is gone, a failure shown, else then.
+	std::function<void(const RetData &)> answered(bool stopLoading, std::function<void()> then);
 	void handleInvalidToken(const RetData &data);
 
 	void onFirstItemClicked(int index);
