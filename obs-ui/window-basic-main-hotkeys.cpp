@@ -3,9 +3,8 @@
 
 #include "window-basic-main.hpp"
 
-#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
-#include "main/VTOOutputHandler.h"
+#include "window-basic-main-output-handlers.hpp"
 
 #include "log/log-wrappers.hpp"
 
@@ -159,20 +158,18 @@ void OBSBasic::CreateHotkeys()
 
 	auto startStreaming = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
 		OBSBasic *main = window_of(data);
-		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
-		if (!pressed || streaming_active(main) || store->isLiving())
+		if (!pressed || streaming_active(main) || main->channelsLive())
 			return false;
 		hotkey_log("Starting stream due to hotkey");
-		emit store->toStartBroadcast();
+		main->startChannelsLive();
 		return true;
 	};
 	auto stopStreaming = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
 		OBSBasic *main = window_of(data);
-		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
-		if (!pressed || !streaming_active(main) || !store->isLiving())
+		if (!pressed || !streaming_active(main) || !main->channelsLive())
 			return false;
 		hotkey_log("Stopping stream due to hotkey");
-		emit store->toStopBroadcast(DualOutputBoth);
+		main->stopChannelsLive();
 		return true;
 	};
 	streamingHotkeys = obs_hotkey_pair_register_frontend("VTOBasic.StartStreaming", t("Basic.Main.StartStreaming"),
@@ -191,20 +188,18 @@ void OBSBasic::CreateHotkeys()
 
 	auto startRecording = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
 		OBSBasic *main = window_of(data);
-		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
-		if (!pressed || recording_active(main) || store->isRecording())
+		if (!pressed || recording_active(main) || main->channelsRecording())
 			return false;
 		hotkey_log("Starting recording due to hotkey");
-		emit store->toStartRecord();
+		main->startChannelsRecord();
 		return true;
 	};
 	auto stopRecording = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
 		OBSBasic *main = window_of(data);
-		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
-		if (!pressed || !recording_active(main) || !store->isRecording())
+		if (!pressed || !recording_active(main) || !main->channelsRecording())
 			return false;
 		hotkey_log("Stopping recording due to hotkey");
-		emit store->toStopRecord();
+		main->stopChannelsRecord();
 		return true;
 	};
 	recordingHotkeys = obs_hotkey_pair_register_frontend("VTOBasic.StartRecording", t("Basic.Main.StartRecording"),

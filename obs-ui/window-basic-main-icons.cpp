@@ -1,7 +1,8 @@
 #include "window-basic-main.hpp"
 
-#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "source-icon-keys.hpp"
+
+#include <libwidgetkit/VTOSvg.h>
 
 #include <obs.h>
 
@@ -65,8 +66,9 @@ QPixmap OBSBasic::source_type_pixmap(const QString &id, bool selected, const QSi
 		key = id;
 	else
 		key = source_icon_key_for_type(obs_source_get_icon_type(id.toUtf8().constData())).toLower();
-	QPixmap pixmap;
-	loadPixmap(pixmap, QString::fromLatin1(selected ? k_picture_selected : k_picture_normal).arg(key), size);
+	// The pictures are all SVG.
+	QPixmap pixmap = vto_shared_paint_svg(
+		QString::fromLatin1(selected ? k_picture_selected : k_picture_normal).arg(key), size);
 	return pixmap;
 }
 

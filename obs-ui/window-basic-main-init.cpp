@@ -13,7 +13,6 @@
 #include "ui_OBSBasic.h"
 #include "window-basic-stats.hpp"
 
-#include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "log/log-wrappers.hpp"
 #include "main/VTOMainView.h"
 #include "velto-login/auth-base.hpp"
@@ -224,7 +223,7 @@ bool OBSBasic::OBSInit()
 	RefreshProfiles();
 	EndStartupDeferral();
 	// The channel store must see the outputs the launch switches start.
-	followOutputEvents();
+	followChannelOutputEvents();
 	StartRecordingOutputsFromSwitches();
 
 	ConnectPreviewDisplay();

@@ -5,8 +5,8 @@
 #include "window-basic-main.hpp"
 
 #include "locale.hpp"
-#include "main/VTOOutputHandler.h"
 #include "profiling-scope.hpp"
+#include "window-basic-main-output-handlers.hpp"
 
 #include "log/log-wrappers.hpp"
 
@@ -23,7 +23,7 @@ bool running(const std::shared_future<void> &future)
 
 } // namespace
 
-void OBSBasic::OutputHandlerDeleter::operator()(VTOOutputHandler *handler) const
+void OBSBasic::OutputHandlerDeleter::operator()(OBSOutputHandlers *handler) const
 {
 	delete handler;
 }
@@ -55,9 +55,10 @@ void OBSBasic::ResetOutputs()
 	{
 		std::lock_guard lock(horizontal_output_set().mutex);
 		if (!outputHandler)
-			outputHandler.reset(new VTOOutputHandler());
+			outputHandler.reset(makeOutputHandlers());
 		try {
-			outputHandler->resetOutputs(advanced, this);
+			if (outputHandler)
+				outputHandler->resetOutputs(advanced, this);
 		} catch (const char *text) {
 			// Start-up fails on it; afterwards the reset comes from a slot,
 			// where an escaping exception would end the program.
@@ -74,7 +75,7 @@ void OBSBasic::ResetOutputs()
 		return;
 	}
 
-	BasicOutputHandler *horizontal = outputHandler->horizontalHandler();
+	BasicOutputHandler *horizontal = outputHandler ? outputHandler->horizontalHandler() : nullptr;
 	emit ReplayBufEnabled(horizontal && horizontal->replayBuffer);
 }
 

@@ -10,7 +10,6 @@
 #include "rtmp-connect-wait.hpp"
 #include "window-basic-main.hpp"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "log/log-wrappers.hpp"
 
 #include <libobs-vto/vto-obs.h>
@@ -347,7 +346,7 @@ void BasicOutputHandler::CheckStreamingSettings(bool check)
 		fileOutput && obs_output_active(fileOutput) ? obs_output_get_video_encoder(fileOutput) : nullptr;
 	if (!encoder)
 		return;
-	if (VTOPlatformApi::instance()->isTwitchWhip()) {
+	if (main && main->streamsToTwitchWhip()) {
 		OBSDataAutoRelease settings = obs_encoder_get_settings(encoder);
 		const char *key = bframes_setting_key(encoder);
 		const long long value = obs_data_has_user_value(settings, key) ? obs_data_get_int(settings, key) : -1;
@@ -366,7 +365,7 @@ void BasicOutputHandler::OptimizeStreamingVideoSettings(obs_encoder_t *encoder, 
 			 static_cast<void *>(encoder), "BasicOutputHandler::OptimizeStreamingVideoSettings");
 		return;
 	}
-	if (VTOPlatformApi::instance()->isTwitchWhip()) {
+	if (main && main->streamsToTwitchWhip()) {
 		const char *key = bframes_setting_key(encoder);
 		log_info(false, k_module, __FILE__, __LINE__, "whip: encoder %p-%s set bframe to 0. bf_setting=[%s]",
 			 static_cast<void *>(encoder), "BasicOutputHandler::OptimizeStreamingVideoSettings", key);
@@ -438,7 +437,7 @@ bool BasicOutputHandler::StartStreamOutput(const char *tag, const std::function<
 	obs_output_set_reconnect_settings(output, reconnect ? maxRetries : 0, retryDelay);
 
 	vodTrack(output);
-	obs_output_set_torvu_shopping(output, VTOPlatformApi::instance()->isPlatformActiveByType(8));
+	obs_output_set_torvu_shopping(output, main && main->platformActiveByType(8));
 
 	if (StartOutput(output, streamStopSeen)) {
 		if (multitrackVideo && multitrackVideoActive)

@@ -2,7 +2,7 @@
 // Output handlers: everything one canvas sends out (stream, recording,
 // replay buffer, virtual camera) as libobs outputs and encoders. One handler
 // per canvas; the vertical one only streams. Events go to the relay target
-// (VTOOutputHandler) by name, queued onto its thread.
+// (the window's OBSOutputHandlers) by name, queued onto its thread.
 
 #include <obs.hpp>
 #include <util/config-file.h>

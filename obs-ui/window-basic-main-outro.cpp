@@ -4,8 +4,7 @@
 
 #include "window-basic-main.hpp"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
-#include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "app-access.hpp"
 #include "log/log-wrappers.hpp"
 #include "outro/VTOOutro.h"
 #include "outro/VTOWatermark.h"
@@ -13,26 +12,21 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 
+#include <optional>
+
 namespace {
 
 constexpr const char *k_module = "main/velto-outro";
 constexpr uint32_t k_watermark_channel = 20;
 constexpr int k_outro_channel = 21;
 
-bool watermark_enabled()
+// The first platform of the list that takes part in the live.
+std::optional<OBSBasic::LivePlatform> first_active_platform(const OBSBasic &main)
 {
-	config_t *global = VTOPlatformApi::globalConfig();
-	// The application's default is on.
-	return !global || config_get_bool(global, "General", "Watermark");
-}
-
-// The first platform of the list that takes part in the live, or null.
-VTOPlatformBase *first_active_platform()
-{
-	for (VTOPlatformBase *platform : VTOPlatformApi::instance()->getActivePlatforms())
-		if (platform && platform->isActive)
+	for (const OBSBasic::LivePlatform &platform : main.activeLivePlatforms())
+		if (platform.active)
 			return platform;
-	return nullptr;
+	return std::nullopt;
 }
 
 } // namespace
@@ -63,17 +57,15 @@ void OBSBasic::WatermarkDeleter::operator()(VTOWatermark *doomed) const
 
 void OBSBasic::GetOutroInfo(QJsonObject &info)
 {
-	VTOSyncServerManager *policy = VTOSyncServerManager::instance();
-	const QJsonObject outroPolicy = policy->getOutroObject();
-	if (VTOPlatformBase *platform = first_active_platform()) {
-		const QVariantMap resources = policy->getOutroResLocalPathAndText(platform->getFixPlatformName());
+	const QJsonObject outroPolicy = policyOutro();
+	if (const auto platform = first_active_platform(*this)) {
+		const QVariantMap resources = policyOutroResources(platform->fixName);
 		if (!resources.isEmpty()) {
 			info.insert(QStringLiteral("file"), resources.value(QStringLiteral("outroPtah")).toString());
 			info.insert(QStringLiteral("text"), resources.value(QStringLiteral("outrotext")).toString());
 		} else {
 			log_warn(false, k_module, __FILE__, __LINE__,
-				 "Failed to get outro configuration. VTOSyncServerManager::getOutroResLocalPathAndText "
-				 "returns empty.");
+				 "Failed to get outro configuration. The outro resources of the policy are empty.");
 		}
 	}
 	if (info.isEmpty())
@@ -84,6 +76,13 @@ void OBSBasic::GetOutroInfo(QJsonObject &info)
 		outroPolicy.value(QStringLiteral("velto")).toObject().value(QStringLiteral("timeoutMs"));
 	if (timeout.isDouble())
 		info.insert(QStringLiteral("timeoutMs"), timeout.toInt());
+}
+
+bool OBSBasic::watermarkEnabled() const
+{
+	config_t *global = global_config();
+	// The application's default is on.
+	return !global || config_get_bool(global, "General", "Watermark");
 }
 
 bool OBSBasic::StartOutro()
@@ -114,14 +113,13 @@ bool OBSBasic::StartOutro()
 
 void OBSBasic::configureWatermark()
 {
-	if (!watermark_enabled())
+	if (!watermarkEnabled())
 		return;
-	VTOSyncServerManager *policy = VTOSyncServerManager::instance();
-	const QJsonObject watermarkPolicy = policy->getWatermarkObject();
+	const QJsonObject watermarkPolicy = policyWatermark();
 	if (!watermarkPolicy.value(QStringLiteral("policy")).toObject().contains(QStringLiteral("velto")))
 		return;
-	VTOPlatformBase *platform = first_active_platform();
-	const QString path = platform ? policy->getWaterMarkResLocalPath(platform->getFixPlatformName()) : QString();
+	const auto platform = first_active_platform(*this);
+	const QString path = platform ? policyWatermarkPath(platform->fixName) : QString();
 	if (path.isEmpty())
 		return;
 

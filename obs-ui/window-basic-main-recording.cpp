@@ -6,18 +6,16 @@
 
 #include "folder-opener.hpp"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "cut-recordings.hpp"
 #include "launch-switches.hpp"
 #include "locale.hpp"
 #include "main/VTOBasicStatusBar.h"
 #include "main/VTOMainView.h"
-#include "main/VTOOutputHandler.h"
-#include "main/output-failure-reports.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "ui-validation.hpp"
 #include "ui_OBSBasic.h"
+#include "window-basic-main-output-handlers.hpp"
 #include "window-remux.hpp"
 
 #include "log/log-wrappers.hpp"
@@ -52,10 +50,10 @@ bool same_nocase(const char *a, const char *b)
 	return a && b && strcasecmp(a, b) == 0;
 }
 
-void record_abort(const char *reason, int code)
+void record_abort(OBSBasic *main, const char *reason, int code)
 {
 	log_info(false, k_module, __FILE__, __LINE__, "record analytics: %s (%d)", reason, code);
-	VTOPlatformApi::instance()->sendRecordAnalog(false, QString::fromUtf8(reason), code);
+	main->reportRecordAbort(QString::fromUtf8(reason), code);
 }
 
 // A file can be made there; the folder's mode alone does not say so for root
@@ -161,30 +159,30 @@ void OBSBasic::StartRecording()
 	markState(4, 0);
 	if (!outputHandler || !*outputHandler) {
 		log_info(false, k_module, __FILE__, __LINE__, "record abort because outputHandler object is nul");
-		record_abort("record abort outputHandler object is null", 9009);
+		record_abort(this, "record abort outputHandler object is null", 9009);
 		return;
 	}
 	BasicOutputHandler *handler = outputHandler->horizontalHandler();
 	if (handler->RecordingActive()) {
 		log_info(false, k_module, __FILE__, __LINE__, "[%s] outputHandler->RecordingActive", "StartRecording");
-		record_abort("record abort because dupulicated record activel", 9010);
+		record_abort(this, "record abort because dupulicated record activel", 9010);
 		return;
 	}
 	if (disableOutputsRef) {
 		log_info(false, k_module, __FILE__, __LINE__, "[%s] disableOutputsRef", "StartRecording");
-		record_abort("record abort because disable output ref", 9011);
+		record_abort(this, "record abort because disable output ref", 9011);
 		return;
 	}
 	if (!OutputPathValid()) {
 		OutputPathInvalidMessage();
 		log_info(false, k_module, __FILE__, __LINE__, "[%s] OutputPathValid", "StartRecording");
-		record_abort("record abort because output directory is not exist", 9013);
+		record_abort(this, "record abort because output directory is not exist", 9013);
 		return;
 	}
 	if (!IsFFmpegOutputToURL() && LowDiskSpace()) {
 		DiskSpaceMessage();
 		log_info(false, k_module, __FILE__, __LINE__, "[%s] LowDiskSpace", "StartRecording");
-		record_abort("record abort because low disk space", 9014);
+		record_abort(this, "record abort because low disk space", 9014);
 		return;
 	}
 	if (vto_is_dual_output_on())
@@ -195,7 +193,7 @@ void OBSBasic::StartRecording()
 
 	if (!handler->StartRecording()) {
 		OnEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPED);
-		record_abort("record abort because start record failed", 9015);
+		record_abort(this, "record abort because start record failed", 9015);
 	}
 	// The caller learns that the request went through, started or not.
 	markState(4, 1);
@@ -291,7 +289,7 @@ void OBSBasic::RecordingStop(int code, const QString &lastError)
 	BasicOutputHandler *handler = outputHandler && *outputHandler ? outputHandler->horizontalHandler() : nullptr;
 	const QString lastPath = handler ? QString::fromStdString(handler->lastRecordingPath) : QString();
 	if (code != 0) {
-		showRecordOutputError(this, code, lastError, this);
+		showRecordOutputFailure(code, lastError);
 	} else if (handler) {
 		ShowStatusBarMessage(lookup_text("Basic.StatusBar.RecordingSavedTo").arg(lastPath));
 	}

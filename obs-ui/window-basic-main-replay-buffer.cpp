@@ -5,11 +5,10 @@
 
 #include "locale.hpp"
 #include "main/VTOMainView.h"
-#include "main/VTOOutputHandler.h"
-#include "main/output-failure-reports.hpp"
 #include "obs-app.hpp"
 #include "replay-save-watch.hpp"
 #include "ui_OBSBasic.h"
+#include "window-basic-main-output-handlers.hpp"
 
 #include "log/log-wrappers.hpp"
 
@@ -19,7 +18,7 @@
 
 namespace {
 
-BasicOutputHandler *replay_handler(VTOOutputHandler *pair)
+BasicOutputHandler *replay_handler(OBSOutputHandlers *pair)
 {
 	if (!pair || !*pair)
 		return nullptr;
@@ -143,7 +142,7 @@ void OBSBasic::ReplayBufferStop(int code)
 	if (sysTrayReplayBuffer)
 		sysTrayReplayBuffer->setText(lookup_text("Basic.Main.StartReplayBuffer"));
 	blog(LOG_INFO, "==== Replay Buffer Stop ============================================");
-	showReplayBufferError(this, code, QString(), this);
+	showReplayBufferFailure(code, QString());
 	OnEvent(OBS_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED);
 	OnDeactivate();
 }

@@ -3,7 +3,6 @@
 #include "window-basic-main.hpp"
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
-#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/analytics-report.hpp"
@@ -125,8 +124,7 @@ bool OBSBasic::checkSceneTemplateResolution(const SceneTemplateInstallInfo &info
 	if (answer != QDialogButtonBox::Yes)
 		return true;
 	if (obs_video_active()) {
-		const VTOChannelDataAPI *channels = VTOChannelDataAPI::instance();
-		const bool virtualCamOnly = VirtualCamActive() && !(channels && channels->isLivingOrRecording());
+		const bool virtualCamOnly = VirtualCamActive() && !channelsLivingOrRecording();
 		message_box_information(
 			this, lookup_text("Alert.Title"),
 			lookup_text(virtualCamOnly ? "Resolution.VirtualCamIsActived" : "Resolution.InputIsActived"));

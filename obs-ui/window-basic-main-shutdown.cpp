@@ -16,17 +16,15 @@
 #include "window-extra-browsers.hpp"
 #include "window-remux.hpp"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
-#include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOGetPropertiesThread.h"
 #include "main/VTOMainView.h"
-#include "main/VTOOutputHandler.h"
 #include "main/windows/VTOBlockDump.h"
 #include "main/windows/VTOModuleMonitor.h"
 #include "velto-login/auth-base.hpp"
+#include "window-basic-main-output-handlers.hpp"
 
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
@@ -37,7 +35,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
 
@@ -229,13 +226,7 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 		StopVirtualCam();
 	// An unfinished set-up may still start its outputs: they stop as exit stops.
 	stoppingForExit = true;
-	QElapsedTimer exitStop;
-	exitStop.start();
-	VTOPlatformApi::instance()->ensureStopOutput();
-	// The back end hears the live end before the network stops with the
-	// process; the stop and this wait share one bound.
-	VTOPlatformVelto::instance()->waitForPendingEnds(
-		std::max<int>(0, VTOPlatformApi::k_exit_stop_timeout_ms - int(exitStop.elapsed())));
+	endLivesForExit();
 
 	vto_set_app_exiting(true);
 	vto_set_obs_exiting(true);

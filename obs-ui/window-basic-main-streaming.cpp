@@ -6,21 +6,18 @@
 #include "window-basic-main.hpp"
 #include "window-dock-youtube-app.hpp"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
-#include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "launch-switches.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasicStatusBar.h"
 #include "main/VTOMainView.h"
-#include "main/VTOOutputHandler.h"
-#include "main/output-failure-reports.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "outro/VTOOutro.h"
 #include "ui-validation.hpp"
 #include "ui_OBSBasic.h"
 #include "velto-login/auth-base.hpp"
+#include "window-basic-main-output-handlers.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -50,7 +47,7 @@ void set_tray(QAction *action, const char *key, std::optional<bool> enabled = st
 }
 
 // Before the outputs exist (no engine yet) a request can only be logged.
-bool refuse_without_outputs(const VTOOutputHandler *handler, const char *slot)
+bool refuse_without_outputs(const OBSOutputHandlers *handler, const char *slot)
 {
 	if (handler && handler->horizontalHandler())
 		return false;
@@ -94,27 +91,23 @@ bool OBSBasic::StreamingActive() const
 
 void OBSBasic::AbortLiveStart(int reasonKind, int detailKind, int code)
 {
-	VTOPlatformApi *platform = VTOPlatformApi::instance();
-	const QString reason = platform->getLiveAbortReason(reasonKind, {});
-	const QString detail = platform->getLiveAbortDetail(detailKind, {});
-	platform->sendLiveAbortAnalog(reason, detail, code);
-	platform->onLiveEnded();
+	reportLiveAbort(reasonKind, detailKind, code, {});
+	liveEnded();
 }
 
 std::pair<obs_service_t *, obs_service_t *> OBSBasic::ChooseStreamServices()
 {
 	if (!vto_is_dual_output_on())
 		return {GetService(), nullptr};
-	VTOPlatformVelto *velto = VTOPlatformVelto::instance();
-	obs_service_t *horizontal = velto->liveSeq(false) > 0 ? GetService() : nullptr;
-	obs_service_t *vertical = velto->liveSeq(true) > 0 ? GetVerticalService() : nullptr;
+	obs_service_t *horizontal = canvasHasLive(false) ? GetService() : nullptr;
+	obs_service_t *vertical = canvasHasLive(true) ? GetVerticalService() : nullptr;
 	return {horizontal, vertical};
 }
 
 void OBSBasic::StartStreaming()
 {
 	if (refuse_without_outputs(outputHandler.get(), "OBSBasic::StartStreaming")) {
-		VTOPlatformApi::instance()->onLiveEnded();
+		liveEnded();
 		return;
 	}
 
@@ -127,7 +120,7 @@ void OBSBasic::StartStreaming()
 				log_warn(false, k_module, __FILE__, __LINE__,
 					 "One or more outputs alive, this call will be returned %s",
 					 "OBSBasic::StartStreaming");
-				VTOPlatformApi::instance()->onLiveEnded();
+				liveEnded();
 				return;
 			}
 		}
@@ -153,7 +146,7 @@ void OBSBasic::StartStreaming()
 				log_warn(false, k_module, __FILE__, __LINE__,
 					 "One or more outputs alive, this call will be returned %s",
 					 "OBSBasic::StartStreaming");
-				VTOPlatformApi::instance()->onLiveEnded();
+				liveEnded();
 				return;
 			}
 		}
@@ -532,10 +525,7 @@ void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCod
 	set_tray(sysTrayStream, "Basic.Main.StartStreaming", true);
 
 	if (code != OBS_OUTPUT_SUCCESS && code != OBS_OUTPUT_UNSUPPORTED && code != OBS_OUTPUT_NO_SPACE) {
-		VTOPlatformApi *platform = VTOPlatformApi::instance();
-		const QVariantMap info{{"errorCode", code}};
-		platform->sendLiveAbortAnalog(platform->getLiveAbortReason(6, info),
-					      platform->getLiveAbortDetail(8, info), code);
+		reportLiveAbort(6, 8, code, {{"errorCode", code}});
 	}
 
 	streamingStopping = false;
@@ -547,8 +537,8 @@ void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCod
 	OnDeactivate();
 	blog(LOG_INFO, "==== Streaming Stop ================================================");
 
-	showStreamOutputError(this, code, lastError, false, this);
-	showStreamOutputError(this, verticalCode, verticalLastError, true, this);
+	showStreamOutputFailure(code, lastError, false);
+	showStreamOutputFailure(verticalCode, verticalLastError, true);
 
 	if (!broadcastActive)
 		emit BroadcastFlowEnabled(AccountUsesBroadcastFlow());

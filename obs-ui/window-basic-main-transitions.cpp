@@ -7,11 +7,11 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
-#include "main/VTOOutputHandler.h"
 #include "main/VTOPreviewTitle.h"
 #include "message-boxes.hpp"
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
+#include "window-basic-main-output-handlers.hpp"
 #include "window-basic-main-outputs.hpp"
 
 #include <libwidgetkit/VTOComboBox.h>

@@ -4,18 +4,17 @@
 #include "window-basic-main.hpp"
 #include "window-projector.hpp"
 
-#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "launch-switches.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOMainView.h"
-#include "main/VTOOutputHandler.h"
 #include "main/main-window-services.hpp"
 #include "obs-app.hpp"
 #include "platform-helpers.hpp"
 #include "system-tray-seam.hpp"
 #include "ui_OBSBasic.h"
 #include "widzardView/VTOLaunchWizardView.h"
+#include "window-basic-main-output-handlers.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -158,13 +157,9 @@ void OBSBasic::SystemTrayInit(bool visible)
 		});
 	connect(trayIcon, &QSystemTrayIcon::activated, this, &OBSBasic::IconActivated);
 	connect(showHide, &QAction::triggered, this, &OBSBasic::ToggleShowHide);
-	// Going live and recording from the tray take the channels' own path, on
-	// the store's thread.
-	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
-	connect(
-		sysTrayStream, &QAction::triggered, store, [store] { store->toggleStreaming(); }, Qt::QueuedConnection);
-	connect(
-		sysTrayRecord, &QAction::triggered, store, [store] { store->toggleRecording(); }, Qt::QueuedConnection);
+	// Going live and recording from the tray take the channels' own path.
+	connect(sysTrayStream, &QAction::triggered, this, [this] { toggleChannelsLive(); });
+	connect(sysTrayRecord, &QAction::triggered, this, [this] { toggleChannelsRecord(); });
 	connect(sysTrayReplayBuffer, &QAction::triggered, this, &OBSBasic::ReplayBufferActionTriggered);
 	connect(sysTrayVirtualCam, &QAction::triggered, this, &OBSBasic::VirtualCamActionTriggered);
 	connect(sysTrayBanner, &QAction::triggered, this, [] {
@@ -175,6 +170,22 @@ void OBSBasic::SystemTrayInit(bool visible)
 		if (VTOMainView *frame = mainFrame.data())
 			close_main_view(frame);
 	});
+}
+
+void OBSBasic::toggleChannelsLive()
+{
+	if (channelsLive())
+		stopChannelsLive();
+	else
+		startChannelsLive();
+}
+
+void OBSBasic::toggleChannelsRecord()
+{
+	if (channelsRecording())
+		stopChannelsRecord();
+	else
+		startChannelsRecord();
 }
 
 void OBSBasic::UpdateSystemTray(bool firstStart)

@@ -6,9 +6,9 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOMainView.h"
-#include "main/VTOOutputHandler.h"
 #include "message-boxes.hpp"
 #include "ui-validation.hpp"
+#include "window-basic-main-output-handlers.hpp"
 #include "window-basic-vcam-config.hpp"
 
 #include <QAction>

@@ -35,6 +35,7 @@
 #include <QSystemTrayIcon>
 #include <QThread>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <atomic>
 #include <chrono>
@@ -69,6 +70,7 @@ class QTimer;
 class QWidgetAction;
 class QWindow;
 class OBSBasicAdvAudio;
+class OBSOutputHandlers;
 class OBSBasicControls;
 class OBSBasicPreview;
 class OBSQTDisplay;
@@ -83,12 +85,12 @@ class RUZOriravAPI;
 class ScreenshotObj;
 class SourceTree;
 class VTODock;
-class VTOOutputHandler;
 class VTOOutro;
 class VTOWatermark;
 class VTOSceneItemView;
 class VTOSceneListView;
 class VolControl;
+class YouTubeAppDock;
 class VTOMainView;
 class VTODialogView;
 class VTOMenuPushButton;
@@ -303,6 +305,64 @@ public:
 	// ---- What the studio adds: scenes and collections ----
 
 	// ---- What the studio adds: outputs, channels and platforms ----
+	// The handlers of both canvases and the relay of their events; the
+	// window alone streams and records nothing.
+	virtual OBSOutputHandlers *makeOutputHandlers() { return nullptr; }
+	// The channels hear of the outputs the launch switches start.
+	virtual void followChannelOutputEvents() {}
+	// A live that did not start or has ended, for the channels.
+	virtual void liveEnded() {}
+	virtual void reportLiveAbort(int, int, int, const QVariantMap &) {}
+	virtual void reportRecordAbort(const QString &, int) {}
+	// While dual output is on: whether a canvas has a live to stream to.
+	virtual bool canvasHasLive(bool) const { return true; }
+	// The user is told of an output stopped with an error (code 0 tells
+	// nothing).
+	virtual void showStreamOutputFailure(int, const QString &, bool) {}
+	virtual void showRecordOutputFailure(int, const QString &) {}
+	virtual void showReplayBufferFailure(int, const QString &) {}
+	// Exit: every live is ended, and the back end hears it within a bound.
+	virtual void endLivesForExit() {}
+	// The channels' own live and record, which the hotkeys and tray start
+	// and stop; the window alone drives its outputs.
+	virtual bool channelsLive() { return StreamingActive(); }
+	virtual bool channelsRecording() { return RecordingActive(); }
+	virtual bool channelsLivingOrRecording() { return channelsLive() || channelsRecording(); }
+	virtual void startChannelsLive() { StartStreaming(); }
+	virtual void stopChannelsLive() { StopStreaming(); }
+	virtual void startChannelsRecord() { StartRecording(); }
+	virtual void stopChannelsRecord() { StopRecording(); }
+	virtual void toggleChannelsLive();
+	virtual void toggleChannelsRecord();
+	// A stream output's settings for the live's destination.
+	virtual bool streamsToTwitchWhip() const { return false; }
+	virtual bool platformActiveByType(int) const { return false; }
+	virtual bool singleSrtOrRistChannel() const { return false; }
+	// 0 or less while no live is prepared, running or ending.
+	virtual int liveStatus() const { return 0; }
+	// The platforms of the live, in the studio's order.
+	struct LivePlatform {
+		QString uuid;
+		QString name;
+		QString fixName;
+		int type = 0;
+		bool active = false;
+	};
+	virtual QList<LivePlatform> activeLivePlatforms() const { return {}; }
+	// The server policy: the services each channel offers, and Twitch's
+	// WHIP server and ingest list.
+	virtual QVariantMap policyStreamServices() const { return {}; }
+	virtual QString policyTwitchWhipServer() const { return {}; }
+	virtual std::vector<std::pair<QString, QString>> twitchServers() const { return {}; }
+	// The RTMP server a channel keeps in its own record.
+	virtual QString channelRtmpUrl(const QString &) const { return {}; }
+	virtual void setChannelRtmpUrl(const QString &, const QString &) {}
+	// The overlays the server policy lays over a live.
+	virtual bool watermarkEnabled() const;
+	virtual QJsonObject policyOutro() const { return {}; }
+	virtual QVariantMap policyOutroResources(const QString &) const { return {}; }
+	virtual QJsonObject policyWatermark() const { return {}; }
+	virtual QString policyWatermarkPath(const QString &) const { return {}; }
 
 	// ---- What the studio adds: main frame, mixer and properties ----
 
@@ -533,7 +593,7 @@ public:
 	// True while any output of either canvas runs.
 	bool OutputsActive() const;
 	// The handlers of both canvases; null before the first ResetOutputs.
-	VTOOutputHandler *OutputHandler() const { return outputHandler.get(); }
+	OBSOutputHandlers *OutputHandler() const { return outputHandler.get(); }
 
 	bool vcamEnabled = false;
 	VCamConfig virtualCamConfig;
@@ -562,7 +622,7 @@ signals:
 	void ReplayBufEnabled(bool enabled);
 
 public slots:
-	// Output events, relayed by VTOOutputHandler on the UI thread.
+	// Output events, relayed by the output handlers on the UI thread.
 	// Seconds of the horizontal and of the vertical output's delay.
 	void StreamDelayStarting(int seconds, int verticalSeconds);
 	void StreamDelayStopping(int seconds, int verticalSeconds);
@@ -1717,9 +1777,9 @@ protected:
 
 	// Its deleter lives with the handlers, so this header needs no definition.
 	struct OutputHandlerDeleter {
-		void operator()(VTOOutputHandler *handler) const;
+		void operator()(OBSOutputHandlers *handler) const;
 	};
-	std::unique_ptr<VTOOutputHandler, OutputHandlerDeleter> outputHandler;
+	std::unique_ptr<OBSOutputHandlers, OutputHandlerDeleter> outputHandler;
 
 	// ---- Scene collection ----
 

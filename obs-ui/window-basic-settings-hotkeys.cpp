@@ -5,9 +5,9 @@
 #include "hotkey-edit.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOOutputHandler.h"
 #include "qt-wrappers.hpp"
 #include "ui_OBSBasicSettings.h"
+#include "window-basic-main-output-handlers.hpp"
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-main.hpp"
 
@@ -807,7 +807,7 @@ void OBSBasicSettings::saveHotkeySettings()
 		config_set_string(config, "Hotkeys", widget->hotkeyName.c_str(), obs_data_get_json(data));
 	}
 
-	VTOOutputHandler *handlers = main ? main->OutputHandler() : nullptr;
+	OBSOutputHandlers *handlers = main ? main->OutputHandler() : nullptr;
 	BasicOutputHandler *horizontal = handlers ? handlers->horizontalHandler() : nullptr;
 	obs_output_t *replay = horizontal ? horizontal->replayBuffer.get() : nullptr;
 	if (!config || !replay || std::strcmp(obs_output_get_id(replay), "replay_buffer") != 0)

@@ -4,8 +4,6 @@
 
 #include "window-basic-settings.hpp"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
-#include "VTOPlatformApi/VTOPlatformBase.h"
 #include "locale.hpp"
 #include "main/VTOBasic.h"
 #include "multitrack-video-output.hpp"
@@ -36,13 +34,13 @@ bool mt_any_output_active(OBSBasic *main)
 }
 
 // A single active custom channel named Twitch streams to Twitch, whatever its protocol.
-bool mt_single_twitch_channel()
+bool mt_single_twitch_channel(const OBSBasic *main)
 {
-	const VTOPlatformList active = VTOPlatformApi::instance()->getActivePlatforms();
+	const QList<OBSBasic::LivePlatform> active =
+		main ? main->activeLivePlatforms() : QList<OBSBasic::LivePlatform>();
 	if (active.size() != 1)
 		return false;
-	const VTOPlatformBase *platform = active.front();
-	return platform->getChannelType() >= 3 && platform->getChannelName() == QLatin1String("Twitch");
+	return active.front().type >= 3 && active.front().name == QLatin1String("Twitch");
 }
 
 QString mt_service_name()
@@ -61,7 +59,7 @@ void OBSBasicSettings::UpdateMultitrackVideo()
 
 	bool offered = protocol.startsWith(QLatin1String("RTMP"));
 	if (!offered)
-		offered = mt_single_twitch_channel();
+		offered = mt_single_twitch_channel(main);
 	if (offered && vto_is_dual_output_on()) {
 		offered = false;
 	} else if (offered && multitrackServiceQuery) {

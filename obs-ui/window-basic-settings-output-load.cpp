@@ -4,7 +4,6 @@
 
 #include "window-basic-settings.hpp"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "audio-encoders.hpp"
 #include "locale.hpp"
 #include "main/VTOPropertiesView.h"
@@ -525,7 +524,7 @@ void OBSBasicSettings::LoadAdvOutputStreamingSettings()
 		     mixes);
 
 	// A single SRT or RIST destination carries several audio tracks.
-	const bool multiTracks = !vto_is_dual_output_on() && VTOPlatformApi::instance()->isSingleSrtOrRistChannel();
+	const bool multiTracks = !vto_is_dual_output_on() && main && main->singleSrtOrRistChannel();
 	ui->advStreamTrackWidget->setCurrentWidget(multiTracks ? ui->streamMultiTracks : ui->streamSingleTracks);
 }
 

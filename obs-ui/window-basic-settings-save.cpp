@@ -3,7 +3,6 @@
 
 #include "window-basic-settings.hpp"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOPropertiesView.h"
@@ -283,8 +282,7 @@ bool OBSBasicSettings::saveSettings()
 	if (generalChanged)
 		saveGeneralSettings();
 	// While going live is being prepared, runs or ends, the destination stays.
-	VTOPlatformApi *platform = VTOPlatformApi::instance();
-	if (!platform || platform->getLiveStatus() <= 0)
+	if (main->liveStatus() <= 0)
 		saveStreamService();
 	if (outputsChanged)
 		saveOutputSettings();

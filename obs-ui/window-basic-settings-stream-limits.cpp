@@ -5,7 +5,6 @@
 
 #include "ui_OBSBasicSettings.h"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "locale.hpp"
 #include "message-boxes.hpp"
 
@@ -203,9 +202,8 @@ bool OBSBasicSettings::UpdateResFPSLimits()
 
 void OBSBasicSettings::chooseStreamTrackPanel(const QString &)
 {
-	ui->advStreamTrackWidget->setCurrentWidget(VTOPlatformApi::instance()->isSingleSrtOrRistChannel()
-							   ? ui->streamMultiTracks
-							   : ui->streamSingleTracks);
+	ui->advStreamTrackWidget->setCurrentWidget(main && main->singleSrtOrRistChannel() ? ui->streamMultiTracks
+											  : ui->streamSingleTracks);
 }
 
 void OBSBasicSettings::restoreOutputResolutionList(int baseCx, int baseCy, const QString &text)

@@ -6,10 +6,6 @@
 
 #include "ui_OBSBasicSettings.h"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
-#include "VTOPlatformApi/VTOSyncServerManager.h"
-#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
-#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
@@ -25,6 +21,10 @@
 
 #include <QSignalBlocker>
 #include <QUuid>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -45,6 +45,8 @@ QString service_name_text(obs_data_t *settings, const char *key)
 
 // What the common service reports for a service name once its name is set:
 // the server list, and in the settings the key and more-info links.
+using RtmpServerList = std::vector<std::pair<QString, QString>>;
+
 struct CommonServiceInfo {
 	RtmpServerList servers;
 	QString streamKeyLink;
@@ -78,21 +80,24 @@ CommonServiceInfo common_service_info(const QString &name)
 	return info;
 }
 
-// The single active platform, or null unless exactly one is active.
-VTOPlatformBase *single_active_platform()
+// The single active platform, unless none or more than one is active.
+std::optional<OBSBasic::LivePlatform> single_active_platform(const OBSBasic *main)
 {
-	const VTOPlatformList platforms = VTOPlatformApi::instance()->getActivePlatforms();
-	return platforms.size() == 1 ? platforms.front() : nullptr;
+	const QList<OBSBasic::LivePlatform> platforms =
+		main ? main->activeLivePlatforms() : QList<OBSBasic::LivePlatform>();
+	if (platforms.size() != 1)
+		return std::nullopt;
+	return platforms.front();
 }
 
 // A single custom RTMP-type channel named "Twitch": it keeps the server the
 // user picked in its own record.
-VTOPlatformBase *single_custom_twitch_platform()
+std::optional<OBSBasic::LivePlatform> single_custom_twitch_platform(const OBSBasic *main)
 {
-	VTOPlatformBase *platform = single_active_platform();
-	if (platform && platform->getChannelType() >= 3 && platform->getChannelName() == QLatin1String("Twitch"))
+	auto platform = single_active_platform(main);
+	if (platform && platform->type >= 3 && platform->name == QLatin1String("Twitch"))
 		return platform;
-	return nullptr;
+	return std::nullopt;
 }
 
 VTOBasic *controller()
@@ -145,8 +150,7 @@ bool OBSBasicSettings::channelServiceNames(QStringList &names)
 	if (vto_is_dual_output_on())
 		return false;
 
-	VTOPlatformApi *api = VTOPlatformApi::instance();
-	if (api->getLiveStatus() == k_live_everywhere) {
+	if (main->liveStatus() == k_live_everywhere) {
 		OBSDataAutoRelease settings = obs_service_get_settings(main->GetService());
 		// A missing name is not an empty one.
 		if (obs_data_has_user_value(settings, "service")) {
@@ -156,20 +160,19 @@ bool OBSBasicSettings::channelServiceNames(QStringList &names)
 		}
 	}
 
-	VTOPlatformBase *platform = single_active_platform();
+	const auto platform = single_active_platform(main);
 	if (!platform)
 		return false;
 
-	if (platform->getChannelType() < 3) {
-		const QVariantMap table = VTOSyncServerManager::instance()->getStreamService();
-		const QVariantList offered =
-			table.value(platform->getChannelName()).toMap().value(QStringLiteral("name")).toList();
+	if (platform->type < 3) {
+		const QVariantMap table = main->policyStreamServices();
+		const QVariantList offered = table.value(platform->name).toMap().value(QStringLiteral("name")).toList();
 		for (const QVariant &name : offered)
 			names.append(name.toString());
 		return !names.isEmpty();
 	}
 
-	if (platform->getChannelName() == QLatin1String("Twitch")) {
+	if (platform->name == QLatin1String("Twitch")) {
 		names = {QStringLiteral("Twitch - RTMPS")};
 		return true;
 	}
@@ -227,9 +230,8 @@ void OBSBasicSettings::loadStreamService()
 	const QString serviceName = service_name_text(settings, "service");
 	QString server = service_name_text(settings, "server");
 
-	if (VTOPlatformBase *twitch = single_custom_twitch_platform())
-		server = VTOChannelDataAPI::instance()->getChannelInfoValue<QString>(
-			twitch->getChannelUUID(), channel_data::g_channelRtmpUrl, QString());
+	if (const auto twitch = single_custom_twitch_platform(main))
+		server = main->channelRtmpUrl(twitch->uuid);
 
 	const QString key = service_name_text(settings, "key");
 	const bool usingCustomServer = obs_data_get_bool(settings, "using_custom_server");
@@ -344,7 +346,7 @@ void OBSBasicSettings::applyServiceChoice(bool resetFields)
 		ui->stackedWidget_3->setCurrentIndex(1);
 		ui->stackedWidget_3->setVisible(true);
 		ui->serverLabel->setVisible(true);
-		ui->customServer->setText(VTOSyncServerManager::instance()->getTwitchWhipServer());
+		ui->customServer->setText(main->policyTwitchWhipServer());
 		ui->customServer->setEnabled(false);
 	} else {
 		ui->stackedWidget_3->setCurrentIndex(0);
@@ -369,7 +371,7 @@ void OBSBasicSettings::fillServerList()
 		QSignalBlocker blocker(ui->server);
 		ui->server->clear();
 		if (name == QLatin1String("Twitch - RTMPS")) {
-			const RtmpServerList servers = getTwitchServerList();
+			const RtmpServerList servers = main->twitchServers();
 			for (const auto &[text, url] : servers)
 				ui->server->addItem(text, url);
 			if (servers.empty())
@@ -550,9 +552,8 @@ void OBSBasicSettings::saveStreamService()
 	if (!usable)
 		return;
 	const QString url = ui->server->currentData().toString();
-	if (VTOPlatformBase *twitch = single_custom_twitch_platform(); twitch && !url.isEmpty())
-		VTOChannelDataAPI::instance()->setChannelInfoValue(twitch->getChannelUUID(),
-								   channel_data::g_channelRtmpUrl, url);
+	if (const auto twitch = single_custom_twitch_platform(main); twitch && !url.isEmpty())
+		main->setChannelRtmpUrl(twitch->uuid, url);
 }
 
 bool OBSBasicSettings::installStreamService()

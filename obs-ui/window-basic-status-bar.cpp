@@ -1,8 +1,8 @@
 #include "window-basic-status-bar.hpp"
 
 #include "locale.hpp"
-#include "main/VTOOutputHandler.h"
 #include "ui_StatusBarWidget.h"
+#include "window-basic-main-output-handlers.hpp"
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-main.hpp"
 
@@ -326,7 +326,7 @@ void OBSBasicStatusBar::StopRefresh()
 		form->recordIcon->setPixmap(recordingInactivePixmap);
 		recordSeconds = 0;
 	}
-	VTOOutputHandler *outputs = main->OutputHandler();
+	OBSOutputHandlers *outputs = main->OutputHandler();
 	if (outputs && *outputs && !outputs->Active()) {
 		delete refreshTimer;
 		form->delayInfo->setText(QString());

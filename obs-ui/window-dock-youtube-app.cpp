@@ -6,11 +6,9 @@
 #include "panel-cookies.hpp"
 #include "window-basic-main.hpp"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
-#include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
-#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
 #include "main/VTOMainView.h"
+#include "youtube-channel-source.hpp"
 
 #include <host-api/settings.h>
 #include <libwebview/browser-panel.h>
@@ -52,20 +50,11 @@ QString studio_host()
 	return QUrl(studio_base()).host();
 }
 
-// The first service channel whose name holds YouTube, in the store's order.
+YouTubeChannelSource *g_channel_source = nullptr;
+
 QVariantMap youtube_channel()
 {
-	QList<QVariantMap> records = VTOChannelDataAPI::instance()->getAllChannelInfo().values();
-	std::stable_sort(records.begin(), records.end(), [](const QVariantMap &a, const QVariantMap &b) {
-		return a.value(g_displayOrder, 0).toInt() < b.value(g_displayOrder, 0).toInt();
-	});
-	for (const QVariantMap &record : records)
-		if (record.value(QStringLiteral("channel_name"))
-			    .toString()
-			    .contains(QLatin1String("YouTube"), Qt::CaseInsensitive) &&
-		    record.value(g_data_type, int(NoType)).toInt() == ChannelType)
-			return record;
-	return {};
+	return g_channel_source ? g_channel_source->channelRecord() : QVariantMap();
 }
 
 std::string event_part(const char *eventType, const QString &video, const QString &channel)
@@ -78,6 +67,16 @@ std::string event_part(const char *eventType, const QString &video, const QStrin
 
 } // namespace
 
+void YouTubeChannelSource::set(YouTubeChannelSource *source)
+{
+	g_channel_source = source;
+}
+
+YouTubeChannelSource *YouTubeChannelSource::get()
+{
+	return g_channel_source;
+}
+
 YouTubeAppDock::YouTubeAppDock(const QString &title, OBSBasic *main) : BrowserDock(title), mainWindow(main)
 {
 	if (!mainWindow)
@@ -87,9 +86,9 @@ YouTubeAppDock::YouTubeAppDock(const QString &title, OBSBasic *main) : BrowserDo
 		browser_panel->startBrowser();
 	init_browser_panel();
 	AddYouTubeAppDock();
-	if (VTOPlatformYoutube *youtube = VTOPlatformApi::instance()->getPlatformYoutube())
-		connect(youtube, &VTOPlatformYoutube::receiveVideoId, this, &YouTubeAppDock::receiveVideoId,
-			Qt::QueuedConnection);
+	if (g_channel_source)
+		g_channel_source->followVideoIds(
+			this, [this](bool isNewCreate, const QString &video) { receiveVideoId(isNewCreate, video); });
 }
 
 YouTubeAppDock::~YouTubeAppDock()

@@ -121,7 +121,8 @@ TEST_F(FormTest, WidgetsHaveTheirClassAndParent)
 		{"stackedMixerArea", "QStackedWidget", "mixerFrame"},
 		{"hMixerScrollArea", "VScrollArea", "stackedMixerArea"},
 		{"vMixerScrollArea", "HScrollArea", "stackedMixerArea"},
-		{"chatWidget", "VTOChatDialog", "dockWidgetContents_4"},
+		// The studio window puts its chat dialog here (mainwin-construction-test).
+		{"chatWidget", "QWidget", "dockWidgetContents_4"},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);

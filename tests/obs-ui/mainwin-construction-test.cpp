@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -406,6 +407,19 @@ TEST_F(MainwinConstructionTest, DockTogglesShowTheirDocksAndStayEnabled)
 	child<QDockWidget>("chatDock")->toggleViewAction()->trigger();
 	EXPECT_TRUE(child<QDockWidget>("chatDock")->isVisible());
 	EXPECT_TRUE(child<QDockWidget>("chatDock")->isFloating());
+}
+
+TEST_F(MainwinConstructionTest, TheChatDockHoldsTheStudiosChatDialogInTheFormsPlace)
+{
+	const QList<QWidget *> found = window->findChildren<QWidget *>(QStringLiteral("chatWidget"));
+	ASSERT_EQ(found.size(), 1);
+	EXPECT_STREQ(found.front()->metaObject()->className(), "VTOChatDialog");
+	ASSERT_NE(found.front()->parentWidget(), nullptr);
+	EXPECT_EQ(found.front()->parentWidget()->objectName(), QStringLiteral("dockWidgetContents_4"));
+	auto *layout = child<QWidget>("dockWidgetContents_4")->layout();
+	ASSERT_NE(layout, nullptr);
+	EXPECT_EQ(layout->count(), 1);
+	EXPECT_GE(layout->indexOf(found.front()), 0);
 }
 
 TEST_F(MainwinConstructionTest, TheControlsAndTheStatisticsComeBackFromTheDocksMenuAfterAReset)

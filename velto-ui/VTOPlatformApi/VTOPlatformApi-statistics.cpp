@@ -79,7 +79,7 @@ VTOPlatformApi::StreamInfo read_stream_info()
 			info.protocol =
 				custom_service_protocol(QString::fromUtf8(obs_data_get_string(settings, "server")));
 	}
-	VTOOutputHandler *handlers = main->OutputHandler();
+	OBSOutputHandlers *handlers = main->OutputHandler();
 	BasicOutputHandler *handler = handlers ? handlers->horizontalHandler() : nullptr;
 	obs_output_t *output = handler ? handler->streamOutput.get() : nullptr;
 	if (obs_encoder_t *encoder = output ? obs_output_get_video_encoder(output) : nullptr) {

@@ -57,7 +57,7 @@ void log_not_available(const char *what)
 // The main canvas's handler, null before the first output reset.
 BasicOutputHandler *horizontal_handler(OBSBasic *window)
 {
-	VTOOutputHandler *handlers = window->OutputHandler();
+	OBSOutputHandlers *handlers = window->OutputHandler();
 	return handlers ? handlers->horizontalHandler() : nullptr;
 }
 

@@ -256,7 +256,7 @@ bool RUZOriravAPI::vto_get_output_stream_dealy_active()
 {
 	return vto::frontend_api::answerOnMainThread<bool>("vto_get_output_stream_dealy_active", [this] {
 		OBSBasic *window = mainWindow();
-		VTOOutputHandler *outputs = window ? window->OutputHandler() : nullptr;
+		OBSOutputHandlers *outputs = window ? window->OutputHandler() : nullptr;
 		if (!outputs || !*outputs)
 			return false;
 		return outputs->horizontalHandler()->delayActive.load();

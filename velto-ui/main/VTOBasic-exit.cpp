@@ -7,6 +7,7 @@
 #include "VTOMainView.h"
 #include "app-access.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "channels/Chat/VTOChatDialog.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -82,8 +83,8 @@ void VTOBasic::OnCloseAccepted()
 	vto_end_modal_views();
 	VTOFileDownloader::instance()->StopInner();
 	// The chat's pages go while the engine and the channel store still run.
-	if (ui && ui->chatWidget)
-		ui->chatWidget->releaseBrowsersOnQuit();
+	if (auto *chat = ui ? qobject_cast<VTOChatDialog *>(ui->chatWidget) : nullptr)
+		chat->releaseBrowsersOnQuit();
 	stopCamProcessCheck();
 }
 

@@ -19,9 +19,9 @@
 #include "log/log-wrappers.hpp"
 #include "main/host-info.hpp"
 #include "main/main-window-services.hpp"
+#include "main/outside-node.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
-#include "outside-node.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "ui_OBSBasic.h"
 

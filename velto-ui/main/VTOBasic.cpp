@@ -107,6 +107,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	ui->actionRemoveScene->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 	ui->scenesFrame->addAction(ui->actionRemoveScene);
 	ui->sources->addAction(ui->actionRemoveSource);
+	installChatDialog();
 
 	setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico")));
 

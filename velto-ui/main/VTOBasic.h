@@ -33,6 +33,7 @@
 
 class QCefCookieManager;
 class VTODock;
+class VTOOutputHandler;
 class CheckCamProcessWorker;
 class QDockWidget;
 class QCloseEvent;
@@ -73,6 +74,46 @@ public:
 
 	// The process's main window, null before it exists and after it is gone.
 	static VTOBasic *instance();
+
+	// ---- What the studio adds: outputs, channels and platforms ----
+	// The handlers are always the studio's own.
+	VTOOutputHandler *OutputHandler() const;
+	OBSOutputHandlers *makeOutputHandlers() override;
+	void followChannelOutputEvents() override;
+	void liveEnded() override;
+	void reportLiveAbort(int reasonKind, int detailKind, int code, const QVariantMap &info) override;
+	void reportRecordAbort(const QString &reason, int code) override;
+	bool canvasHasLive(bool vertical) const override;
+	void showStreamOutputFailure(int code, const QString &lastError, bool vertical) override;
+	void showRecordOutputFailure(int code, const QString &lastError) override;
+	void showReplayBufferFailure(int code, const QString &lastError) override;
+	void endLivesForExit() override;
+	bool channelsLive() override;
+	bool channelsRecording() override;
+	bool channelsLivingOrRecording() override;
+	void startChannelsLive() override;
+	void stopChannelsLive() override;
+	void startChannelsRecord() override;
+	void stopChannelsRecord() override;
+	void toggleChannelsLive() override;
+	void toggleChannelsRecord() override;
+	bool streamsToTwitchWhip() const override;
+	bool platformActiveByType(int type) const override;
+	bool singleSrtOrRistChannel() const override;
+	int liveStatus() const override;
+	QList<LivePlatform> activeLivePlatforms() const override;
+	QVariantMap policyStreamServices() const override;
+	QString policyTwitchWhipServer() const override;
+	std::vector<std::pair<QString, QString>> twitchServers() const override;
+	QString channelRtmpUrl(const QString &uuid) const override;
+	void setChannelRtmpUrl(const QString &uuid, const QString &url) override;
+	bool watermarkEnabled() const override;
+	QJsonObject policyOutro() const override;
+	QVariantMap policyOutroResources(const QString &platform) const override;
+	QJsonObject policyWatermark() const override;
+	QString policyWatermarkPath(const QString &platform) const override;
+	// The chat dock's dialog takes the place the window's form keeps for it.
+	void installChatDialog();
 	// ---- For the properties dialog of the studio's sources ----
 	// ---- The camera app (VTOBasic-cam-deck.cpp) ----
 	// Whether the global configuration names the camera app's folder;

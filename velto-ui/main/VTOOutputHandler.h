@@ -3,6 +3,7 @@
 // main window, on the UI thread: a dual-output broadcast reaches the main
 // window as one stream start and one stream stop.
 
+#include "window-basic-main-output-handlers.hpp"
 #include "window-basic-main-outputs.hpp"
 
 #include <QObject>
@@ -15,14 +16,7 @@
 
 class OBSBasic;
 
-// 0 horizontal output, 1 vertical output, 2 both.
-enum DualOutputType : int {
-	DualOutputHorizontal = 0,
-	DualOutputVertical = 1,
-	DualOutputBoth = 2,
-};
-
-class VTOOutputHandler : public QObject {
+class VTOOutputHandler : public QObject, public OBSOutputHandlers {
 	Q_OBJECT
 public:
 	// How a handler is made; tests give their own.
@@ -32,51 +26,38 @@ public:
 	VTOOutputHandler();
 	~VTOOutputHandler() override;
 
-	// Deletes both handlers; events go to `main` from now on.
-	void reset(OBSBasic *main);
-	// New handlers: the horizontal one, and the vertical one while dual
-	// output is on. When one cannot be made, neither is kept and the
-	// handler's error is thrown on.
-	void resetOutputs(bool advanced, OBSBasic *main);
+	void reset(OBSBasic *main) override;
+	void resetOutputs(bool advanced, OBSBasic *main) override;
 	void setHandlerFactory(HandlerFactory factory) { handlerFactory = std::move(factory); }
 
-	// The horizontal handler; null before the first resetOutputs.
-	BasicOutputHandler *operator->() const { return horizontal.get(); }
-	// The handlers the canvases need are there.
-	explicit operator bool() const;
-	bool operator!() const { return !bool(*this); }
-	BasicOutputHandler *horizontalHandler() const { return horizontal.get(); }
-	BasicOutputHandler *verticalHandler() const { return vertical.get(); }
+	explicit operator bool() const override;
+	BasicOutputHandler *horizontalHandler() const override { return horizontal.get(); }
+	BasicOutputHandler *verticalHandler() const override { return vertical.get(); }
 
-	bool Active() const;
-	bool StreamingActive() const;
-	bool StreamingActiveFlag() const;
-	// Only 0 and 1 name one output; anything else is false.
-	bool StreamingActiveOf(int which) const;
+	bool Active() const override;
+	bool StreamingActive() const override;
+	bool StreamingActiveFlag() const override;
+	bool StreamingActiveOf(int which) const override;
 
-	// Each continuation gets its output's set-up result; an output asked
-	// without its handler answers false at once.
 	std::pair<std::shared_future<void>, std::shared_future<void>>
 	SetupStreaming(obs_service_t *horizontalService, std::function<void(bool)> horizontalDone,
-		       obs_service_t *verticalService, std::function<void(bool)> verticalDone);
-	// True when at least one of the asked outputs started.
-	bool StartStreaming(obs_service_t *horizontalService, obs_service_t *verticalService);
-	void StopStreaming(bool force, int which);
+		       obs_service_t *verticalService, std::function<void(bool)> verticalDone) override;
+	bool StartStreaming(obs_service_t *horizontalService, obs_service_t *verticalService) override;
+	void StopStreaming(bool force, int which) override;
 
-	// The rest is the horizontal canvas's alone.
-	bool StartRecording();
-	bool StartReplayBuffer();
-	bool StartVirtualCam();
-	void StopRecording(bool force);
-	void StopReplayBuffer(bool force);
-	void StopVirtualCam();
-	bool RecordingActive() const;
-	bool ReplayBufferActive() const;
-	bool VirtualCamActive() const;
-	void Update();
-	void UpdateVirtualCamOutputSource();
-	bool replayBufferActiveFlag() const;
-	bool virtualCamActiveFlag() const;
+	bool StartRecording() override;
+	bool StartReplayBuffer() override;
+	bool StartVirtualCam() override;
+	void StopRecording(bool force) override;
+	void StopReplayBuffer(bool force) override;
+	void StopVirtualCam() override;
+	bool RecordingActive() const override;
+	bool ReplayBufferActive() const override;
+	bool VirtualCamActive() const override;
+	void Update() override;
+	void UpdateVirtualCamOutputSource() override;
+	bool replayBufferActiveFlag() const override;
+	bool virtualCamActiveFlag() const override;
 
 	// The handler's last error as a text, or the generic start failure.
 	static QString startFailedText(const BasicOutputHandler *handler);

@@ -38,10 +38,10 @@ QString output_label(obs_output_t *output, const char *fallback)
 }
 
 // The handlers, when the main window has a usable pair.
-VTOOutputHandler *usable_handlers(QWidget *mainWindow)
+OBSOutputHandlers *usable_handlers(QWidget *mainWindow)
 {
 	auto *main = qobject_cast<OBSBasic *>(mainWindow);
-	VTOOutputHandler *handlers = main ? main->OutputHandler() : nullptr;
+	OBSOutputHandlers *handlers = main ? main->OutputHandler() : nullptr;
 	return handlers && *handlers ? handlers : nullptr;
 }
 
@@ -73,7 +73,7 @@ void showRecordOutputError(QWidget *mainWindow, int code, const QString &lastErr
 	if (code == 0)
 		return;
 	VTOErrorHandler::ExtraData extra = extra_data(mainWindow, code, lastError, PlainError::Always);
-	VTOOutputHandler *handlers = usable_handlers(mainWindow);
+	OBSOutputHandlers *handlers = usable_handlers(mainWindow);
 	extra.outputLabel = output_label(handlers ? (*handlers)->fileOutput.get() : nullptr, "record output");
 	present(mainWindow, visible(mainWindow), code, VTOErrApiKey_OutputRecord,
 		QString::fromUtf8(VTOErrCustomKey_OutputRecordFailed), extra, parent);
@@ -85,7 +85,7 @@ void showStreamOutputError(QWidget *mainWindow, int code, const QString &lastErr
 		return;
 	VTOErrorHandler::ExtraData extra = extra_data(mainWindow, code, lastError, PlainError::StreamCodes);
 	obs_output_t *output = nullptr;
-	if (VTOOutputHandler *handlers = usable_handlers(mainWindow)) {
+	if (OBSOutputHandlers *handlers = usable_handlers(mainWindow)) {
 		BasicOutputHandler *handler = vertical ? handlers->verticalHandler() : handlers->horizontalHandler();
 		output = handler ? handler->streamOutput.get() : nullptr;
 	}
@@ -100,7 +100,7 @@ void showReplayBufferError(QWidget *mainWindow, int code, const QString &, QWidg
 		return;
 	// The replay buffer's own error text is not shown.
 	VTOErrorHandler::ExtraData extra = extra_data(mainWindow, code, QString(), PlainError::Never);
-	VTOOutputHandler *handlers = usable_handlers(mainWindow);
+	OBSOutputHandlers *handlers = usable_handlers(mainWindow);
 	extra.outputLabel = output_label(handlers ? (*handlers)->replayBuffer.get() : nullptr, "replay buffer");
 	present(mainWindow, visible(mainWindow), code, VTOErrApiKey_OutputRecord,
 		QString::fromUtf8(VTOErrCustomKey_OutputRecordFailed), extra, parent);

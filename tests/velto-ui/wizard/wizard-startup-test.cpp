@@ -11,7 +11,7 @@
 #include "frontend-api/RUZOriravAPI.h"
 #include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
-#include "outside-node.hpp"
+#include "main/outside-node.hpp"
 #include "velto-login/VTOLoginMainView.h"
 #include "widzardView/VTOLaunchWizardView.h"
 
