@@ -21,6 +21,72 @@ bool running(const std::shared_future<void> &future)
 	return future.valid() && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
+// The window alone: the main canvas's handler from the profile, no second
+// canvas, and no relay of the handler's events.
+class PlainOutputHandlers final : public OBSOutputHandlers {
+public:
+	void reset(OBSBasic *) override { horizontal.reset(); }
+	void resetOutputs(bool advanced, OBSBasic *main) override
+	{
+		horizontal.reset();
+		if (advanced)
+			horizontal = std::make_unique<AdvancedOutput>(main, nullptr, false);
+		else
+			horizontal = std::make_unique<SimpleOutput>(main, nullptr, false);
+	}
+	explicit operator bool() const override { return horizontal != nullptr; }
+	BasicOutputHandler *horizontalHandler() const override { return horizontal.get(); }
+	BasicOutputHandler *verticalHandler() const override { return nullptr; }
+	bool Active() const override { return horizontal && horizontal->Active(); }
+	bool StreamingActive() const override { return horizontal && horizontal->StreamingActive(); }
+	bool StreamingActiveFlag() const override { return horizontal && horizontal->streamingActive; }
+	bool StreamingActiveOf(int which) const override
+	{
+		return which == DualOutputHorizontal && StreamingActiveFlag();
+	}
+	std::pair<std::shared_future<void>, std::shared_future<void>>
+	SetupStreaming(obs_service_t *service, std::function<void(bool)> done, obs_service_t *,
+		       std::function<void(bool)> verticalDone) override
+	{
+		if (verticalDone)
+			verticalDone(false);
+		std::pair<std::shared_future<void>, std::shared_future<void>> futures;
+		if (service && horizontal) {
+			futures.first = horizontal->SetupStreaming(service, done);
+		} else if (service) {
+			if (done)
+				done(false);
+			futures.first = StartMultitrackVideoStreamingGuard::MakeReadyFuture();
+		}
+		return futures;
+	}
+	bool StartStreaming(obs_service_t *service, obs_service_t *) override
+	{
+		return service && horizontal && horizontal->StartStreaming(service);
+	}
+	void StopStreaming(bool force, int which) override
+	{
+		if (horizontal && which != DualOutputVertical)
+			horizontal->StopStreaming(force);
+	}
+	bool StartRecording() override { return horizontal->StartRecording(); }
+	bool StartReplayBuffer() override { return horizontal->StartReplayBuffer(); }
+	bool StartVirtualCam() override { return horizontal->StartVirtualCam(); }
+	void StopRecording(bool force) override { horizontal->StopRecording(force); }
+	void StopReplayBuffer(bool force) override { horizontal->StopReplayBuffer(force); }
+	void StopVirtualCam() override { horizontal->StopVirtualCam(); }
+	bool RecordingActive() const override { return horizontal->RecordingActive(); }
+	bool ReplayBufferActive() const override { return horizontal->ReplayBufferActive(); }
+	bool VirtualCamActive() const override { return horizontal->VirtualCamActive(); }
+	void Update() override { horizontal->Update(); }
+	void UpdateVirtualCamOutputSource() override { horizontal->BuildVirtualCamScene(); }
+	bool replayBufferActiveFlag() const override { return horizontal->replayBufferActive; }
+	bool virtualCamActiveFlag() const override { return horizontal->virtualCamActive; }
+
+private:
+	std::unique_ptr<BasicOutputHandler> horizontal;
+};
+
 } // namespace
 
 void OBSBasic::OutputHandlerDeleter::operator()(OBSOutputHandlers *handler) const
@@ -56,9 +122,10 @@ void OBSBasic::ResetOutputs()
 		std::lock_guard lock(horizontal_output_set().mutex);
 		if (!outputHandler)
 			outputHandler.reset(makeOutputHandlers());
+		if (!outputHandler)
+			outputHandler.reset(new PlainOutputHandlers());
 		try {
-			if (outputHandler)
-				outputHandler->resetOutputs(advanced, this);
+			outputHandler->resetOutputs(advanced, this);
 		} catch (const char *text) {
 			// Start-up fails on it; afterwards the reset comes from a slot,
 			// where an escaping exception would end the program.
@@ -75,7 +142,7 @@ void OBSBasic::ResetOutputs()
 		return;
 	}
 
-	BasicOutputHandler *horizontal = outputHandler ? outputHandler->horizontalHandler() : nullptr;
+	BasicOutputHandler *horizontal = outputHandler->horizontalHandler();
 	emit ReplayBufEnabled(horizontal && horizontal->replayBuffer);
 }
 
