@@ -8,7 +8,7 @@
 #include "window-basic-main.hpp"
 
 #include "app-access.hpp"
-#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/OBSFrontendCallbacks.h"
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOCheckBox.h>

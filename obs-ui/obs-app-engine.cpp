@@ -9,9 +9,9 @@
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"
+#include "log/studio-reports.hpp"
 #include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
-#include "main/analytics-report.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
@@ -102,10 +102,10 @@ void apply_browser_acceleration(bool enabled)
 
 void report_engine_start_failure()
 {
-	send_analytics(QStringLiteral("/veltopc/runapp"),
-		       {{QStringLiteral("successFail"), false},
-			{QStringLiteral("failReason"), QStringLiteral("start obs config failed")}},
-		       true);
+	report_analytics(QStringLiteral("/veltopc/runapp"),
+			 {{QStringLiteral("successFail"), false},
+			  {QStringLiteral("failReason"), QStringLiteral("start obs config failed")}},
+			 true);
 }
 
 Qt::ConnectionType task_connection(bool wait)

@@ -8,9 +8,9 @@
 #include "portable-mode.hpp"
 #include "qt-gl-integration.hpp"
 #include "scene-collection-texts.hpp"
+#include "studio-app.hpp"
 #include "window-basic-main.hpp"
 
-#include "frontend-api/VTOGeneralFrontendAPI.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "main/VTOMainView.h"
 
@@ -114,8 +114,8 @@ OBSApp::OBSApp(int &argc, char **argv, profiler_name_store_t *store)
 	vto_set_translate_cb(translate_for_host);
 	// One receiver for the whole process, never replaced: plug-ins may report
 	// feature uses until the process ends.
-	static auto *const general = new VTOGeneralFrontendAPI;
-	vto_frontend_set_general_callbacks_internal(general);
+	if (OBSStudioApp *studio = StudioApp())
+		vto_frontend_set_general_callbacks_internal(studio->generalCallbacks());
 
 	for (const char *scheme : k_desktop_schemes)
 		QDesktopServices::setUrlHandler(QLatin1String(scheme), &desktopOpener, "open");

@@ -3,11 +3,12 @@
 #include "config-paths.hpp"
 #include "launch-switches.hpp"
 #include "locale.hpp"
+#include "obs-app.hpp"
 #include "profiling-scope.hpp"
+#include "studio-app.hpp"
 #include "volume-accessible-interface.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "main/VTOApp.h"
 
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
@@ -84,8 +85,14 @@ void print_profiler_results()
 
 int run_application(int argc, char **argv, profiler_name_store_t *store, ProfilingScope &startup_scope)
 {
+	OBSStudioApp *studio = StudioApp();
+	if (!studio) {
+		log_error(false, k_main_frame, __FILE__, __LINE__, "no application to run: the studio is not loaded");
+		return static_cast<int>(VTOCode::common);
+	}
 	vto_webview_prepare_process();
-	VTOApp program(argc, argv, store);
+	const std::unique_ptr<OBSApp> app = studio->createApp(argc, argv, store);
+	OBSApp &program = *app;
 	VTOErrorHandler::instance();
 
 	log_flow(false, VTO_LOG_INFO, k_main_frame, "AppInit", __FILE__, __LINE__, "install language translator");
@@ -113,7 +120,7 @@ int run_application(int argc, char **argv, profiler_name_store_t *store, Profili
 	register_fonts();
 	set_link_colours();
 
-	const int result = VTOApp::runProgram(program, argc, argv, startup_scope);
+	const int result = studio->runProgram(program, argc, argv, startup_scope);
 	program.removeTranslator(&translator);
 	return result;
 }
@@ -172,7 +179,9 @@ int run_program(int argc, char **argv)
 		} else {
 			log_error(false, k_main_frame, __FILE__, __LINE__,
 				  "no display to open: DISPLAY and WAYLAND_DISPLAY are unset");
-			result = static_cast<int>(VTOApp::reportInitFailure(VTOCode::common));
+			OBSStudioApp *studio = StudioApp();
+			result =
+				static_cast<int>(studio ? studio->reportInitFailure(VTOCode::common) : VTOCode::common);
 		}
 	}
 

@@ -5,12 +5,13 @@
 #include "source-tree-item.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
+#include "source-type-names.hpp"
 
 #include "locale.hpp"
 #include "window-basic-main.hpp"
 
-#include "log/action-log.hpp"
 #include "log/log-wrappers.hpp"
+#include "log/studio-reports.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 
 #include <libobs-vto/vertical-canvas.h>
@@ -590,7 +591,7 @@ void SourceTree::dropEvent(QDropEvent *event)
 	if (dropGroup) {
 		const std::vector<QString> typesAfter = group_type_names(dropGroup);
 		if (typesAfter.size() != typesBefore.size())
-			send_group_items_added_action(typesAfter);
+			report_group_items_added(typesAfter);
 	}
 
 	emit itemsReorder();

@@ -1,7 +1,7 @@
 #include "volume-control.hpp"
 
 #include "app-access.hpp"
-#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/OBSFrontendCallbacks.h"
 #include "locale.hpp"
 #include "obs-app.hpp"
 #include "volume-meter.hpp"

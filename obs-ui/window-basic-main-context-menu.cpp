@@ -6,7 +6,7 @@
 #include "window-basic-main.hpp"
 
 #include "common/ColorSelectNew.h"
-#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/OBSFrontendCallbacks.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"

@@ -7,7 +7,7 @@
 #include "locale.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "log/source-content-action.hpp"
+#include "log/studio-reports.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 
 #include <libobs-vto/collection-io.h>
@@ -266,7 +266,7 @@ void OBSBasic::AddDroppedSource(const char *data, DropKind kind)
 
 	OnSourceCreated(type);
 	OBSDataAutoRelease none = obs_data_create();
-	build_source_content_action(source.Get(), none.Get(), settings.Get(), true);
+	report_source_content(source.Get(), none.Get(), settings.Get(), true);
 }
 
 void OBSBasic::ApplyDroppedUrl(const char *url, QString &name, obs_data_t *settings, const obs_video_info &ovi)

@@ -2,7 +2,7 @@
 #include "window-basic-main.hpp"
 
 #include "config-paths.hpp"
-#include "laboratory/VTOLaboratoryManage.h"
+#include "lab-modules.hpp"
 #include "launch-switches.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -62,9 +62,10 @@ bool is_product_module(const std::string &bin_path, const std::vector<vto_module
 	const QString dir = QFileInfo(QString::fromStdString(bin_path)).absolutePath();
 	if (dir == QFileInfo(QString::fromStdString(vto_system_module_folder().bin_path)).absoluteFilePath())
 		return true;
+	OBSLabModules *lab = LabModules();
 	for (const vto_module_folder &folder : product) {
 		if (dir == QFileInfo(QString::fromStdString(folder.bin_path)).absoluteFilePath() &&
-		    !VTOLaboratoryManage::instance()->isInsideLabTree(QString::fromStdString(bin_path)))
+		    !(lab && lab->isInsideLabTree(QString::fromStdString(bin_path))))
 			return true;
 	}
 	return false;
@@ -126,8 +127,8 @@ std::vector<vto_module_folder> product_module_folders(const std::string &app_dir
 	const std::string base = own_module_base(app_dir);
 	// Lab plug-ins live in the user's lab tree, never beside the program.
 	std::vector<vto_module_folder> folders{{base + "/velto-plugins/64bit", base + "/data/velto-plugins/%module%"}};
-	VTOLaboratoryManage *lab = VTOLaboratoryManage::instance();
-	const QString labPlugins = lab->getLabPluginDir();
+	OBSLabModules *lab = LabModules();
+	const QString labPlugins = lab ? lab->getLabPluginDir() : QString();
 	if (!labPlugins.isEmpty())
 		folders.push_back({labPlugins.toStdString(), lab->getLabPluginDataRoot().toStdString() + "/%module%"});
 	return folders;
@@ -245,8 +246,10 @@ void OBSBasic::LoadModules()
 	blog(LOG_INFO, "---------------------------------");
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "---------------------------------");
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "start load app plugins");
-	VTOLaboratoryManage::instance()->logStatus(QStringLiteral("start load velto-plugins folder load all module"));
-	VTOLaboratoryManage::instance()->logStatus(QStringLiteral("end load velto-plugins folder load all module"));
+	if (OBSLabModules *lab = LabModules()) {
+		lab->logStatus(QStringLiteral("start load velto-plugins folder load all module"));
+		lab->logStatus(QStringLiteral("end load velto-plugins folder load all module"));
+	}
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__,
 		 "All plugins for the app have been loaded");
 
@@ -259,7 +262,8 @@ void OBSBasic::LoadModules()
 				 "plugins for the app not loaded bin_path %s", bin_path);
 			return false;
 		}
-		bool allowed = VTOLaboratoryManage::instance()->isLabModuleAllowed(QString::fromUtf8(bin_path));
+		OBSLabModules *lab = LabModules();
+		bool allowed = !lab || lab->isLabModuleAllowed(QString::fromUtf8(bin_path));
 		if (!allowed)
 			log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__,
 				 "plugins for the app not loaded bin_path %s", bin_path);

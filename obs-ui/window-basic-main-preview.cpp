@@ -1,6 +1,6 @@
 #include "window-basic-main.hpp"
 
-#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/OBSFrontendCallbacks.h"
 #include "locale.hpp"
 #include "main/VTOBasic.h"
 #include "message-boxes.hpp"
@@ -503,7 +503,7 @@ void OBSBasic::RemoveVerticalDisplay()
 	verticalView = nullptr;
 }
 
-void OBSBasic::RemoveVerticalView(RUZOriravAPI *host)
+void OBSBasic::RemoveVerticalView(OBSFrontendCallbacks *host)
 {
 	// The host hears only of a view that was already gone.
 	if (!vto_vertical_view_remove() && host)

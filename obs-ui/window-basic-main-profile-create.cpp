@@ -8,10 +8,10 @@
 #include "log/log-wrappers.hpp"
 #include "main/VTOMainView.h"
 #include "main/main-window-services.hpp"
-#include "main/restart-app.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
+#include "studio-app.hpp"
 #include "velto-login/auth-base.hpp"
 
 #include <util/config-file.h>
@@ -144,7 +144,7 @@ void OBSBasic::PromptProfileRestart(const QString &settings)
 		return;
 	restart_requested = true;
 	close_main_view(MainFrame());
-	make_restart_app_arguments(0, {});
+	studio_keep_restart_arguments(0, {});
 }
 
 void OBSBasic::ApplyProfileToEngine()

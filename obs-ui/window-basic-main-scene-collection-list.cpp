@@ -1,7 +1,7 @@
 #include "app-access.hpp"
 #include "window-basic-main.hpp"
 
-#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/OBSFrontendCallbacks.h"
 #include "importers/importers.hpp"
 #include "log/log-wrappers.hpp"
 #include "scene-collection-texts.hpp"

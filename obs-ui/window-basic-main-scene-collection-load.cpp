@@ -4,7 +4,7 @@
 #include "scene-collection/VTOSceneitemMapManager.h"
 
 #include "audio-mixer/VTOAudioControl.h"
-#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/OBSFrontendCallbacks.h"
 #include "log/log-wrappers.hpp"
 #include "main/VTOMainView.h"
 #include "message-boxes.hpp"

@@ -5,7 +5,7 @@
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/analytics-report.hpp"
+#include "log/studio-reports.hpp"
 #include "message-boxes.hpp"
 #include "scene-templates/VTONodeManager.h"
 
@@ -194,8 +194,8 @@ bool OBSBasic::installSceneTemplate(const SceneTemplateInstallInfo &info, bool c
 		const QByteArray id = info.templateId.toUtf8();
 		log_ex(false, VTO_LOG_INFO, k_template_frame_module, __FILE__, __LINE__,
 		       {{"sceneTemplateId", id.constData()}}, "install %s scene template success.", name.constData());
-		send_analytics(QString::fromLatin1(k_template_report_path),
-			       {{QStringLiteral("templateId"), info.templateId}}, false);
+		report_analytics(QString::fromLatin1(k_template_report_path),
+				 {{QStringLiteral("templateId"), info.templateId}}, false);
 	}
 	CreateDefaultAudioDevices();
 	return true;

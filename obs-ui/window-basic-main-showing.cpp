@@ -7,14 +7,13 @@
 #include "folder-opener.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOApp.h"
 #include "main/VTOMainView.h"
 #include "main/main-window-services.hpp"
 #include "obs-app.hpp"
 #include "platform-helpers.hpp"
 #include "qt-display.hpp"
+#include "studio-app.hpp"
 #include "ui_OBSBasic.h"
-#include "widzardView/VTOLaunchWizardView.h"
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOAlertView.h>
@@ -53,9 +52,7 @@ void OBSBasic::CloseDialogs()
 		if (dialog->windowModality() != Qt::NonModal)
 			modalDialogs.append(dialog);
 	}
-	launchWizard = nullptr;
-	if (VTOLaunchWizardView *wizard = VTOLaunchWizardView::existing(); wizard && wizard->isVisible())
-		launchWizard = wizard;
+	launchWizard = studio_visible_launch_wizard();
 }
 
 bool IsMinimizeToTrayEnabled()
@@ -221,7 +218,7 @@ void OBSBasic::on_actionFullscreenInterface_triggered()
 void OBSBasic::on_actionQuitApp_triggered()
 {
 	log_info(false, k_module, __FILE__, __LINE__, "Command+Q menu clicked");
-	VTOMainView *frame = VTOApp::getMainView();
+	QWidget *frame = studio_main_view();
 	if (frame && frame->isVisible()) {
 		close_main_view(frame);
 		return;

@@ -16,13 +16,13 @@
 #include "window-extra-browsers.hpp"
 #include "window-remux.hpp"
 
-#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/OBSFrontendCallbacks.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOGetPropertiesThread.h"
 #include "main/VTOMainView.h"
-#include "main/windows/VTOBlockDump.h"
 #include "main/windows/VTOModuleMonitor.h"
+#include "studio-app.hpp"
 #include "velto-login/auth-base.hpp"
 #include "window-basic-main-output-handlers.hpp"
 
@@ -244,7 +244,7 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 	if (g_shutdown_step_for_testing)
 		g_shutdown_step_for_testing();
 
-	VTOBlockDump::instance()->notifyExit();
+	studio_block_dump_exit();
 	exitWatchdog.proceed("the block dump's exit");
 	// An upload ends by its own time-out; the close waits no longer than that.
 	WaitForLogUpload(std::chrono::milliseconds(log_upload_timeout_ms() + 2000));
@@ -373,7 +373,7 @@ OBSBasic::~OBSBasic()
 			}
 	release_browser_panel();
 	exitWatchdog.proceed("the browser panel");
-	VTOBlockDump::instance()->stop();
+	studio_block_dump_stop();
 	VTOModuleMonitor::instance()->StopMonitor();
 	exitWatchdog.release();
 }

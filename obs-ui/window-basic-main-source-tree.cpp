@@ -6,10 +6,10 @@
 #include "message-boxes.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
+#include "source-type-names.hpp"
 #include "window-basic-preview.hpp"
 #include "window-basic-source-select.hpp"
 
-#include "log/action-log.hpp"
 #include "main/VTOAddSourceView.h"
 
 #include <host-api/analog.h>

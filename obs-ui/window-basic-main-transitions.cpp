@@ -3,7 +3,7 @@
 #include "main/VTOBasic.h"
 #include "window-basic-main.hpp"
 
-#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/OBSFrontendCallbacks.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"

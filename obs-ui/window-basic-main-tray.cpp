@@ -11,9 +11,9 @@
 #include "main/main-window-services.hpp"
 #include "obs-app.hpp"
 #include "platform-helpers.hpp"
+#include "studio-app.hpp"
 #include "system-tray-seam.hpp"
 #include "ui_OBSBasic.h"
-#include "widzardView/VTOLaunchWizardView.h"
 #include "window-basic-main-output-handlers.hpp"
 
 #include <libbasekit/basekit.h>
@@ -162,10 +162,7 @@ void OBSBasic::SystemTrayInit(bool visible)
 	connect(sysTrayRecord, &QAction::triggered, this, [this] { toggleChannelsRecord(); });
 	connect(sysTrayReplayBuffer, &QAction::triggered, this, &OBSBasic::ReplayBufferActionTriggered);
 	connect(sysTrayVirtualCam, &QAction::triggered, this, &OBSBasic::VirtualCamActionTriggered);
-	connect(sysTrayBanner, &QAction::triggered, this, [] {
-		if (VTOLaunchWizardView *wizard = VTOLaunchWizardView::instance())
-			wizard->singletonWakeup();
-	});
+	connect(sysTrayBanner, &QAction::triggered, this, [] { studio_wake_up_launch_wizard(); });
 	connect(trayExit, &QAction::triggered, this, [this] {
 		if (VTOMainView *frame = mainFrame.data())
 			close_main_view(frame);

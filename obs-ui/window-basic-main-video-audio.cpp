@@ -6,7 +6,7 @@
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
 
-#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/OBSFrontendCallbacks.h"
 #include "main/VTODrawPen/VTODrawPenMgr.h"
 #include "outro/VTOWatermark.h"
 

@@ -11,7 +11,7 @@
 #include "window-basic-preview.hpp"
 #include "window-dock.hpp"
 
-#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/OBSFrontendCallbacks.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"

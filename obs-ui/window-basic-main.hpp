@@ -81,7 +81,7 @@ class OBSDock;
 class OBSEventFilter;
 class OBSRemux;
 class QPushButton;
-class RUZOriravAPI;
+class OBSFrontendCallbacks;
 class ScreenshotObj;
 class SourceTree;
 class VTODock;
@@ -154,7 +154,7 @@ public:
 	// null otherwise.
 	OBSSource GetProgramSource();
 
-	// Tells the plug-ins through the front-end API (see RUZOriravAPI::dispatchEvent).
+	// Tells the plug-ins through the front-end API (see OBSFrontendCallbacks::dispatchEvent).
 	void OnEvent(obs_frontend_event event);
 
 	// Close-time hooks of the studio's layer: whether the window may close
@@ -178,7 +178,7 @@ public:
 	// The transitions dialog's duration, 300 without a scene list.
 	int GetTransitionDuration() const;
 
-	RUZOriravAPI *Api() const { return api; }
+	OBSFrontendCallbacks *Api() const { return api; }
 	undo_stack &UndoStack() { return undoStack; }
 
 	// ---- Dual-output pairing (window-basic-main-preview.cpp, window-basic-main-transform.cpp) ----
@@ -1537,7 +1537,7 @@ public:
 	void CreateVerticalDisplay();
 	void RemoveVerticalDisplay();
 	// The vertical canvas's view out of libobs; event 24 when there was none.
-	static void RemoveVerticalView(RUZOriravAPI *host);
+	static void RemoveVerticalView(OBSFrontendCallbacks *host);
 	// ---- Studio mode and its program display (window-basic-main-studio.cpp) ----
 	// The one switch of studio mode; refused while dual output is on.
 	void SetPreviewProgramMode(bool enabled);
@@ -1635,7 +1635,7 @@ protected:
 	// A postponed close tries again through the frame.
 	void RetryClose();
 	void SaveWindowFlags();
-	RUZOriravAPI *api = nullptr;
+	OBSFrontendCallbacks *api = nullptr;
 	std::unique_ptr<Ui::OBSBasic> ui;
 	// After ui: it keeps the form.
 	undo_stack undoStack{*ui};

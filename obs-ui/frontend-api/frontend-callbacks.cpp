@@ -1,6 +1,6 @@
 #include "frontend-callbacks.hpp"
 
-#include "RUZOriravAPI.h"
+#include "OBSFrontendCallbacks.h"
 
 #include <host-api/frontend-callbacks.h>
 
@@ -10,20 +10,27 @@
 #include <vector>
 
 namespace {
-std::atomic<RUZOriravAPI *> g_callbacks{nullptr};
+std::atomic<OBSFrontendCallbacks *> g_callbacks{nullptr};
+std::atomic<FrontendCallbacksFactory> g_factory{nullptr};
 
 std::mutex g_retired_mutex;
-std::vector<std::unique_ptr<RUZOriravAPI>> g_retired;
+std::vector<std::unique_ptr<OBSFrontendCallbacks>> g_retired;
 } // namespace
 
-RUZOriravAPI *CreateFrontendCallbacks(OBSBasic *main)
+FrontendCallbacksFactory SetFrontendCallbacksFactory(FrontendCallbacksFactory factory)
 {
-	auto *api = new RUZOriravAPI(main);
+	return g_factory.exchange(factory);
+}
+
+OBSFrontendCallbacks *CreateFrontendCallbacks(OBSBasic *main)
+{
+	const FrontendCallbacksFactory factory = g_factory.load();
+	OBSFrontendCallbacks *api = factory ? factory(main) : new OBSFrontendCallbacks(main);
 	frontend_set_callbacks(api);
 	return api;
 }
 
-void RetireFrontendCallbacks(RUZOriravAPI *api)
+void RetireFrontendCallbacks(OBSFrontendCallbacks *api)
 {
 	if (!api)
 		return;
@@ -37,28 +44,28 @@ void RetireFrontendCallbacks(RUZOriravAPI *api)
 void ReleaseRetiredFrontendCallbacks()
 {
 	// Deleted after the lock is let go.
-	std::vector<std::unique_ptr<RUZOriravAPI>> released;
+	std::vector<std::unique_ptr<OBSFrontendCallbacks>> released;
 	std::lock_guard lock(g_retired_mutex);
 	released.swap(g_retired);
 }
 
-void frontend_set_callbacks(RUZOriravAPI *api)
+void frontend_set_callbacks(OBSFrontendCallbacks *api)
 {
 	g_callbacks.store(api);
 	// Also the C front-end API's table.
 	vto_frontend_set_callbacks_internal(api);
 }
 
-void frontend_clear_callbacks(RUZOriravAPI *api)
+void frontend_clear_callbacks(OBSFrontendCallbacks *api)
 {
 	// A failed exchange writes the current table into its first argument.
-	RUZOriravAPI *expected = api;
+	OBSFrontendCallbacks *expected = api;
 	g_callbacks.compare_exchange_strong(expected, nullptr);
 	if (vto_frontend_get_callbacks() == api)
 		vto_frontend_set_callbacks_internal(nullptr);
 }
 
-RUZOriravAPI *frontend_callbacks()
+OBSFrontendCallbacks *frontend_callbacks()
 {
 	return g_callbacks.load();
 }

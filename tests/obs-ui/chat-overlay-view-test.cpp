@@ -233,8 +233,8 @@ TEST_F(ChatOverlayViewTest, ItsPageIsEditedWhileLinesArriveOnAnotherThreadAndThe
 		return int(request.buttons & QDialogButtonBox::Yes ? QDialogButtonBox::Yes : QDialogButtonBox::Discard);
 	});
 	// The studio's front-end table, through which the page finds its themes.
-	const std::unique_ptr<RUZOriravAPI, void (*)(RUZOriravAPI *)> table(CreateFrontendCallbacks(&window()),
-									    RetireFrontendCallbacks);
+	const std::unique_ptr<OBSFrontendCallbacks, void (*)(OBSFrontendCallbacks *)> table(
+		CreateFrontendCallbacks(&window()), RetireFrontendCallbacks);
 	window().CreatePropertiesWindow(source);
 	QPointer<VTOBasicProperties> page = qobject_cast<VTOBasicProperties *>(window().PropertiesWindow());
 	ASSERT_NE(page, nullptr);

@@ -7,6 +7,7 @@
 #include "obs-app.hpp"
 #include "window-basic-main.hpp"
 
+#include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "main/VTOBasic.h"
 #include "main/VTOMainView.h"

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,49 @@ TEST(FrontendCallbacks, TheHostLibrarysEventFunctionsReachTheWindowsTable)
 	EXPECT_FALSE(vto_frontend_add_event_callback(on_host_event, &x)) << "no table, nothing kept";
 	vto_on_frontend_event(VTO_FRONTEND_EVENT_REMOTE_CONTROL_ACTION, {});
 	EXPECT_EQ(heard.size(), 1u);
+}
+
+// A base window in a process without the studio gets the base's table, and a
+// registered factory makes every window's table.
+TEST(FrontendCallbacks, EachWindowsTableComesFromTheRegisteredFactoryOrTheBase)
+{
+	vto::test::app();
+	const FrontendCallbacksFactory studio = SetFrontendCallbacksFactory(nullptr);
+	const std::shared_ptr<void> restore(nullptr, [studio](void *) { SetFrontendCallbacksFactory(studio); });
+	ASSERT_NE(studio, nullptr) << "the studio's library registers its table when it loads";
+	{
+		OBSBasic window;
+		OBSFrontendCallbacks *table = window.Api();
+		ASSERT_NE(table, nullptr);
+		EXPECT_EQ(dynamic_cast<RUZOriravAPI *>(table), nullptr) << "the base's own table";
+		EXPECT_EQ(table->mainWindow(), &window);
+		EXPECT_EQ(vto_frontend_get_callbacks(), table);
+		// Its events still reach the host's listeners; its operations answer empty.
+		std::vector<std::string> heard;
+		Listener x{"x", &heard, {}};
+		table->vto_frontend_add_event_callback(on_host_event, &x);
+		table->dispatchHostEvent(4, {QStringLiteral("q")});
+		EXPECT_EQ(heard, (std::vector<std::string>{"x:4:q"}));
+		EXPECT_EQ(table->obs_frontend_get_main_window(), nullptr);
+	}
+
+	static OBSBasic *madeFor = nullptr;
+	SetFrontendCallbacksFactory([](OBSBasic *main) -> OBSFrontendCallbacks * {
+		madeFor = main;
+		return new OBSFrontendCallbacks(main);
+	});
+	{
+		OBSBasic window;
+		EXPECT_EQ(madeFor, &window);
+		EXPECT_EQ(frontend_callbacks(), window.Api());
+	}
+
+	SetFrontendCallbacksFactory(studio);
+	{
+		OBSBasic window;
+		EXPECT_NE(dynamic_cast<RUZOriravAPI *>(window.Api()), nullptr);
+		EXPECT_EQ(window.Api()->obs_frontend_get_main_window(), &window);
+	}
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "window-basic-main.hpp"
 
-#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/OBSFrontendCallbacks.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "mainwin-test-plugin.hpp"
 
@@ -64,7 +64,7 @@ TEST_F(MainwinFrontendTest, PluginSeesTheMainWindowWhileItLives)
 TEST_F(MainwinFrontendTest, TheTableOutlivesItsWindowAndThenAnswersEmpty)
 {
 	auto window = std::make_unique<OBSBasic>();
-	RUZOriravAPI *table = window->Api();
+	OBSFrontendCallbacks *table = window->Api();
 	window.reset();
 
 	// A plug-in thread may still be inside it until the engine is down.

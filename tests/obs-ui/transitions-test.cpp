@@ -5,7 +5,7 @@
 #include "mainwin-test-plugin.hpp"
 
 #include "common/VTONameDialog.h"
-#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/OBSFrontendCallbacks.h"
 #include "locale.hpp"
 #include "scene-list-view.hpp"
 #include "scene/VTOSceneTransitionsView.h"
@@ -491,7 +491,7 @@ TEST_F(StudioTransitionsTest, ARequestWhileATransitionRunsIsDroppedAndLeavesTheP
 
 TEST_F(TransitionsTest, PluginsSwitchScenesAndSetTheTransitionThroughTheFrontEndTable)
 {
-	RUZOriravAPI *api = window().Api();
+	OBSFrontendCallbacks *api = window().Api();
 	ASSERT_NE(api, nullptr);
 	view().setTransition(window().DefaultCutTransition());
 	window().SetCurrentScene(red(), true);

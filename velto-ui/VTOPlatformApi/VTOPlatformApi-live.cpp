@@ -49,7 +49,7 @@ constexpr const char *k_prefix = "prepare status: ";
 void dispatch_host_event(int event)
 {
 	VTOBasic::withInstance([event](VTOBasic &window) {
-		if (RUZOriravAPI *api = window.Api())
+		if (OBSFrontendCallbacks *api = window.Api())
 			api->dispatchHostEvent(event, {});
 	});
 }

@@ -191,7 +191,7 @@ void VTOAudioControl::updateMasterControl(bool on)
 			break;
 		}
 	}
-	if (RUZOriravAPI *api = main ? main->Api() : nullptr)
+	if (OBSFrontendCallbacks *api = main ? main->Api() : nullptr)
 		api->dispatchHostEvent(k_mute_all_event, {on});
 }
 

@@ -24,8 +24,6 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QMenu>
-#include <QMutex>
-#include <QSet>
 #include <QSpinBox>
 #include <QUuid>
 
@@ -68,46 +66,6 @@ bool recording_takes_requests()
 }
 
 } // namespace
-
-namespace vto::frontend_api {
-
-namespace {
-QMutex g_stall_mutex;
-QSet<QString> g_stalled;
-} // namespace
-
-void noteMainThreadStall(const char *what)
-{
-	{
-		QMutexLocker lock(&g_stall_mutex);
-		if (g_stalled.contains(QString::fromUtf8(what)))
-			return;
-		g_stalled.insert(QString::fromUtf8(what));
-	}
-	log_warn(false, k_module, __FILE__, __LINE__,
-		 "%s: the main thread did not answer within %d ms; answering empty", what,
-		 int(RUZOriravAPI::kWindowReadTimeout.count()));
-}
-
-void noteMainThreadAnswered(const char *what)
-{
-	QMutexLocker lock(&g_stall_mutex);
-	g_stalled.remove(QString::fromUtf8(what));
-}
-
-void runOnMainThread(std::function<void()> fn)
-{
-	QCoreApplication *app = QCoreApplication::instance();
-	if (!app)
-		return;
-	if (QThread::currentThread() == app->thread()) {
-		fn();
-		return;
-	}
-	QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
-}
-
-} // namespace vto::frontend_api
 
 void *RUZOriravAPI::obs_frontend_get_main_window()
 {

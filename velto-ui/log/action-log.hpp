@@ -4,6 +4,8 @@
 // The documents wait in memory until sending is switched on; deferred ones
 // wait, unformatted, until a user is signed in. Callable from any thread.
 
+#include "source-type-names.hpp"
+
 #include <QString>
 
 #include <string>
@@ -45,9 +47,6 @@ void send_action_log_text(const char *sourceId, const char *kind, const char *va
 void send_source_content_log(const char *sourceId, const char *key, const char *value);
 void send_source_content_logs(const char *sourceId, const std::vector<std::pair<std::string, std::string>> &pairs);
 void send_group_items_added_action(const std::vector<QString> &names);
-
-// The name of a source id's type in action and analytics records.
-QString source_icon_type_name(const char *sourceId);
 
 // Tests: what waits, oldest first, and a fresh start (flags cleared).
 std::vector<QString> pending_action_logs_for_tests();

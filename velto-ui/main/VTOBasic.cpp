@@ -217,7 +217,8 @@ VTOMainView *VTOBasic::getMainView() const
 
 RUZOriravAPI *VTOBasic::getApi() const
 {
-	return api;
+	// Null for a base table, made only when no factory was registered.
+	return dynamic_cast<RUZOriravAPI *>(api);
 }
 
 QWidget *VTOBasic::getPropertiesWindow() const

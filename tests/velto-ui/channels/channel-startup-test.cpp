@@ -226,7 +226,7 @@ TEST_F(ChannelStartupTest, SignOutEmptiesTheStoreAndSavesItOnTheCallingThread)
 		store, [this] { store->setInitialized(true); }, 5s));
 	const QString cache = getChannelCacheFilePath();
 	ASSERT_GT(vto::test::readFile(cache).size(), 4);
-	RUZOriravAPI *api = window->Api();
+	OBSFrontendCallbacks *api = window->Api();
 	ASSERT_NE(api, nullptr);
 
 	// Other host events leave the store alone.

@@ -81,7 +81,7 @@ protected:
 		register_output_type("queries_plugin_output");
 		register_output_type("virtualcam_output");
 		set("Output", "Reconnect", int64_t(0));
-		table = window->Api();
+		table = window->getApi();
 		ASSERT_NE(table, nullptr);
 		store = VTOChannelDataAPI::instance();
 		core = VTOPlatformApi::instance();

@@ -374,7 +374,7 @@ void VTOPlatformYoutube::switchRehearsalToLive()
 	if (vto_get_app_exiting())
 		return;
 	VTOBasic::withInstance([](VTOBasic &window) {
-		if (RUZOriravAPI *api = window.Api())
+		if (OBSFrontendCallbacks *api = window.Api())
 			api->dispatchHostEvent(VTO_FRONTEND_EVENT_REHEARSAL_TO_LIVE, {});
 	});
 	// After the reply being handled now has returned.

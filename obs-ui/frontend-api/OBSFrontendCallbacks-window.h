@@ -1,7 +1,7 @@
 #pragma once
-// How the table's operations reach the window, for the table's sources only.
+// How a table's operations reach the window, for the tables' sources only.
 
-#include "RUZOriravAPI.h"
+#include "OBSFrontendCallbacks.h"
 
 #include "window-basic-main.hpp"
 
@@ -15,13 +15,7 @@
 
 #include <functional>
 
-class VTOBasic;
-
 namespace vto::frontend_api {
-
-// The studio's own window behind the table's window; null for a bare base
-// window (tests) or none. Main thread only, where the window is destroyed.
-VTOBasic *studio_window(OBSBasic *window);
 
 // One warning per operation and stall: a stalled main thread would
 // otherwise fill the log with a line a call. An answer ends the stall.
@@ -32,7 +26,7 @@ void noteMainThreadAnswered(const char *what);
 void runOnMainThread(std::function<void()> fn);
 
 // fn's answer, computed on the main thread. Another thread waits at most
-// RUZOriravAPI::kWindowReadTimeout for fn to start and gets R() when that
+// OBSFrontendCallbacks::kWindowReadTimeout for fn to start and gets R() when that
 // runs out; fn then never runs, so R() is the truth.
 template<typename R> R answerOnMainThread(const char *what, std::function<R()> fn)
 {
@@ -44,7 +38,7 @@ template<typename R> R answerOnMainThread(const char *what, std::function<R()> f
 	// Shared: the job writes it after the wait has returned if it started in time.
 	auto answer = std::make_shared<R>();
 	if (!vto_sync_invoke_for(
-		    app, [answer, fn = std::move(fn)] { *answer = fn(); }, RUZOriravAPI::kWindowReadTimeout)) {
+		    app, [answer, fn = std::move(fn)] { *answer = fn(); }, OBSFrontendCallbacks::kWindowReadTimeout)) {
 		noteMainThreadStall(what);
 		return R();
 	}
@@ -54,7 +48,7 @@ template<typename R> R answerOnMainThread(const char *what, std::function<R()> f
 
 } // namespace vto::frontend_api
 
-template<typename R, typename Call> R RUZOriravAPI::withWindow(Call &&call)
+template<typename R, typename Call> R OBSFrontendCallbacks::withWindow(Call &&call)
 {
 	// The window is destroyed on its own thread, so no lock is needed there.
 	if (QThread::currentThread() == windowThread) {
@@ -66,7 +60,7 @@ template<typename R, typename Call> R RUZOriravAPI::withWindow(Call &&call)
 	return window ? call(window) : R();
 }
 
-template<typename R, typename Call> R RUZOriravAPI::onWindowThread(Call &&call)
+template<typename R, typename Call> R OBSFrontendCallbacks::onWindowThread(Call &&call)
 {
 	if (QThread::currentThread() == windowThread)
 		return withWindow<R>(call);
@@ -84,7 +78,7 @@ template<typename R, typename Call> R RUZOriravAPI::onWindowThread(Call &&call)
 	}
 }
 
-template<typename R, typename Call> R RUZOriravAPI::readOnWindowThread(const char *what, Call call)
+template<typename R, typename Call> R OBSFrontendCallbacks::readOnWindowThread(const char *what, Call call)
 {
 	if (QThread::currentThread() == windowThread)
 		return withWindow<R>(call);
@@ -94,7 +88,7 @@ template<typename R, typename Call> R RUZOriravAPI::readOnWindowThread(const cha
 	return vto::frontend_api::answerOnMainThread<R>(what, [this, call] { return withWindow<R>(call); });
 }
 
-template<typename Call> void RUZOriravAPI::postToWindow(Call call)
+template<typename Call> void OBSFrontendCallbacks::postToWindow(Call call)
 {
 	if (QThread::currentThread() == windowThread) {
 		withWindow<void>(call);

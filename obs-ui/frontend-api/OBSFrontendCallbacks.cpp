@@ -1,10 +1,14 @@
-#include "RUZOriravAPI.h"
+#include "OBSFrontendCallbacks.h"
 
-#include "RUZOriravAPI-window.h"
+#include "OBSFrontendCallbacks-window.h"
+#include "log/log-wrappers.hpp"
 #include "window-basic-main.hpp"
 
 #include <obs-host-api/obs-host-api.h>
 
+#include <QCoreApplication>
+#include <QMutex>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -16,17 +20,61 @@ bool passes_while_deferred(obs_frontend_event event)
 	return event == OBS_FRONTEND_EVENT_EXIT || event == OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP;
 }
 
+constexpr const char *k_table_module = "main/frontend-api";
+
 } // namespace
 
-RUZOriravAPI::RUZOriravAPI(OBSBasic *main) : main(main), windowThread(main ? main->thread() : nullptr) {}
+namespace vto::frontend_api {
 
-void RUZOriravAPI::detachWindow()
+namespace {
+QMutex g_stall_mutex;
+QSet<QString> g_stalled;
+} // namespace
+
+void noteMainThreadStall(const char *what)
+{
+	{
+		QMutexLocker lock(&g_stall_mutex);
+		if (g_stalled.contains(QString::fromUtf8(what)))
+			return;
+		g_stalled.insert(QString::fromUtf8(what));
+	}
+	log_warn(false, k_table_module, __FILE__, __LINE__,
+		 "%s: the main thread did not answer within %d ms; answering empty", what,
+		 int(OBSFrontendCallbacks::kWindowReadTimeout.count()));
+}
+
+void noteMainThreadAnswered(const char *what)
+{
+	QMutexLocker lock(&g_stall_mutex);
+	g_stalled.remove(QString::fromUtf8(what));
+}
+
+void runOnMainThread(std::function<void()> fn)
+{
+	QCoreApplication *app = QCoreApplication::instance();
+	if (!app)
+		return;
+	if (QThread::currentThread() == app->thread()) {
+		fn();
+		return;
+	}
+	QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
+} // namespace vto::frontend_api
+
+OBSFrontendCallbacks::OBSFrontendCallbacks(OBSBasic *main) : main(main), windowThread(main ? main->thread() : nullptr)
+{
+}
+
+void OBSFrontendCallbacks::detachWindow()
 {
 	std::unique_lock lock(windowMutex);
 	main.store(nullptr);
 }
 
-void RUZOriravAPI::dispatchEvent(obs_frontend_event event)
+void OBSFrontendCallbacks::dispatchEvent(obs_frontend_event event)
 {
 	// The deferral counter lives on the window's thread; so do the listeners.
 	if (QThread::currentThread() != windowThread) {
@@ -45,22 +93,22 @@ void RUZOriravAPI::dispatchEvent(obs_frontend_event event)
 	obs_host_dispatch_event(event);
 }
 
-void RUZOriravAPI::onSave(obs_data_t *modules)
+void OBSFrontendCallbacks::onSave(obs_data_t *modules)
 {
 	obs_host_dispatch_save(modules, true);
 }
 
-void RUZOriravAPI::onPreload(obs_data_t *modules)
+void OBSFrontendCallbacks::onPreload(obs_data_t *modules)
 {
 	obs_host_dispatch_preload(modules);
 }
 
-void RUZOriravAPI::onLoad(obs_data_t *modules)
+void OBSFrontendCallbacks::onLoad(obs_data_t *modules)
 {
 	obs_host_dispatch_save(modules, false);
 }
 
-void RUZOriravAPI::vto_frontend_add_event_callback(vto_host_event_cb callback, void *param)
+void OBSFrontendCallbacks::vto_frontend_add_event_callback(vto_host_event_cb callback, void *param)
 {
 	if (!callback)
 		return;
@@ -68,7 +116,7 @@ void RUZOriravAPI::vto_frontend_add_event_callback(vto_host_event_cb callback, v
 	pendingHostAdditions.push_back({callback, param});
 }
 
-void RUZOriravAPI::vto_frontend_remove_event_callback(vto_host_event_cb callback, void *param)
+void OBSFrontendCallbacks::vto_frontend_remove_event_callback(vto_host_event_cb callback, void *param)
 {
 	const HostEventCallback pair{callback, param};
 	std::lock_guard lock(mutex);
@@ -78,12 +126,12 @@ void RUZOriravAPI::vto_frontend_remove_event_callback(vto_host_event_cb callback
 		pendingHostRemovals.push_back(pair);
 }
 
-void RUZOriravAPI::vto_on_frontend_event(vto_frontend_event event, const QList<QVariant> &parameters)
+void OBSFrontendCallbacks::vto_on_frontend_event(vto_frontend_event event, const QList<QVariant> &parameters)
 {
 	dispatchHostEvent(event, parameters);
 }
 
-void RUZOriravAPI::applyPendingHostEventChanges()
+void OBSFrontendCallbacks::applyPendingHostEventChanges()
 {
 	for (const HostEventCallback &removed : pendingHostRemovals)
 		std::erase_if(hostEventCallbacks,
@@ -94,7 +142,7 @@ void RUZOriravAPI::applyPendingHostEventChanges()
 	pendingHostAdditions.clear();
 }
 
-void RUZOriravAPI::dispatchHostEvent(int event, const QVariantList &arguments)
+void OBSFrontendCallbacks::dispatchHostEvent(int event, const QVariantList &arguments)
 {
 	{
 		std::lock_guard lock(mutex);

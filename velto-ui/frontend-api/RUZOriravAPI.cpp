@@ -1,0 +1,3 @@
+#include "RUZOriravAPI.h"
+
+RUZOriravAPI::RUZOriravAPI(OBSBasic *main) : OBSFrontendCallbacks(main) {}
