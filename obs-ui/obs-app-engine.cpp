@@ -7,11 +7,10 @@
 #include "signal-quit.hpp"
 #include "video-audio-parameters.hpp"
 #include "window-basic-main.hpp"
+#include "window-main-frame.hpp"
 
 #include "log/log-wrappers.hpp"
 #include "log/studio-reports.hpp"
-#include "main/VTOBasic.h"
-#include "main/VTOMainView.h"
 
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
@@ -43,6 +42,17 @@ main_window_factory &window_factory()
 {
 	static main_window_factory factory;
 	return factory;
+}
+
+struct StudioMakers {
+	main_frame_factory frame;
+	main_window_factory window;
+};
+
+StudioMakers &studio_makers()
+{
+	static StudioMakers makers;
+	return makers;
 }
 
 const char *bool_text(bool value)
@@ -131,19 +141,29 @@ void load_window_plugins()
 
 } // namespace
 
-VTOMainView *create_main_view(QWidget *parent)
+QWidget *create_main_view(QWidget *parent)
 {
-	return new VTOMainView(parent);
+	if (const main_frame_factory &make = studio_makers().frame)
+		return make(parent);
+	return new QWidget(parent);
 }
 
-OBSBasic *create_main_window(VTOMainView *frame)
+OBSBasic *create_main_window(QWidget *frame)
 {
 	// Made in the content area it is laid out in: moving the built window
 	// there restyles every widget of it.
-	QWidget *parent = frame ? frame->content() : nullptr;
+	OBSMainFrame *api = main_frame_of(frame);
+	QWidget *parent = api ? api->content() : frame;
 	if (const main_window_factory &factory = window_factory())
 		return factory(parent);
-	return new VTOBasic(parent);
+	if (const main_window_factory &make = studio_makers().window)
+		return make(parent);
+	return new OBSBasic(parent);
+}
+
+void set_studio_window_makers(main_frame_factory frame, main_window_factory window)
+{
+	studio_makers() = {std::move(frame), std::move(window)};
 }
 
 void set_main_window_factory(main_window_factory factory)
@@ -162,7 +182,7 @@ OBSBasic *OBSApp::GetMainWindow() const
 	return mainWindowPtr.data();
 }
 
-VTOMainView *OBSApp::GetMainFrame() const
+QWidget *OBSApp::GetMainFrame() const
 {
 	return mainFrame.data();
 }
@@ -241,7 +261,8 @@ bool OBSApp::OBSInit()
 		ProfileScope("OBSApp::CreateMainWindow");
 		CreateMainWindow();
 	}
-	VTOMainView *frame = mainFrame;
+	QWidget *frame = mainFrame;
+	OBSMainFrame *frameApi = main_frame_of(frame);
 	// Wired before anything can fail: the program ends with the frame, window or not.
 	frame->setAttribute(Qt::WA_DeleteOnClose, true);
 	// Queued: the loop ends after the frame and everything in it are gone.
@@ -269,15 +290,17 @@ bool OBSApp::OBSInit()
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "main window create success.");
 
 	QPointer<OBSBasic> guarded_window = window;
-	frame->setCloseEventCallback([guarded_window](QCloseEvent *event) {
-		if (guarded_window)
-			guarded_window->OnMainViewClose(event);
-	});
+	if (frameApi)
+		frameApi->setCloseEventCallback([guarded_window](QCloseEvent *event) {
+			if (guarded_window)
+				guarded_window->OnMainViewClose(event);
+		});
 	window->menuBar()->hide();
 
-	connect(frame, &VTOMainView::sideBarButtonClicked, window, &OBSBasic::OnSideBarButtonClicked);
+	if (frameApi)
+		frameApi->connectSideBarClicks(window, [window](int id) { window->OnSideBarButtonClicked(id); });
 
-	auto *layout = new QHBoxLayout(frame->content());
+	auto *layout = new QHBoxLayout(frameApi ? frameApi->content() : frame);
 	layout->setContentsMargins(5, 0, 5, 5);
 	layout->setSpacing(0);
 	layout->addWidget(window, 1);

@@ -7,11 +7,11 @@
 
 class QWidget;
 class OBSBasic;
-class VTOMainView;
 
-VTOMainView *create_main_view(QWidget *parent);
+// The studio's frame; a plain widget when the studio registered none.
+QWidget *create_main_view(QWidget *parent);
 // The main window, made in the frame's content area while the frame lives.
-OBSBasic *create_main_window(VTOMainView *frame);
+OBSBasic *create_main_window(QWidget *frame);
 
 // The engine's UI-task handler: runs the task on the application's thread;
 // with wait true the caller returns only after it ran.
@@ -22,3 +22,8 @@ void ui_task_handler(obs_task_t task, void *param, bool wait);
 // the frame's content area.
 using main_window_factory = std::function<OBSBasic *(QWidget *parent)>;
 void set_main_window_factory(main_window_factory factory);
+
+// The studio's own frame and main window, registered at start; without them
+// the frame is a plain widget and the window the base's.
+using main_frame_factory = std::function<QWidget *(QWidget *parent)>;
+void set_studio_window_makers(main_frame_factory frame, main_window_factory window);

@@ -12,7 +12,6 @@
 #include "window-basic-main.hpp"
 
 #include "frontend-api/frontend-callbacks.hpp"
-#include "main/VTOMainView.h"
 
 #include "log/log-wrappers.hpp"
 

@@ -31,7 +31,6 @@ using VoidFunc = std::function<void()>;
 Q_DECLARE_METATYPE(VoidFunc)
 
 class OBSBasic;
-class VTOMainView;
 
 class OBSApp : public VTOUiApp {
 	Q_OBJECT
@@ -100,7 +99,8 @@ public:
 	bool StartEngine(const char *locale, profiler_name_store_t *store);
 	// Fills mainFrame and mainWindowPtr; null when no main window was made.
 	OBSBasic *CreateMainWindow();
-	VTOMainView *GetMainFrame() const;
+	// The frame the main window sits in (the studio's implements OBSMainFrame).
+	QWidget *GetMainFrame() const;
 	// The first audio and video reset, made while the main window is built.
 	EngineStartAhead &EngineAhead() { return engineAhead; }
 	// --- end engine start and main-window creation ---
@@ -119,7 +119,7 @@ protected:
 	ConfigFile globalConfigFile;
 	lookup_t *localeTexts = nullptr;
 	std::deque<TranslationHook> translationHooks;
-	QPointer<VTOMainView> mainFrame;
+	QPointer<QWidget> mainFrame;
 	QPointer<OBSBasic> mainWindowPtr;
 	profiler_name_store_t *profilerNameStore = nullptr;
 	std::vector<UpdateBranch> branchList;

@@ -6,9 +6,9 @@
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "virtual-template/TextMotionTemplateDataHelper.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
+#include <host-api/frontend-callbacks.h>
 #include <host-api/source-lookup.h>
 #include <libobs-vto/property-kinds.h>
 #include <libwidgetkit/VTOCheckBox.h>
@@ -347,7 +347,9 @@ void OBSPropertiesView::RefreshProperties()
 	SaveScrollPosition(h, v);
 	rows.clear();
 	// The helpers' template buttons outlive the old form: they move into the new one.
-	TextMotionTemplateDataHelper::instance().detachButtons();
+	if (vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks())
+		if (ITextMotionTemplateHelper *motion = callbacks->vto_get_text_motion_template_helper_instance())
+			motion->detachButtons();
 	VTOChatTemplateDataHelper::instance().detachButtons();
 
 	if (container) {

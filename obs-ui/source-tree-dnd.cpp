@@ -2,6 +2,7 @@
 // selected rows, maybe into or out of a group, and applies the new order to
 // the scene in one atomic update with one undo entry.
 
+#include "source-icon-keys.hpp"
 #include "source-tree-item.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"

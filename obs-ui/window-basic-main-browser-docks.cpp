@@ -11,9 +11,8 @@
 #include "window-extra-browsers.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "main/VTOMainView.h"
-
 #include <host-api/settings.h>
+#include <libwidgetkit/VTOWidgetCloseHook.h>
 
 #include <nlohmann/json.hpp>
 
@@ -107,7 +106,7 @@ BrowserDock *OBSBasic::createBrowserDock(const QString &title, const QString &ur
 	dock->setMinimumSize(80, 80);
 	dock->setAllowedAreas(Qt::AllDockWidgetAreas);
 
-	if (VTOMainView *frame = mainFrame.data()) {
+	if (auto *frame = dynamic_cast<VTOWidgetCloseHook *>(mainFrame.data())) {
 		QPointer<BrowserDock> guarded = dock;
 		frame->addCloseListener([guarded] {
 			if (guarded)

@@ -5,7 +5,6 @@
 
 #include "window-basic-main.hpp"
 
-#include "main/VTOMainView.h"
 #include "platform-helpers.hpp"
 #include "volume-control.hpp"
 #include "window-projector.hpp"
@@ -126,7 +125,7 @@ void OBSBasic::OnResizeCTClicked()
 		}
 	} else {
 		// Kept with the frame; a window without one (tests) keeps it itself.
-		QWidget *owner = mainFrame ? static_cast<QWidget *>(mainFrame.data()) : this;
+		QWidget *owner = mainFrame ? mainFrame.data() : this;
 		auto *view = new VTODialogView(owner, Qt::Window);
 		view->setObjectName(QStringLiteral("chatTemplateView"));
 		view->setMinimumSize(chat_view_minimum());

@@ -12,10 +12,9 @@
 #include "ui_OBSBasic.h"
 #include "window-dock-browser.hpp"
 #include "window-dock-youtube-app.hpp"
+#include "window-main-frame.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasicStatusBar.h"
-#include "main/VTOMainView.h"
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOAlertView.h>
@@ -105,7 +104,7 @@ void OBSBasic::SetupDockToggleAction(QDockWidget *dock)
 			return;
 		const QSignalBlocker blocker(guarded.data());
 		if (guarded->objectName() == QLatin1String("chatDock")) {
-			if (VTOMainView *frame = mainFrame.data())
+			if (OBSMainFrame *frame = mainFrameApi())
 				frame->showChatView(true, false);
 			return;
 		}

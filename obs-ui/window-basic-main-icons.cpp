@@ -1,5 +1,6 @@
 #include "window-basic-main.hpp"
 
+#include "pixmap-load.hpp"
 #include "source-icon-keys.hpp"
 
 #include <libwidgetkit/VTOSvg.h>

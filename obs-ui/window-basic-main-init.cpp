@@ -14,7 +14,6 @@
 #include "window-basic-stats.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "main/VTOMainView.h"
 #include "velto-login/auth-base.hpp"
 
 #include <libwidgetkit/VTODock.h>
@@ -237,7 +236,7 @@ bool OBSBasic::OBSInit()
 		hideOnStart = false;
 	}
 	VTOInit();
-	QWidget *top = mainFrame ? static_cast<QWidget *>(mainFrame.data()) : this;
+	QWidget *top = mainFrame ? mainFrame.data() : this;
 	if (!hideOnStart) {
 		top->show();
 		top->activateWindow();

@@ -5,12 +5,12 @@
 #include "app-access.hpp"
 #include "window-basic-main.hpp"
 
-#include "audio-mixer/VTOAudioControl.h"
 #include "common/VTONameDialog.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "mixer-content.hpp"
+#include "mixer-mute-control.hpp"
 #include "obs-app.hpp"
 #include "source-tree.hpp"
 #include "ui_OBSBasic.h"
@@ -112,11 +112,13 @@ void OBSBasic::ActivateAudioSource(OBSSource source)
 	}
 	if (!source || private_flag(source, "mixer_hidden") || !obs_source_active(source))
 		return;
-	VTOAudioControl *control = VTOAudioControl::instance();
-	control->checkAllMuted();
+	OBSMixerMuteControl *control = mixer_mute_control();
+	if (control)
+		control->checkAllMuted();
 	if (!obs_source_audio_active(source))
 		return;
-	control->muteNewSource(source);
+	if (control)
+		control->muteNewSource(source);
 
 	const bool vertical = vertical_mixer();
 	auto *strip = new VolControl(source, true, vertical);
@@ -160,7 +162,8 @@ void OBSBasic::DeactivateAudioSource(OBSSource source)
 		volumeControls.erase(found);
 		delete strip;
 	}
-	VTOAudioControl::instance()->onAudioSourceDeactivated(source);
+	if (OBSMixerMuteControl *control = mixer_mute_control())
+		control->onAudioSourceDeactivated(source);
 }
 
 void OBSBasic::AddStripsToMixer()

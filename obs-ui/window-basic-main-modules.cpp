@@ -6,7 +6,6 @@
 #include "launch-switches.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOMainView.h"
 #include "main/windows/dll-load-blocking.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"

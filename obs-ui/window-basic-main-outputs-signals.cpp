@@ -3,7 +3,7 @@
 
 #include "window-basic-main-outputs.hpp"
 
-#include "main/VTOBasic.h"
+#include "studio-window.hpp"
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"
@@ -34,7 +34,7 @@ void relay(BasicOutputHandler *handler, const char *slot, Qt::ConnectionType typ
 
 void count(obs_output_t *output, int step)
 {
-	VTOBasic::withInstance([&](VTOBasic &window) { window.changeOutputCount(output, step); });
+	with_studio_window([&](OBSBasic &window) { window.changeOutputCount(output, step); });
 }
 
 // Runs fn on the UI thread while the handler (its timer) still exists.
@@ -130,7 +130,7 @@ void OBSStreamStarting(void *data, calldata_t *params)
 	BasicOutputHandler *handler = handler_of(data);
 	obs_output_t *output = output_param(params);
 	count(output, 1);
-	VTOBasic::withInstance([&](VTOBasic &window) { window.addStreamOutput(output); });
+	with_studio_window([&](OBSBasic &window) { window.addStreamOutput(output); });
 
 	const int delay = static_cast<int>(obs_output_get_active_delay(output));
 	if (delay == 0)
@@ -184,7 +184,7 @@ void OBSStopStreaming(void *data, calldata_t *params)
 	handler->streamStopSeen = true;
 
 	on_ui_thread(handler, [output] {
-		VTOBasic *basic = VTOBasic::instance();
+		OBSBasic *basic = studio_window();
 		if (!basic)
 			return;
 		QTimer::singleShot(300, basic, [basic, output] {

@@ -4,10 +4,10 @@
 
 #include "goliveapi-censoredjson.hpp"
 #include "locale.hpp"
-#include "main/VTOBasic.h"
 #include "multitrack-video-output.hpp"
 #include "output-file-names.hpp"
 #include "rtmp-connect-wait.hpp"
+#include "studio-window.hpp"
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"
@@ -138,7 +138,7 @@ bool ServiceSupportsVodTrack(const char *service)
 obs_data_t *load_profile_json_data(const char *fileName)
 {
 	char path[512];
-	VTOBasic *main = VTOBasic::instance();
+	OBSBasic *main = studio_window();
 	if (main && fileName && main->ProfileFilePath(path, sizeof(path), fileName) > 0)
 		if (obs_data_t *data = obs_data_create_from_json_file_safe(path, "bak"))
 			return data;

@@ -8,7 +8,7 @@
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "studio-window.hpp"
 
 #include <libwidgetkit/VTOAlertView.h>
 
@@ -91,7 +91,7 @@ void HandlerOutput::reset(obs_output_t *next)
 		horizontal_output_set().Remove(previous);
 		vertical_output_set().Remove(previous);
 		// Its signals are gone with it: a stop would never be counted.
-		if (VTOBasic *studio = VTOBasic::instance())
+		if (OBSBasic *studio = studio_window())
 			studio->forgetOutputCount(previous);
 	}
 	if (previous != next)

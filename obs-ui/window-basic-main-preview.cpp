@@ -2,10 +2,10 @@
 
 #include "frontend-api/OBSFrontendCallbacks.h"
 #include "locale.hpp"
-#include "main/VTOBasic.h"
 #include "message-boxes.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "source-tree.hpp"
+#include "studio-window.hpp"
 #include "ui_OBSBasic.h"
 #include "window-basic-preview-layout.hpp"
 #include "window-basic-preview.hpp"
@@ -407,7 +407,7 @@ void OBSBasic::EnablePreviewDisplay(bool enable)
 void OBSBasic::TogglePreview()
 {
 	if (vto_is_dual_output_on()) {
-		if (VTOBasic *controller = VTOBasic::instance()) {
+		if (OBSBasic *controller = studio_window()) {
 			if (getIsVerticalPreviewFromAction()) {
 				verticalPreviewEnabled = !verticalPreviewEnabled;
 				controller->showVerticalDisplay(verticalPreviewEnabled);
@@ -451,7 +451,7 @@ bool OBSBasic::getIsVerticalPreviewFromAction() const
 
 void OBSBasic::ToggleVerticalPreview(bool visible)
 {
-	if (VTOBasic *controller = VTOBasic::instance())
+	if (OBSBasic *controller = studio_window())
 		controller->showVerticalDisplay(visible);
 }
 
@@ -821,7 +821,7 @@ void OBSBasic::on_actionLockPreview_triggered()
 	if (!preview)
 		return;
 	preview->locked = !preview->locked;
-	if (VTOBasic *studio = VTOBasic::instance())
+	if (OBSBasic *studio = studio_window())
 		studio->onPreviewLockChanged(preview->locked);
 	preview->savedLocked = preview->locked;
 	ui->actionLockPreview->setChecked(preview->locked);

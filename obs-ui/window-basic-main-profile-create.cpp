@@ -6,7 +6,6 @@
 #include "config-paths.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOMainView.h"
 #include "main/main-window-services.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"

@@ -4,7 +4,7 @@
 
 #include "source-tree.hpp"
 
-#include "main/VTOBasicProperties.h"
+#include "window-basic-properties.hpp"
 
 void OBSBasic::CreatePropertiesWindow(obs_source_t *source, unsigned int flag)
 {
@@ -17,10 +17,15 @@ void OBSBasic::CreatePropertiesWindow(obs_source_t *source, unsigned int flag)
 			return;
 	}
 	SetAudioVisualizerDefaultSource(source, flag);
-	auto *dialog = new VTOBasicProperties(this, OBSSource(source), flag);
+	QWidget *dialog = makePropertiesWindow(source, flag);
 	dialog->setAttribute(Qt::WA_DeleteOnClose, true);
 	propertiesWindow = dialog;
 	dialog->show();
+}
+
+QWidget *OBSBasic::makePropertiesWindow(obs_source_t *source, unsigned int)
+{
+	return new OBSBasicProperties(this, OBSSource(source));
 }
 
 void OBSBasic::ClosePropertiesWindowFor(obs_source_t *source)

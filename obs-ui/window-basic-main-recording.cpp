@@ -3,14 +3,13 @@
 // low-disk guard and the automatic remux of finished files.
 
 #include "window-basic-main.hpp"
+#include "window-main-frame.hpp"
 
 #include "folder-opener.hpp"
 
 #include "cut-recordings.hpp"
 #include "launch-switches.hpp"
 #include "locale.hpp"
-#include "main/VTOBasicStatusBar.h"
-#include "main/VTOMainView.h"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "ui-validation.hpp"
@@ -229,7 +228,7 @@ bool OBSBasic::stopRecordCheck()
 	if (!RecordingActive())
 		return true;
 	config_t *global = App() ? App()->GlobalConfig() : nullptr;
-	QWidget *top = MainFrame() ? static_cast<QWidget *>(MainFrame()) : this;
+	QWidget *top = MainFrame() ? MainFrame() : this;
 	if (global && config_get_bool(global, "BasicWindow", "WarnBeforeStoppingRecord") && top->isVisible()) {
 		const auto answer = alert_question_with_buttons(
 			this, lookup_text("ConfirmStopRecord.Title"), lookup_text("ConfirmStopRecord.Text"),
@@ -318,9 +317,9 @@ void OBSBasic::ShowStatusBarMessage(const QString &message)
 	// the frame's bar is the one seen.
 	ui->statusbar->clearMessage();
 	ui->statusbar->showMessage(message, 10000);
-	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar()) {
-		frame->bottomStatusBar()->clearMessage();
-		frame->bottomStatusBar()->showMessage(message, 10000);
+	if (OBSFrameStatusBar *bar = frameStatusBar()) {
+		bar->clearMessage();
+		bar->showMessage(message, 10000);
 	}
 }
 
@@ -387,8 +386,8 @@ void OBSBasic::PauseRecording()
 	OnEvent(OBS_FRONTEND_EVENT_RECORDING_PAUSED);
 	if (output_activity().replayBuffer.load())
 		ShowReplayBufferPauseWarning();
-	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar())
-		frame->bottomStatusBar()->setRecordPaused(true);
+	if (OBSFrameStatusBar *bar = frameStatusBar())
+		bar->setRecordPaused(true);
 }
 
 void OBSBasic::UnpauseRecording()
@@ -415,8 +414,8 @@ void OBSBasic::UnpauseRecording()
 	output_activity().recordingPaused = false;
 	OnDeactivate();
 	OnEvent(OBS_FRONTEND_EVENT_RECORDING_UNPAUSED);
-	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar())
-		frame->bottomStatusBar()->setRecordPaused(false);
+	if (OBSFrameStatusBar *bar = frameStatusBar())
+		bar->setRecordPaused(false);
 }
 
 void OBSBasic::RecordPauseToggled()

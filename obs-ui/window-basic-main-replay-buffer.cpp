@@ -4,7 +4,6 @@
 #include "window-basic-main.hpp"
 
 #include "locale.hpp"
-#include "main/VTOMainView.h"
 #include "obs-app.hpp"
 #include "replay-save-watch.hpp"
 #include "ui_OBSBasic.h"
@@ -157,8 +156,7 @@ void OBSBasic::ShowReplayBufferPauseWarning()
 	QMetaObject::invokeMethod(
 		this,
 		[this] {
-			VTOAlertView view(MainFrame() ? static_cast<QWidget *>(MainFrame()) : this,
-					  VTOAlertView::IconInformation,
+			VTOAlertView view(MainFrame() ? MainFrame() : this, VTOAlertView::IconInformation,
 					  lookup_text("Output.ReplayBuffer.PauseWarning.Title"),
 					  lookup_text("Output.ReplayBuffer.PauseWarning.Text"), QString(),
 					  VTOAlertView::ButtonMap{{QDialogButtonBox::Ok, lookup_text("OK")}},

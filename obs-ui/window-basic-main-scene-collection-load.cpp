@@ -3,17 +3,17 @@
 
 #include "scene-collection/VTOSceneitemMapManager.h"
 
-#include "audio-mixer/VTOAudioControl.h"
 #include "frontend-api/OBSFrontendCallbacks.h"
 #include "log/log-wrappers.hpp"
-#include "main/VTOMainView.h"
 #include "message-boxes.hpp"
+#include "mixer-mute-control.hpp"
 #include "obs-app.hpp"
 #include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
+#include "window-main-frame.hpp"
 
 #include <libobs-vto/collection-io.h>
 #include <obs-compat/obs-compat.h>
@@ -316,7 +316,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 		deferral.keep();
 		alert_critical(this, QString::fromStdString(collection_text("SourceLeak.Title")),
 			       QString::fromStdString(collection_text("SourceLeak.Text")));
-		if (VTOMainView *frame = MainFrame())
+		if (QWidget *frame = MainFrame())
 			frame->close();
 		return;
 	}
@@ -365,7 +365,8 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 					    QFileInfo(QString::fromUtf8(file)).completeBaseName().toUtf8().constData());
 	}
 
-	const bool allMutedStored = VTOAudioControl::instance()->loadAllMuted(data);
+	OBSMixerMuteControl *muteControl = mixer_mute_control();
+	const bool allMutedStored = muteControl && muteControl->loadAllMuted(data);
 	for (int channel = 1; channel <= 6; ++channel)
 		load_audio_device(k_audio_device_keys[channel - 1], channel, data, mixerOrder);
 
@@ -386,7 +387,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	mixerOrder.setLoadingSources(false);
 	const uint64_t end = os_gettime_ns();
 
-	const bool firstShow = !MainFrame() || MainFrame()->isFirstShow();
+	const bool firstShow = !mainFrameApi() || mainFrameApi()->isFirstShow();
 	for (const OBSSource &source : state.check) {
 		const char *id = obs_source_get_id(source);
 		if (id && std::strcmp(id, "velto_zibbo_sponsor") == 0 && firstShow)
@@ -423,7 +424,8 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	}
 	if (sceneOrder)
 		LoadSceneListOrder(sceneOrder);
-	VTOAudioControl::instance()->applyAllMuted(data, allMutedStored);
+	if (muteControl)
+		muteControl->applyAllMuted(data, allMutedStored);
 
 	recentSourceColors = obs_data_get_obj(data, "source_recent_color_config");
 	if (!recentSourceColors)

@@ -1,7 +1,7 @@
-#include "main/VTOBasic.h"
+#include "studio-window.hpp"
 #include "window-basic-main.hpp"
 
-#include "audio-mixer/VTOAudioControl.h"
+#include "mixer-mute-control.hpp"
 
 #include "music/VTOBgmItemList.h"
 #include "scene-collection-texts.hpp"
@@ -61,7 +61,7 @@ void OBSBasic::InitOBSCallbacks()
 	ProfileScope("OBSBasic::InitOBSCallbacks");
 	g_hotkeyWindow = this;
 	// Made before any collection loads, so it sees every source created.
-	VTOAudioControl::instance();
+	mixer_mute_control();
 	signal_handler_t *handler = obs_get_signal_handler();
 	signalHandlers.reserve(signalHandlers.size() + 9);
 	signalHandlers.emplace_back(handler, "source_create", OBSBasic::SourceCreated, this);
@@ -94,7 +94,7 @@ void OBSBasic::SourceCreated(void *data, calldata_t *params)
 	if (is_id(source, "velto_sticker_source")) {
 		OBSSource held = source;
 		auto fetch = [held] {
-			if (VTOBasic *studio = VTOBasic::instance())
+			if (OBSBasic *studio = studio_window())
 				studio->CreateStickerDownloader(held);
 		};
 		if (on_main_thread(window))
@@ -276,7 +276,7 @@ void OBSBasic::RemoveScene(OBSSource source)
 	obs_scene_t *scene = obs_scene_from_source(source);
 	if (!scene || vto_is_vertical_scene(scene))
 		return;
-	if (VTOBasic *studio = VTOBasic::instance()) {
+	if (OBSBasic *studio = studio_window()) {
 		studio->closeFiltersForScene(scene);
 		studio->closePropertiesForScene(scene);
 	}
@@ -289,7 +289,8 @@ void OBSBasic::RemoveScene(OBSSource source)
 		list->RemoveSceneView(name);
 	}
 	SaveProject();
-	VTOAudioControl::instance()->onSceneRemoved(source);
+	if (OBSMixerMuteControl *control = mixer_mute_control())
+		control->onSceneRemoved(source);
 	if (saveDeferCount == 0)
 		blog(LOG_INFO, "User Removed scene '%s'", obs_source_get_name(source));
 	checkSceneDisplayMethod();
@@ -321,7 +322,7 @@ void OBSBasic::AddSceneItem(OBSSceneItem item)
 
 void OBSBasic::RemoveSceneItem(OBSSceneItem item)
 {
-	if (VTOBasic *studio = VTOBasic::instance())
+	if (OBSBasic *studio = studio_window())
 		studio->releaseInteractionItem(item);
 	if (SourceTree *tree = SourceList())
 		tree->GetStm()->Remove(item);

@@ -5,9 +5,9 @@
 #include "window-basic-main.hpp"
 
 #include "common/VTONameDialog.h"
+#include "draw-pen-control.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTODrawPen/VTODrawPenMgr.h"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
@@ -264,7 +264,8 @@ void OBSBasic::DuplicateSelectedScene()
 	OBSSceneAutoRelease copy = vto_scene_duplicate(current, name.c_str(), OBS_SCENE_DUP_REFS);
 	pairs->clearReferenceSceneNames(copy);
 	SetCurrentScene(obs_scene_get_source(copy), true);
-	VTODrawPenMgr::instance()->signalRedraw();
+	if (OBSDrawPenControl *pens = draw_pen_control())
+		pens->signalRedraw();
 
 	auto undo = [pairs](const std::string &data) {
 		OBSSourceAutoRelease source = obs_get_source_by_name(data.c_str());

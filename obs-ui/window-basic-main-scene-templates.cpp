@@ -2,7 +2,6 @@
 
 #include "window-basic-main.hpp"
 
-#include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "log/studio-reports.hpp"
@@ -130,7 +129,7 @@ bool OBSBasic::checkSceneTemplateResolution(const SceneTemplateInstallInfo &info
 			lookup_text(virtualCamOnly ? "Resolution.VirtualCamIsActived" : "Resolution.InputIsActived"));
 		return false;
 	}
-	ResolutionGuidePage::setVideoResolution(info.width, info.height, fps, true, false);
+	applyTemplateResolution(info.width, info.height, fps);
 	return true;
 }
 

@@ -7,17 +7,18 @@
 #include "folder-opener.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOMainView.h"
 #include "main/main-window-services.hpp"
 #include "obs-app.hpp"
 #include "platform-helpers.hpp"
 #include "qt-display.hpp"
 #include "studio-app.hpp"
 #include "ui_OBSBasic.h"
+#include "window-main-frame.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOToplevelView.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <QAction>
 #include <QApplication>
@@ -63,7 +64,7 @@ bool IsMinimizeToTrayEnabled()
 
 void OBSBasic::SetShowing(bool showing, bool isChangePreviewState)
 {
-	VTOMainView *frame = mainFrame.data();
+	QWidget *frame = mainFrame.data();
 	if (!frame)
 		return;
 	if (!showing) {
@@ -165,7 +166,7 @@ void OBSBasic::OnMainFrameChangeEvent(QEvent *event)
 {
 	if (!event || event->type() != QEvent::WindowStateChange || vto_get_app_exiting())
 		return;
-	VTOMainView *frame = mainFrame.data();
+	QWidget *frame = mainFrame.data();
 	if (!frame)
 		return;
 	// Inside the frame this window is never minimised itself: the frame's
@@ -193,7 +194,7 @@ void OBSBasic::moveEvent(QMoveEvent *event)
 
 void OBSBasic::ToggleAlwaysOnTop()
 {
-	QWidget *top = mainFrame ? static_cast<QWidget *>(mainFrame.data()) : this;
+	QWidget *top = mainFrame ? mainFrame.data() : this;
 	const bool onTop = !is_always_on_top(top);
 	ui->actionAlwaysOnTop->setChecked(onTop);
 	set_always_on_top(top, onTop);
@@ -208,7 +209,7 @@ void OBSBasic::on_actionAlwaysOnTop_triggered()
 
 void OBSBasic::on_actionFullscreenInterface_triggered()
 {
-	QWidget *top = mainFrame ? static_cast<QWidget *>(mainFrame.data()) : this;
+	QWidget *top = mainFrame ? mainFrame.data() : this;
 	if (top->isFullScreen())
 		top->showNormal();
 	else

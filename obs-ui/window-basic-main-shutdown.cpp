@@ -1,7 +1,7 @@
 #include "app-access.hpp"
 #include "window-basic-main.hpp"
 
-#include "audio-mixer/VTOAudioControl.h"
+#include "mixer-mute-control.hpp"
 
 #include "log-files.hpp"
 #include "obs-app.hpp"
@@ -20,11 +20,11 @@
 #include "frontend-api/frontend-callbacks.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOGetPropertiesThread.h"
-#include "main/VTOMainView.h"
 #include "main/windows/VTOModuleMonitor.h"
 #include "studio-app.hpp"
 #include "velto-login/auth-base.hpp"
 #include "window-basic-main-output-handlers.hpp"
+#include "window-main-frame.hpp"
 
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
@@ -133,7 +133,7 @@ bool OBSBasic::ConfirmExit(QCloseEvent *)
 void OBSBasic::RetryClose()
 {
 	// This window is a sub-window: its own close would only hide it.
-	if (VTOMainView *frame = mainFrame.data())
+	if (QWidget *frame = mainFrame.data())
 		frame->close();
 	else
 		close();
@@ -200,7 +200,7 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 			return;
 		}
 	}
-	if (VTOMainView *frame = mainFrame.data()) {
+	if (OBSMainFrame *frame = mainFrameApi()) {
 		frame->frameCloseEvent(event);
 		if (!event->isAccepted()) {
 			refuse();
@@ -318,7 +318,8 @@ OBSBasic::~OBSBasic()
 	delete transformWindow.data();
 	// So does the properties dialog, which saves the project as it goes.
 	delete propertiesWindow.data();
-	VTOAudioControl::instance()->disconnectSignals();
+	if (OBSMixerMuteControl *control = mixer_mute_control())
+		control->disconnectSignals();
 
 	exitWatchdog.arm();
 	// Projectors are windows of their own that draw with this window's

@@ -4,13 +4,13 @@
 
 #include "locale.hpp"
 #include "message-boxes.hpp"
+#include "source-icon-keys.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
 #include "source-type-names.hpp"
 #include "window-basic-preview.hpp"
 #include "window-basic-source-select.hpp"
 
-#include "main/VTOAddSourceView.h"
 
 #include <host-api/analog.h>
 #include <libbasekit/basekit.h>
@@ -60,7 +60,7 @@ void OBSBasic::AddSource(const char *id)
 
 void OBSBasic::on_actionAddSource_triggered()
 {
-	const QString id = VTOAddSourceView::ChooseSourceType(this);
+	const QString id = chooseSourceType();
 	if (vto_get_app_exiting() || id.isEmpty())
 		return;
 	AddSource(id.toUtf8().constData());

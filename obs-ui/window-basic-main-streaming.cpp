@@ -5,12 +5,11 @@
 #include "app-access.hpp"
 #include "window-basic-main.hpp"
 #include "window-dock-youtube-app.hpp"
+#include "window-main-frame.hpp"
 
 #include "launch-switches.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasicStatusBar.h"
-#include "main/VTOMainView.h"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "outro/VTOOutro.h"
@@ -160,13 +159,11 @@ void OBSBasic::StartStreaming()
 	}
 
 	if (AccountUsesBroadcastFlow() && !broadcastActive && !broadcastReady) {
-		auto *app = App();
 		const VTOAlertView::ButtonMap buttons{
 			{QDialogButtonBox::Yes, lookup_text("Basic.Main.SetupBroadcast")},
 			{QDialogButtonBox::No, lookup_text("Close")},
 		};
-		if (VTOAlertView::information(app ? app->GetMainFrame() : nullptr,
-					      lookup_text("Output.NoBroadcast.Title"),
+		if (VTOAlertView::information(MainFrame(), lookup_text("Output.NoBroadcast.Title"),
 					      lookup_text("Basic.Main.SetupBroadcast"), buttons,
 					      QDialogButtonBox::Yes) == QDialogButtonBox::Yes)
 			QMetaObject::invokeMethod(this, "SetupBroadcast");
@@ -478,8 +475,8 @@ void OBSBasic::StreamingStart()
 						: vertical && vertical->StreamingActive()   ? vertical
 											    : horizontal;
 		OBSOutputAutoRelease output = streaming ? streaming->StreamingOutput() : nullptr;
-		if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar())
-			frame->bottomStatusBar()->StreamStarted(output);
+		if (OBSFrameStatusBar *bar = frameStatusBar())
+			bar->StreamStarted(output);
 		ui->statusbar->TrackStreamOutput(output);
 	}
 	set_tray(sysTrayStream, "Basic.Main.StopStreaming", true);
@@ -517,8 +514,8 @@ void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCod
 	if (vto_get_app_exiting())
 		return;
 
-	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar())
-		frame->bottomStatusBar()->StreamStopped();
+	if (OBSFrameStatusBar *bar = frameStatusBar())
+		bar->StreamStopped();
 	// Followed past its end, the stream would count time and retries on.
 	ui->statusbar->UntrackStreamOutput();
 	emit StreamingStopped(false);

@@ -6,12 +6,11 @@
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOMainView.h"
-#include "main/VTOPreviewTitle.h"
 #include "obs-app.hpp"
 #include "qt-display.hpp"
 #include "scene-list-view.hpp"
 #include "ui_OBSBasic.h"
+#include "window-main-frame.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/VTOStyle.h>
@@ -50,7 +49,7 @@ void OBSBasic::SetPreviewProgramMode(bool enabled)
 {
 	if (enabled == IsPreviewProgramMode())
 		return;
-	VTOMainView *frame = mainFrame.data();
+	OBSMainFrame *frame = mainFrameApi();
 	// Both canvases and the transition belong to the engine: before it runs
 	// (or after it stopped) the switch has nothing to show.
 	if (!obs_initialized()) {
@@ -139,7 +138,7 @@ void OBSBasic::SetPreviewProgramMode(bool enabled)
 
 void OBSBasic::ApplyStudioModeState(bool enabled)
 {
-	if (VTOMainView *frame = mainFrame.data())
+	if (OBSMainFrame *frame = mainFrameApi())
 		frame->setStudioModeChecked(enabled);
 	if (ui && ui->actionStudioMode) {
 		ui->actionStudioMode->setText(lookup_text(enabled ? "Basic.MainMenu.View.StudioModeOff"

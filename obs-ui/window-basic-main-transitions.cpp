@@ -1,16 +1,14 @@
 // Switching scenes and the program through the transitions of channel 0.
 
-#include "main/VTOBasic.h"
 #include "window-basic-main.hpp"
 
 #include "frontend-api/OBSFrontendCallbacks.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
-#include "main/VTOPreviewTitle.h"
 #include "message-boxes.hpp"
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
+#include "studio-window.hpp"
 #include "window-basic-main-output-handlers.hpp"
 #include "window-basic-main-outputs.hpp"
 
@@ -122,7 +120,7 @@ void OBSBasic::SetCurrentSceneWithoutInterrupt(OBSSource scene, bool force)
 		ApplyStudioPortraitLayout();
 	if (!scene)
 		return;
-	if (VTOBasic *studio = VTOBasic::instance())
+	if (OBSBasic *studio = studio_window())
 		studio->refreshDrawPenForScene(scene, loadingScene);
 	const bool user = !force && saveDeferCount == 0;
 	log_info(false, k_scene_module, __FILE__, __LINE__, "%s to scene '%s'", user ? "User switched" : "Switched",

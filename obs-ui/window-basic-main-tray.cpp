@@ -7,7 +7,6 @@
 #include "launch-switches.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOMainView.h"
 #include "main/main-window-services.hpp"
 #include "obs-app.hpp"
 #include "platform-helpers.hpp"
@@ -164,7 +163,7 @@ void OBSBasic::SystemTrayInit(bool visible)
 	connect(sysTrayVirtualCam, &QAction::triggered, this, &OBSBasic::VirtualCamActionTriggered);
 	connect(sysTrayBanner, &QAction::triggered, this, [] { studio_wake_up_launch_wizard(); });
 	connect(trayExit, &QAction::triggered, this, [this] {
-		if (VTOMainView *frame = mainFrame.data())
+		if (QWidget *frame = mainFrame.data())
 			close_main_view(frame);
 	});
 }
@@ -228,7 +227,7 @@ void OBSBasic::IconActivated(QSystemTrayIcon::ActivationReason reason)
 	FillTrayProjectorMenus();
 	if (reason != QSystemTrayIcon::Trigger)
 		return;
-	VTOMainView *frame = mainFrame.data();
+	QWidget *frame = mainFrame.data();
 	if (!frame)
 		return;
 	if (!frame->isVisible()) {
@@ -242,7 +241,7 @@ void OBSBasic::IconActivated(QSystemTrayIcon::ActivationReason reason)
 
 void OBSBasic::ToggleShowHide()
 {
-	QWidget *top = mainFrame ? static_cast<QWidget *>(mainFrame.data()) : this;
+	QWidget *top = mainFrame ? mainFrame.data() : this;
 	const bool visible = top->isVisible();
 	if (visible) {
 		CloseDialogs();

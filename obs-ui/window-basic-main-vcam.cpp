@@ -5,11 +5,11 @@
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOMainView.h"
 #include "message-boxes.hpp"
 #include "ui-validation.hpp"
 #include "window-basic-main-output-handlers.hpp"
 #include "window-basic-vcam-config.hpp"
+#include "window-main-frame.hpp"
 
 #include <QAction>
 #include <QTimer>
@@ -54,15 +54,15 @@ void OBSBasic::StartVirtualCam()
 		return;
 	SaveProject();
 	handler->StartVirtualCam();
-	if (VirtualCamActive() && MainFrame())
-		MainFrame()->showVirtualCameraTips(lookup_text("main.virtualcamera.guidetips"));
+	if (OBSMainFrame *frame = mainFrameApi(); VirtualCamActive() && frame)
+		frame->showVirtualCameraTips(lookup_text("main.virtualcamera.guidetips"));
 	restartingVirtualCam = false;
 }
 
 void OBSBasic::StopVirtualCam()
 {
-	if (MainFrame())
-		MainFrame()->showVirtualCameraTips(QString());
+	if (OBSMainFrame *frame = mainFrameApi())
+		frame->showVirtualCameraTips(QString());
 	BasicOutputHandler *handler = outputHandler ? outputHandler->horizontalHandler() : nullptr;
 	if (!handler)
 		return;
@@ -133,8 +133,8 @@ void OBSBasic::OnVirtualCamStart()
 		sysTrayVirtualCam->setText(lookup_text("Basic.Main.StopVirtualCam"));
 	OnEvent(OBS_FRONTEND_EVENT_VIRTUALCAM_STARTED);
 	OnActivate();
-	if (MainFrame())
-		MainFrame()->updateSideBarButtonShowMode(9, true);
+	if (OBSMainFrame *frame = mainFrameApi())
+		frame->updateSideBarButtonShowMode(9, true);
 	blog(LOG_INFO, "==== Virtual Camera Start ==========================================");
 }
 
@@ -147,8 +147,8 @@ void OBSBasic::OnVirtualCamStop(int code)
 	OnEvent(OBS_FRONTEND_EVENT_VIRTUALCAM_STOPPED);
 	blog(LOG_INFO, "==== Virtual Camera Stop ===========================================");
 	OnDeactivate();
-	if (MainFrame())
-		MainFrame()->updateSideBarButtonShowMode(9, false);
+	if (OBSMainFrame *frame = mainFrameApi())
+		frame->updateSideBarButtonShowMode(9, false);
 	if (restartingVirtualCam)
 		QTimer::singleShot(100, this, [this] {
 			log_info(false, k_module, __FILE__, __LINE__, "RestartingVirtualCam");

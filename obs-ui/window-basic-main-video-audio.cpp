@@ -6,8 +6,8 @@
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
 
+#include "draw-pen-control.hpp"
 #include "frontend-api/OBSFrontendCallbacks.h"
-#include "main/VTODrawPen/VTODrawPenMgr.h"
 #include "outro/VTOWatermark.h"
 
 #include <libobs-vto/vertical-canvas.h>
@@ -240,7 +240,8 @@ int OBSBasic::ResetVideo()
 		obs_set_video_levels(
 			static_cast<float>(config_get_uint(profileConfig, "Video", "SdrWhiteLevel")),
 			static_cast<float>(config_get_uint(profileConfig, "Video", "HdrNominalPeakLevel")));
-		VTODrawPenMgr::instance()->setCanvasSize(int(ovi.base_width), int(ovi.base_height));
+		if (OBSDrawPenControl *pens = draw_pen_control())
+			pens->setCanvasSize(int(ovi.base_width), int(ovi.base_height));
 		// The displays' fit is of the canvas's size: with the old one kept, a
 		// new size showed shrunk or cut until a display was resized.
 		UpdatePreviewLayout(ovi.base_width, ovi.base_height);

@@ -9,8 +9,7 @@
 #include "ui_OBSBasic.h"
 #include "window-basic-adv-audio.hpp"
 
-#include "main/VTOBasicStatusBar.h"
-#include "main/VTOMainView.h"
+#include "window-main-frame.hpp"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -29,8 +28,8 @@ void OBSBasic::on_toggleListboxToolbars_toggled(bool) {}
 
 void OBSBasic::on_toggleStatusBar_toggled(bool visible)
 {
-	if (VTOMainView *frame = mainFrame.data(); frame && frame->bottomStatusBar())
-		frame->bottomStatusBar()->setVisible(visible);
+	if (OBSFrameStatusBar *bar = frameStatusBar())
+		bar->statusWidget()->setVisible(visible);
 	if (config_t *global = global_config())
 		config_set_bool(global, "BasicWindow", "ShowStatusBar", visible);
 }

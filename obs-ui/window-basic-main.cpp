@@ -7,16 +7,15 @@
 #include "obs-app.hpp"
 #include "saved-projector-info.hpp"
 #include "shortcut-filter.hpp"
+#include "studio-window.hpp"
 #include "ui_OBSBasic.h"
 #include "window-basic-preview.hpp"
 #include "window-dock.hpp"
+#include "window-main-frame.hpp"
 
 #include "frontend-api/OBSFrontendCallbacks.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
-#include "main/VTOBasicStatusBar.h"
-#include "main/VTOMainView.h"
 #include "main/windows/dll-load-blocking.hpp"
 
 #include <libbasekit/basekit.h>
@@ -90,11 +89,11 @@ int rounded_half(int length)
 }
 
 // The frame the window is made in: its parent, or the frame's content area.
-VTOMainView *frame_of(QWidget *parent)
+QWidget *frame_of(QWidget *parent)
 {
 	for (QWidget *widget = parent; widget; widget = widget->parentWidget())
-		if (auto *frame = qobject_cast<VTOMainView *>(widget))
-			return frame;
+		if (main_frame_of(widget))
+			return widget;
 	return nullptr;
 }
 
@@ -152,10 +151,9 @@ OBSBasic::OBSBasic(QWidget *parent)
 			native, &QWindow::screenChanged, this, [this] { RefreshForDisplayChange(); },
 			Qt::DirectConnection);
 	ConnectPreviewWidget(ui->preview);
-	if (VTOMainView *frame = mainFrame.data()) {
+	if (OBSMainFrame *frame = mainFrameApi()) {
 		frameShown = !frame->isFirstShow();
-		connect(frame, &VTOMainView::isshowSignal, this,
-			[this](bool shown) { frameShown = frameShown || shown; });
+		frame->onFrameShown(this, [this](bool shown) { frameShown = frameShown || shown; });
 	}
 
 	delete shortcutFilter.data();
@@ -170,8 +168,8 @@ OBSBasic::OBSBasic(QWidget *parent)
 
 	cpuUsageInfo = os_cpu_usage_info_start();
 	cpuUsageTimer = new QTimer(this);
-	if (VTOMainView *frame = mainFrame.data(); frame && frame->bottomStatusBar())
-		connect(cpuUsageTimer, SIGNAL(timeout()), frame->bottomStatusBar(), SLOT(UpdateCPUUsage()));
+	if (OBSFrameStatusBar *bar = frameStatusBar())
+		connect(cpuUsageTimer, &QTimer::timeout, bar->statusWidget(), [bar] { bar->UpdateCPUUsage(); });
 	cpuUsageTimer->start(k_cpu_usage_interval_ms);
 
 	// Recording starts it.
@@ -233,7 +231,7 @@ void OBSBasic::CreateControlsDock()
 	// The window is a sub-window: closing it alone would only hide it inside
 	// the frame, so Exit closes the frame, which runs the shutdown.
 	connect(controls, &OBSBasicControls::ExitButtonClicked, this, [this] {
-		if (VTOMainView *frame = mainFrame.data())
+		if (QWidget *frame = mainFrame.data())
 			frame->close();
 		else
 			close();
@@ -286,7 +284,7 @@ void OBSBasic::CreateRenameActions()
 
 void OBSBasic::RefreshForDisplayChange()
 {
-	if (!VTOBasic::instance())
+	if (!studio_window())
 		return;
 	// The preview layout, the context bar and the pen follow with their own work.
 	devicePixelRatio = static_cast<float>(devicePixelRatioF());
@@ -334,9 +332,26 @@ void OBSBasic::LoadPreviewOverflowSettings()
 	ui->preview->overflowAlwaysVisible = global_bool("OverflowAlwaysVisible", false);
 }
 
-VTOMainView *OBSBasic::MainFrame() const
+QWidget *OBSBasic::MainFrame() const
 {
 	return mainFrame.data();
+}
+
+OBSMainFrame *OBSBasic::mainFrameApi() const
+{
+	return main_frame_of(mainFrame.data());
+}
+
+const QString &OBSBasic::getServiceName() const
+{
+	static const QString none;
+	return none;
+}
+
+OBSFrameStatusBar *OBSBasic::frameStatusBar() const
+{
+	OBSMainFrame *frame = mainFrameApi();
+	return frame ? frame->frameStatusBar() : nullptr;
 }
 
 OBSSceneAutoRelease OBSBasic::GetCurrentScene()

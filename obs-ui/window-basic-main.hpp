@@ -78,6 +78,8 @@ class OBSProjector;
 enum class ProjectorType;
 class OBSBasicTransform;
 class OBSDock;
+class OBSFrameStatusBar;
+class OBSMainFrame;
 class OBSEventFilter;
 class OBSRemux;
 class QPushButton;
@@ -91,7 +93,6 @@ class VTOSceneItemView;
 class VTOSceneListView;
 class VolControl;
 class YouTubeAppDock;
-class VTOMainView;
 class VTODialogView;
 class VTOMenuPushButton;
 class VTOSceneCollectionManagement;
@@ -184,7 +185,7 @@ public:
 	// ---- Dual-output pairing (window-basic-main-preview.cpp, window-basic-main-transform.cpp) ----
 	// Rebuilds the sources list's row widgets.
 	void ResetSourceTreeWidgets();
-	VTOMainView *MainFrame() const;
+	QWidget *MainFrame() const;
 
 	float GetDevicePixelRatio() const { return devicePixelRatio; }
 	// The process's CPU use in percent, as the status bar shows it.
@@ -365,6 +366,39 @@ public:
 	virtual QString policyWatermarkPath(const QString &) const { return {}; }
 
 	// ---- What the studio adds: main frame, mixer and properties ----
+	// The frame's interface; null when the window sits in no such frame.
+	OBSMainFrame *mainFrameApi() const;
+	// Its status bar, or null.
+	OBSFrameStatusBar *frameStatusBar() const;
+	// The base alone shows the plain properties dialog.
+	virtual QWidget *makePropertiesWindow(obs_source_t *source, unsigned int flag);
+	// The type id the user picked to add, empty when none; the base alone has no picker.
+	virtual QString chooseSourceType() { return QString(); }
+	// A scene template's canvas and frame rate, set as the base canvas.
+	virtual void applyTemplateResolution(int, int, int) {}
+	// Steps of the studio's own work; the base alone has none.
+	virtual bool releaseInteractionItem(OBSSceneItem) { return false; }
+	virtual void closeFiltersForScene(obs_scene_t *) {}
+	virtual void closePropertiesForScene(obs_scene_t *) {}
+	virtual void CreateStickerDownloader(obs_source_t *) {}
+	virtual void onPreviewLockChanged(bool) {}
+	virtual void refreshDrawPenForScene(OBSSource, bool) {}
+	// False: nothing switched.
+	virtual bool setDualOutputEnabled(bool) { return false; }
+	virtual void showHorizontalDisplay(bool) {}
+	virtual void showVerticalDisplay(bool) {}
+	virtual void setSceneDisplayMethod(int) {}
+	// Any thread.
+	virtual void changeOutputCount(obs_output_t *, int) {}
+	virtual void addStreamOutput(obs_output_t *) {}
+	virtual void removeStreamOutput(obs_output_t *) {}
+	virtual bool setZibboSponsorSourceSetting(obs_source_t *) { return false; }
+	virtual void setServiceName(const QString &) {}
+	// Empty for the base alone.
+	virtual const QString &getServiceName() const;
+	// The studio's outputs started or stopped.
+	Q_SIGNAL void outputStateChanged();
+	Q_SIGNAL void sigOpenDualOutput(bool bOpen);
 
 public:
 	// The About window's supporter list: the text once fetched, and the one
@@ -1639,7 +1673,8 @@ protected:
 	std::unique_ptr<Ui::OBSBasic> ui;
 	// After ui: it keeps the form.
 	undo_stack undoStack{*ui};
-	QPointer<VTOMainView> mainFrame;
+	// The studio's frame, when the window sits in one (OBSMainFrame).
+	QPointer<QWidget> mainFrame;
 
 	// Starts at 1 so that nothing is saved before start-up has finished.
 	int saveDeferCount = 1;

@@ -3,8 +3,8 @@
 #include "window-basic-preview-layout.hpp"
 #include "window-basic-preview-walk.hpp"
 
+#include "draw-pen-control.hpp"
 #include "locale.hpp"
-#include "main/VTODrawPen/VTODrawPenMgr.h"
 #include "obs-app.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "window-basic-main.hpp"
@@ -597,7 +597,8 @@ void OBSBasicPreview::mousePressEvent(QMouseEvent *event)
 	if (event->button() == Qt::LeftButton)
 		mouseDown = true;
 	if (IsPenMode() && event->button() == Qt::LeftButton) {
-		VTODrawPenMgr::instance()->mousePress(GetMouseEventPos(event));
+		if (OBSDrawPenControl *pens = draw_pen_control())
+			pens->mousePress(GetMouseEventPos(event));
 		return;
 	}
 	if (locked) {
@@ -655,11 +656,11 @@ void OBSBasicPreview::mouseMoveEvent(QMouseEvent *event)
 	if (IsPenMode()) {
 		if (!mouseDown)
 			return;
-		if (event->buttons() == Qt::LeftButton)
-			VTODrawPenMgr::instance()->mouseMove(GetMouseEventPos(event));
-		else
+		if (event->buttons() != Qt::LeftButton)
 			// The button was let go outside the widget.
 			mouseReleaseEvent(event);
+		else if (OBSDrawPenControl *pens = draw_pen_control())
+			pens->mouseMove(GetMouseEventPos(event));
 		return;
 	}
 	changed = true;
@@ -731,7 +732,8 @@ void OBSBasicPreview::mouseReleaseEvent(QMouseEvent *event)
 	if (scrollMode)
 		setCursor(Qt::OpenHandCursor);
 	if (IsPenMode()) {
-		VTODrawPenMgr::instance()->mouseRelease(pos);
+		if (OBSDrawPenControl *pens = draw_pen_control())
+			pens->mouseRelease(pos);
 		ResetPressState();
 		OBSSceneItem item = GetItemAtPos(pos, true);
 		std::vector<OBSSceneItem> hovered;
@@ -798,12 +800,12 @@ void OBSBasicPreview::SetPenModeForTesting(std::optional<bool> on)
 
 void OBSBasicPreview::UpdatePenCursor(const vec2 &pos)
 {
-	VTODrawPenMgr *pens = VTODrawPenMgr::instance();
-	if (!IsPenMode() || !pens->isVisible()) {
+	OBSDrawPenControl *pens = draw_pen_control();
+	if (!IsPenMode() || !pens || !pens->isVisible()) {
 		unsetCursor();
 		return;
 	}
-	bool inside = VTODrawPenMgr::isInsideCanvas(pos);
+	bool inside = pens->isInsideCanvasPoint(pos);
 	if (mouseDown)
 		inside = inside && pens->isPressInside();
 	if (!inside) {
@@ -811,8 +813,7 @@ void OBSBasicPreview::UpdatePenCursor(const vec2 &pos)
 		return;
 	}
 	QPixmap pixmap = pens->cursorPixmap();
-	const int tool = pens->toolType();
-	if (tool == DrawPenToolShape || tool == DrawPenToolRubber)
+	if (pens->smoothCursor())
 		pixmap = pixmap.scaled(pixmap.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 	setCursor(QCursor(pixmap, -1, -1));
 }
@@ -851,8 +852,7 @@ void OBSBasicPreview::tabletEvent(QTabletEvent *event)
 {
 	if (vto_get_app_exiting())
 		return;
-	if (IsPenMode()) {
-		VTODrawPenMgr *pens = VTODrawPenMgr::instance();
+	if (OBSDrawPenControl *pens = IsPenMode() ? draw_pen_control() : nullptr) {
 		const vec2 pos = CanvasPos(event->position());
 		switch (event->type()) {
 		case QEvent::TabletPress:

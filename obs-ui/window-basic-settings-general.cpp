@@ -8,11 +8,11 @@
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "main/VTOSettingGeneralView.h"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "scene/VTOSceneDataManager.h"
+#include "studio-window.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main.hpp"
 #include "window-projector.hpp"
@@ -339,7 +339,7 @@ void OBSBasicSettings::saveSceneDisplayMethod()
 		return;
 	if (config_t *global = global_config())
 		config_set_int(global, "BasicWindow", "SceneDisplayMethod", method);
-	if (VTOBasic *basic = VTOBasic::instance())
+	if (OBSBasic *basic = studio_window())
 		basic->setSceneDisplayMethod(method);
 }
 
@@ -349,7 +349,7 @@ void OBSBasicSettings::resetSceneDisplayMethod()
 	if (config_t *global = global_config())
 		config_remove_value(global, "BasicWindow", "SceneDisplayMethod");
 	const bool manyScenes = VTOSceneDataManager::instance()->getSceneCount() > gen_realtime_scene_limit;
-	if (VTOBasic *basic = VTOBasic::instance())
+	if (OBSBasic *basic = studio_window())
 		basic->setSceneDisplayMethod(manyScenes ? 1 : 0);
 }
 

@@ -5,10 +5,11 @@
 #include "window-basic-settings.hpp"
 
 #include "locale.hpp"
-#include "main/VTOBasic.h"
 #include "multitrack-video-output.hpp"
 #include "rtmp-services-answers.hpp"
+#include "studio-window.hpp"
 #include "ui_OBSBasicSettings.h"
+#include "window-basic-main.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
 
@@ -45,7 +46,7 @@ bool mt_single_twitch_channel(const OBSBasic *main)
 
 QString mt_service_name()
 {
-	VTOBasic *basic = VTOBasic::instance();
+	OBSBasic *basic = studio_window();
 	return basic ? basic->getServiceName() : QString();
 }
 

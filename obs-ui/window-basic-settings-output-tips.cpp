@@ -4,8 +4,9 @@
 
 #include "window-basic-settings.hpp"
 
-#include "main/VTOBasic.h"
+#include "studio-window.hpp"
 #include "ui_OBSBasicSettings.h"
+#include "window-basic-main.hpp"
 
 #include <host-api/host-api.h>
 
@@ -29,10 +30,10 @@ void OBSBasicSettings::setUpOutputTips()
 {
 	connect(ui->listWidget, &QListWidget::currentRowChanged, this, &OBSBasicSettings::checkOutputTipsVisible,
 		Qt::QueuedConnection);
-	if (VTOBasic *basic = VTOBasic::instance()) {
-		connect(basic, &VTOBasic::outputStateChanged, this, &OBSBasicSettings::checkOutputTipsVisible,
+	if (OBSBasic *basic = studio_window()) {
+		connect(basic, &OBSBasic::outputStateChanged, this, &OBSBasicSettings::checkOutputTipsVisible,
 			Qt::QueuedConnection);
-		connect(basic, &VTOBasic::outputStateChanged, this, &OBSBasicSettings::updateButtonsState,
+		connect(basic, &OBSBasic::outputStateChanged, this, &OBSBasicSettings::updateButtonsState,
 			Qt::QueuedConnection);
 	}
 	updateOutPutRelatedUI();

@@ -6,9 +6,10 @@
 #include "ui_OBSBasicSettings.h"
 
 #include "locale.hpp"
-#include "main/VTOBasic.h"
 #include "message-boxes.hpp"
+#include "studio-window.hpp"
 #include "velto-login/auth-base.hpp"
+#include "window-basic-main.hpp"
 
 #include <libwidgetkit/VTOCheckBox.h>
 #include <libwidgetkit/VTORadioButton.h>
@@ -272,7 +273,7 @@ void OBSBasicSettings::saveMultitrackVideoSettings()
 	const bool before = config_get_bool(profile, "Stream1", "EnableMultitrackVideo");
 
 	OBSDataAutoRelease query = obs_data_create();
-	obs_data_set_string(query, "service", VTOBasic::instance()->getServiceName().toUtf8().constData());
+	obs_data_set_string(query, "service", studio_window()->getServiceName().toUtf8().constData());
 	OBSServiceAutoRelease service = obs_service_create_private("rtmp_common", "auto config query service", query);
 	OBSDataAutoRelease settings = service ? obs_service_get_settings(service) : nullptr;
 	if (settings && obs_data_has_user_value(settings, "multitrack_video_configuration_url")) {

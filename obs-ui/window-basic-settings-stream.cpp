@@ -8,8 +8,9 @@
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "studio-window.hpp"
 #include "velto-login/auth-base.hpp"
+#include "window-basic-main.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/ChannelDefines.h>
@@ -100,9 +101,9 @@ std::optional<OBSBasic::LivePlatform> single_custom_twitch_platform(const OBSBas
 	return std::nullopt;
 }
 
-VTOBasic *controller()
+OBSBasic *controller()
 {
-	return VTOBasic::instance();
+	return studio_window();
 }
 
 } // namespace

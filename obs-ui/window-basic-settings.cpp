@@ -6,13 +6,13 @@
 #include "hotkey-edit.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "main/VTOPropertiesView.h"
 #include "main/VTOSettingGeneralView.h"
 #include "obs-app.hpp"
 #include "qt-wrappers.hpp"
 #include "settings-cut-rows.hpp"
 #include "shortcut-filter.hpp"
+#include "studio-window.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main.hpp"
 
@@ -618,9 +618,9 @@ void OBSBasicSettings::SetResolutionValidators()
 void OBSBasicSettings::ConnectDualOutput()
 {
 	ui->checkBoxDualOutput->setChecked(vto_is_dual_output_on());
-	if (VTOBasic *basic = VTOBasic::instance()) {
+	if (OBSBasic *basic = studio_window()) {
 		// The switch as it stands now, whatever the signal carried.
-		connect(basic, &VTOBasic::sigOpenDualOutput, this, [this](bool) {
+		connect(basic, &OBSBasic::sigOpenDualOutput, this, [this](bool) {
 			if (vto_is_dual_output_on()) {
 				lastServiceIdx = -1;
 				showDualoutputSetting();
@@ -630,7 +630,7 @@ void OBSBasicSettings::ConnectDualOutput()
 		});
 	}
 	connect(ui->checkBoxDualOutput, &QCheckBox::toggled, this, [this](bool on) {
-		VTOBasic *basic = VTOBasic::instance();
+		OBSBasic *basic = studio_window();
 		if (basic && basic->setDualOutputEnabled(on)) {
 			hotkeyReloadPending = true;
 			audioSourcesReloadPending = true;

@@ -1,5 +1,5 @@
 #include "window-basic-source-select.hpp"
-#include "main/VTOBasic.h"
+#include "studio-window.hpp"
 
 #include "scene-collection/VTOSceneitemMapManager.h"
 
@@ -467,7 +467,7 @@ bool add_new_source(OBSBasic *main, QWidget *parent, const char *id, const char 
 	if (!source)
 		return false;
 	if (same_id(id, "velto_zibbo_sponsor")) {
-		if (VTOBasic *studio = VTOBasic::instance())
+		if (OBSBasic *studio = studio_window())
 			studio->setZibboSponsorSourceSetting(source);
 	}
 

@@ -1,11 +1,11 @@
 #include "window-basic-stats.hpp"
 
 #include "locale.hpp"
-#include "main/VTOBasic.h"
 #include "obs-app.hpp"
 #include "qt-wrappers.hpp"
 #include "screen-utils.hpp"
 #include "shortcut-filter.hpp"
+#include "studio-window.hpp"
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-main.hpp"
 
@@ -64,7 +64,7 @@ OBSBasic *stats_main_window(const QWidget *view)
 			return main;
 	if (OBSApp *app = App())
 		return app->GetMainWindow();
-	return VTOBasic::instance();
+	return studio_window();
 }
 
 // The stream the row shows: the horizontal canvas's while it runs or while

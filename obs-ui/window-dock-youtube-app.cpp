@@ -7,12 +7,12 @@
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "main/VTOMainView.h"
 #include "youtube-channel-source.hpp"
 
 #include <host-api/settings.h>
 #include <libwebview/browser-panel.h>
 #include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/VTOWidgetCloseHook.h>
 
 #include <nlohmann/json.hpp>
 
@@ -142,7 +142,7 @@ void YouTubeAppDock::AddYouTubeAppDock()
 		toggleViewAction()->setVisible(false);
 	}
 
-	if (VTOMainView *frame = main ? main->MainFrame() : nullptr) {
+	if (auto *frame = dynamic_cast<VTOWidgetCloseHook *>(main ? main->MainFrame() : nullptr)) {
 		QPointer<YouTubeAppDock> guarded(this);
 		frame->addCloseListener([guarded] {
 			if (guarded)

@@ -58,7 +58,7 @@ TEST_F(BrowserDockCloseTest, TheCloseStoresBothFamiliesEndsThePagesAndDropsTheOp
 	ASSERT_TRUE(initialized);
 	auto *window = qobject_cast<VTOBasic *>(app->GetMainWindow());
 	ASSERT_NE(window, nullptr);
-	QPointer<VTOMainView> frame = app->GetMainFrame();
+	QPointer<VTOMainView> frame = qobject_cast<VTOMainView *>(app->GetMainFrame());
 	ASSERT_NE(frame.data(), nullptr);
 
 	const QList<BrowserDock *> docks = window->findChildren<BrowserDock *>();

@@ -116,7 +116,8 @@ TEST_P(MainWindowFailureTest, OBSInitIsFalseAndTheEngineStaysUp)
 	ASSERT_NE(app->GetMainFrame(), nullptr);
 	EXPECT_EQ(app->GetMainWindow() != nullptr, GetParam().window_made);
 	if (GetParam().window_made) {
-		EXPECT_EQ(app->GetMainWindow()->parentWidget(), app->GetMainFrame()->content());
+		EXPECT_EQ(app->GetMainWindow()->parentWidget(),
+			  qobject_cast<VTOMainView *>(app->GetMainFrame())->content());
 	}
 
 	// Whatever became of the window, closing the frame ends the program.

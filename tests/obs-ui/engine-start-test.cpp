@@ -129,7 +129,7 @@ protected:
 TEST_F(EngineStartTest, StartsWithOpenGLAndDebianModulesAndEndsWhenTheFrameCloses)
 {
 	start();
-	VTOMainView *frame = app->GetMainFrame();
+	VTOMainView *frame = qobject_cast<VTOMainView *>(app->GetMainFrame());
 	OBSBasic *window = app->GetMainWindow();
 
 	// The frame holds the window in its content area and is on screen.
@@ -219,7 +219,7 @@ TEST_F(EngineStartTest, WhileThePreviewDrawsEveryEventTheServerSendsReachesTheSt
 	ASSERT_NE(x11, nullptr);
 	EXPECT_NE(obs_get_nix_platform_display(), static_cast<void *>(x11->display()));
 
-	VTOMainView *frame = app->GetMainFrame();
+	VTOMainView *frame = qobject_cast<VTOMainView *>(app->GetMainFrame());
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] {
 			for (auto *display : frame->findChildren<OBSQTDisplay *>())
@@ -307,7 +307,7 @@ TEST_F(EngineStartTest, ATerminationSignalWhileTheStartUpHoldsTheCloseEndsTheOpe
 {
 	start();
 	watchQuit();
-	VTOMainView *frame = app->GetMainFrame();
+	VTOMainView *frame = qobject_cast<VTOMainView *>(app->GetMainFrame());
 	// As while the start-up runs: the frame's close waits until it is over.
 	auto held = std::make_unique<FrameCloseDeferral>(frame);
 	std::chrono::milliseconds promptOpen{-1};
@@ -331,7 +331,7 @@ TEST_F(EngineStartTest, ATerminationSignalWhileTheStartUpHoldsTheCloseEndsTheOpe
 TEST_F(EngineStartTest, TheShutdownRunsOnceWhenTheFrameIsAskedTwice)
 {
 	start();
-	VTOMainView *frame = app->GetMainFrame();
+	VTOMainView *frame = qobject_cast<VTOMainView *>(app->GetMainFrame());
 	// The first close is refused by a check: the frame stays, the window is untouched.
 	bool allow = false;
 	frame->addCanCloseChecker([&allow] { return allow; });

@@ -74,7 +74,7 @@ protected:
 	void start(const char *profile = nullptr)
 	{
 		startWindow(profile);
-		frame = app->GetMainFrame();
+		frame = qobject_cast<VTOMainView *>(app->GetMainFrame());
 		ASSERT_NE(frame.data(), nullptr);
 		window = qobject_cast<VTOBasic *>(app->GetMainWindow());
 		ASSERT_NE(window.data(), nullptr);

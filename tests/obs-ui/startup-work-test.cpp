@@ -215,7 +215,7 @@ TEST_F(StartUpWorkTest, AFrameClosedWhileTheLoginWindowRunsClosesOnceTheStartIsD
 	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
 	ASSERT_TRUE(app->OBSInit());
 	ASSERT_EQ(watcher.shown.size(), 1u);
-	QPointer<VTOMainView> frame = app->GetMainFrame();
+	QPointer<VTOMainView> frame = qobject_cast<VTOMainView *>(app->GetMainFrame());
 	ASSERT_TRUE(frame) << "closed under the start-up";
 	ASSERT_NE(window(), nullptr);
 	EXPECT_TRUE(vto::test::waitUntil([&] { return frame.isNull(); }, 20s)) << "the close was lost";

@@ -62,7 +62,7 @@ void closeMainWindowOnceShown(bool *shown)
 {
 	auto *poll = new QTimer(qApp);
 	QObject::connect(poll, &QTimer::timeout, poll, [poll, shown] {
-		QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
+		QPointer<VTOMainView> frame = App() ? qobject_cast<VTOMainView *>(App()->GetMainFrame()) : nullptr;
 		if (!frame || !frame->isVisible())
 			return;
 		if (shown)

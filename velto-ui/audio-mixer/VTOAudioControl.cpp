@@ -24,6 +24,12 @@
 
 namespace {
 
+// The main window reaches the control through the base's seam.
+const bool k_mute_control_registered = [] {
+	set_mixer_mute_provider([] { return VTOAudioControl::instance(); });
+	return true;
+}();
+
 constexpr const char *k_previous = "previous_muted";
 constexpr int k_mute_all_event = 9;
 

@@ -3,6 +3,8 @@
 // each back its own state afterwards, and keeps the master button in step
 // with single sources being muted, added, removed, shown or hidden.
 
+#include "mixer-mute-control.hpp"
+
 #include <obs.hpp>
 
 #include <QObject>
@@ -16,7 +18,7 @@ struct AudioMuteCount {
 	bool allMuted = true;
 };
 
-class VTOAudioControl : public QObject {
+class VTOAudioControl : public QObject, public OBSMixerMuteControl {
 	Q_OBJECT
 
 public:
@@ -25,19 +27,19 @@ public:
 	// Joins libobs' global "source_create" and "source_remove" (again after
 	// an engine restart); disconnectSignals drops them.
 	void connectSignals();
-	void disconnectSignals();
+	void disconnectSignals() override;
 
 	bool isAllMuted() const { return allMuted.load() == 1; }
 	void setAllMuted(bool muted);
 	void toggleAllMuted();
 
-	bool loadAllMuted(obs_data_t *collection);
-	void applyAllMuted(obs_data_t *collection, bool loaded);
+	bool loadAllMuted(obs_data_t *collection) override;
+	void applyAllMuted(obs_data_t *collection, bool loaded) override;
 
-	void checkAllMuted();
-	void muteNewSource(obs_source_t *source);
-	void onAudioSourceDeactivated(obs_source_t *source);
-	void onSceneRemoved(obs_source_t *scene);
+	void checkAllMuted() override;
+	void muteNewSource(obs_source_t *source) override;
+	void onAudioSourceDeactivated(obs_source_t *source) override;
+	void onSceneRemoved(obs_source_t *scene) override;
 	void onSceneItemRemoved(obs_sceneitem_t *item);
 	void onSceneItemVisibleChanged(obs_sceneitem_t *item, bool visible);
 

@@ -194,7 +194,7 @@ bool VTOApp::obsInit()
 		return false;
 
 	auto *basic = qobject_cast<VTOBasic *>(GetMainWindow());
-	VTOMainView *frame = GetMainFrame();
+	auto *frame = qobject_cast<VTOMainView *>(GetMainFrame());
 	if (basic && frame)
 		connect(frame, &VTOMainView::popupSettingView, basic, &VTOBasic::onPopupSettingView);
 
@@ -370,7 +370,7 @@ int VTOApp::runStarted(ProfilingScope &startupScope)
 		log_error(false, k_main_frame, __FILE__, __LINE__, "init mainView failed");
 		singleInstance->release();
 		const bool windowMade = GetMainWindow() != nullptr;
-		if (QPointer<VTOMainView> view = GetMainFrame()) {
+		if (QPointer<VTOMainView> view = qobject_cast<VTOMainView *>(GetMainFrame())) {
 			QMetaObject::invokeMethod(
 				this,
 				[view]() {

@@ -1,7 +1,9 @@
 #include "VTOBasic.h"
 #include "VTODrawPen/VTODrawPenMgr.h"
+#include "obs-app-engine.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "studio-widget.hpp"
+#include "studio-window.hpp"
 
 #include "audio-mixer/VTOAudioControl.h"
 
@@ -57,6 +59,17 @@ std::atomic<VTOBasic *> g_instance{nullptr};
 // Held shared by calls from libobs threads, exclusively while the window
 // goes away.
 std::shared_mutex g_instanceMutex;
+
+// Code of the base that is not the window reaches it through the base's seam.
+const bool k_studio_window_registered = [] {
+	set_studio_window_access([]() -> OBSBasic * { return VTOBasic::instance(); },
+				 [](const std::function<void(OBSBasic &)> &fn) {
+					 VTOBasic::withInstance([&fn](VTOBasic &window) { fn(window); });
+				 });
+	set_studio_window_makers([](QWidget *parent) -> QWidget * { return new VTOMainView(parent); },
+				 [](QWidget *parent) -> OBSBasic * { return new VTOBasic(parent); });
+	return true;
+}();
 
 // The notice poll's interval in seconds when the settings give none.
 constexpr int k_notice_interval_s = 3600;
@@ -212,7 +225,7 @@ void VTOBasic::withInstance(const std::function<void(VTOBasic &)> &fn)
 
 VTOMainView *VTOBasic::getMainView() const
 {
-	return mainFrame.data();
+	return qobject_cast<VTOMainView *>(mainFrame.data());
 }
 
 RUZOriravAPI *VTOBasic::getApi() const

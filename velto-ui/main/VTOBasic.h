@@ -157,10 +157,10 @@ public:
 	// Null hides every browser source's interaction and forgets the item.
 	void hideOtherInteractions(obs_source_t *source);
 	// False when another item's interaction is shown; this one's is hidden.
-	bool releaseInteractionItem(OBSSceneItem item);
+	bool releaseInteractionItem(OBSSceneItem item) override;
 	// The windows showing a source of the scene's items, groups' items included.
-	void closeFiltersForScene(obs_scene_t *scene);
-	void closePropertiesForScene(obs_scene_t *scene);
+	void closeFiltersForScene(obs_scene_t *scene) override;
+	void closePropertiesForScene(obs_scene_t *scene) override;
 	// The browser plug-in's interaction window: its stored size, the frame
 	// and the font at start; its size back into the configuration at close.
 	void sendInteractionWindowSettings();
@@ -181,7 +181,7 @@ public:
 	bool AddVELTOStickerSource(const StickerHandleResult &data, OBSSource &sourceOut);
 	bool CheckStickerSource();
 	// Fetches the file of a Giphy sticker source once, however often asked.
-	void CreateStickerDownloader(obs_source_t *source);
+	void CreateStickerDownloader(obs_source_t *source) override;
 	void CreateGiphyStickerView();
 	void CreateVeltoStickerView();
 	void InitGiphyStickerViewVisible();
@@ -224,9 +224,9 @@ public:
 	QWidget *sceneTemplateWindow() const { return sceneTemplateView; }
 	QWidget *browserSettingsWindow() const { return browserSettingsView.data(); }
 	void checkDrawPenVisibleState();
-	void onPreviewLockChanged(bool locked);
+	void onPreviewLockChanged(bool locked) override;
 	void updateDrawPenCursor();
-	void refreshDrawPenForScene(OBSSource sceneSource, bool flag);
+	void refreshDrawPenForScene(OBSSource sceneSource, bool flag) override;
 
 	VTOMainView *getMainView() const;
 	// The chat dock's first place: floating beside the main frame's right
@@ -314,10 +314,10 @@ public:
 	bool isLoaded() const { return startupLoaded; }
 	// Switches dual output (refused while video is active or a switch runs);
 	// the pairing follows through the host events 26 and 27.
-	bool setDualOutputEnabled(bool enable);
+	bool setDualOutputEnabled(bool enable) override;
 	// The two previews of dual output, shown or hidden.
-	void showHorizontalDisplay(bool visible);
-	void showVerticalDisplay(bool visible);
+	void showHorizontalDisplay(bool visible) override;
+	void showVerticalDisplay(bool visible) override;
 	// Offers to leave studio mode; true when dual output may go on.
 	bool checkStudioMode();
 	// The stored dual output at start, and the side-bar button following the outputs.
@@ -342,7 +342,7 @@ public:
 
 	// The stored scene display method (0 real time, 1 thumbnail, 2 text).
 	int getSceneDisplayMethod() const;
-	void setSceneDisplayMethod(int method);
+	void setSceneDisplayMethod(int method) override;
 	// More than 10 scenes in real time: thumbnails, once, with a notice
 	// (kept for the first show while a collection loads).
 	void checkSceneDisplayMethod() override;
@@ -431,7 +431,7 @@ public:
 	// A start (+1; "starting" for streams) or a stop (-1) of an output, on
 	// any thread: its share, once per output and session, is counted by
 	// changeOutputCount(int) on the UI thread.
-	void changeOutputCount(obs_output_t *output, int step);
+	void changeOutputCount(obs_output_t *output, int step) override;
 	// The output left the count: released, or its start failed.
 	void forgetOutputCount(obs_output_t *output) override;
 	// The outputs' shares taken so far, on any thread.
@@ -441,8 +441,8 @@ public:
 	bool isOutputActive() const { return outputActive; }
 	const RunningOutputs &runningOutputs() const { return running; }
 	// The stream outputs that have started, under the controller's mutex.
-	void addStreamOutput(obs_output_t *output);
-	void removeStreamOutput(obs_output_t *output);
+	void addStreamOutput(obs_output_t *output) override;
+	void removeStreamOutput(obs_output_t *output) override;
 	bool hasStreamOutput(obs_output_t *output) const override;
 
 	// Every output a handler creates, until libobs destroys it.
@@ -550,9 +550,7 @@ public:
 
 signals:
 	void backgroundTemplateSourceError(int msg, int code);
-	void outputStateChanged();
 	void goLiveCheckTooltip();
-	void sigOpenDualOutput(bool bOpen);
 	// On the UI thread, when the count moves between zero and more.
 	void sigOutputActiveChanged(bool active);
 	void sigUpdateUrlChanged(QString url);
@@ -569,7 +567,7 @@ public slots:
 	void OnSourceNotifyAsync(const QString &name, int msg, int code);
 	// The streaming service's sponsor sources: their donation addresses, and
 	// all of them gone at log-out (with the undo history, which names them).
-	bool setZibboSponsorSourceSetting(obs_source_t *source);
+	bool setZibboSponsorSourceSetting(obs_source_t *source) override;
 	void setAllZibboSourceSetting(const QString &platformName);
 	void removeZibboSponsorSource();
 	bool bSuccessGetZibboSourceUrl(QWidget *parent);
@@ -630,7 +628,7 @@ public slots:
 	int showSettingView(const QString &tab, const QString &group);
 	// "Twitch - WHIP" is kept as "WHIP", "Twitch - RTMPS" as "Twitch",
 	// "YouTube" as "YouTube - RTMPS"; other names as they are.
-	void setServiceName(const QString &name);
+	void setServiceName(const QString &name) override;
 	void restoreSideBarWindowsVisible();
 	void OpenRegionCapture();
 	// -1 toggles, 0 closes, 1 shows again; answers whether it is visible.
@@ -660,11 +658,16 @@ public:
 	QWidget *laboratoryDialog() const { return laboratoryView.data(); }
 
 	// ---- Settings dialog (VTOBasic-settings.cpp) ----
-	const QString &getServiceName() const { return serviceName; }
+	const QString &getServiceName() const override { return serviceName; }
 	// The open settings dialog, null when none.
 	QWidget *settingsDialog() const { return settingsView.data(); }
 	// The scene templates (show type 0 shows them).
 	void OnSceneTemplateClicked(int showType);
+
+	// ---- What the studio adds: main frame, mixer and properties ----
+	QWidget *makePropertiesWindow(obs_source_t *source, unsigned int flag) override;
+	QString chooseSourceType() override;
+	void applyTemplateResolution(int width, int height, int fps) override;
 
 protected:
 	// The scene-collection side view, once, hidden until it is asked for.

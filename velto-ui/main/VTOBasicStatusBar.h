@@ -5,6 +5,7 @@
 // timer drives, and the go-live and record buttons.
 
 #include "VTOBasicStatusData.h"
+#include "window-main-frame.hpp"
 
 #include <obs.hpp>
 
@@ -23,7 +24,7 @@ namespace VTOPerf {
 class PerfCounter;
 }
 
-class VTOBasicStatusBar : public QFrame {
+class VTOBasicStatusBar : public QFrame, public OBSFrameStatusBar {
 	Q_OBJECT
 public:
 	explicit VTOBasicStatusBar(QWidget *parent = nullptr);
@@ -52,23 +53,23 @@ public:
 	void OnRecordStatus(bool on);
 	bool isLiveState() const;
 	bool isRecordState() const;
-	void setRecordPaused(bool paused);
+	void setRecordPaused(bool paused) override;
 	bool isRecordPaused() const;
 	int recordSeconds() const;
 	int liveStartTime() const;
 
 	// Watches the output's reconnects and congestion (a weak reference only).
-	void StreamStarted(obs_output_t *output);
+	void StreamStarted(obs_output_t *output) override;
 	// Forgets the watched output and resets the stream display.
-	void StreamStopped();
+	void StreamStopped() override;
 	void streamOutputStopped() { StreamStopped(); }
 	bool isWatching(obs_output_t *output) const;
 	int reconnectCount() const { return reconnects; }
 	bool isReconnecting() const { return reconnecting; }
 
 	// Shows the text until the time-out (0: until replaced or cleared).
-	void showMessage(const QString &text, int timeoutMs = 0);
-	void clearMessage();
+	void showMessage(const QString &text, int timeoutMs = 0) override;
+	void clearMessage() override;
 	QString currentMessage() const;
 
 	// Starts the periodic output-quality upload; later calls do nothing.
@@ -85,8 +86,10 @@ public:
 	// The process-wide GPU counter the tick reads.
 	static VTOPerf::PerfCounter &perfCounter();
 
+	QWidget *statusWidget() override { return this; }
+
 public slots:
-	void UpdateCPUUsage();
+	void UpdateCPUUsage() override;
 
 private slots:
 	void UpdateStatusBar();

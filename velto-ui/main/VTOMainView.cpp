@@ -226,6 +226,21 @@ VTOBasicStatusBar *VTOMainView::getStatusBar() const
 	return ui ? ui->bottomArea : nullptr;
 }
 
+OBSFrameStatusBar *VTOMainView::frameStatusBar() const
+{
+	return getStatusBar();
+}
+
+void VTOMainView::onFrameShown(QObject *context, std::function<void(bool shown)> shown)
+{
+	connect(this, &VTOMainView::isshowSignal, context, std::move(shown));
+}
+
+void VTOMainView::connectSideBarClicks(QObject *context, std::function<void(int id)> clicked)
+{
+	connect(this, &VTOMainView::sideBarButtonClicked, context, std::move(clicked));
+}
+
 QWidget *VTOMainView::getChannelsArea() const
 {
 	return ui ? ui->channelsArea : nullptr;

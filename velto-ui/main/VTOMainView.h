@@ -8,6 +8,8 @@
 #include <host-api/toast.h>
 #include <libwidgetkit/VTOToplevelView.h>
 
+#include "window-main-frame.hpp"
+
 #include <QColor>
 #include <QFrame>
 #include <QPointer>
@@ -39,7 +41,7 @@ class DisplayChanges;
 class LogindSignals;
 } // namespace vto::platform
 
-class VTOMainView : public VTOToplevelView<QFrame> {
+class VTOMainView : public VTOToplevelView<QFrame>, public OBSMainFrame {
 	Q_OBJECT
 	Q_PROPERTY(int captionHeight READ captionHeight WRITE setCaptionHeight)
 	Q_PROPERTY(int captionButtonSize READ captionButtonSize WRITE setCaptionButtonSize)
@@ -63,23 +65,26 @@ public:
 
 	// The host of the main window.
 	QWidget *getContent() const;
-	QWidget *content() const { return getContent(); }
+	QWidget *content() const override { return getContent(); }
 	// "bottomArea", under the content.
 	VTOBasicStatusBar *getStatusBar() const;
 	VTOBasicStatusBar *bottomStatusBar() const { return getStatusBar(); }
+	OBSFrameStatusBar *frameStatusBar() const override;
 	QWidget *getChannelsArea() const;
 	QPushButton *getMenuButton() const;
 
 	// Replaces the frame's own close handling (frameCloseEvent) for every
 	// close request once the Alt+F4 rule let it through; it may ignore the
 	// event to keep the frame open.
-	void setCloseEventCallback(CloseEventCallback callback);
+	void setCloseEventCallback(CloseEventCallback callback) override;
 	// The frame's own close step: saves the geometry once the frame was
 	// shown; then, while the event is still accepted, closes when every
 	// close check agrees (listeners hear it) and ignores it otherwise.
-	void frameCloseEvent(QCloseEvent *event);
+	void frameCloseEvent(QCloseEvent *event) override;
 	// True until the frame is shown for the first time.
-	bool isFirstShow() const { return firstShow; }
+	bool isFirstShow() const override { return firstShow; }
+	void onFrameShown(QObject *context, std::function<void(bool shown)> shown) override;
+	void connectSideBarClicks(QObject *context, std::function<void(int id)> clicked) override;
 	int showCount() const { return shows; }
 
 	bool isSettingsEnabled() const;
@@ -120,9 +125,9 @@ public:
 	// Shows or hides the main window's chat dock; the first time, and after
 	// a dock reset, it floats the dock over the frame and shows it.
 	// `isOnlyInit` only records the request once the dock has been placed.
-	void showChatView(bool isOnlyShow = false, bool isOnlyInit = false);
+	void showChatView(bool isOnlyShow = false, bool isOnlyInit = false) override;
 	// A feature's window was shown or hidden: its icons follow, and plug-ins hear it.
-	void updateSideBarButtonShowMode(int id, bool shown);
+	void updateSideBarButtonShowMode(int id, bool shown) override;
 	bool sideBarButtonShowMode(int id) const;
 	// Asks the controller to toggle the feature unless it is in that state already.
 	bool requestSideBarButtonState(int id, bool shown);
@@ -195,9 +200,9 @@ public slots:
 	void helpMenuAboutToHide();
 	void on_user_clicked();
 	void showResolutionTips(const QString &platform);
-	void showVirtualCameraTips(const QString &tips = QString());
-	void showStudioModeTips(const QString &tips = QString());
-	void setStudioModeChecked(bool checked);
+	void showVirtualCameraTips(const QString &tips = QString()) override;
+	void showStudioModeTips(const QString &tips = QString()) override;
+	void setStudioModeChecked(bool checked) override;
 	void closeMobileDialog();
 	void on_discordBtn_clicked();
 	void toastMessage(vto_toast_info_type type, const QString &message, int autoClose);

@@ -109,7 +109,7 @@ void ExitTest::start()
 	startWindow(startup_test::k_small_video);
 	if (HasFatalFailure())
 		return;
-	frame = app->GetMainFrame();
+	frame = qobject_cast<VTOMainView *>(app->GetMainFrame());
 	studio = qobject_cast<VTOBasic *>(app->GetMainWindow());
 	ASSERT_NE(frame.data(), nullptr);
 	ASSERT_NE(studio.data(), nullptr);

@@ -143,7 +143,7 @@ TEST_P(StartupPromptTest, TheNoticeComesFirstThenTheUpdateOfferOrTheCloudWarning
 	const StartupCase &c = GetParam();
 	backend.setNotices(one_notice());
 	startWindow(startup_test::k_small_video);
-	frame = app->GetMainFrame();
+	frame = qobject_cast<VTOMainView *>(app->GetMainFrame());
 	studio = qobject_cast<VTOBasic *>(app->GetMainWindow());
 	ASSERT_TRUE(frame && studio);
 	VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
@@ -178,7 +178,7 @@ TEST_F(NoticePollTest, AStudioThatASignalEndsShowsNoStartUpNotice)
 {
 	backend.setNotices(one_notice());
 	startWindow(startup_test::k_small_video);
-	frame = app->GetMainFrame();
+	frame = qobject_cast<VTOMainView *>(app->GetMainFrame());
 	studio = qobject_cast<VTOBasic *>(app->GetMainWindow());
 	ASSERT_TRUE(frame && studio);
 	QStringList shown;

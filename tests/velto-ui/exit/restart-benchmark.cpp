@@ -99,7 +99,7 @@ qint64 restart(const QString &program, const QString &runBin)
 		auto *studio = new VTOBasic(parent);
 		auto *poll = new QTimer(qApp);
 		QObject::connect(poll, &QTimer::timeout, poll, [poll, &clock, &before] {
-			VTOMainView *frame = App() ? App()->GetMainFrame() : nullptr;
+			VTOMainView *frame = App() ? qobject_cast<VTOMainView *>(App()->GetMainFrame()) : nullptr;
 			auto *main = VTOBasic::instance();
 			if (!frame || !frame->isVisible() || !main || main->isFirstShowPending())
 				return;

@@ -21,7 +21,7 @@ namespace first_run_studio {
 
 inline VTOMainView *shown_frame()
 {
-	VTOMainView *frame = App() ? App()->GetMainFrame() : nullptr;
+	VTOMainView *frame = App() ? qobject_cast<VTOMainView *>(App()->GetMainFrame()) : nullptr;
 	return frame && frame->isVisible() ? frame : nullptr;
 }
 

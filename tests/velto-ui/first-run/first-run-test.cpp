@@ -169,7 +169,8 @@ std::vector<std::pair<const char *, Script::Step>> sign_up_steps()
 		{"the main window",
 		 [] {
 			 VTOBasic *main = VTOBasic::instance();
-			 QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
+			 QPointer<VTOMainView> frame =
+				 App() ? qobject_cast<VTOMainView *>(App()->GetMainFrame()) : nullptr;
 			 return main && frame && frame->isVisible() && main->isLoaded() && !main->isFirstShowPending();
 		 }},
 	};
@@ -177,7 +178,7 @@ std::vector<std::pair<const char *, Script::Step>> sign_up_steps()
 
 void close_main_window()
 {
-	if (QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr)
+	if (QPointer<VTOMainView> frame = App() ? qobject_cast<VTOMainView *>(App()->GetMainFrame()) : nullptr)
 		close_main_view(frame);
 }
 
@@ -287,7 +288,7 @@ TEST_F(FirstRunTest, NoTextTheNewUserSeesIsATranslationKey)
 	for (auto &step : sign_up_steps())
 		steps.push_back(step);
 	steps.push_back({"the main window's texts", [&] {
-				 VTOMainView *frame = App()->GetMainFrame();
+				 VTOMainView *frame = qobject_cast<VTOMainView *>(App()->GetMainFrame());
 				 collect_key_texts(frame, "main window", found);
 				 mainSeen = true;
 				 VTOBasic *main = VTOBasic::instance();
@@ -489,7 +490,7 @@ TEST_F(FirstRunTest, TheDocksButtonsAddASceneAndASourceAndTheMenuButtonOpensTheM
 			 }});
 	steps.push_back({"the title bar's menu button", [&] {
 				 watch->seen = false;
-				 click_later(App()->GetMainFrame()->getMenuButton());
+				 click_later(qobject_cast<VTOMainView *>(App()->GetMainFrame())->getMenuButton());
 				 return true;
 			 }});
 	steps.push_back({"the main menu", [&] {

@@ -193,7 +193,7 @@ TEST_F(FrameCloseTest, TheMainWindowSitsInTheFramelessFrameWhichSavesItsPlaceAtC
 	const bool initialized = app->OBSInit();
 	VTOLoginMainView::setAnswerForTesting(std::nullopt);
 	ASSERT_TRUE(initialized);
-	VTOMainView *frame = app->GetMainFrame();
+	VTOMainView *frame = qobject_cast<VTOMainView *>(app->GetMainFrame());
 	ASSERT_NE(frame, nullptr);
 	ASSERT_NE(window(), nullptr);
 

@@ -206,7 +206,8 @@ TEST(FirstRunLook, PlatformMarksStandBesideTheirNamesAndNoButtonOfTheMainWindowI
 				new vto::test::FirstRunUser(seen, "look@example.com", "Look#First2024", qApp);
 				return;
 			}
-			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
+			QPointer<VTOMainView> frame =
+				App() ? qobject_cast<VTOMainView *>(App()->GetMainFrame()) : nullptr;
 			if (!frame || !frame->isVisible() || !startup_complete())
 				return;
 			poll->deleteLater();

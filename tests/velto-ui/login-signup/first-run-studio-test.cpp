@@ -108,7 +108,8 @@ TEST(FirstRunStudio, BothPanesShowTheEnginesPictureWhileTheTipsWaitForTheirClick
 		new vto::test::FirstRunUser(seen, "studio@example.com", "Studio#First2024", qApp);
 		auto *poll = new QTimer(qApp);
 		QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
+			QPointer<VTOMainView> frame =
+				App() ? qobject_cast<VTOMainView *>(App()->GetMainFrame()) : nullptr;
 			OBSBasic *window = App() ? App()->GetMainWindow() : nullptr;
 			if (!frame || !frame->isVisible() || !window)
 				return;

@@ -161,7 +161,7 @@ VTOBasic *StudioPixelsTest::studio() const
 
 VTOMainView *StudioPixelsTest::frame() const
 {
-	return app ? app->GetMainFrame() : nullptr;
+	return app ? qobject_cast<VTOMainView *>(app->GetMainFrame()) : nullptr;
 }
 
 QAbstractButton *StudioPixelsTest::sideBarButton(int featureId) const

@@ -64,7 +64,7 @@ TEST_F(WizardStartupTest, MadeHiddenShownByTheGuideStepAndHiddenWhenTheFrameClos
 	ASSERT_TRUE(vto::test::waitUntil([&] { return wizard && wizard->isVisible(); }, 5s));
 	EXPECT_TRUE(wizard->hasShown());
 
-	VTOMainView *frame = app->GetMainFrame();
+	VTOMainView *frame = qobject_cast<VTOMainView *>(app->GetMainFrame());
 	ASSERT_NE(frame, nullptr);
 	// The channel store's resolution tip reaches the main view from the store's side.
 	VTOChannelDataAPI::instance()->showResolutionTips("Custom RTMP");

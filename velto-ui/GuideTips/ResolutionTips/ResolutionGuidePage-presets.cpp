@@ -39,6 +39,12 @@
 
 namespace {
 
+// The base's tip reads the busy outputs from the guide.
+const bool k_output_state_registered = [] {
+	ResolutionCannotTip::setOutputStateSource(&ResolutionGuidePage::getOutputState);
+	return true;
+}();
+
 constexpr const char *k_module = "ResolutionGuidePage";
 constexpr const char *k_fallback_resolution = "(1280x720/30FPS)";
 constexpr const char *k_shopping_live = "Torvu Shopping LIVE";

@@ -6,7 +6,7 @@
 // destinations. Every operation runs on the UI thread.
 
 #include "B2BResolutionGuideItem.h"
-#include "ResolutionCannotTip.h"
+#include "GuideTips/ResolutionTips/ResolutionCannotTip.h"
 
 #include <libassetkit/assetkit.h>
 
@@ -44,10 +44,10 @@ class ResolutionGuidePage : public VTODialogView {
 public:
 	// Busy outputs, as bits; a value above 1 means that outputs are busy.
 	enum OutputState {
-		Living = 0x2,
-		Recording = 0x4,
-		VirtualCam = 0x10,
-		OtherOutput = 0x40,
+		Living = ResolutionCannotTip::Living,
+		Recording = ResolutionCannotTip::Recording,
+		VirtualCam = ResolutionCannotTip::VirtualCam,
+		OtherOutput = ResolutionCannotTip::OtherOutput,
 	};
 
 	// ---- presets, lookups and apply -------------------------------------------

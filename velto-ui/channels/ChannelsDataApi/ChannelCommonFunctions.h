@@ -4,6 +4,7 @@
 // RTMP server lists.
 
 #include "ChannelHandlerFunctions.h"
+#include "pixmap-load.hpp"
 
 #include <host-api/host-api.h>
 
@@ -89,9 +90,6 @@ QString getPlatformChatIcon(const QString &displayName, int state, const QString
 void getComplexImageOfChannel(const QString &uuid, int role, QString &avatarPath, QString &platformIconPath,
 			      const QString &prefix = {}, const QString &suffix = {});
 QString findFileByRegex(const QString &dir, const QString &pattern);
-// Loads an image file: an SVG is drawn at `size`, any other file keeps its
-// own size. A file that cannot be read leaves `pixmap` null and is logged.
-void loadPixmap(QPixmap &pixmap, const QString &path, const QSize &size);
 // The same as an image, at size device pixels for an SVG: any thread may ask.
 void loadImage(QImage &image, const QString &path, const QSize &size);
 

@@ -13,6 +13,12 @@
 
 namespace {
 
+// The preview reaches the pen through the base's seam.
+const bool k_pen_control_registered = [] {
+	set_draw_pen_provider([] { return VTODrawPenMgr::instance(); });
+	return true;
+}();
+
 void logShortcut(const char *word, const char *message)
 {
 	vto_logex(false, VTO_LOG_INFO, "main/drawpen", __FILE__, __LINE__, {{"X-DP-SHORTCUT", word}}, 0, message);
@@ -59,6 +65,11 @@ VTODrawPenMgr *VTODrawPenMgr::instance()
 {
 	static VTODrawPenMgr manager;
 	return &manager;
+}
+
+bool VTODrawPenMgr::smoothCursor() const
+{
+	return tool == DrawPenToolShape || tool == DrawPenToolRubber;
 }
 
 namespace {

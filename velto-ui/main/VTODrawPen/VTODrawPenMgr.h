@@ -6,6 +6,7 @@
 
 #include "VTODrawPenEvents.h"
 #include "VTODrawPenStroke.h"
+#include "draw-pen-control.hpp"
 
 #include <obs.hpp>
 
@@ -37,7 +38,7 @@ enum VTODrawPenEvent {
 	DrawPenEventErase,
 };
 
-class VTODrawPenMgr : public QObject {
+class VTODrawPenMgr : public QObject, public OBSDrawPenControl {
 	Q_OBJECT
 
 public:
@@ -56,7 +57,7 @@ public:
 	void removeAllScenes();
 	void clearAllScenes();
 	void setScene(OBSScene scene);
-	void signalRedraw();
+	void signalRedraw() override;
 
 	bool hasScene(const QString &name) const;
 	// Null when the name has no drawing.
@@ -65,17 +66,18 @@ public:
 	QStringList sceneNames() const;
 
 	// Pointer input in canvas pixels.
-	void mousePress(const vec2 &point);
-	void mouseMove(const vec2 &point);
-	void mouseRelease(const vec2 &point);
+	void mousePress(const vec2 &point) override;
+	void mouseMove(const vec2 &point) override;
+	void mouseRelease(const vec2 &point) override;
 	static bool isInsideCanvas(const vec2 &point);
-	bool isPressInside() const { return pressInside; }
+	bool isInsideCanvasPoint(const vec2 &point) const override { return isInsideCanvas(point); }
+	bool isPressInside() const override { return pressInside; }
 
 	void undo();
 	void redo();
 	void clear();
 	void setVisible(bool visible);
-	bool isVisible() const;
+	bool isVisible() const override;
 	bool isUndoEmpty() const;
 	bool isRedoEmpty() const;
 
@@ -92,10 +94,11 @@ public:
 	int colorIndex() const { return colorIdx; }
 	int lineWidth() const { return width; }
 	int lineWidthIndex() const { return widthIdx; }
-	QPixmap cursorPixmap() const { return QPixmap::fromImage(cursor); }
+	QPixmap cursorPixmap() const override { return QPixmap::fromImage(cursor); }
+	bool smoothCursor() const override;
 	void updateCursor();
 
-	void setCanvasSize(int cx, int cy);
+	void setCanvasSize(int cx, int cy) override;
 	void canvasSize(int *cx, int *cy) const;
 
 	// For the drawing thread.

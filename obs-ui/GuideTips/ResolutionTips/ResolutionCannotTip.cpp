@@ -1,12 +1,31 @@
 #include "ResolutionCannotTip.h"
 
-#include "ResolutionGuidePage.h"
-
 #include "locale.hpp"
 
 #include <libobs-vto/vto-obs.h>
 
 #include <QWidget>
+
+namespace {
+
+ResolutionCannotTip::OutputStateSource &state_source()
+{
+	static ResolutionCannotTip::OutputStateSource source;
+	return source;
+}
+
+} // namespace
+
+void ResolutionCannotTip::setOutputStateSource(OutputStateSource source)
+{
+	state_source() = std::move(source);
+}
+
+int ResolutionCannotTip::outputState()
+{
+	const OutputStateSource &source = state_source();
+	return source ? source() : 0;
+}
 
 void ResolutionCannotTip::create(QWidget *parent_, const QSize &fixedSize_, const QPoint &offset_)
 {
@@ -23,17 +42,17 @@ void ResolutionCannotTip::create(QWidget *parent_, const QSize &fixedSize_, cons
 
 bool ResolutionCannotTip::checkNoOutputActive()
 {
-	hidden = ResolutionGuidePage::getOutputState() < 2;
+	hidden = outputState() < 2;
 	return hidden;
 }
 
 void ResolutionCannotTip::updateText()
 {
 	text.clear();
-	const int state = ResolutionGuidePage::getOutputState();
-	if (state & (ResolutionGuidePage::Living | ResolutionGuidePage::Recording))
+	const int state = outputState();
+	if (state & (Living | Recording))
 		text = lookup_text("Resolution.InputIsActived");
-	else if (state & ResolutionGuidePage::VirtualCam)
+	else if (state & VirtualCam)
 		text = lookup_text("Resolution.VirtualCamIsActived");
 	else if (vto_get_active_output_count() != 0)
 		text = lookup_text("Resolution.OtherPluginOutputActived")

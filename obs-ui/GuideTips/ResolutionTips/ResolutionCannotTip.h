@@ -9,9 +9,24 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 struct ResolutionCannotTip {
+	// Busy outputs, as bits; a value above 1 means that outputs are busy.
+	enum OutputState {
+		Living = 0x2,
+		Recording = 0x4,
+		VirtualCam = 0x10,
+		OtherOutput = 0x40,
+	};
+	// Where the busy outputs are read; the studio registers it at start,
+	// and without one nothing counts as busy.
+	using OutputStateSource = std::function<int()>;
+	static void setOutputStateSource(OutputStateSource source);
+	static int outputState();
+
 	QWidget *parent = nullptr;
 	QPointer<QLabel> label;
 	// A non-zero width fixes the label's width, a non-zero height its height.

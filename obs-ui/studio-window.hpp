@@ -1,0 +1,18 @@
+#pragma once
+// The studio's main window, for code that is not the window itself: the
+// studio registers it at start. Null when there is none (before it was made,
+// after it went, or for a window of the base alone).
+
+#include <functional>
+
+class OBSBasic;
+
+using studio_window_getter = std::function<OBSBasic *()>;
+// Runs its argument with the window while a lock keeps it from going.
+using studio_window_runner = std::function<void(const std::function<void(OBSBasic &)> &)>;
+
+void set_studio_window_access(studio_window_getter getter, studio_window_runner runner);
+
+OBSBasic *studio_window();
+// Any thread: fn runs only while the window lives, and it stays until fn returns.
+void with_studio_window(const std::function<void(OBSBasic &)> &fn);

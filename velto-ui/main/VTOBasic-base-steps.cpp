@@ -1,0 +1,23 @@
+// The studio's work at steps of the base window: its own dialogs for adding
+// a source and editing its properties, and the resolution a template asks for.
+
+#include "VTOBasic.h"
+
+#include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
+#include "VTOAddSourceView.h"
+#include "VTOBasicProperties.h"
+
+QWidget *VTOBasic::makePropertiesWindow(obs_source_t *source, unsigned int flag)
+{
+	return new VTOBasicProperties(this, OBSSource(source), flag);
+}
+
+QString VTOBasic::chooseSourceType()
+{
+	return VTOAddSourceView::ChooseSourceType(this);
+}
+
+void VTOBasic::applyTemplateResolution(int width, int height, int fps)
+{
+	ResolutionGuidePage::setVideoResolution(width, height, fps, true, false);
+}
