@@ -3,7 +3,7 @@
 #include "window-basic-main.hpp"
 
 #include "source-tree.hpp"
-
+#include "studio-window.hpp"
 #include "window-basic-properties.hpp"
 
 void OBSBasic::CreatePropertiesWindow(obs_source_t *source, unsigned int flag)
@@ -23,8 +23,10 @@ void OBSBasic::CreatePropertiesWindow(obs_source_t *source, unsigned int flag)
 	dialog->show();
 }
 
-QWidget *OBSBasic::makePropertiesWindow(obs_source_t *source, unsigned int)
+QWidget *OBSBasic::makePropertiesWindow(obs_source_t *source, unsigned int flag)
 {
+	if (const auto &make = studio_dialogs().properties)
+		return make(this, source, flag);
 	return new OBSBasicProperties(this, OBSSource(source));
 }
 

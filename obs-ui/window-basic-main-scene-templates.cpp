@@ -7,6 +7,7 @@
 #include "log/studio-reports.hpp"
 #include "message-boxes.hpp"
 #include "scene-templates/VTONodeManager.h"
+#include "studio-window.hpp"
 
 #include <host-api/version-check.h>
 #include <libbasekit/basekit.h>
@@ -129,7 +130,8 @@ bool OBSBasic::checkSceneTemplateResolution(const SceneTemplateInstallInfo &info
 			lookup_text(virtualCamOnly ? "Resolution.VirtualCamIsActived" : "Resolution.InputIsActived"));
 		return false;
 	}
-	applyTemplateResolution(info.width, info.height, fps);
+	if (const auto &apply = studio_dialogs().templateResolution)
+		apply(info.width, info.height, fps);
 	return true;
 }
 

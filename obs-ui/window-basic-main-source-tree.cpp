@@ -8,6 +8,7 @@
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
 #include "source-type-names.hpp"
+#include "studio-window.hpp"
 #include "window-basic-preview.hpp"
 #include "window-basic-source-select.hpp"
 
@@ -60,7 +61,9 @@ void OBSBasic::AddSource(const char *id)
 
 void OBSBasic::on_actionAddSource_triggered()
 {
-	const QString id = chooseSourceType();
+	// The studio's picker, whichever window asks.
+	const auto &choose = studio_dialogs().chooseSourceType;
+	const QString id = choose ? choose(this) : QString();
 	if (vto_get_app_exiting() || id.isEmpty())
 		return;
 	AddSource(id.toUtf8().constData());
