@@ -12,7 +12,6 @@
 #include "window-basic-preview.hpp"
 #include "window-basic-source-select.hpp"
 
-
 #include <host-api/analog.h>
 #include <libbasekit/basekit.h>
 
