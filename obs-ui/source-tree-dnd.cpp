@@ -13,7 +13,7 @@
 
 #include "log/log-wrappers.hpp"
 #include "log/studio-reports.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
 
@@ -262,7 +262,7 @@ void apply_drop_order(void *data, obs_scene_t *scene)
 	if (lastGroup)
 		close(lastGroup);
 
-	order = VTOSceneitemMapManager::instance()->reorderWithTwins(scene, order);
+	order = SceneItemPairs::instance()->reorderWithTwins(scene, order);
 	keep_every_item(scene, order);
 	if (!order.empty())
 		obs_scene_reorder_items2(scene, order.data(), order.size());

@@ -11,7 +11,7 @@
 #include "window-basic-main.hpp"
 
 #include "music/VTOBgmItemList.h"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 
 #include <libjournal/journal.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -92,7 +92,7 @@ void SourceTreeModel::GroupSelectedItems(QModelIndexList indices)
 
 	const QString name = NewGroupName();
 	const bool dual = vto_is_dual_output_on();
-	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	SceneItemPairs *pairs = SceneItemPairs::instance();
 
 	// Lowest row on screen first, each followed by its twin.
 	std::vector<obs_sceneitem_t *> list;
@@ -154,7 +154,7 @@ void SourceTreeModel::UngroupSelectedGroups(QModelIndexList indices)
 	if (!main || !scene)
 		return;
 	OBSDataAutoRelease before = main->BackupScene(scene);
-	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	SceneItemPairs *pairs = SceneItemPairs::instance();
 
 	// Rows are looked up first: what a group's ungrouping does to the list
 	// must not move the rows still to come.
@@ -310,7 +310,7 @@ void SourceTree::RecordGroupEntry(const QString &entryName, const QString *typed
 	if (typedName) {
 		obs_data_set_string(before, "Undo.GroupItems", typedName->toUtf8().constData());
 		if (groupItem)
-			if (OBSSceneItem twin = VTOSceneitemMapManager::instance()->getMappedSceneItem(groupItem)) {
+			if (OBSSceneItem twin = SceneItemPairs::instance()->getMappedSceneItem(groupItem)) {
 				OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(twin);
 				obs_data_set_string(before, "referenceSceneName",
 						    obs_data_get_string(settings, "referenceSceneName"));

@@ -13,7 +13,7 @@
 #include "window-basic-main.hpp"
 #include "window-basic-preview.hpp"
 
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -32,7 +32,7 @@
 
 OBSSceneItem twin_of(obs_sceneitem_t *item)
 {
-	return VTOSceneitemMapManager::instance()->getMappedSceneItem(item);
+	return SceneItemPairs::instance()->getMappedSceneItem(item);
 }
 
 namespace {
@@ -421,7 +421,7 @@ void SourceTreeItem::Deselect()
 void SourceTreeItem::verItemSelect(OBSSceneItem verItem, bool select)
 {
 	tree->SelectItem(verItem, select);
-	OBSSceneItem hor = VTOSceneitemMapManager::instance()->getHorizontalSceneItem(verItem);
+	OBSSceneItem hor = SceneItemPairs::instance()->getHorizontalSceneItem(verItem);
 	SourceTreeModel *model = tree->GetStm();
 	for (int i = 0; hor && i < model->items.size(); ++i) {
 		if (model->items[i].Get() != hor.Get())

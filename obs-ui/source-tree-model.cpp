@@ -6,7 +6,7 @@
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -210,7 +210,7 @@ void SourceTreeModel::ItemVisible(const OBSSceneItem &item, bool visible)
 			else
 				ownerView->OnVisibleItemChanged(item, visible);
 		} else if (own && vto_is_vertical_sceneitem(item)) {
-			OBSSceneItem twin = VTOSceneitemMapManager::instance()->getMappedSceneItem(own);
+			OBSSceneItem twin = SceneItemPairs::instance()->getMappedSceneItem(own);
 			if (twin && twin.Get() == item.Get())
 				row->VerVisibilityChanged(visible);
 		}
@@ -269,7 +269,7 @@ void SourceTreeModel::ItemSelected(const OBSSceneItem &item, bool select)
 	if (!vto_is_vertical_sceneitem(item))
 		return;
 	ownerView->SelectItem(item, select);
-	OBSSceneItem hor = VTOSceneitemMapManager::instance()->getHorizontalSceneItem(item);
+	OBSSceneItem hor = SceneItemPairs::instance()->getHorizontalSceneItem(item);
 	if (SourceTreeItem *row = hor ? MadeRowOf(hor) : nullptr)
 		row->MarkSelected(select || obs_sceneitem_selected(row->GetSceneItem()), item, true);
 	RefreshMainWindowLater();

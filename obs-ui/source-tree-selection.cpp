@@ -7,7 +7,7 @@
 #include "source-tree.hpp"
 #include "window-basic-main.hpp"
 
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -122,7 +122,7 @@ void SourceTree::SelectItem(obs_sceneitem_t *item, bool select)
 	// Only a vertical item is some row's twin. A twin lookup scans the
 	// scene, so its partner's row is tried before every row's twin.
 	if (row < 0 && selectingVerticalTwin) {
-		if (OBSSceneItem partner = VTOSceneitemMapManager::instance()->getHorizontalSceneItem(item)) {
+		if (OBSSceneItem partner = SceneItemPairs::instance()->getHorizontalSceneItem(item)) {
 			for (int i = 0; i < stm->items.size() && row < 0; ++i)
 				if (stm->items[i].Get() == partner.Get() && twin_of(partner).Get() == item)
 					row = i;

@@ -8,7 +8,7 @@
 #include "window-basic-main.hpp"
 #include "window-basic-preview.hpp"
 
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/VTOStyle.h>
@@ -73,7 +73,7 @@ SourceTree::SourceTree(QWidget *parent) : QListView(parent), stm(new SourceTreeM
 	connect(stm, &SourceTreeModel::itemReorder, this, &SourceTree::itemsReorder);
 	setModel(stm);
 
-	connect(VTOSceneitemMapManager::instance(), &VTOSceneitemMapManager::duplicateItemSuccess, this,
+	connect(SceneItemPairs::instance(), &SceneItemPairs::duplicateItemSuccess, this,
 		&SourceTree::updateVerItemIconVisible);
 
 	vto_add_css(this, {QStringLiteral("VTOSource")});
@@ -363,7 +363,7 @@ void SourceTree::updateVisIconVisibleWhenDualoutput()
 {
 	for (int i = 0; i < stm->items.size(); ++i) {
 		OBSSceneItem item = stm->items[i];
-		if (OBSSceneItem twin = VTOSceneitemMapManager::instance()->getMappedSceneItem(item))
+		if (OBSSceneItem twin = SceneItemPairs::instance()->getMappedSceneItem(item))
 			updateVisibleIcon(i, item, twin);
 	}
 }
@@ -418,7 +418,7 @@ void SourceTree::HoverItem(obs_sceneitem_t *item)
 		return;
 	if (preview)
 		preview->SetHoveredItems({OBSSceneItem(item)});
-	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	SceneItemPairs *pairs = SceneItemPairs::instance();
 	OBSSceneItem twin = pairs->getMappedSceneItem(item);
 	OBSBasic *main = MainWindow();
 	OBSBasicPreview *vertical = main ? main->VerticalDisplay() : nullptr;

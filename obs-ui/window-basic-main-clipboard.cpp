@@ -4,7 +4,7 @@
 #include "window-basic-main.hpp"
 
 #include "locale.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
 #include "ui_OBSBasic.h"
@@ -73,7 +73,7 @@ void OBSBasic::on_actionCopySource_triggered()
 			CopiedSourceRecord record;
 			fill_half(item, record.weakSource, record.visible, record.crop, record.transform,
 				  record.blendMethod, record.blendMode);
-			if (OBSSceneItem twin = VTOSceneitemMapManager::instance()->getMappedSceneItem(item))
+			if (OBSSceneItem twin = SceneItemPairs::instance()->getMappedSceneItem(item))
 				fill_half(twin, record.verticalWeakSource, record.verticalVisible, record.verticalCrop,
 					  record.verticalTransform, record.verticalBlendMethod,
 					  record.verticalBlendMode);

@@ -9,8 +9,8 @@
 #include "frontend-api/OBSFrontendCallbacks.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
-#include "scene/VTOSceneDataManager.h"
+#include "scene-item-pairs.hpp"
+#include "scene-order.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
 #include "ui_OBSBasic.h"
@@ -203,7 +203,7 @@ QMenu *OBSBasic::BuildSourceContextMenu(int row, bool preview, QWidget *parent, 
 			item = tree->GetStm()->ItemAt(row);
 	if (item && vertical)
 		// A row without a twin has nothing to show on the vertical canvas.
-		item = VTOSceneitemMapManager::instance()->getMappedSceneItem(item);
+		item = SceneItemPairs::instance()->getMappedSceneItem(item);
 	obs_source_t *source = obs_sceneitem_get_source(item);
 
 	if (!source) {
@@ -353,7 +353,7 @@ void OBSBasic::VerticalDisplayContextMenuRequested()
 
 void OBSBasic::on_sources_customContextMenuRequested(const QPoint &pos)
 {
-	if (VTOSceneDataManager::instance()->getSceneCount() < 1)
+	if (SceneOrder::instance()->getSceneCount() < 1)
 		return;
 	const QModelIndex index = ui->sources->indexAt(pos);
 	ShowSourceContextMenu(index.isValid() ? index.row() : -1, false, ui->sourcesFrame, false);
@@ -445,7 +445,7 @@ void OBSBasic::UpdateEditMenu()
 	OBSSceneItem current = GetCurrentSceneItem();
 	bool locked = current && obs_sceneitem_locked(current);
 	if (vto_is_dual_output_on()) {
-		OBSSceneItem twin = VTOSceneitemMapManager::instance()->getSelectedMappedSceneItem(current);
+		OBSSceneItem twin = SceneItemPairs::instance()->getSelectedMappedSceneItem(current);
 		locked = twin && obs_sceneitem_locked(twin);
 	}
 

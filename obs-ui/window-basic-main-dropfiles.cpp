@@ -8,7 +8,7 @@
 
 #include "log/log-wrappers.hpp"
 #include "log/studio-reports.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 
 #include <libobs-vto/collection-io.h>
 #include <libwidgetkit/VTOAlertView.h>
@@ -257,7 +257,7 @@ void OBSBasic::AddDroppedSource(const char *data, DropKind kind)
 		if (!restored)
 			return;
 		obs_scene_add(target, restored);
-		VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
+		SceneItemPairs::instance()->refreshCurrentSceneMapping();
 	};
 	undoStack.add_action(lookup_text("Undo.Add").arg(QString::fromStdString(finalName)), undo, redo, std::string(),
 			     obs_data_get_json(saved), false);

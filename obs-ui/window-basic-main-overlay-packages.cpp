@@ -5,7 +5,7 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
-#include "scene-templates/VTONodeManager.h"
+#include "scene-template-nodes.hpp"
 
 #include <host-api/frontend-callbacks.h>
 #include <libassetkit/assetkit.h>
@@ -50,7 +50,7 @@ bool OBSBasic::importOverlayPackage(const QString &path)
 	const QString base = QFileInfo(path).baseName();
 	// Never the templates root itself, the font folder or an installed
 	// template: a package unpacks into a folder of its own.
-	const QString target = VTONodeManager::freshTemplateFolder(base);
+	const QString target = SceneTemplateNodes::instance().newTemplateFolder(base);
 	QString error;
 	if (target.isEmpty()) {
 		error = QStringLiteral("no folder for the package");
@@ -72,7 +72,7 @@ bool OBSBasic::importOverlayPackage(const QString &path)
 
 bool OBSBasic::exportOverlayPackage(const QString &path)
 {
-	VTONodeManager &manager = VTONodeManager::instance();
+	SceneTemplateNodes &manager = SceneTemplateNodes::instance();
 	// Its copies and staging folder are the running export's until it reports.
 	if (manager.exportRunning()) {
 		alert_information(this, lookup_text("Alert.Title"), lookup_text("SceneTemplate.Export.Running"));
@@ -80,7 +80,7 @@ bool OBSBasic::exportOverlayPackage(const QString &path)
 	}
 	manager.beginExport();
 	auto connection = std::make_shared<QMetaObject::Connection>();
-	*connection = connect(&manager, &VTONodeManager::zipFinished, this, [this, connection](bool ok) {
+	*connection = connect(&manager, &SceneTemplateNodes::zipFinished, this, [this, connection](bool ok) {
 		QObject::disconnect(*connection);
 		alert_information(this, lookup_text("Alert.Title"),
 				  QStringLiteral("Export scene template %1")
@@ -115,8 +115,7 @@ bool OBSBasic::exportOverlayPackage(const QString &path)
 	OBSDataAutoRelease settings = obs_data_create();
 	OBSDataAutoRelease privateSettings = obs_data_create();
 	QJsonObject out;
-	const bool exported =
-		manager.exportNode(settings, privateSettings, VTONodeManager::NodeType::RootNode, out, nullptr);
+	const bool exported = manager.exportRoot(settings, privateSettings, out);
 	if (!exported) {
 		const QByteArray text = path.toUtf8();
 		log_warn(false, k_overlay_module, __FILE__, __LINE__, "scene template export to %s failed",

@@ -3,7 +3,7 @@
 #include "frontend-api/OBSFrontendCallbacks.h"
 #include "locale.hpp"
 #include "message-boxes.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 #include "source-tree.hpp"
 #include "studio-window.hpp"
 #include "ui_OBSBasic.h"
@@ -891,7 +891,7 @@ void OBSBasic::ResizeOutputSizeOfSource()
 		config_set_uint(profileConfig, "Video", "OutputCY", cy);
 	}
 	if (vto_is_dual_output_on()) {
-		if (OBSSceneItem twin = VTOSceneitemMapManager::instance()->getSelectedMappedSceneItem(item)) {
+		if (OBSSceneItem twin = SceneItemPairs::instance()->getSelectedMappedSceneItem(item)) {
 			obs_source_t *twinSource = obs_sceneitem_get_source(twin);
 			const uint32_t vcx = vto_source_get_vertical_width(twinSource);
 			const uint32_t vcy = vto_source_get_vertical_height(twinSource);

@@ -5,7 +5,7 @@
 #include "window-basic-main.hpp"
 
 #include "locale.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 
 #include <libjournal/journal.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -93,7 +93,7 @@ OBSSceneItem selected_render_twin(obs_sceneitem_t *item)
 {
 	if (!item || !vto_is_dual_output_on())
 		return nullptr;
-	return VTOSceneitemMapManager::instance()->getSelectedMappedSceneItem(item);
+	return SceneItemPairs::instance()->getSelectedMappedSceneItem(item);
 }
 
 } // namespace

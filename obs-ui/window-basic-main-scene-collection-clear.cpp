@@ -3,7 +3,7 @@
 #include "music/VTOBgmItemList.h"
 #include "outro/VTOWatermark.h"
 #include "scene-collection-texts.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
 
@@ -82,7 +82,7 @@ void OBSBasic::ClearSceneData()
 		vto_unregister_hotkeys_of(all.data(), all.size());
 	}
 
-	VTOSceneitemMapManager::instance()->clear();
+	SceneItemPairs::instance()->clear();
 	VTOBgmItemList::instance().clearBgmItems();
 	ClearVolumeControls();
 	if (VTOSceneListView *list = SceneList()) {

@@ -11,7 +11,7 @@
 #include "scene-collection/VTOSceneCollectionView.h"
 #include "scene-collection/scene-collection-files.hpp"
 #include "scene-list-view.hpp"
-#include "scene/VTOSceneDataManager.h"
+#include "scene-order.hpp"
 #include "ui_OBSBasic.h"
 
 #include <libbasekit/basekit.h>
@@ -79,8 +79,7 @@ void OBSBasic::on_actionRenameSceneCollection_triggered(const QString &name, con
 			set_collection_file_setting(global, newKey.c_str());
 		}
 	}
-	VTOSceneDataManager::instance()->renameCollection(QString::fromStdString(oldKey),
-							  QString::fromStdString(newKey));
+	SceneOrder::instance()->renameCollection(QString::fromStdString(oldKey), QString::fromStdString(newKey));
 
 	const QString shownName = QString::fromStdString(newName);
 	if (sceneCollectionManagement)

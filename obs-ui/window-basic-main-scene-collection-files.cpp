@@ -11,7 +11,7 @@
 #include "scene-collection/VTOSceneCollectionView.h"
 #include "scene-collection/scene-collection-files.hpp"
 #include "scene-list-view.hpp"
-#include "scene/VTOSceneDataManager.h"
+#include "scene-order.hpp"
 #include "ui_OBSBasic.h"
 
 #include <libbasekit/basekit.h>
@@ -57,7 +57,7 @@ std::string collection_path(const std::string &file)
 CollectionCopy CopyCollection(const std::string &name, const std::string &file, const std::string &dupName,
 			      const std::string &dupFile)
 {
-	VTOSceneDataManager *scenes = VTOSceneDataManager::instance();
+	SceneOrder *scenes = SceneOrder::instance();
 	scenes->renameCollection(QString::fromStdString(dupFile), QString::fromStdString(file));
 
 	if (dupFile == configured_key("SceneCollectionFile") && dupName == configured_key("SceneCollection")) {

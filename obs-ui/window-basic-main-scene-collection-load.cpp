@@ -1,7 +1,7 @@
 #include "app-access.hpp"
 #include "window-basic-main.hpp"
 
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 
 #include "frontend-api/OBSFrontendCallbacks.h"
 #include "log/log-wrappers.hpp"
@@ -432,7 +432,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 		recentSourceColors = obs_data_create();
 
 	{
-		VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+		SceneItemPairs *pairs = SceneItemPairs::instance();
 		pairs->loadSceneitemMaps(data);
 		OBSDataArrayAutoRelease verticalItems = obs_data_get_array(data, "verticalSceneitemsInfo");
 		pairs->loadVerticalItemsInfo(verticalItems);

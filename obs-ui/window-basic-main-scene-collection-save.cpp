@@ -5,7 +5,7 @@
 #include "log/log-wrappers.hpp"
 #include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 #include "scene-list-view.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
@@ -269,7 +269,7 @@ bool OBSBasic::Save(const char *file)
 		obs_data_set_obj(saveData, "resolution", resolution);
 	}
 
-	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	SceneItemPairs *pairs = SceneItemPairs::instance();
 	// Without dual output there are no pairs to keep: no array at all.
 	if (OBSDataArrayAutoRelease itemMaps = pairs->saveSceneitemMaps())
 		obs_data_set_array(saveData, "sceneitemMaps", itemMaps);

@@ -5,7 +5,7 @@
 
 #include "music/VTOBgmItemList.h"
 #include "scene-collection-texts.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 #include "scene-list-view.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
@@ -281,7 +281,7 @@ void OBSBasic::RemoveScene(OBSSource source)
 		studio->closePropertiesForScene(scene);
 	}
 	const QString name = QString::fromUtf8(obs_source_get_name(source));
-	VTOSceneitemMapManager::instance()->removeSceneEntry(name);
+	SceneItemPairs::instance()->removeSceneEntry(name);
 	VTOSceneListView *list = SceneList();
 	if (list && list->HasScene(scene)) {
 		if (SourceList() && SourceList()->scene() == scene)
@@ -374,7 +374,7 @@ void OBSBasic::RenameSources(OBSSource source, QString newName, QString prevName
 	else if (virtualCamConfig.type == VCamOutputKind::SceneOutput && virtualCamConfig.scene == previous)
 		virtualCamConfig.scene = newName.toStdString();
 
-	VTOSceneitemMapManager::instance()->renameScene(source, prevName, newName);
+	SceneItemPairs::instance()->renameScene(source, prevName, newName);
 	SaveProject();
 	if (obs_sceneitem_t *item = VTOBgmItemList::instance().findBgmItemByName(prevName))
 		VTOBgmItemList::instance().RenameBgmSourceName(item, newName, prevName);

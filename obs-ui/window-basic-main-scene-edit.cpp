@@ -10,9 +10,9 @@
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 #include "scene-list-view.hpp"
-#include "scene/VTOSceneDataManager.h"
+#include "scene-order.hpp"
 #include "source-tree.hpp"
 #include "window-projector.hpp"
 
@@ -63,11 +63,7 @@ QString filled(const char *key, const QString &first, const QString &second)
 // Its place in the collection's scene order, tiles made or not; -1 when unlisted.
 int index_of_scene(const QString &name)
 {
-	const SceneEntryList entries = VTOSceneDataManager::instance()->getSceneItems();
-	for (int i = 0; i < entries.size(); ++i)
-		if (entries[i].name == name)
-			return i;
-	return -1;
+	return static_cast<int>(SceneOrder::instance()->sceneNames().indexOf(name));
 }
 
 struct DeletedScene {
@@ -136,7 +132,7 @@ void prune_removed_items()
 			return true;
 		},
 		&scenes);
-	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	SceneItemPairs *pairs = SceneItemPairs::instance();
 	for (const OBSSource &source : scenes) {
 		obs_scene_t *scene = obs_scene_from_source(source);
 		for (const OBSSceneItem &item : horizontal_items_with_removed_source(scene))
@@ -147,7 +143,7 @@ void prune_removed_items()
 
 void remove_scene_and_prune(obs_source_t *source)
 {
-	VTOSceneitemMapManager::instance()->removeReferencesOfScene(obs_scene_from_source(source));
+	SceneItemPairs::instance()->removeReferencesOfScene(obs_scene_from_source(source));
 	obs_source_remove(source);
 	prune_removed_items();
 }
@@ -168,7 +164,7 @@ bool taken_for_removal(obs_sceneitem_t *item, bool dualOutput)
 	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
 	if (obs_data_get_bool(settings, "groupSelectedWithDualOutput"))
 		return true;
-	return VTOSceneitemMapManager::instance()->getSelectedMappedSceneItem(item) != nullptr;
+	return SceneItemPairs::instance()->getSelectedMappedSceneItem(item) != nullptr;
 }
 
 // Twins are not offered themselves: a selected twin brings its item.
@@ -260,7 +256,7 @@ void OBSBasic::DuplicateSelectedScene()
 		break;
 	}
 
-	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	SceneItemPairs *pairs = SceneItemPairs::instance();
 	OBSSceneAutoRelease copy = vto_scene_duplicate(current, name.c_str(), OBS_SCENE_DUP_REFS);
 	pairs->clearReferenceSceneNames(copy);
 	SetCurrentScene(obs_scene_get_source(copy), true);
@@ -400,7 +396,7 @@ void OBSBasic::RestoreDeletedScene(const std::string &json)
 		return;
 	SetCurrentSceneFromScene(OBSScene(obs_scene_from_source(loaded.back())), true);
 	const int index = static_cast<int>(obs_data_get_int(data, "index"));
-	VTOSceneDataManager *manager = VTOSceneDataManager::instance();
+	SceneOrder *manager = SceneOrder::instance();
 	if (index >= 0 && index < manager->getSceneCount())
 		manager->moveLastTo(index);
 	if (VTOSceneListView *scenes = SceneList())
@@ -412,7 +408,7 @@ bool OBSBasic::QueryRemoveSource(obs_source_t *source, QWidget *parent)
 	if (!source)
 		return false;
 	const bool scene = obs_source_get_type(source) == OBS_SOURCE_TYPE_SCENE;
-	if (!scene || obs_source_is_group(source) || VTOSceneDataManager::instance()->getSceneCount() != 1) {
+	if (!scene || obs_source_is_group(source) || SceneOrder::instance()->getSceneCount() != 1) {
 		const QString question = lookup_text("ConfirmRemove.Text.title");
 		const QString name = source_name(source);
 		const bool nameFirst = app_locale() == QLatin1String("ko-KR");
@@ -430,7 +426,7 @@ bool OBSBasic::QueryRemoveSource(obs_source_t *source, QWidget *parent)
 	obs_scene_t *only = obs_scene_from_source(source);
 	const QList<OBSSceneItem> items = tree->ItemList();
 	OBSDataAutoRelease before = BackupScene(only);
-	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	SceneItemPairs *pairs = SceneItemPairs::instance();
 	for (const OBSSceneItem &item : items) {
 		pairs->groupItemsWithDualOutput(item, false);
 		obs_sceneitem_remove(item);
@@ -475,7 +471,7 @@ void OBSBasic::on_actionRemoveSource_triggered()
 	}
 
 	OBSDataAutoRelease before = BackupScene(scene);
-	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	SceneItemPairs *pairs = SceneItemPairs::instance();
 	for (const OBSSceneItem &item : items) {
 		pairs->groupItemsWithDualOutput(item, false);
 		obs_sceneitem_remove(item);
@@ -506,7 +502,7 @@ void OBSBasic::MoveCurrentItemOrder(obs_order_movement movement, const char *und
 	OBSDataAutoRelease before = BackupScene(current, &listed);
 
 	obs_sceneitem_set_order(item, movement);
-	if (OBSSceneItem twin = VTOSceneitemMapManager::instance()->getTwinSceneItem(item))
+	if (OBSSceneItem twin = SceneItemPairs::instance()->getTwinSceneItem(item))
 		obs_sceneitem_set_order(twin, movement);
 
 	OBSDataAutoRelease after = BackupScene(current, &listed);

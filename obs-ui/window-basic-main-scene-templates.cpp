@@ -6,7 +6,7 @@
 #include "log/log-wrappers.hpp"
 #include "log/studio-reports.hpp"
 #include "message-boxes.hpp"
-#include "scene-templates/VTONodeManager.h"
+#include "scene-template-nodes.hpp"
 #include "studio-window.hpp"
 
 #include <host-api/version-check.h>
@@ -44,7 +44,7 @@ bool template_items_updated(obs_scene_t *scene)
 			bool &found = *static_cast<bool *>(param);
 			obs_source_t *source = obs_sceneitem_get_source(item);
 			const char *id = source ? obs_source_get_id(source) : nullptr;
-			if (id && VTONodeManager::instance().hasAvailableReplacement(QString::fromUtf8(id)))
+			if (id && SceneTemplateNodes::instance().hasAvailableReplacement(QString::fromUtf8(id)))
 				found = true;
 			else if (obs_sceneitem_is_group(item))
 				found = template_items_updated(obs_sceneitem_group_get_scene(item));
@@ -177,14 +177,14 @@ bool OBSBasic::installSceneTemplate(const SceneTemplateInstallInfo &info, bool c
 	if (check && !checkSceneTemplateResolution(info))
 		return false;
 	QString output;
-	const int code = VTONodeManager::instance().installTemplate(info.name, info.directory, output);
+	const int code = SceneTemplateNodes::instance().installTemplate(info.name, info.directory, output);
 	if (code == 3 || code == 5) {
 		promptSceneTemplateAppUpdate(template_version_text(info.version));
 		return false;
 	}
 	if (code != 0)
 		return commonError();
-	const QStringList leftOut = VTONodeManager::instance().takeLeftOut();
+	const QStringList leftOut = SceneTemplateNodes::instance().takeLeftOut();
 	if (importSceneCollectionFile(this, output, SceneCollectionImportOrigin::FromSceneTemplate, false).isEmpty())
 		return commonError();
 	if (!leftOut.isEmpty())

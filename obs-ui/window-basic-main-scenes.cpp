@@ -24,7 +24,7 @@ bool show_in_multiview(obs_source_t *scene)
 
 } // namespace
 
-QMenu *OBSBasic::BuildSceneContextMenu(VTOSceneItemView *item)
+QMenu *OBSBasic::BuildSceneContextMenu(QWidget *item)
 {
 	VTOSceneListView *list = SceneList();
 	auto *menu = new QMenu(list);
@@ -98,7 +98,7 @@ QMenu *OBSBasic::TransitionOverrideMenu() const
 	return transitionOverrideMenu;
 }
 
-void OBSBasic::OnScenesCustomContextMenuRequested(VTOSceneItemView *item)
+void OBSBasic::OnScenesCustomContextMenuRequested(QWidget *item)
 {
 	QMenu *menu = BuildSceneContextMenu(item);
 	menu->exec(QCursor::pos());

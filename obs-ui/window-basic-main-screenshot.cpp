@@ -6,7 +6,7 @@
 #include "screenshot-obj.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 
 namespace {
 
@@ -45,7 +45,7 @@ void OBSBasic::ScreenshotSelectedSource()
 {
 	OBSSceneItem item = GetCurrentSceneItem();
 	if (item && getIsVerticalPreviewFromAction())
-		item = VTOSceneitemMapManager::instance()->getSelectedMappedSceneItem(item);
+		item = SceneItemPairs::instance()->getSelectedMappedSceneItem(item);
 	if (!item) {
 		log_info(false, k_module, __FILE__, __LINE__, "Could not take a source screenshot: no source selected");
 		return;

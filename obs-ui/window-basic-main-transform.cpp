@@ -5,7 +5,7 @@
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
 #include "ui_OBSBasic.h"
@@ -353,7 +353,7 @@ void OBSBasic::CenterSelectedItems(ItemCenterMode mode)
 		if (obs_sceneitem_selected(item))
 			horizontal.push_back(item);
 		if (vto_is_dual_output_on())
-			if (OBSSceneItem twin = VTOSceneitemMapManager::instance()->getSelectedMappedSceneItem(item))
+			if (OBSSceneItem twin = SceneItemPairs::instance()->getSelectedMappedSceneItem(item))
 				vertical.push_back(twin);
 	}
 	obs_video_info ovi = {};
@@ -370,7 +370,7 @@ void OBSBasic::on_actionCopyTransform_triggered()
 	if (item && group_skipped(item, "copy transform"))
 		return;
 	if (item && getIsVerticalPreviewFromAction())
-		if (OBSSceneItem twin = VTOSceneitemMapManager::instance()->getMappedSceneItem(item))
+		if (OBSSceneItem twin = SceneItemPairs::instance()->getMappedSceneItem(item))
 			item = twin;
 	if (item) {
 		obs_sceneitem_get_info2(item, &copiedTransform);
@@ -386,7 +386,7 @@ void OBSBasic::on_actionEditTransform_triggered()
 	if (!item)
 		return;
 	if (getIsVerticalPreviewFromAction())
-		if (OBSSceneItem twin = VTOSceneitemMapManager::instance()->getMappedSceneItem(item))
+		if (OBSSceneItem twin = SceneItemPairs::instance()->getMappedSceneItem(item))
 			item = twin;
 	OpenTransformWindow(item);
 }

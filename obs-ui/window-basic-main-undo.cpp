@@ -2,7 +2,7 @@
 
 #include "window-basic-main.hpp"
 
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 #include "source-tree.hpp"
 
 #include <libbasekit/basekit.h>
@@ -76,7 +76,7 @@ void OBSBasic::RestoreSceneSources(const std::string &json, obs_data_t *undoData
 		const char *group = obs_data_get_string(undoData, "Undo.GroupItems");
 		const char *reference = obs_data_get_string(undoData, "referenceSceneName");
 		if (group && *group && reference && *reference) {
-			VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+			SceneItemPairs *pairs = SceneItemPairs::instance();
 			pairs->removeReferenceScene(QString::fromUtf8(reference));
 			pairs->removeSceneEntry(QString::fromUtf8(group));
 		}

@@ -5,7 +5,7 @@
 #include "window-basic-main.hpp"
 
 #include "locale.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
 
@@ -37,7 +37,7 @@ OBSSceneItem visibility_menu_item(const OBSBasic *main, bool vertical)
 {
 	OBSSceneItem item = main->GetCurrentSceneItem();
 	if (item && vertical)
-		item = VTOSceneitemMapManager::instance()->getMappedSceneItem(item);
+		item = SceneItemPairs::instance()->getMappedSceneItem(item);
 	return item;
 }
 
@@ -132,7 +132,7 @@ QMenu *OBSBasic::BuildVisibilityTransitionMenu(bool show, bool vertical)
 	OBSSceneItem item = GetCurrentSceneItem();
 	const bool enabled = !(vto_is_dual_output_on() && obs_sceneitem_is_group(item));
 	if (item && vertical)
-		item = VTOSceneitemMapManager::instance()->getMappedSceneItem(item);
+		item = SceneItemPairs::instance()->getMappedSceneItem(item);
 
 	auto *menu = new QMenu(lookup_text(visibility_title_key(show)));
 	menu->setWindowFlag(Qt::NoDropShadowWindowHint);

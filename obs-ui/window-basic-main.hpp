@@ -89,7 +89,6 @@ class SourceTree;
 class VTODock;
 class VTOOutro;
 class VTOWatermark;
-class VTOSceneItemView;
 class VTOSceneListView;
 class VolControl;
 class YouTubeAppDock;
@@ -121,12 +120,8 @@ public:
 	virtual int ProfileFilePath(char *path, size_t size, const char *file) const = 0;
 };
 
-class VTOSceneitemMapManager;
-
 class OBSBasic : public OBSMainWindow {
 	Q_OBJECT
-	// The pairing's reaction to the dual-output switch saves and reloads.
-	friend class VTOSceneitemMapManager;
 	friend class ExtraBrowsersModel;
 
 public:
@@ -992,8 +987,8 @@ public slots:
 	void on_actionSceneUp_triggered();
 	void on_actionSceneDown_triggered();
 	void on_actionSceneFilters_triggered();
-	// Built anew each time; the item clicked may be null (empty space).
-	void OnScenesCustomContextMenuRequested(VTOSceneItemView *item);
+	// Built anew each time; the tile clicked may be null (empty space).
+	void OnScenesCustomContextMenuRequested(QWidget *item);
 	void OnMultiviewShowTriggered(bool checked);
 	void OnMultiviewHideTriggered(bool checked);
 	void OpenSceneProjector();
@@ -1070,7 +1065,7 @@ public:
 	// scenes that show it. The only scene of a collection is emptied instead.
 	void DeleteSelectedScene(OBSScene scene);
 	// The scene's menu; OnScenesCustomContextMenuRequested runs it at the pointer.
-	QMenu *BuildSceneContextMenu(VTOSceneItemView *item);
+	QMenu *BuildSceneContextMenu(QWidget *item);
 	// Selects the list's tile of that scene; tells the plug-ins when the
 	// list then shows another scene.
 	void SyncSceneListSelection(OBSSource scene);

@@ -2,7 +2,7 @@
 // Scene walks shared by the editing preview's selection, dragging and
 // handles: items of both canvases bottom first, and their transforms.
 
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 
 #include <graphics/matrix4.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -49,7 +49,7 @@ inline bool is_video(obs_sceneitem_t *item)
 // walks enter that scene instead.
 inline obs_scene_t *referenced_scene(obs_sceneitem_t *item)
 {
-	if (!vto_is_dual_output_on() || !VTOSceneitemMapManager::instance()->hasReferenceSceneName(item))
+	if (!vto_is_dual_output_on() || !SceneItemPairs::instance()->hasReferenceSceneName(item))
 		return nullptr;
 	return obs_scene_from_source(obs_sceneitem_get_source(item));
 }

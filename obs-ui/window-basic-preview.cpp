@@ -6,7 +6,7 @@
 #include "draw-pen-control.hpp"
 #include "locale.hpp"
 #include "obs-app.hpp"
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 #include "window-basic-main.hpp"
 
 #include <graphics/matrix4.h>
@@ -104,7 +104,7 @@ OBSBasicPreview::OBSBasicPreview(QWidget *parent, Qt::WindowFlags flags) : OBSQT
 	// A pen hovering or lifted without a release still reaches tabletEvent.
 	setTabletTracking(true);
 	// Reference names change on items the drawing already knows.
-	connect(VTOSceneitemMapManager::instance(), &VTOSceneitemMapManager::referenceNamesChanged, this,
+	connect(SceneItemPairs::instance(), &SceneItemPairs::referenceNamesChanged, this,
 		&OBSBasicPreview::PublishDrawMarks);
 }
 
@@ -928,7 +928,7 @@ void OBSBasicPreview::PublishDrawMarks()
 			mark.id = obs_sceneitem_get_id(item);
 			mark.scene = obs_sceneitem_get_scene(item);
 			mark.vertical = vto_is_vertical_sceneitem(item);
-			mark.referencesScene = VTOSceneitemMapManager::instance()->hasReferenceSceneName(item);
+			mark.referencesScene = SceneItemPairs::instance()->hasReferenceSceneName(item);
 			marks->emplace(item.Get(), mark);
 			if (mark.referencesScene) {
 				if (obs_scene_t *ref = obs_scene_from_source(obs_sceneitem_get_source(item)))

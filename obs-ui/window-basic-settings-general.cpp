@@ -11,7 +11,7 @@
 #include "main/VTOSettingGeneralView.h"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
-#include "scene/VTOSceneDataManager.h"
+#include "scene-order.hpp"
 #include "studio-window.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main.hpp"
@@ -316,7 +316,7 @@ void OBSBasicSettings::loadSceneDisplayMethod()
 		for (const char *key : gen_scene_display_views)
 			ui->sceneDisplayComboBox->addItem(gen_settings_text(key));
 	}
-	const bool manyScenes = VTOSceneDataManager::instance()->getSceneCount() > gen_realtime_scene_limit;
+	const bool manyScenes = SceneOrder::instance()->getSceneCount() > gen_realtime_scene_limit;
 	if (manyScenes)
 		gen_disable_item(ui->sceneDisplayComboBox, 0);
 
@@ -348,7 +348,7 @@ void OBSBasicSettings::resetSceneDisplayMethod()
 	ui->sceneDisplayComboBox->clear();
 	if (config_t *global = global_config())
 		config_remove_value(global, "BasicWindow", "SceneDisplayMethod");
-	const bool manyScenes = VTOSceneDataManager::instance()->getSceneCount() > gen_realtime_scene_limit;
+	const bool manyScenes = SceneOrder::instance()->getSceneCount() > gen_realtime_scene_limit;
 	if (OBSBasic *basic = studio_window())
 		basic->setSceneDisplayMethod(manyScenes ? 1 : 0);
 }

@@ -1,7 +1,7 @@
 #include "window-basic-source-select.hpp"
 #include "studio-window.hpp"
 
-#include "scene-collection/VTOSceneitemMapManager.h"
+#include "scene-item-pairs.hpp"
 
 #include "locale.hpp"
 #include "message-boxes.hpp"
@@ -10,7 +10,7 @@
 #include "window-basic-main.hpp"
 #include "window-basic-preview.hpp"
 
-#include "scene/VTOSceneDataManager.h"
+#include "scene-order.hpp"
 
 #include <host-api/source-names.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -265,10 +265,7 @@ void OBSBasicSourceSelect::fillList()
 		sourceName->deselect();
 		buttonBox->button(QDialogButtonBox::Ok)->setEnabled(false);
 
-		for (const SceneEntry &entry : VTOSceneDataManager::instance()->getSceneItems(QString())) {
-			if (!entry.view)
-				continue;
-			OBSScene scene = entry.view->getScene();
+		for (const OBSScene &scene : SceneOrder::instance()->shownScenes()) {
 			if (!scene || scene.Get() == current.Get())
 				continue;
 			sourceList->addItem(QString::fromUtf8(obs_source_get_name(obs_scene_get_source(scene))));
@@ -376,7 +373,7 @@ void OBSBasicSourceSelect::recordAddExisting(const QString &name, bool visible, 
 		obs_sceneitem_t *item = obs_scene_find_sceneitem_by_id(target, added->itemId);
 		if (!item)
 			return;
-		VTOSceneitemMapManager::instance()->groupItemsWithDualOutput(item, false);
+		SceneItemPairs::instance()->groupItemsWithDualOutput(item, false);
 		obs_sceneitem_remove(item);
 	};
 	auto redo = [window, added](const std::string &data) {
@@ -390,7 +387,7 @@ void OBSBasicSourceSelect::recordAddExisting(const QString &name, bool visible, 
 		obs_sceneitem_t *item = nullptr;
 		add_existing_source(window, source, visible, false, nullptr, nullptr, nullptr, nullptr, &item);
 		added->itemId = restore_item_id(target, item, added->itemId);
-		VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
+		SceneItemPairs::instance()->refreshCurrentSceneMapping();
 	};
 
 	undoStack.add_action(lookup_text("Undo.Add").arg(name), undo, redo, undoData, redoData, false);
@@ -445,7 +442,7 @@ void OBSBasicSourceSelect::recordAddNew(bool visible)
 			OBSSceneItemAutoRelease item = obs_scene_sceneitem_from_source(target, created);
 			added->itemId = restore_item_id(target, item, added->itemId);
 		}
-		VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
+		SceneItemPairs::instance()->refreshCurrentSceneMapping();
 	};
 
 	undoStack.add_action(lookup_text("Undo.Add").arg(sourceName->text()), undo, redo, undoData, redoData, false);
@@ -533,8 +530,8 @@ void paste_copied_source(OBSBasic *main, CopiedSourceRecord record, bool duplica
 		add_existing_source(main, source, record.visible, duplicate, &record.transform, &record.crop,
 				    &record.blendMethod, &record.blendMode, &item);
 		if (item && vto_is_dual_output_on()) {
-			VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
-			OBSSceneItem twin = VTOSceneitemMapManager::instance()->getMappedSceneItem(item);
+			SceneItemPairs::instance()->refreshCurrentSceneMapping();
+			OBSSceneItem twin = SceneItemPairs::instance()->getMappedSceneItem(item);
 			if (twin && record.verticalWeakSource) {
 				obs_sceneitem_defer_update_begin(twin);
 				obs_sceneitem_set_info2(twin, &record.verticalTransform);

@@ -1,7 +1,7 @@
 #include "importers.hpp"
 
 #include "log/log-wrappers.hpp"
-#include "scene-templates/VTONodeManager.h"
+#include "scene-template-nodes.hpp"
 
 #include <obs.h>
 #include <util/platform.h>
@@ -39,7 +39,7 @@ nlohmann::json import_settings_through_template_table(const std::string &id, nlo
 		for (const char *key : foreign->second)
 			settings.erase(key);
 	const QJsonObject in = QJsonDocument::fromJson(QByteArray::fromStdString(settings.dump())).object();
-	const QJsonObject out = VTONodeManager::installedSettings(QString::fromStdString(id), in);
+	const QJsonObject out = SceneTemplateNodes::instance().settingsHere(QString::fromStdString(id), in);
 	return nlohmann::json::parse(QJsonDocument(out).toJson(QJsonDocument::Compact).toStdString(), nullptr, false);
 }
 
@@ -110,7 +110,7 @@ void TranslatePlatformSources(nlohmann::json &doc)
 					 id.c_str());
 		} else if (!id.empty()) {
 			const std::string here =
-				VTONodeManager::installedSourceId(QString::fromStdString(id)).toStdString();
+				SceneTemplateNodes::instance().sourceIdHere(QString::fromStdString(id)).toStdString();
 			if (here != id) {
 				settings = import_settings_through_template_table(id, std::move(settings));
 				if (!settings.is_object())

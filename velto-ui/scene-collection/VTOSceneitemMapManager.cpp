@@ -114,6 +114,13 @@ VTOSceneitemMapManager *VTOSceneitemMapManager::instance()
 	return &manager;
 }
 
+namespace {
+// At load, before any window: the sources list and preview connect to the
+// pairs while the base window is being built.
+const bool scene_item_pairs_registered =
+	(SceneItemPairs::setProvider([]() -> SceneItemPairs * { return VTOSceneitemMapManager::instance(); }), true);
+} // namespace
+
 VTOSceneitemMapManager::VTOSceneitemMapManager()
 {
 	registerFrontendEvents();
@@ -910,7 +917,8 @@ void VTOSceneitemMapManager::onFrontendEvent(int event, const QVariantList &, vo
 		if (!main || !main->isLoaded())
 			return;
 		main->UndoStack().clear();
-		main->SaveProjectDeferred();
+		// The base window keeps this slot private: reached by name, at once.
+		QMetaObject::invokeMethod(main, "SaveProjectDeferred", Qt::DirectConnection);
 		main->ResetSourceTreeWidgets();
 		self->refreshAllScenesMapping();
 		main->NormalizeAllGroupsForDualOutput();

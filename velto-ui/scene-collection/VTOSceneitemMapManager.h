@@ -3,6 +3,8 @@
 // of the pairs, the lookups over it, the pass that finds and makes missing
 // twins, and the pairs' share of the collection file. UI thread only.
 
+#include "scene-item-pairs.hpp"
+
 #include <obs.hpp>
 
 #include <QList>
@@ -17,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-class VTOSceneitemMapManager : public QObject {
+class VTOSceneitemMapManager final : public SceneItemPairs {
 	Q_OBJECT
 
 public:
@@ -46,13 +48,13 @@ public:
 	static std::pair<int64_t, QString> parseItemKey(const QString &key);
 
 	// ---- lookups ----
-	OBSSceneItem getMappedSceneItem(obs_sceneitem_t *item) const;
-	OBSSceneItem getSelectedMappedSceneItem(obs_sceneitem_t *item) const;
-	OBSSceneItem getTwinSceneItem(obs_sceneitem_t *item) const;
-	OBSSceneItem getHorizontalSceneItem(obs_sceneitem_t *verItem) const;
+	OBSSceneItem getMappedSceneItem(obs_sceneitem_t *item) const override;
+	OBSSceneItem getSelectedMappedSceneItem(obs_sceneitem_t *item) const override;
+	OBSSceneItem getTwinSceneItem(obs_sceneitem_t *item) const override;
+	OBSSceneItem getHorizontalSceneItem(obs_sceneitem_t *verItem) const override;
 	// A copy: the item's settings may be rewritten after the call.
 	QString getReferenceSceneName(obs_sceneitem_t *item) const;
-	bool hasReferenceSceneName(obs_sceneitem_t *item) const;
+	bool hasReferenceSceneName(obs_sceneitem_t *item) const override;
 	int64_t findMappedId(const QString &sceneName, int64_t id, const QString &uuid) const;
 	// (twin id, twin), (-1, null) without a record, (-2, null) when the
 	// recorded twin is not in the scene.
@@ -62,33 +64,34 @@ public:
 	// ---- map maintenance ----
 	void setItemMapping(const QString &sceneName, const QString &uuid, int64_t horId, int64_t verId);
 	void removeItemMapping(const QString &sceneName, int64_t horId, const QString &uuid);
-	void removeSceneEntry(const QString &sceneName);
+	void removeSceneEntry(const QString &sceneName) override;
 	void mergeItemMappings(const SceneItemMaps &maps);
 	const SceneItemMaps &itemMaps() const { return itemMaps_; }
 
 	void addReferenceScene(const QString &name, obs_scene_t *scene);
 	// Forgets the reference scene, removing its items and its source.
-	void removeReferenceScene(const QString &name);
+	void removeReferenceScene(const QString &name) override;
 	// The reference scenes shown by the scene's items go.
-	void removeReferencesOfScene(obs_scene_t *scene);
+	void removeReferencesOfScene(obs_scene_t *scene) override;
 	// A copied scene's group twins get reference scenes of their own on the
 	// next pass.
-	void clearReferenceSceneNames(obs_scene_t *scene);
+	void clearReferenceSceneNames(obs_scene_t *scene) override;
 	// Before an item is deleted (keepTwin false) or a group ungrouped (true):
 	// its twin and its pairing go; an ungrouped group keeps its children's.
-	void groupItemsWithDualOutput(obs_sceneitem_t *item, bool keepTwin);
+	void groupItemsWithDualOutput(obs_sceneitem_t *item, bool keepTwin) override;
 	const std::map<QString, OBSScene> &referenceScenes() const { return referenceScenes_; }
 
 	// ---- upkeep on edits (VTOSceneitemMapManager-upkeep.cpp) ----
 	// Grouping: the listed items' pairings move from one holder's entry to
 	// the new group's.
-	void moveItemMappings(const QString &fromName, const QString &toName, const QList<OBSSceneItem> &items);
+	void moveItemMappings(const QString &fromName, const QString &toName,
+			      const QList<OBSSceneItem> &items) override;
 	// A drop's order list with each twin placed next to its item; the
 	// affected entries of the pairs are rebuilt.
-	std::vector<obs_sceneitem_order_info> reorderWithTwins(obs_scene_t *scene,
-							       const std::vector<obs_sceneitem_order_info> &order);
+	std::vector<obs_sceneitem_order_info>
+	reorderWithTwins(obs_scene_t *scene, const std::vector<obs_sceneitem_order_info> &order) override;
 	// A scene or group got a new name.
-	void renameScene(obs_source_t *source, const QString &oldName, const QString &newName);
+	void renameScene(obs_source_t *source, const QString &oldName, const QString &newName) override;
 	// Binds a reference scene to the scenes that show it.
 	void bindReferenceScene(obs_scene_t *scene);
 	// bindReferenceScene for every recorded reference scene.
@@ -98,20 +101,20 @@ public:
 
 	// ---- stored state ----
 	// Null while dual output is off (the caller then stores no array).
-	obs_data_array_t *saveSceneitemMaps() const;
-	obs_data_array_t *saveVerticalItemsInfo();
-	void loadSceneitemMaps(obs_data_t *collection);
+	obs_data_array_t *saveSceneitemMaps() const override;
+	obs_data_array_t *saveVerticalItemsInfo() override;
+	void loadSceneitemMaps(obs_data_t *collection) override;
 	// Replaces what an earlier collection left.
-	void loadVerticalItemsInfo(obs_data_array_t *records);
+	void loadVerticalItemsInfo(obs_data_array_t *records) override;
 	void loadItemHotkeys(obs_data_t *info, obs_sceneitem_t *item) const;
 	void saveItemHotkeys(obs_data_t *info, obs_sceneitem_t *item) const;
 
 	// Before new scene data is loaded: pairs, reference scenes and saved
 	// states of the collection being left go.
-	void clear();
+	void clear() override;
 
 	// ---- the pairing pass ----
-	void refreshCurrentSceneMapping();
+	void refreshCurrentSceneMapping() override;
 	void refreshAllScenesMapping();
 	void refreshSceneMapping(obs_scene_t *scene, PendingMap &pending);
 	std::pair<int64_t, OBSSceneItem> duplicateSceneItem(obs_scene_t *scene, obs_sceneitem_t *horItem);
@@ -131,11 +134,6 @@ public:
 	static void onFrontendEvent(int event, const QVariantList &parameters, void *data);
 	// Registers onFrontendEvent once a callbacks table exists.
 	void registerFrontendEvents();
-
-signals:
-	void duplicateItemSuccess(OBSSceneItem horItem, OBSSceneItem verItem);
-	// Reference names of existing items were rewritten.
-	void referenceNamesChanged();
 
 private:
 	VTOSceneitemMapManager();

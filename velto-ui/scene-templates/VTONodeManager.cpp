@@ -40,6 +40,31 @@ VTONodeManager &VTONodeManager::instance()
 	return manager;
 }
 
+namespace {
+const bool template_nodes_registered =
+	(SceneTemplateNodes::setProvider([]() -> SceneTemplateNodes * { return &VTONodeManager::instance(); }), true);
+} // namespace
+
+QString VTONodeManager::sourceIdHere(const QString &templateSourceId) const
+{
+	return installedSourceId(templateSourceId);
+}
+
+QJsonObject VTONodeManager::settingsHere(const QString &templateSourceId, const QJsonObject &settings) const
+{
+	return installedSettings(templateSourceId, settings);
+}
+
+QString VTONodeManager::newTemplateFolder(const QString &baseName) const
+{
+	return freshTemplateFolder(baseName);
+}
+
+bool VTONodeManager::exportRoot(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out)
+{
+	return exportNode(settings, privateSettings, NodeType::RootNode, out, nullptr);
+}
+
 VTONodeManager::VTONodeManager()
 {
 	m_replacements.insert(QStringLiteral("velto_chat_source"), QStringLiteral("velto_chatv2_source"));

@@ -3,6 +3,8 @@
 // live scene collection: one node per node type, and the tables the nodes
 // consult while one conversion runs.
 
+#include "scene-template-nodes.hpp"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
@@ -24,7 +26,7 @@ struct SourceReferenceSize {
 	QString sourceId;
 };
 
-class VTONodeManager : public QObject {
+class VTONodeManager final : public SceneTemplateNodes {
 	Q_OBJECT
 
 public:
@@ -101,7 +103,7 @@ public:
 	VTOBaseNode *node(NodeType type) const { return m_nodes.value(type); }
 	int nodeCount() const { return int(m_nodes.size()); }
 
-	bool hasAvailableReplacement(const QString &sourceId) const;
+	bool hasAvailableReplacement(const QString &sourceId) const override;
 	QString replacementSourceId(const QString &sourceId) const;
 	SourceReferenceSize sourceReferenceSize(const QString &sourceId) const;
 
@@ -110,16 +112,16 @@ public:
 	bool isEntryInGroup(const QString &sceneItemId) const;
 	void setEntryInGroup(const QString &sceneItemId, bool inGroup);
 
-	void setSceneExportIds(const QMap<QString, QString> &ids);
-	void setItemExportIds(const QMap<obs_sceneitem_t *, QString> &ids);
+	void setSceneExportIds(const QMap<QString, QString> &ids) override;
+	void setItemExportIds(const QMap<obs_sceneitem_t *, QString> &ids) override;
 	QString sceneExportId(const QString &sceneName) const;
 	QString itemExportId(obs_sceneitem_t *item) const;
 
 	void setTemplateDir(const QString &dir);
 	// The template folder and the native separator.
 	QString templateDir() const;
-	void setExportDir(const QString &dir);
-	void setExportName(const QString &name);
+	void setExportDir(const QString &dir) override;
+	void setExportName(const QString &name) override;
 	// The staging folder of the running export, followed by the separator:
 	// a fresh folder of its own inside the export folder, so that nothing
 	// of the user's that lies there is filled or removed.
@@ -129,14 +131,14 @@ public:
 
 	// Queues the copy of an existing file or folder into the package.
 	void requestCopy(const QString &src, const QString &dest);
-	void startZip(const QString &name);
+	void startZip(const QString &name) override;
 	// The running export failed: its queued copies end without a package
 	// and its staging folder goes after them.
-	void abandonExport();
-	bool noPendingCopies() const { return m_noPendingCopies; }
+	void abandonExport() override;
+	bool noPendingCopies() const override { return m_noPendingCopies; }
 	// One export at a time: from its start until its zipFinished.
-	void beginExport() { m_exporting = true; }
-	bool exportRunning() const { return m_exporting; }
+	void beginExport() override { m_exporting = true; }
+	bool exportRunning() const override { return m_exporting; }
 	CopyFileWorker *copyWorker() const { return m_worker; }
 	QThread *workerThread() const { return m_thread; }
 
@@ -146,13 +148,13 @@ public:
 	// (a file outside its package, an address other than the web's): left out
 	// of the collection, and told to the user once the install is over.
 	void noteLeftOut(const QString &what);
-	QStringList takeLeftOut();
+	QStringList takeLeftOut() override;
 
 	// Converts the template folder's config.json into output.json beside
 	// it, the collection named name; outputPath is set before the write.
 	// 0, or the code of what failed: 1 no config.json, 2 unreadable, 6 no
 	// root, 7 output.json not written, or a node's code (3, 5, ...).
-	int installTemplate(const QString &name, const QString &templateFolder, QString &outputPath);
+	int installTemplate(const QString &name, const QString &templateFolder, QString &outputPath) override;
 	// Copies the folder tree's font files into the custom font folder and
 	// registers that folder.
 	void addFont(const QString &folder);
@@ -169,8 +171,11 @@ public:
 	// empty when the package or its config.json is missing.
 	static QStringList getScenesNames(const SceneTemplateItem &item);
 
-signals:
-	void zipFinished(bool ok);
+	// The base's names for the conversions above.
+	QString sourceIdHere(const QString &templateSourceId) const override;
+	QJsonObject settingsHere(const QString &templateSourceId, const QJsonObject &settings) const override;
+	QString newTemplateFolder(const QString &baseName) const override;
+	bool exportRoot(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out) override;
 
 private:
 	VTONodeManager();

@@ -46,6 +46,28 @@ VTOSceneDataManager *VTOSceneDataManager::instance()
 	return &manager;
 }
 
+namespace {
+const bool scene_order_registered =
+	(SceneOrder::setProvider([]() -> SceneOrder * { return VTOSceneDataManager::instance(); }), true);
+} // namespace
+
+QStringList VTOSceneDataManager::sceneNames() const
+{
+	QStringList names;
+	for (const SceneEntry &entry : getSceneItems())
+		names << entry.name;
+	return names;
+}
+
+std::vector<OBSScene> VTOSceneDataManager::shownScenes() const
+{
+	std::vector<OBSScene> scenes;
+	for (const SceneEntry &entry : getSceneItems())
+		if (entry.view)
+			scenes.emplace_back(entry.view->getScene());
+	return scenes;
+}
+
 QString VTOSceneDataManager::currentCollectionKey()
 {
 	config_t *config = g_testConfig.load();

@@ -3,6 +3,7 @@
 // one. Nothing else keeps the scene order.
 
 #include "VTOSceneItemView.h"
+#include "scene-order.hpp"
 
 #include <util/config-file.h>
 
@@ -27,7 +28,7 @@ struct SceneEntry {
 
 using SceneEntryList = QList<SceneEntry>;
 
-class VTOSceneDataManager {
+class VTOSceneDataManager final : public SceneOrder {
 public:
 	static VTOSceneDataManager *instance();
 
@@ -40,9 +41,12 @@ public:
 	VTOSceneItemView *findScene(const QString &name) const;
 	void renameScene(const QString &oldName, const QString &newName);
 	SceneEntryList getSceneItems(const QString &key = QString()) const;
-	int getSceneCount(const QString &key = QString()) const;
+	int getSceneCount(const QString &key = QString()) const override;
+	QStringList sceneNames() const override;
+	// Entries with a tile; a scene still waiting for its tile is left out.
+	std::vector<OBSScene> shownScenes() const override;
 	void setSceneItems(const SceneEntryList &list, const QString &key = QString());
-	void renameCollection(const QString &oldKey, const QString &newKey);
+	void renameCollection(const QString &oldKey, const QString &newKey) override;
 	QString firstSceneName() const;
 	void moveToTop(const QString &name);
 	void moveUp(const QString &name);
@@ -50,7 +54,7 @@ public:
 	void moveToBottom(const QString &name);
 	void moveInList(int from, int to);
 	void moveInGrid(int sourceRow, int sourceColumn, int targetRow, int targetColumn, int columns);
-	void moveLastTo(int index);
+	void moveLastTo(int index) override;
 	void clear();
 
 	// Any thread: lists the scene at once, without a view; addScene with
