@@ -3,6 +3,8 @@
 namespace {
 
 SceneTemplateNodes::Provider template_nodes_provider = nullptr;
+SceneTemplateNodes::SourceIdTable template_source_ids = nullptr;
+SceneTemplateNodes::SettingsTable template_settings = nullptr;
 
 class NoTemplates final : public SceneTemplateNodes {};
 
@@ -24,14 +26,20 @@ void SceneTemplateNodes::setProvider(Provider provider)
 	template_nodes_provider = provider;
 }
 
-QString SceneTemplateNodes::sourceIdHere(const QString &templateSourceId) const
+void SceneTemplateNodes::setSourceTables(SourceIdTable sourceIds, SettingsTable settings)
 {
-	return templateSourceId;
+	template_source_ids = sourceIds;
+	template_settings = settings;
 }
 
-QJsonObject SceneTemplateNodes::settingsHere(const QString &, const QJsonObject &settings) const
+QString SceneTemplateNodes::sourceIdHere(const QString &templateSourceId)
 {
-	return settings;
+	return template_source_ids ? template_source_ids(templateSourceId) : templateSourceId;
+}
+
+QJsonObject SceneTemplateNodes::settingsHere(const QString &templateSourceId, const QJsonObject &settings)
+{
+	return template_settings ? template_settings(templateSourceId, settings) : settings;
 }
 
 QString SceneTemplateNodes::newTemplateFolder(const QString &) const

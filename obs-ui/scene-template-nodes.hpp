@@ -23,9 +23,13 @@ public:
 	static void setProvider(Provider provider);
 
 	// The kind and settings a template's (or another program's) source gets
-	// on this system.
-	virtual QString sourceIdHere(const QString &templateSourceId) const;
-	virtual QJsonObject settingsHere(const QString &templateSourceId, const QJsonObject &settings) const;
+	// on this system: tables of their own, so that an import reads them
+	// without making the converter and its copy thread.
+	using SourceIdTable = QString (*)(const QString &templateSourceId);
+	using SettingsTable = QJsonObject (*)(const QString &templateSourceId, const QJsonObject &settings);
+	static void setSourceTables(SourceIdTable sourceIds, SettingsTable settings);
+	static QString sourceIdHere(const QString &templateSourceId);
+	static QJsonObject settingsHere(const QString &templateSourceId, const QJsonObject &settings);
 	// A new, empty folder for an unpacked package; empty when none.
 	virtual QString newTemplateFolder(const QString &baseName) const;
 

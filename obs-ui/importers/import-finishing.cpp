@@ -39,7 +39,7 @@ nlohmann::json import_settings_through_template_table(const std::string &id, nlo
 		for (const char *key : foreign->second)
 			settings.erase(key);
 	const QJsonObject in = QJsonDocument::fromJson(QByteArray::fromStdString(settings.dump())).object();
-	const QJsonObject out = SceneTemplateNodes::instance().settingsHere(QString::fromStdString(id), in);
+	const QJsonObject out = SceneTemplateNodes::settingsHere(QString::fromStdString(id), in);
 	return nlohmann::json::parse(QJsonDocument(out).toJson(QJsonDocument::Compact).toStdString(), nullptr, false);
 }
 
@@ -110,7 +110,7 @@ void TranslatePlatformSources(nlohmann::json &doc)
 					 id.c_str());
 		} else if (!id.empty()) {
 			const std::string here =
-				SceneTemplateNodes::instance().sourceIdHere(QString::fromStdString(id)).toStdString();
+				SceneTemplateNodes::sourceIdHere(QString::fromStdString(id)).toStdString();
 			if (here != id) {
 				settings = import_settings_through_template_table(id, std::move(settings));
 				if (!settings.is_object())

@@ -43,17 +43,10 @@ VTONodeManager &VTONodeManager::instance()
 namespace {
 const bool template_nodes_registered =
 	(SceneTemplateNodes::setProvider([]() -> SceneTemplateNodes * { return &VTONodeManager::instance(); }), true);
+const bool template_tables_registered =
+	(SceneTemplateNodes::setSourceTables(&VTONodeManager::installedSourceId, &VTONodeManager::installedSettings),
+	 true);
 } // namespace
-
-QString VTONodeManager::sourceIdHere(const QString &templateSourceId) const
-{
-	return installedSourceId(templateSourceId);
-}
-
-QJsonObject VTONodeManager::settingsHere(const QString &templateSourceId, const QJsonObject &settings) const
-{
-	return installedSettings(templateSourceId, settings);
-}
 
 QString VTONodeManager::newTemplateFolder(const QString &baseName) const
 {

@@ -172,8 +172,6 @@ public:
 	static QStringList getScenesNames(const SceneTemplateItem &item);
 
 	// The base's names for the conversions above.
-	QString sourceIdHere(const QString &templateSourceId) const override;
-	QJsonObject settingsHere(const QString &templateSourceId, const QJsonObject &settings) const override;
 	QString newTemplateFolder(const QString &baseName) const override;
 	bool exportRoot(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out) override;
 
