@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -33,20 +34,54 @@ int speaker_channels()
 
 std::weak_ptr<VolumeMeterTimer> VolumeMeter::sharedTimer;
 
+namespace {
+
+// How many turns a meter off the ticks waits between looks at its channels:
+// a change must still resize a strip out of view.
+constexpr unsigned k_resting_check_turns = 30;
+
+} // namespace
+
 void VolumeMeterTimer::AddMeter(VolumeMeter *meter)
 {
 	meters.append(meter);
+	meter->ticked = true;
+	awake.push_back(meter);
 }
 
 void VolumeMeterTimer::RemoveMeter(VolumeMeter *meter)
 {
 	meters.removeOne(meter);
+	if (meter->ticked)
+		std::erase(awake, meter);
+	meter->ticked = false;
+}
+
+void VolumeMeterTimer::Wake(VolumeMeter *meter)
+{
+	if (meter->ticked || !meters.contains(meter))
+		return;
+	meter->ticked = true;
+	awake.push_back(meter);
 }
 
 void VolumeMeterTimer::timerEvent(QTimerEvent *)
 {
-	for (VolumeMeter *meter : meters)
-		meter->Tick();
+	// A long mixer has most meters scrolled off or hidden: walking them all
+	// every 16 ms was most of the timer's cost.
+	if (++turns % k_resting_check_turns == 0) {
+		for (VolumeMeter *meter : std::as_const(meters))
+			if (!meter->ticked && meter->CheckChannelCount())
+				Wake(meter);
+	}
+	const std::vector<VolumeMeter *> turn = std::exchange(awake, {});
+	awake.reserve(turn.size());
+	for (VolumeMeter *meter : turn) {
+		if (meter->Tick())
+			awake.push_back(meter);
+		else
+			meter->ticked = false;
+	}
 }
 
 void VolumeMeter::SetClock(Clock clock)
@@ -325,31 +360,31 @@ void VolumeMeter::startClipFlash()
 	clipping = true;
 }
 
-void VolumeMeter::Tick()
+bool VolumeMeter::Tick()
 {
 	if (vto_get_app_exiting())
-		return;
+		return true;
 	if (CheckChannelCount()) {
 		// A hidden meter gets no paint to lay itself out in.
 		if (visibleRegion().isEmpty())
 			ApplyLayout();
 		InvalidateDrawn();
 		update();
-		return;
+		return true;
 	}
 	// Nothing is painted while hidden; the first paint after catches up.
 	if (!isVisible())
-		return;
+		return false;
 	// A paint asked for and not come is a meter out of view (scrolled off
 	// in a long mixer): its paint, when it comes, catches up all the same.
 	if (!asked.isEmpty())
-		return;
+		return false;
 	if (idle && !clipping && drawn.idle && drawn.channelCount == channelCount && drawn.muted == muted &&
 	    drawn.colors == colorGeneration) {
 		std::lock_guard lock(levelMutex);
 		// Settled at its floor until audio comes again.
 		if (lastUpdateTime == 0)
-			return;
+			return true;
 	}
 
 	Advance(Now());
@@ -364,9 +399,10 @@ void VolumeMeter::Tick()
 		}
 	}
 	if (changed.isEmpty())
-		return;
+		return true;
 	asked = changed;
 	update(changed);
+	return true;
 }
 
 void VolumeMeter::Advance(uint64_t t)
@@ -584,4 +620,11 @@ void VolumeMeter::paintEvent(QPaintEvent *event)
 	// The bars drawn may have started the clip flash.
 	drawn.clipping = clipping;
 	asked = QRegion();
+	timerRef->Wake(this);
+}
+
+void VolumeMeter::showEvent(QShowEvent *event)
+{
+	QWidget::showEvent(event);
+	timerRef->Wake(this);
 }

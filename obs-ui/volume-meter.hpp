@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class VolumeMeter;
 
@@ -29,12 +30,19 @@ public:
 	void AddMeter(VolumeMeter *meter);
 	void RemoveMeter(VolumeMeter *meter);
 	const QList<VolumeMeter *> &Meters() const { return meters; }
+	// Back on the ticks after the meter left them: shown again, or the
+	// paint it was waiting for has come.
+	void Wake(VolumeMeter *meter);
+	// The meters ticked each turn; the others wait for a paint or a show.
+	size_t AwakeCount() const { return awake.size(); }
 
 protected:
 	void timerEvent(QTimerEvent *event) override;
 
 private:
 	QList<VolumeMeter *> meters;
+	std::vector<VolumeMeter *> awake;
+	unsigned turns = 0;
 };
 
 class VolumeMeter : public QWidget {
@@ -86,10 +94,13 @@ public:
 
 	bool CheckChannelCount();
 	void ApplyLayout();
-	// One turn of the shared timer.
-	void Tick();
+	// One turn of the shared timer; false when the meter has nothing to do
+	// until it is shown or painted.
+	bool Tick();
 	QRect MeterArea() const;
 	int ChannelCount() const { return channelCount; }
+	// On the shared timer's turns rather than waiting for a paint or a show.
+	bool Ticked() const { return ticked; }
 	bool IsClipping() const { return clipping; }
 
 	// What the bars of one channel show, for the strip's tests.
@@ -126,8 +137,11 @@ protected:
 	void wheelEvent(QWheelEvent *event) override;
 	void paintEvent(QPaintEvent *event) override;
 	void changeEvent(QEvent *event) override;
+	void showEvent(QShowEvent *event) override;
 
 private:
+	friend class VolumeMeterTimer;
+
 	enum ColorIndex { BgNominal, BgWarning, BgError, FgNominal, FgWarning, FgError, ColorCount };
 
 	void setLevelColor(ColorIndex index, QColor &stored, const QColor &color, const char *accessibilityKey);
@@ -225,6 +239,8 @@ private:
 	int outputChannels = 0;
 	bool clipping = false;
 	bool vertical = false;
+	// In the timer's list of meters it ticks.
+	bool ticked = false;
 
 	static std::weak_ptr<VolumeMeterTimer> sharedTimer;
 };

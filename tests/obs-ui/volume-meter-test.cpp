@@ -252,6 +252,54 @@ TEST_F(VolumeMeterTest, AMeterScrolledOutOfViewShowsTheNewestLevelWhenScrolledBa
 		<< "the -30 dB level with the -10 dB hold mark";
 }
 
+// A meter out of view or hidden costs the shared timer nothing until it is
+// painted or shown again, and one out of view still takes a change of its
+// channels, so that its strip keeps the height it needs.
+TEST_F(VolumeMeterTest, AMeterOutOfViewOrHiddenLeavesTheTimerUntilPaintedOrShown)
+{
+	resetAudio(SPEAKERS_STEREO);
+	QScrollArea area;
+	auto *content = new QWidget;
+	content->resize(340, 2000);
+	auto *shown = new VolumeMeter(content);
+	auto *below = new VolumeMeter(content);
+	layOut(*shown, false);
+	layOut(*below, false);
+	below->move(0, 1500);
+	area.setWidget(content);
+	area.resize(360, 200);
+	area.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+	auto offTheTimer = [&](VolumeMeter *meter) {
+		return vto::test::waitUntil(
+			[&] {
+				push(*meter, -60.0f, -10.0f - float(g_now % 7), -10.0f);
+				g_now += 50 * k_ms;
+				return !meter->Ticked();
+			},
+			std::chrono::seconds(3));
+	};
+	ASSERT_TRUE(offTheTimer(below)) << "out of view";
+	EXPECT_TRUE(shown->Ticked()) << "in view";
+
+	const int stereoHeight = below->minimumHeight();
+	resetAudio(SPEAKERS_MONO);
+	EXPECT_TRUE(
+		vto::test::waitUntil([&] { return below->minimumHeight() < stereoHeight; }, std::chrono::seconds(3)))
+		<< "a mono layout for the meter out of view";
+	ASSERT_TRUE(offTheTimer(below));
+
+	area.ensureWidgetVisible(below);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return below->Ticked(); }, std::chrono::seconds(3)))
+		<< "back on the timer once painted";
+
+	area.hide();
+	ASSERT_TRUE(offTheTimer(below)) << "hidden";
+	area.show();
+	EXPECT_TRUE(below->Ticked()) << "back on the timer when shown";
+	resetAudio(SPEAKERS_STEREO);
+}
+
 // The shown peak falls at 11.76 dB a second and its hold mark stays, with no
 // paint but the timer's.
 TEST_F(VolumeMeterTest, ThePeakFallsOnTheScreenWhileItsHoldStays)
