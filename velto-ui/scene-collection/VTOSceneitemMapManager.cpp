@@ -10,6 +10,8 @@
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
 
+#include <QHash>
+
 #include <cstring>
 #include <set>
 #include <vector>
@@ -668,13 +670,24 @@ void VTOSceneitemMapManager::resolvePendingRelations(PendingMap &pending)
 	// resolves the same map again.
 	PendingMap taken;
 	taken.swap(pending);
+	// Looked up once a scene: a by-name lookup walks every source, and a
+	// scene of thousands of items has a record each.
+	QHash<QString, OBSSource> holders;
+	auto holderOf = [&holders](const QString &sceneName) {
+		auto found = holders.find(sceneName);
+		if (found == holders.end()) {
+			OBSSourceAutoRelease source = obs_get_source_by_name(sceneName.toUtf8().constData());
+			found = holders.insert(sceneName, OBSSource(source.Get()));
+		}
+		return found.value();
+	};
 	for (auto &[uuid, record] : taken) {
 		if (record.horId == 0 && record.verItem) {
 			log_warn(false, k_module, __FILE__, __LINE__, "the verItem where no horItem is found : %p",
 				 static_cast<void *>(record.verItem.Get()));
 			obs_sceneitem_remove(record.verItem);
 		} else if (record.verId == 0 && record.horItem) {
-			OBSSourceAutoRelease holder = obs_get_source_by_name(record.sceneName.toUtf8().constData());
+			const OBSSource holder = holderOf(record.sceneName);
 			auto [twinId, twin] = duplicateSceneItem(record.scene, record.horItem);
 			if (!twin)
 				continue;
