@@ -7,6 +7,7 @@
 
 #include "locale.hpp"
 #include "message-boxes.hpp"
+#include "window-basic-main.hpp"
 
 #include <util/bmem.h>
 
