@@ -8,7 +8,7 @@
 # to its first preview frame); our own are named by target. Only the order
 # changes: each is loaded anyway, and one that is not installed is left out.
 set(VTO_LOOKUP_ORDER
-  libc.so.6 libQt6Core.so.6 libQt6Gui.so.6 veltocast-frontend libcrypto.so.3 libstdc++.so.6
+  libc.so.6 libQt6Core.so.6 libQt6Gui.so.6 veltocast-base veltocast-frontend libcrypto.so.3 libstdc++.so.6
   libQt6Widgets.so.6 libsrt-gnutls.so.1.5 libglib-2.0.so.0 libicuuc.so.72
   libavutil.so.57 libm.so.6 libgnutls.so.30 libmbedcrypto.so.7 libgio-2.0.so.0
   libnettle.so.8 libobs.so.0 libdbus-1.so.3 libX11.so.6 libcodec2.so.1.0
@@ -20,7 +20,8 @@ set(VTO_LOOKUP_ORDER
 
 # A program's own list is loaded first, a library's after its program's: the
 # front end's order serves every program linking it, a program's own serves it
-# best.
+# best. A target of ours counts once it is made: the base, made before the
+# studio library above it, never names that one.
 function(vto_link_in_lookup_order target)
   set(files)
   foreach(name IN LISTS VTO_LOOKUP_ORDER)
@@ -28,6 +29,8 @@ function(vto_link_in_lookup_order target)
       if(NOT name STREQUAL target)
         list(APPEND files "$<TARGET_LINKER_FILE:${name}>")
       endif()
+      continue()
+    elseif(NOT name MATCHES "\\.so")
       continue()
     endif()
     find_library(path NAMES ${name} NO_CACHE)

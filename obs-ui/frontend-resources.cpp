@@ -7,7 +7,7 @@
 // Outside any namespace, as Q_INIT_RESOURCE requires.
 static void init_frontend_resources_once()
 {
-	Q_INIT_RESOURCE(veltocast_frontend);
+	Q_INIT_RESOURCE(veltocast_base);
 }
 
 void vto_init_frontend_resources()

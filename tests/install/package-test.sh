@@ -69,7 +69,8 @@ missing=$(comm -13 "$work/contents" "$work/installed")
 [ -z "$missing" ] || fail "the package lacks what the install has: $(echo "$missing" | head -20 | tr '\n' ' ')"
 lib=/usr/lib/veltocast
 for path in /usr/bin/veltocast $lib/bin/64bit/VeltoCast $lib/bin/64bit/velto-backend $lib/bin/64bit/VeltoDaemon \
-	$lib/bin/64bit/sysprobe $lib/bin/64bit/libveltocast-frontend.so $lib/bin/64bit/libwebview-engine.so $lib/data \
+	$lib/bin/64bit/sysprobe $lib/bin/64bit/libveltocast-base.so $lib/bin/64bit/libveltocast-frontend.so \
+	$lib/bin/64bit/libwebview-engine.so $lib/data \
 	/usr/share/veltocast/velto-studio/locale /usr/share/veltocast/velto-backend/content \
 	/usr/share/applications/$app_id.desktop /usr/share/metainfo/$app_id.metainfo.xml \
 	/usr/share/icons/hicolor/scalable/apps/$app_id.svg /usr/share/doc/veltocast/copyright \

@@ -8,10 +8,6 @@ vto_add_test_fixture(obsui-test-settings-dialog-fixture
     ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/settings-dialog-fixture.hpp
     ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/settings-dialog-fixture.cpp
   LIBS veltocast-frontend)
-# The form's header as the front end compiled it, for cases that reach the
-# dialog's controls.
-target_include_directories(obsui-test-settings-dialog-fixture PUBLIC
-  $<TARGET_PROPERTY:veltocast-frontend,BINARY_DIR>/veltocast-frontend_autogen/include)
 
 # Isolated: the audio capture types another case registers never go, and
 # the audio bit rates are probed once a process, before the test's encoders.
@@ -45,8 +41,6 @@ endforeach()
 # run by hand.
 add_executable(obsui-settings-dialog-benchmark ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/dialog-benchmark.cpp)
 target_link_libraries(obsui-settings-dialog-benchmark PRIVATE veltocast-frontend)
-target_include_directories(obsui-settings-dialog-benchmark PRIVATE
-  $<TARGET_PROPERTY:veltocast-frontend,BINARY_DIR>/veltocast-frontend_autogen/include)
 set_target_properties(obsui-settings-dialog-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR}
   AUTOUIC OFF)
 
@@ -54,7 +48,5 @@ set_target_properties(obsui-settings-dialog-benchmark PROPERTIES RUNTIME_OUTPUT_
 # enumerating them and their bindings through libobs (the floor), run by hand.
 add_executable(obsui-settings-hotkeys-benchmark ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/hotkeys-benchmark.cpp)
 target_link_libraries(obsui-settings-hotkeys-benchmark PRIVATE veltocast-frontend)
-target_include_directories(obsui-settings-hotkeys-benchmark PRIVATE
-  $<TARGET_PROPERTY:veltocast-frontend,BINARY_DIR>/veltocast-frontend_autogen/include)
 set_target_properties(obsui-settings-hotkeys-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR}
   AUTOUIC OFF)
