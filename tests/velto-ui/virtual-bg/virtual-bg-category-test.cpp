@@ -150,7 +150,8 @@ protected:
 	{
 		QSignalSpy all(category, &CategoryVirtualTemplate::allDownloadFinished);
 		vto::rsm::getResourceManager()->download(CategoryVirtualTemplate::id());
-		return all.wait(20000);
+		// The end may be told from a worker before the wait begins.
+		return !all.isEmpty() || all.wait(20000);
 	}
 	QStringList requested() const
 	{
@@ -355,7 +356,7 @@ TEST_F(CategoryTest, AGroupPageShowsItsGridItsOverlayOrItsRetryTip)
 	QSignalSpy all(category, &CategoryVirtualTemplate::allDownloadFinished);
 	coming.retry();
 	EXPECT_NE(coming.loadingOverlay(), nullptr);
-	ASSERT_TRUE(all.wait(20000));
+	ASSERT_TRUE(!all.isEmpty() || all.wait(20000));
 	EXPECT_FALSE(all.at(0).at(0).toBool());
 	// Every group's end makes every page look again; the alert comes once.
 	emit category->groupListFinishedSignal();

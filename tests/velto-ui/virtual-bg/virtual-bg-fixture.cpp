@@ -1,5 +1,7 @@
 #include "virtual-bg-fixture.hpp"
 
+#include "virtual-template/VTOMotionFileManager.h"
+
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
@@ -65,6 +67,17 @@ void VirtualBgTest::SetUp()
 	// The library outlives the case: its user lists start empty.
 	vto::rsm::getResourceManager()->removeCustomItems(CategoryVirtualTemplate::id(), QStringLiteral("MY"), false);
 	category->removeAllUsedItems();
+	// The studio stops the manager's threads when its event loop ends; a
+	// test's application has none, and a thumbnail made after it is gone
+	// aborts the process.
+	static const bool stopsAtEnd = [] {
+		vto::test::atProcessEnd([] {
+			if (VTOMotionFileManager *manager = VTOMotionFileManager::existing())
+				manager->stopThreads();
+		});
+		return true;
+	}();
+	(void)stopsAtEnd;
 }
 
 void VirtualBgTest::TearDown()
