@@ -27,6 +27,9 @@ void retire(VTOSceneItemView *view)
 	if (!view)
 		return;
 	view->SetRenderFlag(false);
+	// Hidden first: a tile deleted while shown asks the X server where
+	// the pointer is, once for it and once for each child.
+	view->hide();
 	view->deleteLater();
 }
 
@@ -430,6 +433,7 @@ void VTOSceneDataManager::clear()
 	for (VTOSceneItemView *view : views) {
 		view->Display()->RemoveDrawCallback();
 		view->Display()->DestroyDisplay();
+		view->Display()->DestroyThumbnail();
 		retire(view);
 	}
 }

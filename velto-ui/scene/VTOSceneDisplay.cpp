@@ -368,12 +368,7 @@ VTOSceneDisplay::~VTOSceneDisplay()
 	// The callback goes first: a frame drawn after the shared pictures are
 	// destroyed would use them, or make them again and leak them.
 	RemoveDrawCallback();
-	if (thumbnail) {
-		obs_enter_graphics();
-		gs_texture_destroy(thumbnail);
-		thumbnail = nullptr;
-		obs_leave_graphics();
-	}
+	DestroyThumbnail();
 	bool last = false;
 	{
 		std::lock_guard lock(shared().mutex);
@@ -383,6 +378,24 @@ VTOSceneDisplay::~VTOSceneDisplay()
 		destroy_shared_textures();
 	std::lock_guard lock(mutex);
 	scene = nullptr;
+}
+
+void VTOSceneDisplay::DestroyThumbnail()
+{
+	if (!thumbnail)
+		return;
+	obs_enter_graphics();
+	gs_texture_destroy(thumbnail);
+	thumbnail = nullptr;
+	obs_leave_graphics();
+}
+
+bool VTOSceneDisplay::HasThumbnail()
+{
+	obs_enter_graphics();
+	const bool has = thumbnail != nullptr;
+	obs_leave_graphics();
+	return has;
 }
 
 int VTOSceneDisplay::LoadedSharedTextures()

@@ -32,6 +32,11 @@ public:
 
 	void AddDrawCallback();
 	void RemoveDrawCallback();
+	// After RemoveDrawCallback; under a caller's graphics hold, so that a
+	// list's worth of tiles going does not wait a frame each.
+	void DestroyThumbnail();
+	// Any thread but the graphics one: read under the graphics lock.
+	bool HasThumbnail();
 	void SyncDisplaySize();
 	// The native window comes when the tile is first in view.
 	void EnsureNativeWindow();

@@ -399,6 +399,36 @@ TEST_F(SceneListViewTest, ClearingTheListTakesEveryTileDisplayDownAtOnce)
 		EXPECT_TRUE(item.isNull());
 }
 
+TEST_F(SceneListViewTest, ClearingTheListLetsGoOfTheTilesPicturesAndHidesThemBeforeTheyAreDeleted)
+{
+	// A picture left to the tile's deletion takes the graphics lock once a
+	// tile, each waiting for a frame; a tile deleted while shown asks the X
+	// server for the pointer, once for it and each of its children.
+	makeScenes(3);
+	list()->setSceneDisplayMethod(DisplayMethodThumbnail);
+	std::vector<QPointer<VTOSceneItemView>> tiles;
+	for (int i = 0; i < 3; ++i)
+		tiles.emplace_back(tile(i));
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return std::all_of(tiles.begin(), tiles.end(),
+					   [](const auto &item) { return item->Display()->HasThumbnail(); });
+		},
+		10s));
+	for (const auto &item : tiles)
+		ASSERT_TRUE(item->isVisible());
+
+	manager()->clear();
+	for (const auto &item : tiles) {
+		ASSERT_FALSE(item.isNull()) << "deleted on a later turn";
+		EXPECT_FALSE(item->Display()->HasThumbnail());
+		EXPECT_TRUE(item->isHidden());
+	}
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	for (const auto &item : tiles)
+		EXPECT_TRUE(item.isNull());
+}
+
 TEST_F(SceneListViewTest, OnlyTheTileAndItsPictureHaveWindowsOfTheirOwn)
 {
 	// The name and text rows lie beside the picture, never over it: a window
