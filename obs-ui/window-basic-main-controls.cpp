@@ -6,7 +6,7 @@
 
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "source-tree.hpp"
 #include "window-basic-preview.hpp"
 #include "window-basic-stats.hpp"
@@ -32,8 +32,8 @@ void OBSBasic::on_action_Settings_triggered()
 
 void OBSBasic::EditSceneName()
 {
-	if (VTOSceneListView *list = SceneList())
-		if (VTOSceneItemView *current = list->GetCurrentItem())
+	if (OBSSceneList *list = SceneList())
+		if (OBSSceneListItem *current = list->GetCurrentItem())
 			current->OnRenameOperation();
 }
 

@@ -4,7 +4,7 @@
 #include "outro/VTOWatermark.h"
 #include "scene-collection-texts.hpp"
 #include "scene-item-pairs.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "source-tree.hpp"
 
 #include <libobs-vto/collection-io.h>
@@ -85,7 +85,7 @@ void OBSBasic::ClearSceneData()
 	SceneItemPairs::instance()->clear();
 	VTOBgmItemList::instance().clearBgmItems();
 	ClearVolumeControls();
-	if (VTOSceneListView *list = SceneList()) {
+	if (OBSSceneList *list = SceneList()) {
 		list->StopRefreshThumbnailTimer();
 		list->clear();
 		list->clearTransitions();
@@ -174,7 +174,7 @@ void OBSBasic::CreateDefaultScene(bool withAudioDevices)
 	collectionKeptKeys = nullptr;
 	recentSourceColors = obs_data_create();
 	CreateDefaultTransitions();
-	if (VTOSceneListView *list = SceneList()) {
+	if (OBSSceneList *list = SceneList()) {
 		list->setTransitionDuration(300);
 		list->SetTransition(defaultCutTransition);
 	}

@@ -10,7 +10,7 @@
 #include "scene-collection/VTOSceneCollectionManagement.h"
 #include "scene-collection/VTOSceneCollectionView.h"
 #include "scene-collection/scene-collection-files.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "scene-order.hpp"
 #include "ui_OBSBasic.h"
 
@@ -139,7 +139,7 @@ void OBSBasic::on_actionRemoveSceneCollection_triggered(const QString &name, con
 		if (!left.isEmpty()) {
 			// The removed one is gone: nothing of it is saved on the way out.
 			Load(left.first().path.toUtf8().constData(), false);
-			if (VTOSceneListView *list = SceneList())
+			if (OBSSceneList *list = SceneList())
 				list->StartRefreshThumbnailTimer();
 			AddPreviewDrawCallback();
 		}

@@ -10,7 +10,7 @@
 #include "scene-collection/VTOSceneCollectionManagement.h"
 #include "scene-collection/VTOSceneCollectionView.h"
 #include "scene-collection/scene-collection-files.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "scene-order.hpp"
 #include "ui_OBSBasic.h"
 
@@ -115,7 +115,7 @@ bool OBSBasic::AddSceneCollection(bool create_new, QWidget *parent, const QStrin
 	if (create_new) {
 		set_configured_collection(displayName, file);
 		CreateDefaultScene(true);
-		if (VTOSceneListView *list = SceneList())
+		if (OBSSceneList *list = SceneList())
 			list->StartRefreshThumbnailTimer();
 		// The clearing took the preview's draw callback away; the helper adds
 		// it back only where the display lacks it, so a frame is drawn once.

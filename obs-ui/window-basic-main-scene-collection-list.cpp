@@ -8,7 +8,7 @@
 #include "scene-collection/VTOSceneCollectionManagement.h"
 #include "scene-collection/VTOSceneCollectionView.h"
 #include "scene-collection/scene-collection-files.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "ui_OBSBasic.h"
 
 #include <host-api/frontend-events.h>
@@ -199,7 +199,7 @@ void OBSBasic::switchSceneCollection(const QString &name, const QString &path, b
 	SaveProjectImmediately();
 	Load(file.c_str(), dualOutputOff);
 
-	if (VTOSceneListView *list = SceneList())
+	if (OBSSceneList *list = SceneList())
 		list->StartRefreshThumbnailTimer();
 	AddPreviewDrawCallback();
 

@@ -10,7 +10,7 @@
 #include "obs-app.hpp"
 #include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "source-tree.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 #include "window-main-frame.hpp"
@@ -407,7 +407,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 			  "obs_load_sources take %u seconds for %s", seconds, fileName.c_str());
 	}
 
-	if (VTOSceneListView *list = SceneList()) {
+	if (OBSSceneList *list = SceneList()) {
 		if (transitions)
 			list->LoadTransitions(
 				transitions,
@@ -526,7 +526,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_CHANGED);
 	OnEvent(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
 	loadingCollection = false;
-	if (VTOSceneListView *list = SceneList()) {
+	if (OBSSceneList *list = SceneList()) {
 		list->createSceneDisplays();
 		list->ensureCurrentItemVisible();
 		list->StartRefreshThumbnailTimer();
@@ -550,7 +550,7 @@ void OBSBasic::LogScenes()
 {
 	blog(LOG_INFO, "------------------------------------------------");
 	blog(LOG_INFO, "Loaded scenes:");
-	if (VTOSceneListView *list = SceneList()) {
+	if (OBSSceneList *list = SceneList()) {
 		// The list's own references: a search by name is one pass over
 		// every source of the collection for each scene.
 		for (const OBSSource &source : list->getSceneSources()) {

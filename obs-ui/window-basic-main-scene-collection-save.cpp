@@ -6,7 +6,7 @@
 #include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-item-pairs.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
 #include <libobs-vto/collection-io.h>

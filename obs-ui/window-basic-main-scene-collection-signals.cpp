@@ -6,7 +6,7 @@
 #include "music/VTOBgmItemList.h"
 #include "scene-collection-texts.hpp"
 #include "scene-item-pairs.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
 
@@ -237,7 +237,7 @@ void OBSBasic::AddSceneEntry(obs_source_t *source)
 	// Vertical-canvas scenes have no row; their connections end here.
 	if (vto_is_vertical_scene(scene))
 		return;
-	if (VTOSceneListView *list = SceneList())
+	if (OBSSceneList *list = SceneList())
 		list->AddSceneView(QString::fromUtf8(name), scene, std::move(connections), loadingCollection);
 }
 
@@ -282,7 +282,7 @@ void OBSBasic::RemoveScene(OBSSource source)
 	}
 	const QString name = QString::fromUtf8(obs_source_get_name(source));
 	SceneItemPairs::instance()->removeSceneEntry(name);
-	VTOSceneListView *list = SceneList();
+	OBSSceneList *list = SceneList();
 	if (list && list->HasScene(scene)) {
 		if (SourceList() && SourceList()->scene() == scene)
 			SourceList()->Clear();
@@ -365,7 +365,7 @@ void OBSBasic::RefreshSources(OBSScene scene)
 
 void OBSBasic::RenameSources(OBSSource source, QString newName, QString prevName)
 {
-	if (VTOSceneListView *list = SceneList())
+	if (OBSSceneList *list = SceneList())
 		list->RenameScene(prevName, newName);
 
 	const std::string previous = prevName.toStdString();

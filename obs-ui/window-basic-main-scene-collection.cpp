@@ -4,7 +4,7 @@
 #include "config-paths.hpp"
 #include "log/log-wrappers.hpp"
 #include "scene-collection-texts.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "source-tree.hpp"
 #include "ui_OBSBasic.h"
 
@@ -16,9 +16,9 @@ constexpr const char *k_module = "main/main-frame";
 
 } // namespace
 
-VTOSceneListView *OBSBasic::SceneList() const
+OBSSceneList *OBSBasic::SceneList() const
 {
-	return ui ? ui->scenesFrame : nullptr;
+	return ui ? qobject_cast<OBSSceneList *>(ui->scenesFrame) : nullptr;
 }
 
 SourceTree *OBSBasic::SourceList() const

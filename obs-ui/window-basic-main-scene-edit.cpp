@@ -11,7 +11,7 @@
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "scene-item-pairs.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "scene-order.hpp"
 #include "source-tree.hpp"
 #include "window-projector.hpp"
@@ -399,7 +399,7 @@ void OBSBasic::RestoreDeletedScene(const std::string &json)
 	SceneOrder *manager = SceneOrder::instance();
 	if (index >= 0 && index < manager->getSceneCount())
 		manager->moveLastTo(index);
-	if (VTOSceneListView *scenes = SceneList())
+	if (OBSSceneList *scenes = SceneList())
 		scenes->ensureCurrentItemVisible(true);
 }
 
@@ -542,14 +542,14 @@ void OBSBasic::on_actionMoveToBottom_triggered()
 
 void OBSBasic::on_actionSceneUp_triggered()
 {
-	if (VTOSceneListView *list = SceneList())
+	if (OBSSceneList *list = SceneList())
 		list->moveSceneUp();
 	OBSProjector::RefreshMultiviews();
 }
 
 void OBSBasic::on_actionSceneDown_triggered()
 {
-	if (VTOSceneListView *list = SceneList())
+	if (OBSSceneList *list = SceneList())
 		list->moveSceneDown();
 	OBSProjector::RefreshMultiviews();
 }

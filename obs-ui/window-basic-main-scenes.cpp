@@ -5,7 +5,7 @@
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "ui_OBSBasic.h"
 #include "window-projector.hpp"
 
@@ -26,7 +26,7 @@ bool show_in_multiview(obs_source_t *scene)
 
 QMenu *OBSBasic::BuildSceneContextMenu(QWidget *item)
 {
-	VTOSceneListView *list = SceneList();
+	OBSSceneList *list = SceneList();
 	auto *menu = new QMenu(list);
 	menu->setWindowFlags(menu->windowFlags() | Qt::NoDropShadowWindowHint);
 	// Replaced on every build, so at most one of each is alive.
@@ -135,7 +135,7 @@ void OBSBasic::on_actionSceneFilters_triggered()
 
 void OBSBasic::SyncSceneListSelection(OBSSource scene)
 {
-	VTOSceneListView *list = SceneList();
+	OBSSceneList *list = SceneList();
 	if (!list || !obs_scene_from_source(scene) || syncingSceneList)
 		return;
 	const QString name = QString::fromUtf8(obs_source_get_name(scene));
@@ -144,7 +144,7 @@ void OBSBasic::SyncSceneListSelection(OBSSource scene)
 	syncingSceneList = false;
 	if (!listed)
 		return;
-	const VTOSceneItemView *current = list->GetCurrentItem();
+	const OBSSceneListItem *current = list->GetCurrentItem();
 	if (current && obs_scene_get_source(current->getScene()) != scene.Get())
 		OnEvent(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
 }

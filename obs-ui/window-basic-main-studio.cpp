@@ -8,7 +8,7 @@
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
 #include "qt-display.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "ui_OBSBasic.h"
 #include "window-main-frame.hpp"
 
@@ -162,7 +162,7 @@ void OBSBasic::adjustStudioModeLayout(bool studioMode)
 		margins.setTop(margins.top() + (studioMode ? -10 : 10));
 		layout->setContentsMargins(margins);
 	}
-	if (VTOSceneListView *list = SceneList())
+	if (OBSSceneList *list = SceneList())
 		list->programSceneChanged();
 	previewTitleStudioModeChanged(studioMode);
 	if (ui->previewTitle)

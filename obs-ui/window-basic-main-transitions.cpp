@@ -6,7 +6,7 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
-#include "scene-list-view.hpp"
+#include "scene-list.hpp"
 #include "source-tree.hpp"
 #include "studio-window.hpp"
 #include "window-basic-main-output-handlers.hpp"
@@ -45,7 +45,7 @@ const char *name_of(obs_source_t *source)
 
 int OBSBasic::GetTransitionDuration() const
 {
-	VTOSceneListView *list = SceneList();
+	OBSSceneList *list = SceneList();
 	return list ? list->transitionDuration() : k_default_duration;
 }
 
@@ -100,7 +100,7 @@ void OBSBasic::SetCurrentSceneWithoutInterrupt(OBSSource scene, bool force)
 	if (asScene && current.Get() != asScene) {
 		// Selecting the list's entry makes it the current scene; a scene
 		// the list does not show (a vertical one) is made current here.
-		if (VTOSceneListView *list = SceneList())
+		if (OBSSceneList *list = SceneList())
 			list->SetCurrentItem(QString::fromUtf8(name_of(scene)));
 		if (OBSSceneAutoRelease now = GetCurrentScene(); now.Get() != asScene)
 			SetScene(asScene);
@@ -143,7 +143,7 @@ void OBSBasic::TransitionToScene(OBSSource source, bool force, bool quickTransit
 	OBSSceneAutoRelease duplicate;
 	OBSSource target = source;
 	if (studio) {
-		if (VTOSceneListView *list = SceneList())
+		if (OBSSceneList *list = SceneList())
 			list->programSceneChanged();
 		previewTitleLiveSceneChanged(QString::fromUtf8(obs_source_get_name(source)));
 		OBSSourceAutoRelease program = programScene.source();
@@ -293,32 +293,32 @@ int OBSBasic::SceneOverrideDuration(OBSSource scene)
 
 void OBSBasic::SetTransitionControlsEnabled(bool enable)
 {
-	if (VTOSceneListView *list = SceneList())
+	if (OBSSceneList *list = SceneList())
 		list->enableTransitionWidgets(enable);
 	previewTitleApplyButtonsEnabled(enable);
 }
 
 OBSSource OBSBasic::SelectedTransition() const
 {
-	VTOSceneListView *list = SceneList();
+	OBSSceneList *list = SceneList();
 	return list ? list->getCurrentTransition() : nullptr;
 }
 
 QComboBox *OBSBasic::TransitionListBox() const
 {
-	VTOSceneListView *list = SceneList();
+	OBSSceneList *list = SceneList();
 	return list ? list->getTransitionComboBox() : nullptr;
 }
 
 QSpinBox *OBSBasic::TransitionDurationBox() const
 {
-	VTOSceneListView *list = SceneList();
+	OBSSceneList *list = SceneList();
 	return list ? list->getTransitionDurationWidget() : nullptr;
 }
 
 void OBSBasic::CreateDefaultTransitions()
 {
-	VTOSceneListView *list = SceneList();
+	OBSSceneList *list = SceneList();
 	if (list)
 		list->clearTransitions();
 	defaultFadeTransition = nullptr;
@@ -359,7 +359,7 @@ QMenu *OBSBasic::BuildSceneTransitionMenu()
 	const QString chosen = QString::fromUtf8(overrideName ? overrideName : "");
 	const int duration = static_cast<int>(obs_data_get_int(settings, "transition_duration"));
 
-	VTOSceneListView *list = SceneList();
+	OBSSceneList *list = SceneList();
 	const int count = list ? list->getTransitionCount() : 0;
 	for (int i = -1; i < count; ++i) {
 		QString name;

@@ -6,6 +6,7 @@
 #include "locale.hpp"
 #include "obs-app.hpp"
 #include "saved-projector-info.hpp"
+#include "scene-list.hpp"
 #include "shortcut-filter.hpp"
 #include "studio-window.hpp"
 #include "ui_OBSBasic.h"
@@ -113,6 +114,7 @@ OBSBasic::OBSBasic(QWidget *parent)
 	api = CreateFrontendCallbacks(this);
 
 	ui->setupUi(this);
+	ui->scenesFrame = OBSSceneList::takePlaceOf(ui->scenesFrame);
 	// The selection decides what the Edit menu offers, from its first opening.
 	connect(ui->menuBasic_MainMenu_Edit, &QMenu::aboutToShow, this, &OBSBasic::UpdateEditMenu);
 	// The program or the vertical display shares the row with the editing

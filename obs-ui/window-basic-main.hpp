@@ -84,12 +84,12 @@ class OBSEventFilter;
 class OBSRemux;
 class QPushButton;
 class OBSFrontendCallbacks;
+class OBSSceneList;
 class ScreenshotObj;
 class SourceTree;
 class VTODock;
 class VTOOutro;
 class VTOWatermark;
-class VTOSceneListView;
 class VolControl;
 class YouTubeAppDock;
 class VTODialogView;
@@ -698,7 +698,8 @@ public:
 	bool IsClearingFailed() const { return clearingFailed; }
 	bool IsLoadingCollection() const { return loadingCollection; }
 
-	VTOSceneListView *SceneList() const;
+	// The form holds its place; the list is made with the window.
+	OBSSceneList *SceneList() const;
 	SourceTree *SourceList() const;
 
 	// ---- Scene-collection list and switching

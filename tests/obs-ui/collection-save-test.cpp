@@ -4,7 +4,7 @@
 
 #include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
-#include "scene-list-view.hpp"
+#include "scene/VTOSceneListView.h"
 #include "source-tree.hpp"
 
 #include <harness/events.h>

@@ -1,6 +1,7 @@
 // The main window's form built on a plain window: the widget tree, layouts,
 // docks, menus and actions that the rest of the window finds by name.
 
+#include "scene-list.hpp"
 #include "ui_OBSBasic.h"
 
 #include <harness/test-env.h>
@@ -61,6 +62,8 @@ protected:
 		vto::test::app();
 		window = std::make_unique<QMainWindow>();
 		ui.setupUi(window.get());
+		// As OBSBasic does after the form: the list takes its holder's place.
+		ui.scenesFrame = OBSSceneList::takePlaceOf(ui.scenesFrame);
 	}
 
 	template<typename T = QWidget> T *widget(const char *name) const

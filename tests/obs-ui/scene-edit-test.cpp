@@ -9,8 +9,8 @@
 #include "frontend-api/frontend-callbacks.hpp"
 #include "locale.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
-#include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
+#include "scene/VTOSceneListView.h"
 #include "source-tree.hpp"
 #include "window-basic-main.hpp"
 
@@ -578,7 +578,7 @@ TEST_F(SceneEditTest, TheScenesListMenu)
 {
 	obs_scene_t *main = makeScene("Main");
 	makeCurrent(main);
-	VTOSceneListView *list = window->SceneList();
+	VTOSceneListView *list = qobject_cast<VTOSceneListView *>(window->SceneList());
 	{
 		std::unique_ptr<QMenu> empty(window->BuildSceneContextMenu(nullptr));
 		EXPECT_TRUE(entryTexts(empty.get()).isEmpty()) << "empty space has no entries";

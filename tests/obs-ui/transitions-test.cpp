@@ -7,7 +7,7 @@
 #include "common/VTONameDialog.h"
 #include "frontend-api/OBSFrontendCallbacks.h"
 #include "locale.hpp"
-#include "scene-list-view.hpp"
+#include "scene/VTOSceneListView.h"
 #include "scene/VTOSceneTransitionsView.h"
 
 #include <harness/test-env.h>
@@ -153,7 +153,10 @@ protected:
 	}
 
 	SwitchWindow &win() { return static_cast<SwitchWindow &>(window()); }
-	VTOSceneTransitionsView &view() { return *window().SceneList()->transitionsView(); }
+	VTOSceneTransitionsView &view()
+	{
+		return *qobject_cast<VTOSceneListView *>(window().SceneList())->transitionsView();
+	}
 	obs_source_t *red() { return scenes[0]; }
 	obs_source_t *blue() { return scenes[1]; }
 	obs_source_t *green() { return scenes[2]; }

@@ -53,7 +53,7 @@ protected:
 	}
 	void setGlobalDuration(int ms)
 	{
-		if (VTOSceneListView *list = window->SceneList())
+		if (VTOSceneListView *list = qobject_cast<VTOSceneListView *>(window->SceneList()))
 			list->setTransitionDuration(ms);
 	}
 	static void giveTransition(obs_sceneitem_t *item, bool show, const char *id, const char *name, uint32_t ms)

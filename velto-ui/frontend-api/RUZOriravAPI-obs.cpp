@@ -10,8 +10,8 @@
 #include "main/VTOOutputHandler.h"
 #include "obs-app.hpp"
 #include "saved-projector-info.hpp"
-#include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
+#include "scene/VTOSceneListView.h"
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-main.hpp"
 #include "window-dock.hpp"
@@ -153,7 +153,7 @@ void RUZOriravAPI::obs_frontend_set_current_transition(obs_source_t *transition)
 	// as when the user picks it there.
 	OBSSource held = transition;
 	postToWindow([held](OBSBasic *window) {
-		if (VTOSceneListView *list = window->SceneList())
+		if (VTOSceneListView *list = qobject_cast<VTOSceneListView *>(window->SceneList()))
 			list->SetTransition(held);
 	});
 }

@@ -6,6 +6,6 @@
 
 void VTOBasic::setSceneDisplayDpr(float ratio)
 {
-	if (VTOSceneListView *list = SceneList())
+	if (VTOSceneListView *list = qobject_cast<VTOSceneListView *>(SceneList()))
 		list->setDevicePixelRatio(ratio);
 }

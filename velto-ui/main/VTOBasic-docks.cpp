@@ -10,8 +10,8 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
-#include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
+#include "scene/VTOSceneListView.h"
 #include "ui_OBSBasic.h"
 #include "window-dock-browser.hpp"
 #include "window-dock.hpp"
@@ -106,8 +106,9 @@ void VTOBasic::setupDockTitleButtons()
 						 lookup_text("Basic.SceneTransitions"), frame);
 		switchEffect->setObjectName(QStringLiteral("switchEffectBtn"));
 		switchEffect->setToolTip(lookup_text("Basic.SceneTransitions"));
-		connect(switchEffect, &QAction::triggered, ui->scenesFrame,
-			&VTOSceneListView::OnSceneSwitchEffectBtnClicked);
+		if (auto *list = qobject_cast<VTOSceneListView *>(SceneList()))
+			connect(switchEffect, &QAction::triggered, list,
+				&VTOSceneListView::OnSceneSwitchEffectBtnClicked);
 		auto *exportAction = new QAction(lookup_text("Scene.Collection.Export"), frame);
 		exportAction->setObjectName(QStringLiteral("exportBtn"));
 		connect(exportAction, &QAction::triggered, this, [this] {

@@ -184,7 +184,7 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		tell_chat_overlays_live(obs_frontend_streaming_active());
 		break;
 	case OBS_FRONTEND_EVENT_PROFILE_CHANGED:
-		if (VTOSceneListView *list = main->SceneList())
+		if (VTOSceneListView *list = qobject_cast<VTOSceneListView *>(main->SceneList()))
 			list->RefreshSceneThumbnail();
 		break;
 	default:

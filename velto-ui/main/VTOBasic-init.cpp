@@ -9,7 +9,7 @@
 #include "scene-collection/VTOSceneCollectionView.h"
 
 #include "app-access.hpp"
-#include "scene-list-view.hpp"
+#include "scene/VTOSceneListView.h"
 
 #include "VTOBasicStatusPanel.h"
 #include "VTOMainView.h"
@@ -298,7 +298,7 @@ int VTOBasic::getSceneDisplayMethod() const
 
 void VTOBasic::setSceneDisplayMethod(int method)
 {
-	if (VTOSceneListView *list = SceneList())
+	if (VTOSceneListView *list = qobject_cast<VTOSceneListView *>(SceneList()))
 		list->setSceneDisplayMethod(method);
 	if (config_t *global = global_config()) {
 		config_set_int(global, "BasicWindow", "SceneDisplayMethod", method);

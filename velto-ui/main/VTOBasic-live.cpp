@@ -29,7 +29,7 @@ void VTOBasic::enterLiveUiState()
 		bar->OnLiveStatus(true);
 	if (VTOPreviewProgramTitle *title = previewProgramTitle())
 		title->OnLiveStatus(true);
-	if (VTOSceneListView *list = SceneList())
+	if (VTOSceneListView *list = qobject_cast<VTOSceneListView *>(SceneList()))
 		list->setLiveState(true);
 }
 
@@ -40,7 +40,7 @@ void VTOBasic::leaveLiveUiState()
 		bar->OnLiveStatus(false);
 	if (VTOPreviewProgramTitle *title = previewProgramTitle())
 		title->OnLiveStatus(false);
-	if (VTOSceneListView *list = SceneList())
+	if (VTOSceneListView *list = qobject_cast<VTOSceneListView *>(SceneList()))
 		list->setLiveState(false);
 }
 
@@ -50,7 +50,7 @@ void VTOBasic::enterRecordUiState()
 		bar->OnRecordStatus(true);
 	if (VTOPreviewProgramTitle *title = previewProgramTitle())
 		title->OnRecordStatus(true);
-	if (VTOSceneListView *list = SceneList())
+	if (VTOSceneListView *list = qobject_cast<VTOSceneListView *>(SceneList()))
 		list->setRecordState(true);
 }
 
@@ -60,7 +60,7 @@ void VTOBasic::leaveRecordUiState()
 		bar->OnRecordStatus(false);
 	if (VTOPreviewProgramTitle *title = previewProgramTitle())
 		title->OnRecordStatus(false);
-	if (VTOSceneListView *list = SceneList())
+	if (VTOSceneListView *list = qobject_cast<VTOSceneListView *>(SceneList()))
 		list->setRecordState(false);
 }
 

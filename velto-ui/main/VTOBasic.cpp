@@ -8,8 +8,8 @@
 #include "audio-mixer/VTOAudioControl.h"
 
 #include "scene-collection/scene-collection-handover.hpp"
-#include "scene-list-view.hpp"
 #include "scene/VTOSceneItemView.h"
+#include "scene/VTOSceneListView.h"
 
 #include "GameCaptureResult.h"
 #include "VTOApp.h"
@@ -241,7 +241,7 @@ QWidget *VTOBasic::getPropertiesWindow() const
 
 QWidget *VTOBasic::getCurrentSceneItemView() const
 {
-	VTOSceneListView *list = SceneList();
+	VTOSceneListView *list = qobject_cast<VTOSceneListView *>(SceneList());
 	return list ? list->GetCurrentItem() : nullptr;
 }
 

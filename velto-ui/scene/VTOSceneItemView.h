@@ -2,6 +2,8 @@
 // One scene of the scenes panel: a tile (picture and name) in the grid
 // display methods, a one-line row in text mode.
 
+#include "scene-list.hpp"
+
 #include <obs.hpp>
 
 #include <QFrame>
@@ -43,7 +45,7 @@ enum SceneBadgeType : int {
 
 // A plain widget rather than a frame: a frame asks the style sheet for its
 // margins as it is made, which a tile out of view never needs.
-class VTOSceneItemView : public QWidget {
+class VTOSceneItemView : public QWidget, public OBSSceneListItem {
 	Q_OBJECT
 
 public:
@@ -51,7 +53,7 @@ public:
 	~VTOSceneItemView() override;
 
 	QString getName() const;
-	OBSScene getScene() const;
+	OBSScene getScene() const override;
 	bool GetCurrentFlag() const;
 	void SetCurrentFlag(bool state);
 	void SetName(const QString &name);
@@ -85,7 +87,7 @@ signals:
 	void FinishingEditName(const QString &name, VTOSceneItemView *item);
 
 public slots:
-	void OnRenameOperation();
+	void OnRenameOperation() override;
 	void OnCurrentItemChanged(bool state);
 
 protected:

@@ -45,10 +45,14 @@ OBSBasic *main_window_of(const QObject *object)
 
 constexpr int k_thumbnail_interval_ms = 5000;
 
+// Before any window is made: the base makes its list with the window.
+const bool scene_list_registered =
+	(OBSSceneList::setMaker([](QWidget *parent) -> OBSSceneList * { return new VTOSceneListView(parent); }), true);
+
 } // namespace
 
 VTOSceneListView::VTOSceneListView(QWidget *parent)
-	: QFrame(parent), transitionsDialog(new VTOSceneTransitionsView(this))
+	: OBSSceneList(parent), transitionsDialog(new VTOSceneTransitionsView(this))
 {
 	transitionsDialog->hide();
 	area = new VTOFloatScrollBarScrollArea(this);
@@ -105,7 +109,7 @@ void VTOSceneListView::placeScrollArea()
 
 void VTOSceneListView::showEvent(QShowEvent *event)
 {
-	QFrame::showEvent(event);
+	OBSSceneList::showEvent(event);
 	placeScrollArea();
 	if (tilesAllowed)
 		return;

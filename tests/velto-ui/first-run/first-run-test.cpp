@@ -17,8 +17,8 @@
 #include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
 #include "main/main-window-services.hpp"
-#include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
+#include "scene/VTOSceneListView.h"
 #include "scene/VTOSceneTransitionsView.h"
 #include "velto-login/VTOLoginMainView.h"
 #include "velto-login/ui/SignupWithEmailView.h"
@@ -455,20 +455,20 @@ TEST_F(FirstRunTest, TheDocksButtonsAddASceneAndASourceAndTheMenuButtonOpensTheM
 										      "Backdrop") != nullptr;
 				 return true;
 			 }});
-	steps.push_back({"the scenes list's empty area", [&] {
-				 watch->seen = false;
-				 // The new source's properties open after it; closed first.
-				 if (QWidget *properties = visible_window_named("OBSBasicProperties")) {
-					 properties->close();
-					 return false;
-				 }
-				 VTOSceneListView *list = VTOBasic::instance()->SceneList();
-				 const QPoint empty(list->width() - 4, list->height() - 4);
-				 QCoreApplication::postEvent(list,
-							     new QContextMenuEvent(QContextMenuEvent::Mouse, empty,
-										   list->mapToGlobal(empty)));
-				 return true;
-			 }});
+	steps.push_back(
+		{"the scenes list's empty area", [&] {
+			 watch->seen = false;
+			 // The new source's properties open after it; closed first.
+			 if (QWidget *properties = visible_window_named("OBSBasicProperties")) {
+				 properties->close();
+				 return false;
+			 }
+			 VTOSceneListView *list = qobject_cast<VTOSceneListView *>(VTOBasic::instance()->SceneList());
+			 const QPoint empty(list->width() - 4, list->height() - 4);
+			 QCoreApplication::postEvent(list, new QContextMenuEvent(QContextMenuEvent::Mouse, empty,
+										 list->mapToGlobal(empty)));
+			 return true;
+		 }});
 	steps.push_back({"the empty area's menu", [&] {
 				 if (!watch->seen)
 					 return false;

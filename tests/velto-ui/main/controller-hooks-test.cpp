@@ -328,7 +328,7 @@ TEST_F(HooksTest, ARealTimeSwitchDuringALoadWaitsForTheCollectionChange)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return studio().isSceneDisplayTipPending(); }, 5s));
 	drain();
 	EXPECT_EQ(tips(), 0) << "not in the middle of the load";
-	EXPECT_EQ(studio().SceneList()->sceneDisplayMethod(), 1);
+	EXPECT_EQ(qobject_cast<VTOSceneListView *>(studio().SceneList())->sceneDisplayMethod(), 1);
 
 	VTOBasic::frontendEventHandler(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED, &studio());
 	EXPECT_EQ(tips(), 1);

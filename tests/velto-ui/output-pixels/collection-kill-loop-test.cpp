@@ -139,7 +139,8 @@ protected:
 		for (VTOSceneItemView *item : studio()->findChildren<VTOSceneItemView *>()) {
 			if (item->getName() != from)
 				continue;
-			studio()->SceneList()->RenameSceneItem(item, obs_scene_get_source(item->getScene()), to);
+			qobject_cast<VTOSceneListView *>(studio()->SceneList())
+				->RenameSceneItem(item, obs_scene_get_source(item->getScene()), to);
 			return scenesShown().contains(to);
 		}
 		return false;

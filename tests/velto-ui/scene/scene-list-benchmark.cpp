@@ -17,10 +17,10 @@
 // less. The CPU ratio is what to read when the machine is loaded.
 
 #include "obs-app.hpp"
-#include "scene-list-view.hpp"
 #include "scene/VTOFloatScrollBarScrollArea.h"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneDisplay.h"
+#include "scene/VTOSceneListView.h"
 #include "scene/VTOScrollAreaContent.h"
 #include "window-basic-main.hpp"
 
@@ -326,7 +326,7 @@ bool load_into_list(BenchWindow &window, const std::string &file, int n, Phases 
 		std::fprintf(stderr, "%d scenes: no tile in view\n", n);
 		return false;
 	}
-	QScrollBar *bar = window.SceneList()->scrollArea()->verticalScrollBar();
+	QScrollBar *bar = qobject_cast<VTOSceneListView *>(window.SceneList())->scrollArea()->verticalScrollBar();
 	clock.start();
 	bar->setValue(bar->maximum());
 	if (!wait_for([&] { return tiles_passing(n, in_view) > 0 && tiles_passing(n, steps[2].test) == n; },
@@ -412,7 +412,7 @@ int main(int argc, char **argv)
 			window.resizeDocks({dock}, {685}, Qt::Vertical);
 		}
 		wait_for([&] { return window.SceneList()->isVisible(); }, 5000);
-		window.SceneList()->setSceneDisplayMethod(DisplayMethodThumbnail);
+		qobject_cast<VTOSceneListView *>(window.SceneList())->setSceneDisplayMethod(DisplayMethodThumbnail);
 		// The window's first expose and paint of its whole frame are not
 		// the load's: a collection is switched in a window long painted.
 		wait_for([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
@@ -438,7 +438,8 @@ int main(int argc, char **argv)
 				status = 4;
 				break;
 			}
-			if (window.SceneList()->sceneDisplayMethod() != DisplayMethodThumbnail)
+			if (qobject_cast<VTOSceneListView *>(window.SceneList())->sceneDisplayMethod() !=
+			    DisplayMethodThumbnail)
 				status = 2;
 			// The list's own work: the load with the list shown less the
 			// window's load of the same file without it.

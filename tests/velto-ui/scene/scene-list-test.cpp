@@ -2,8 +2,8 @@
 // threads, the saved order's rule, and the front-end API's scene order.
 
 #include "collection-fixture.hpp"
-#include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
+#include "scene/VTOSceneListView.h"
 #include "scene/VTOScrollAreaContent.h"
 
 #include <harness/test-env.h>
@@ -59,7 +59,7 @@ TEST_F(SceneListTest, ASceneMadeOnAWorkerIsListedAtOnceAndGetsItsTileLater)
 
 	ASSERT_TRUE(vto::test::waitUntil([&] { return manager()->findScene("Worker") != nullptr; }, 2s));
 	VTOSceneItemView *tile = manager()->findScene("Worker");
-	EXPECT_EQ(tile->parent(), window().SceneList()->scrollContent());
+	EXPECT_EQ(tile->parent(), qobject_cast<VTOSceneListView *>(window().SceneList())->scrollContent());
 	EXPECT_EQ(tile->getScene().Get(), made.Get());
 	EXPECT_EQ(manager()->getSceneItems().front().scene.Get(), nullptr) << "the tile took the reference";
 	EXPECT_TRUE(window().SceneList()->HasScene(made));
@@ -75,14 +75,17 @@ TEST_F(SceneListTest, ASceneRemovedBeforeItsTileIsMadeGetsNone)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return manager()->getSceneCount() == 0; }, 2s));
 	vto::test::waitUntil([] { return false; }, 50ms);
 	EXPECT_EQ(manager()->findScene("Brief"), nullptr);
-	EXPECT_TRUE(window().SceneList()->scrollContent()->findChildren<VTOSceneItemView *>().isEmpty());
+	EXPECT_TRUE(qobject_cast<VTOSceneListView *>(window().SceneList())
+			    ->scrollContent()
+			    ->findChildren<VTOSceneItemView *>()
+			    .isEmpty());
 }
 
 TEST_F(SceneListTest, TheSavedOrderAppliesOnlyWhenItNamesEveryScene)
 {
 	for (const char *name : {"A", "B", "C"})
 		OBSSceneAutoRelease scene = obs_scene_create(name);
-	VTOSceneListView *list = window().SceneList();
+	VTOSceneListView *list = qobject_cast<VTOSceneListView *>(window().SceneList());
 	using Names = std::vector<std::string>;
 	EXPECT_FALSE(list->setSceneOrder({"C", "A"}));
 	EXPECT_FALSE(list->setSceneOrder({"C", "A", "A"})) << "a name twice would drop B";
@@ -106,7 +109,7 @@ TEST_F(SceneListTest, TheSavedOrderTakesRowsOfOneNameInListOrder)
 	entries[2].name = QStringLiteral("A");
 	manager()->setSceneItems(entries);
 
-	VTOSceneListView *list = window().SceneList();
+	VTOSceneListView *list = qobject_cast<VTOSceneListView *>(window().SceneList());
 	using Names = std::vector<std::string>;
 	EXPECT_FALSE(list->setSceneOrder({"B", "A"})) << "one A left out";
 	EXPECT_FALSE(list->setSceneOrder({"B", "A", "C"})) << "no row named C any more";
@@ -163,7 +166,7 @@ TEST_F(SceneListTest, TheCurrentSceneIsTheCurrentTileAndLaidOut)
 	OBSSceneAutoRelease stage = obs_scene_create("Stage");
 	OBSSceneAutoRelease spare = obs_scene_create("Spare");
 	window().SetCurrentScene(OBSSource(obs_scene_get_source(spare)), true);
-	VTOSceneListView *list = window().SceneList();
+	VTOSceneListView *list = qobject_cast<VTOSceneListView *>(window().SceneList());
 	ASSERT_NE(list->GetCurrentItem(), nullptr);
 	EXPECT_EQ(list->GetCurrentItem()->getName(), "Spare");
 	EXPECT_EQ(list->currentItemName(), "Spare");

@@ -3,10 +3,10 @@
 // real engine with the main window's own list.
 
 #include "collection-fixture.hpp"
-#include "scene-list-view.hpp"
 #include "scene/VTOFloatScrollBarScrollArea.h"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneDisplay.h"
+#include "scene/VTOSceneListView.h"
 #include "scene/VTOScrollAreaContent.h"
 
 #include "main/VTOBasic.h"
@@ -104,7 +104,7 @@ protected:
 		});
 	}
 
-	VTOSceneListView *list() { return window().SceneList(); }
+	VTOSceneListView *list() { return qobject_cast<VTOSceneListView *>(window().SceneList()); }
 	static VTOSceneDataManager *manager() { return VTOSceneDataManager::instance(); }
 
 	void makeScenes(int count)
