@@ -3,6 +3,7 @@
 #include "log-wrappers.hpp"
 
 #include <libbasekit/basekit.h>
+#include <libjournal/log-format.h>
 #include <libwidgetkit/VTOAlertView.h>
 
 #include <obs-app.hpp>
@@ -91,27 +92,6 @@ std::chrono::milliseconds crash_alert_timeout()
 
 namespace {
 
-std::string format_engine_line(const char *format, va_list args)
-{
-	if (!format)
-		return {};
-	char small[1024];
-	va_list copy;
-	va_copy(copy, args);
-	const int size = vsnprintf(small, sizeof(small), format, copy);
-	va_end(copy);
-	if (size < 0)
-		return format;
-	if (size_t(size) < sizeof(small))
-		return std::string(small, size_t(size));
-	std::string text(size_t(size) + 1, '\0');
-	va_copy(copy, args);
-	vsnprintf(text.data(), text.size(), format, copy);
-	va_end(copy);
-	text.resize(size_t(size));
-	return text;
-}
-
 void log_engine_line(bool personal, int obs_level, vto_log_level_t level, const vto_log_fields_t &fields,
 		     const char *format, va_list args)
 {
@@ -120,7 +100,7 @@ void log_engine_line(bool personal, int obs_level, vto_log_level_t level, const 
 		return;
 	}
 	// Formatted once, here: the text is read for a graphics fault as well.
-	const std::string text = format_engine_line(format, args);
+	const std::string text = vto_log_format(format, args);
 	vto_logex(personal, level, k_obs_module, nullptr, 0, fields, 0, text.c_str());
 	const graphics_fault_listener_t listener = g_graphics_fault_listener.load();
 	if (listener && is_graphics_fault(obs_level, text))

@@ -2,6 +2,7 @@
 
 #include "libjournal/journal.h"
 #include "libjournal/journal-testing.h"
+#include "libjournal/log-format.h"
 
 #include "log-record.h"
 #include "log-repeats.h"
@@ -20,25 +21,9 @@ const vto_log_fields_t kNoFields;
 
 std::string formatMessage(int argument_count, const char *format, va_list args)
 {
-	if (!format)
-		return {};
-	if (argument_count == 0)
+	if (format && argument_count == 0)
 		return format;
-	char small[1024];
-	va_list copy;
-	va_copy(copy, args);
-	const int size = vsnprintf(small, sizeof(small), format, copy);
-	va_end(copy);
-	if (size < 0)
-		return format;
-	if (size_t(size) < sizeof(small))
-		return std::string(small, size_t(size));
-	std::string text(size_t(size) + 1, '\0');
-	va_copy(copy, args);
-	vsnprintf(text.data(), text.size(), format, copy);
-	va_end(copy);
-	text.resize(size_t(size));
-	return text;
+	return vto_log_format(format, args);
 }
 
 // countRepeats: the record may be counted instead of written (see
@@ -254,4 +239,25 @@ size_t vto_log_repeat_keys_for_testing()
 size_t vto_log_repeat_bytes_for_testing()
 {
 	return RepeatFilter::instance().bytesForTesting();
+}
+
+std::string vto_log_format(const char *format, va_list args)
+{
+	if (!format)
+		return {};
+	char small[1024];
+	va_list copy;
+	va_copy(copy, args);
+	const int size = vsnprintf(small, sizeof(small), format, copy);
+	va_end(copy);
+	if (size < 0)
+		return format;
+	if (size_t(size) < sizeof(small))
+		return std::string(small, size_t(size));
+	std::string text(size_t(size) + 1, '\0');
+	va_copy(copy, args);
+	vsnprintf(text.data(), text.size(), format, copy);
+	va_end(copy);
+	text.resize(size_t(size));
+	return text;
 }

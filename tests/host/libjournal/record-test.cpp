@@ -2,11 +2,14 @@
 
 #include "journal-fixture.h"
 
+#include <libjournal/log-format.h>
+
 #include <gmock/gmock.h>
 
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <functional>
 
 using ::testing::ElementsAre;
@@ -255,4 +258,29 @@ TEST_F(JournalTest, FileNameFallsBackAndCannotEscapeTheFolder)
 		openLog();
 		EXPECT_EQ(vto_log_file_path(), folder() + "/" + c.fileName);
 	}
+}
+
+namespace {
+
+std::string formatted(const char *format, ...)
+{
+	va_list args;
+	va_start(args, format);
+	std::string text = vto_log_format(format, args);
+	va_end(args);
+	return text;
+}
+
+} // namespace
+
+// The engine's lines and the journal's records share this formatting; its
+// stack buffer holds 1023 characters, and "[", "]7" add three.
+TEST(JournalFormat, TextsAroundTheBufferSizeAreWhole)
+{
+	for (const size_t length : {0u, 1019u, 1020u, 1021u, 1022u, 70000u}) {
+		SCOPED_TRACE(length);
+		const std::string body(length, 'q');
+		EXPECT_EQ(formatted("[%s]%d", body.c_str(), 7), "[" + body + "]7");
+	}
+	EXPECT_EQ(formatted(nullptr), "");
 }
