@@ -10,6 +10,7 @@
 #include "log/log-wrappers.hpp"
 #include "ui_OBSBasic.h"
 
+#include <host-api/version-check.h>
 #include <libbasekit/basekit.h>
 
 #include <QDir>
@@ -24,18 +25,7 @@ constexpr const char *k_menu_module = "main/main-menu";
 
 int VTOBasic::compareVersion(const QString &a, const QString &b)
 {
-	const QStringList left = a.split(QLatin1Char('.'));
-	const QStringList right = b.split(QLatin1Char('.'));
-	const qsizetype parts = std::min(left.size(), right.size());
-	for (qsizetype i = 0; i < parts; ++i) {
-		const uint l = left[i].toUInt();
-		const uint r = right[i].toUInt();
-		if (r < l)
-			return 1;
-		if (l < r)
-			return -1;
-	}
-	return 0;
+	return vto_compare_dotted_versions(a, b);
 }
 
 namespace {
