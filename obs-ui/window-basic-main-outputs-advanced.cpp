@@ -112,24 +112,14 @@ AdvancedOutput::AdvancedOutput(OBSBasic *main_, QObject *relayTarget_, bool vert
 	OBSDataAutoRelease recordSettings = load_profile_json_data("recordEncoder.json");
 
 	if (ffmpegOutput) {
-		const std::string name = output_instance_name("adv_ffmpeg_output", verticalIndex);
-		fileOutput.reset(obs_output_create("ffmpeg_output", name.c_str(), nullptr, nullptr));
-		if (!fileOutput)
-			throw "Failed to create recording FFmpeg output (advanced output)";
-		log_output_created("output", "AdvancedOutput::AdvancedOutput", fileOutput.get());
-		output_set(vertical).Publish(OutputSlot::Record, fileOutput);
-		RegisterOutput(fileOutput, OutputSlot::Record);
+		CreateRecordOutput("ffmpeg_output", "adv_ffmpeg_output", "AdvancedOutput::AdvancedOutput",
+				   "Failed to create recording FFmpeg output (advanced output)");
 	} else {
 		CreateReplayBuffer(config, adv_k_section, "AdvancedOutput::AdvancedOutput");
 
 		// libobs 29 has no hybrid MP4 output: the FFmpeg muxer writes MP4 too.
-		const std::string name = output_instance_name("adv_file_output", verticalIndex);
-		fileOutput.reset(obs_output_create("ffmpeg_muxer", name.c_str(), nullptr, nullptr));
-		if (!fileOutput)
-			throw "Failed to create recording output (advanced output)";
-		log_output_created("output", "AdvancedOutput::AdvancedOutput", fileOutput.get());
-		output_set(vertical).Publish(OutputSlot::Record, fileOutput);
-		RegisterOutput(fileOutput, OutputSlot::Record);
+		CreateRecordOutput("ffmpeg_muxer", "adv_file_output", "AdvancedOutput::AdvancedOutput",
+				   "Failed to create recording output (advanced output)");
 
 		if (!useStreamEncoder) {
 			OBSEncoderAutoRelease encoder =
@@ -261,17 +251,8 @@ void AdvancedOutput::UpdateStreamSettings()
 	if (dynamic && adv_iequals(encoderId, "jim_nvenc"))
 		obs_data_set_bool(settings, "lookahead", false);
 
-	if (video_t *video = output_canvas_video(vertical)) {
-		switch (video_output_get_format(video)) {
-		case VIDEO_FORMAT_I420:
-		case VIDEO_FORMAT_NV12:
-		case VIDEO_FORMAT_I010:
-		case VIDEO_FORMAT_P010:
-			break;
-		default:
-			obs_encoder_set_preferred_video_format(videoStreaming, VIDEO_FORMAT_NV12);
-		}
-	}
+	if (video_t *video = output_canvas_video(vertical))
+		prefer_encodable_format(videoStreaming, video);
 
 	OptimizeStreamingVideoSettings(videoStreaming, settings);
 	obs_encoder_update(videoStreaming, settings);
@@ -547,48 +528,17 @@ std::shared_future<void> AdvancedOutput::SetupStreaming(obs_service_t *service, 
 	if (!useStreamEncoder || (!ffmpegOutput && !(fileOutput && obs_output_active(fileOutput))))
 		UpdateStreamSettings();
 	UpdateAudioSettings();
-	if (!Active())
-		SetupOutputs();
 
-	const char *type = GetStreamOutputType(service);
-	if (!type) {
-		continuation(false);
-		return StartMultitrackVideoStreamingGuard::MakeReadyFuture();
-	}
-
-	config_t *config = Config();
-	const std::string audioEncoderId = output_text_of(config_get_string(config, adv_k_section, "AudioEncoder"));
-	const std::string outputTypeWanted = type;
-	return SetupMultitrackVideo(
+	const std::string audioEncoderId = output_text_of(config_get_string(Config(), adv_k_section, "AudioEncoder"));
+	return SetupStreamOutput(
 		service, audioEncoderId.c_str(), adv_mixer_of(StreamTrackIndex()), VodTrackMixerIdx(service),
-		[this, outputTypeWanted, continuation](std::optional<bool> answer) {
-			if (answer) {
-				continuation(*answer);
-				return;
-			}
-			if (outputType != outputTypeWanted) {
-				AwaitStreamEnd();
-				DisconnectStreamSignals();
-				const std::string name = output_instance_name("adv_stream", verticalIndex);
-				streamOutput.reset(
-					obs_output_create(outputTypeWanted.c_str(), name.c_str(), nullptr, nullptr));
-				if (!streamOutput) {
-					log_warn(false, k_module, __FILE__, __LINE__,
-						 "Creation of stream output type '%s' failed!",
-						 outputTypeWanted.c_str());
-					continuation(false);
-					return;
-				}
-				log_output_created("output", "AdvancedOutput::SetupStreaming::<lambda_1>::operator ()",
-						   streamOutput.get());
-				output_set(vertical).Publish(OutputSlot::Stream, streamOutput);
-				RegisterOutput(streamOutput, OutputSlot::Stream);
-				ConnectStreamSignals(streamOutput);
-				outputType = outputTypeWanted;
-			}
+		continuation, [this](const std::string &type) {
+			if (!UseStreamOutputType(type, "adv_stream",
+						 "AdvancedOutput::SetupStreaming::<lambda_1>::operator ()"))
+				return false;
 			obs_output_set_video_encoder(streamOutput, videoStreaming);
 			WireStreamAudio();
-			continuation(true);
+			return true;
 		});
 }
 
@@ -623,6 +573,17 @@ void AdvancedOutput::UpdateRecordingEncoders()
 		SetupOutputs();
 }
 
+AdvancedOutput::FileTarget AdvancedOutput::RecordingTarget() const
+{
+	config_t *config = Config();
+	return {output_text_of(
+			config_get_string(config, adv_k_section, ffmpegRecording ? "FFFilePath" : "RecFilePath")),
+		output_text_of(
+			config_get_string(config, adv_k_section, ffmpegRecording ? "FFExtension" : "RecFormat2")),
+		config_get_bool(config, adv_k_section,
+				ffmpegRecording ? "FFFileNameWithoutSpace" : "RecFileNameWithoutSpace")};
+}
+
 bool AdvancedOutput::StartRecording()
 {
 	char profilePath[512];
@@ -635,14 +596,9 @@ bool AdvancedOutput::StartRecording()
 
 	if (!ffmpegOutput || ffmpegRecording) {
 		config_t *config = Config();
-		const std::string folder = output_text_of(
-			config_get_string(config, adv_k_section, ffmpegRecording ? "FFFilePath" : "RecFilePath"));
-		const std::string format = output_text_of(
-			config_get_string(config, adv_k_section, ffmpegRecording ? "FFExtension" : "RecFormat2"));
+		const auto [folder, format, noSpace] = RecordingTarget();
 		const char *filenameFormat = config_get_string(config, "Output", "FilenameFormatting");
 		const bool overwrite = config_get_bool(config, "Output", "OverwriteIfExists");
-		const bool noSpace = config_get_bool(
-			config, adv_k_section, ffmpegRecording ? "FFFileNameWithoutSpace" : "RecFileNameWithoutSpace");
 		const bool split = config_get_bool(config, adv_k_section, "RecSplitFile");
 
 		const std::string name = apply_filename_format(output_text_of(filenameFormat), "", "");
@@ -690,12 +646,7 @@ bool AdvancedOutput::StartReplayBuffer()
 
 	if (!ffmpegOutput || ffmpegRecording) {
 		config_t *config = Config();
-		const std::string folder = output_text_of(
-			config_get_string(config, adv_k_section, ffmpegRecording ? "FFFilePath" : "RecFilePath"));
-		const std::string format = output_text_of(
-			config_get_string(config, adv_k_section, ffmpegRecording ? "FFExtension" : "RecFormat2"));
-		const bool noSpace = config_get_bool(
-			config, adv_k_section, ffmpegRecording ? "FFFileNameWithoutSpace" : "RecFileNameWithoutSpace");
+		const auto [folder, format, noSpace] = RecordingTarget();
 		const std::string filenameFormat =
 			output_text_of(config_get_string(config, "Output", "FilenameFormatting"));
 		const std::string prefix = output_text_of(config_get_string(config, "SimpleOutput", "RecRBPrefix"));

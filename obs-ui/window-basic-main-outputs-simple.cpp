@@ -83,13 +83,8 @@ SimpleOutput::SimpleOutput(OBSBasic *main_, QObject *relayTarget_, bool vertical
 		CreateReplayBuffer(config, k_section, "SimpleOutput::SimpleOutput");
 
 		// libobs 29 has no hybrid MP4 output: the FFmpeg muxer writes MP4 too.
-		const std::string name = output_instance_name("simple_file_output", verticalIndex);
-		fileOutput.reset(obs_output_create("ffmpeg_muxer", name.c_str(), nullptr, nullptr));
-		if (!fileOutput)
-			throw "Failed to create recording output (simple output)";
-		log_output_created("output", "SimpleOutput::SimpleOutput", fileOutput.get());
-		output_set(vertical).Publish(OutputSlot::Record, fileOutput);
-		RegisterOutput(fileOutput, OutputSlot::Record);
+		CreateRecordOutput("ffmpeg_muxer", "simple_file_output", "SimpleOutput::SimpleOutput",
+				   "Failed to create recording output (simple output)");
 	}
 
 	signal_handler_t *outputSignals = obs_output_get_signal_handler(fileOutput);
@@ -138,13 +133,8 @@ void SimpleOutput::LoadRecordingPreset_Lossy(const char *encoderId)
 
 void SimpleOutput::LoadRecordingPreset_Lossless()
 {
-	const std::string name = output_instance_name("simple_ffmpeg_output", verticalIndex);
-	fileOutput.reset(obs_output_create("ffmpeg_output", name.c_str(), nullptr, nullptr));
-	if (!fileOutput)
-		throw "Failed to create recording FFmpeg output (simple output)";
-	log_output_created("output", "SimpleOutput::LoadRecordingPreset_Lossless", fileOutput.get());
-	output_set(vertical).Publish(OutputSlot::Record, fileOutput);
-	RegisterOutput(fileOutput, OutputSlot::Record);
+	CreateRecordOutput("ffmpeg_output", "simple_ffmpeg_output", "SimpleOutput::LoadRecordingPreset_Lossless",
+			   "Failed to create recording FFmpeg output (simple output)");
 
 	OBSDataAutoRelease settings = obs_data_create();
 	obs_data_set_string(settings, "format_name", "avi");
@@ -238,15 +228,7 @@ void SimpleOutput::Update()
 	video_t *video = output_canvas_video(vertical);
 	if (!video)
 		return;
-	switch (video_output_get_format(video)) {
-	case VIDEO_FORMAT_I420:
-	case VIDEO_FORMAT_NV12:
-	case VIDEO_FORMAT_I010:
-	case VIDEO_FORMAT_P010:
-		break;
-	default:
-		obs_encoder_set_preferred_video_format(videoStreaming, VIDEO_FORMAT_NV12);
-	}
+	prefer_encodable_format(videoStreaming, video);
 
 	OptimizeStreamingVideoSettings(videoStreaming, videoSettings);
 	obs_encoder_update(videoStreaming, videoSettings);
@@ -514,51 +496,19 @@ bool SimpleOutput::ConfigureRecording(bool updateReplayBuffer)
 
 std::shared_future<void> SimpleOutput::SetupStreaming(obs_service_t *service, std::function<void(bool)> continuation)
 {
-	if (!Active())
-		SetupOutputs();
-
-	const char *type = GetStreamOutputType(service);
-	if (!type) {
-		continuation(false);
-		return StartMultitrackVideoStreamingGuard::MakeReadyFuture();
-	}
-
-	const int audioBitrate = GetAudioBitrate();
 	std::optional<size_t> vodMixer;
 	if (IsVodTrackEnabled(service))
 		vodMixer = 1;
-
-	const std::string outputTypeWanted = type;
-	return SetupMultitrackVideo(
-		service, aac_encoder_for_bitrate(audioBitrate), 0, vodMixer,
-		[this, service = OBSService(service), outputTypeWanted, continuation](std::optional<bool> answer) {
-			if (answer) {
-				continuation(*answer);
-				return;
-			}
-			continuation(PrepareStreamOutput(service, outputTypeWanted.c_str()));
-		});
+	return SetupStreamOutput(service, aac_encoder_for_bitrate(GetAudioBitrate()), 0, vodMixer, continuation,
+				 [this, service = OBSService(service)](const std::string &type) {
+					 return PrepareStreamOutput(service, type.c_str());
+				 });
 }
 
 bool SimpleOutput::PrepareStreamOutput(obs_service_t *service, const char *type)
 {
-	if (outputType != type) {
-		AwaitStreamEnd();
-		DisconnectStreamSignals();
-		const std::string name = output_instance_name("simple_stream", verticalIndex);
-		streamOutput.reset(obs_output_create(type, name.c_str(), nullptr, nullptr));
-		if (!streamOutput) {
-			log_warn(false, k_module, __FILE__, __LINE__, "Creation of stream output type '%s' failed!",
-				 type);
-			return false;
-		}
-		log_output_created("output", "SimpleOutput::SetupStreaming::<lambda_1>::operator ()",
-				   streamOutput.get());
-		output_set(vertical).Publish(OutputSlot::Stream, streamOutput);
-		RegisterOutput(streamOutput, OutputSlot::Stream);
-		ConnectStreamSignals(streamOutput);
-		outputType = type;
-	}
+	if (!UseStreamOutputType(type, "simple_stream", "SimpleOutput::SetupStreaming::<lambda_1>::operator ()"))
+		return false;
 	obs_output_set_video_encoder(streamOutput, videoStreaming);
 	obs_output_set_audio_encoder(streamOutput, audioStreaming, 0);
 	obs_output_set_service(streamOutput, service);

@@ -4,6 +4,7 @@
 #include "locale.hpp"
 #include "multitrack-video-output.hpp"
 #include "output-file-names.hpp"
+#include "output-helpers.hpp"
 #include "replay-save-watch.hpp"
 #include "window-basic-main.hpp"
 
@@ -289,6 +290,58 @@ void BasicOutputHandler::CreateReplayBuffer(config_t *config, const char *sectio
 		return fileOutput && obs_output_active(fileOutput) &&
 		       QString::fromStdString(lastRecordingPath.get()) == file;
 	});
+}
+
+void BasicOutputHandler::CreateRecordOutput(const char *type, const char *baseName, const char *creator,
+					    const char *failure)
+{
+	const std::string name = output_instance_name(baseName, verticalIndex);
+	fileOutput.reset(obs_output_create(type, name.c_str(), nullptr, nullptr));
+	if (!fileOutput)
+		throw failure;
+	log_output_created("output", creator, fileOutput.get());
+	output_set(vertical).Publish(OutputSlot::Record, fileOutput);
+	RegisterOutput(fileOutput, OutputSlot::Record);
+}
+
+bool BasicOutputHandler::UseStreamOutputType(const std::string &type, const char *baseName, const char *creator)
+{
+	if (outputType == type)
+		return true;
+	AwaitStreamEnd();
+	DisconnectStreamSignals();
+	const std::string name = output_instance_name(baseName, verticalIndex);
+	streamOutput.reset(obs_output_create(type.c_str(), name.c_str(), nullptr, nullptr));
+	if (!streamOutput) {
+		log_warn(false, k_module, __FILE__, __LINE__, "Creation of stream output type '%s' failed!",
+			 type.c_str());
+		return false;
+	}
+	log_output_created("output", creator, streamOutput.get());
+	output_set(vertical).Publish(OutputSlot::Stream, streamOutput);
+	RegisterOutput(streamOutput, OutputSlot::Stream);
+	ConnectStreamSignals(streamOutput);
+	outputType = type;
+	return true;
+}
+
+std::shared_future<void> BasicOutputHandler::SetupStreamOutput(obs_service_t *service, const char *audioEncoderId,
+							       size_t mainMixer, std::optional<size_t> vodMixer,
+							       std::function<void(bool)> continuation,
+							       std::function<bool(const std::string &type)> prepare)
+{
+	if (!Active())
+		SetupOutputs();
+
+	const char *type = GetStreamOutputType(service);
+	if (!type) {
+		continuation(false);
+		return StartMultitrackVideoStreamingGuard::MakeReadyFuture();
+	}
+	return SetupMultitrackVideo(service, audioEncoderId, mainMixer, vodMixer,
+				    [continuation, prepare, wanted = std::string(type)](std::optional<bool> answer) {
+					    continuation(answer ? *answer : prepare(wanted));
+				    });
 }
 
 void BasicOutputHandler::ForgetFailedStart(obs_output_t *output)

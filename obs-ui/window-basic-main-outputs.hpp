@@ -288,6 +288,18 @@ public:
 	// The replay buffer of a recording written by the FFmpeg muxer, with its
 	// hotkeys and signals; creator names the handler in the log.
 	void CreateReplayBuffer(config_t *config, const char *section, const char *creator);
+	// The recording's output, published and registered; creator names the
+	// handler in the log, failure is thrown when libobs makes none.
+	void CreateRecordOutput(const char *type, const char *baseName, const char *creator, const char *failure);
+	// Makes the stream output anew when its type changes; false, after a
+	// warning, when libobs makes none.
+	bool UseStreamOutputType(const std::string &type, const char *baseName, const char *creator);
+	// Both modes' stream set-up after their encoders: multitrack video when
+	// the service asks for it, else `prepare` with the stream output's type.
+	std::shared_future<void> SetupStreamOutput(obs_service_t *service, const char *audioEncoderId, size_t mainMixer,
+						   std::optional<size_t> vodMixer,
+						   std::function<void(bool)> continuation,
+						   std::function<bool(const std::string &type)> prepare);
 	// A start that failed leaves nothing in the running-output count.
 	void ForgetFailedStart(obs_output_t *output);
 	void DisconnectStreamSignals();
@@ -390,6 +402,14 @@ public:
 	static void ApplyEncoderDefaults(OBSData &settings, const obs_encoder_t *encoder);
 
 private:
+	// Where the recording and the replay buffer write, read for the kind of
+	// file output in use.
+	struct FileTarget {
+		std::string folder;
+		std::string format;
+		bool noSpace = false;
+	};
+	FileTarget RecordingTarget() const;
 	// 1-based mixer number of the stream track ("TrackIndex"/"TrackIndexV").
 	int StreamTrackIndex() const;
 	void WireStreamAudio();
