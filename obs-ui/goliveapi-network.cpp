@@ -23,25 +23,7 @@ GoLiveCapabilities golive_capabilities()
 {
 	SystemCapabilities info;
 	collect_system_info(info);
-	GoLiveCapabilities caps;
-	caps.cpu = {info.cpu.physical_cores, info.cpu.logical_cores, info.cpu.speed, info.cpu.name};
-	caps.memory = {info.memory.total, info.memory.free};
-	if (info.gaming_features) {
-		const GamingFeatures &g = *info.gaming_features;
-		caps.gaming_features =
-			GoLiveGamingFeatures{g.game_bar_enabled,      g.game_dvr_allowed,  g.game_dvr_enabled,
-					     g.game_dvr_bg_recording, g.game_mode_enabled, g.hags_enabled};
-	}
-	const auto &s = info.system;
-	caps.system = {s.version, s.name, s.build, s.release, s.revision, s.bits, s.arm, s.armEmulation};
-	if (info.gpu) {
-		std::vector<GoLiveGpu> list;
-		for (const GpuInfo &gpu : *info.gpu)
-			list.push_back({gpu.model, gpu.vendor_id, gpu.device_id, gpu.dedicated_video_memory,
-					gpu.shared_system_memory, gpu.driver_version});
-		caps.gpu = std::move(list);
-	}
-	return caps;
+	return info;
 }
 
 // Asks on the parent's thread; a worker waits for the answer.

@@ -3,6 +3,8 @@
 // posted to the configuration service and the configuration it answers, as
 // records with the JSON form the service reads and writes.
 
+#include "system-info.hpp"
+
 #include <obs.h>
 
 #include <nlohmann/json.hpp>
@@ -17,54 +19,13 @@ struct GoLiveFrameRate {
 	uint32_t denominator = 0;
 };
 
-struct GoLiveCpu {
-	int32_t physical_cores = 0;
-	int32_t logical_cores = 0;
-	std::optional<uint32_t> speed;
-	std::optional<std::string> name;
-};
-
-struct GoLiveMemory {
-	uint64_t total = 0;
-	uint64_t free = 0;
-};
-
-struct GoLiveGamingFeatures {
-	std::optional<bool> game_bar_enabled;
-	std::optional<bool> game_dvr_allowed;
-	std::optional<bool> game_dvr_enabled;
-	std::optional<bool> game_dvr_bg_recording;
-	std::optional<bool> game_mode_enabled;
-	std::optional<bool> hags_enabled;
-};
-
-struct GoLiveSystem {
-	std::string version;
-	std::string name;
-	int32_t build = 0;
-	std::string release;
-	int32_t revision = 0;
-	int32_t bits = 0;
-	bool arm = false;
-	bool armEmulation = false;
-};
-
-struct GoLiveGpu {
-	std::string model;
-	uint32_t vendor_id = 0;
-	uint32_t device_id = 0;
-	uint64_t dedicated_video_memory = 0;
-	uint64_t shared_system_memory = 0;
-	std::optional<std::string> driver_version;
-};
-
-struct GoLiveCapabilities {
-	GoLiveCpu cpu;
-	GoLiveMemory memory;
-	std::optional<GoLiveGamingFeatures> gaming_features;
-	GoLiveSystem system;
-	std::optional<std::vector<GoLiveGpu>> gpu;
-};
+// The machine's description is posted as the system information reads it.
+using GoLiveCpu = SystemCapabilities::Cpu;
+using GoLiveMemory = SystemCapabilities::Memory;
+using GoLiveGamingFeatures = GamingFeatures;
+using GoLiveSystem = SystemCapabilities::System;
+using GoLiveGpu = GpuInfo;
+using GoLiveCapabilities = SystemCapabilities;
 
 struct GoLiveClient {
 	std::string name = "ruz-orirav";
