@@ -168,26 +168,32 @@ private:
 		return true;
 	}
 
+	// Steps over plain bytes and whole multibyte sequences: the byte below
+	// 0x80 it stops at, or -1 at a broken sequence.
+	int skipPlain()
+	{
+		for (;;) {
+			while (k_plain.at[static_cast<unsigned char>(*p)])
+				++p;
+			const auto c = static_cast<unsigned char>(*p);
+			if (c < 0x80)
+				return c;
+			const int length = multibyte_length(p, end);
+			if (!length)
+				return -1;
+			p += length;
+		}
+	}
+
 	// A key is taken as written: one with an escape goes to libobs, so that
 	// two keys are the same exactly when their bytes are.
 	bool key(size_t first)
 	{
 		++p;
 		const char *start = p;
-		for (;;) {
-			while (k_plain.at[static_cast<unsigned char>(*p)])
-				++p;
-			const auto c = static_cast<unsigned char>(*p);
-			if (c == '"')
-				break;
-			// A control byte, a backslash, or the end.
-			if (c < 0x80)
-				return false;
-			const int length = multibyte_length(p, end);
-			if (!length)
-				return false;
-			p += length;
-		}
+		// A control byte, a backslash, the end or a broken sequence fails.
+		if (skipPlain() != '"')
+			return false;
 		const size_t size = size_t(p - start);
 		*p++ = '\0';
 		if (keyCount - first >= k_max_keys)
@@ -374,24 +380,14 @@ private:
 	{
 		++p;
 		const char *start = p;
-		for (;;) {
-			while (k_plain.at[static_cast<unsigned char>(*p)])
-				++p;
-			const auto c = static_cast<unsigned char>(*p);
-			if (c == '"') {
-				*p++ = '\0';
-				return start;
-			}
-			if (c == '\\')
-				break;
-			// A control byte or the end.
-			if (c < 0x80)
-				return nullptr;
-			const int length = multibyte_length(p, end);
-			if (!length)
-				return nullptr;
-			p += length;
+		const int stop = skipPlain();
+		if (stop == '"') {
+			*p++ = '\0';
+			return start;
 		}
+		// A control byte, the end or a broken sequence.
+		if (stop != '\\')
+			return nullptr;
 		text.assign(start, size_t(p - start));
 		for (;;) {
 			const char *run = p;
