@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 
 #include <QAction>
@@ -156,6 +157,42 @@ bool program_shows_only(obs_source_t *scene)
 	return true;
 }
 
+// The display's size and the canvas' scaled size in it.
+struct CanvasArea {
+	uint32_t width = 0;
+	uint32_t height = 0;
+	int cx = 0;
+	int cy = 0;
+};
+
+// What both displays draw first: the overflow marks at the canvas' scale,
+// then the canvas' own coordinates in its area, with the viewport and
+// projection pushed for draw_editing_overlay to pop. Nothing, and nothing
+// pushed, when the scaled size is off.
+std::optional<CanvasArea> begin_canvas(OBSBasicPreview *preview, const obs_video_info &ovi,
+				       const OBSBasic::PreviewGeometry &g)
+{
+	CanvasArea area;
+	area.cx = int(ovi.base_width * g.scale);
+	area.cy = int(ovi.base_height * g.scale);
+	if (area.cx < 0 || area.cy < 0) {
+		sampled_size_warning(area.cx, area.cy, g.scale, ovi.base_width, ovi.base_height);
+		return std::nullopt;
+	}
+	gs_viewport_push();
+	gs_projection_push();
+	if (obs_display_t *display = preview->GetDisplay())
+		obs_display_size(display, &area.width, &area.height);
+	gs_ortho(float(-g.x), float(area.width) - g.x, float(-g.y), float(area.height) - g.y, -100.0f, 100.0f);
+	gs_matrix_push();
+	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
+	preview->DrawOverflow();
+	gs_matrix_pop();
+	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
+	gs_set_viewport(g.x, g.y, area.cx, area.cy);
+	return area;
+}
+
 // What both displays draw over their canvas, in the display's pixels: the
 // safe areas (none without buffers), the editing handles at the canvas'
 // scale and the spacing helpers; then the pushed viewport and projection go.
@@ -230,24 +267,10 @@ void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)
 	if (!obs_get_video_info(&ovi))
 		return;
 	const PreviewGeometry g = window->GetPreviewGeometry(false);
-	const int cx = int(ovi.base_width * g.scale);
-	const int cy = int(ovi.base_height * g.scale);
-	if (cx < 0 || cy < 0) {
-		sampled_size_warning(cx, cy, g.scale, ovi.base_width, ovi.base_height);
+	const std::optional<CanvasArea> area = begin_canvas(window->ui->preview, ovi, g);
+	if (!area)
 		return;
-	}
-	gs_viewport_push();
-	gs_projection_push();
-	uint32_t width = 0, height = 0;
-	if (obs_display_t *display = window->ui->preview->GetDisplay())
-		obs_display_size(display, &width, &height);
-	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);
-	gs_matrix_push();
-	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
-	window->ui->preview->DrawOverflow();
-	gs_matrix_pop();
-	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
-	gs_set_viewport(g.x, g.y, cx, cy);
+	const auto [width, height, cx, cy] = *area;
 	if (window->IsPreviewProgramMode()) {
 		// The program shows on its own display; the preview edits the current scene.
 		draw_backdrop(window->box, ovi.base_width, ovi.base_height);
@@ -279,24 +302,10 @@ void OBSBasic::RenderVerticalPreview(void *data, uint32_t, uint32_t)
 	if (!vto_is_dual_output_on() || !preview || !vto_get_vertical_video_info(&ovi))
 		return;
 	const PreviewGeometry g = window->GetPreviewGeometry(true);
-	const int cx = int(ovi.base_width * g.scale);
-	const int cy = int(ovi.base_height * g.scale);
-	if (cx < 0 || cy < 0) {
-		sampled_size_warning(cx, cy, g.scale, ovi.base_width, ovi.base_height);
+	const std::optional<CanvasArea> area = begin_canvas(preview, ovi, g);
+	if (!area)
 		return;
-	}
-	gs_viewport_push();
-	gs_projection_push();
-	uint32_t width = 0, height = 0;
-	if (obs_display_t *display = preview->GetDisplay())
-		obs_display_size(display, &width, &height);
-	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);
-	gs_matrix_push();
-	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
-	preview->DrawOverflow();
-	gs_matrix_pop();
-	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
-	gs_set_viewport(g.x, g.y, cx, cy);
+	const auto [width, height, cx, cy] = *area;
 	// The view draws only its sources: an empty canvas would not show at all.
 	draw_backdrop(window->box, ovi.base_width, ovi.base_height);
 	vto_render_vertical_main_texture_src_color_only();

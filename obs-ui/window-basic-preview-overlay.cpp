@@ -42,6 +42,28 @@ void set_colour(gs_eparam_t *param, float r, float g, float b, float a)
 	gs_effect_set_vec4(param, &c);
 }
 
+// Groups and scene references draw their items under their own transform.
+void with_draw_transform(obs_sceneitem_t *item, const std::function<void()> &draw)
+{
+	matrix4 transform;
+	obs_sceneitem_get_draw_transform(item, &transform);
+	gs_matrix_push();
+	gs_matrix_mul(&transform);
+	draw();
+	gs_matrix_pop();
+}
+
+// A vertical item standing for a horizontal scene is drawn as that scene's
+// items; answers whether the item was one.
+bool walked_reference(obs_sceneitem_t *item, bool standsForScene, const std::function<void(obs_scene_t *)> &walk)
+{
+	if (!standsForScene)
+		return false;
+	if (obs_scene_t *ref = obs_scene_from_source(obs_sceneitem_get_source(item)))
+		with_draw_transform(item, [&] { walk(ref); });
+	return true;
+}
+
 // A box whose transform cannot be undone (a zero scale) is not drawn.
 bool box_visible(const matrix4 &box)
 {
@@ -327,31 +349,16 @@ void OBSBasicPreview::DrawSceneEditing()
 	uint64_t selected = 0;
 	std::function<void(obs_scene_t *)> walk = [&](obs_scene_t *s) {
 		for (const OBSSceneItem &item : items_of(s)) {
-			const DrawMark *found = DrawableMark(*marks, item);
-			if (!found)
+			const DrawMark *mark = DrawableMark(*marks, item);
+			if (!mark)
 				continue;
-			const DrawMark &mark = *found;
 			if (obs_sceneitem_is_group(item)) {
-				matrix4 draw;
-				obs_sceneitem_get_draw_transform(item, &draw);
 				groupRot = obs_sceneitem_get_rot(item);
-				gs_matrix_push();
-				gs_matrix_mul(&draw);
-				walk(obs_sceneitem_group_get_scene(item));
-				gs_matrix_pop();
+				with_draw_transform(item, [&] { walk(obs_sceneitem_group_get_scene(item)); });
 				groupRot = 0.0f;
 			}
-			if (dualOutput && mark.vertical && mark.referencesScene) {
-				if (obs_scene_t *ref = obs_scene_from_source(obs_sceneitem_get_source(item))) {
-					matrix4 draw;
-					obs_sceneitem_get_draw_transform(item, &draw);
-					gs_matrix_push();
-					gs_matrix_mul(&draw);
-					walk(ref);
-					gs_matrix_pop();
-				}
+			if (walked_reference(item, dualOutput && mark->vertical && mark->referencesScene, walk))
 				continue;
-			}
 			if (obs_sceneitem_selected(item))
 				++selected;
 			DrawEditedItem(item, hovered, colour);
@@ -406,31 +413,15 @@ void OBSBasicPreview::DrawOverflow()
 	const bool dualOutput = vto_is_dual_output_on();
 	std::function<void(obs_scene_t *)> walk = [&](obs_scene_t *s) {
 		for (const OBSSceneItem &item : items_of(s)) {
-			const DrawMark *found = DrawableMark(*marks, item);
-			if (!found)
+			const DrawMark *mark = DrawableMark(*marks, item);
+			if (!mark)
 				continue;
-			const DrawMark &mark = *found;
 			if (!overflowSelectionHidden && !obs_sceneitem_visible(item))
 				continue;
-			if (obs_sceneitem_is_group(item)) {
-				matrix4 draw;
-				obs_sceneitem_get_draw_transform(item, &draw);
-				gs_matrix_push();
-				gs_matrix_mul(&draw);
-				walk(obs_sceneitem_group_get_scene(item));
-				gs_matrix_pop();
-			}
-			if (dualOutput && mark.vertical && mark.referencesScene) {
-				if (obs_scene_t *ref = obs_scene_from_source(obs_sceneitem_get_source(item))) {
-					matrix4 draw;
-					obs_sceneitem_get_draw_transform(item, &draw);
-					gs_matrix_push();
-					gs_matrix_mul(&draw);
-					walk(ref);
-					gs_matrix_pop();
-				}
+			if (obs_sceneitem_is_group(item))
+				with_draw_transform(item, [&] { walk(obs_sceneitem_group_get_scene(item)); });
+			if (walked_reference(item, dualOutput && mark->vertical && mark->referencesScene, walk))
 				continue;
-			}
 			if (!overflowAlwaysVisible && !obs_sceneitem_selected(item))
 				continue;
 			matrix4 box;

@@ -735,13 +735,7 @@ void OBSBasicPreview::mouseReleaseEvent(QMouseEvent *event)
 		if (OBSDrawPenControl *pens = draw_pen_control())
 			pens->mouseRelease(pos);
 		ResetPressState();
-		OBSSceneItem item = GetItemAtPos(pos, true);
-		std::vector<OBSSceneItem> hovered;
-		if (item)
-			hovered.push_back(item);
-		SetHoveredItems(std::move(hovered));
-		std::lock_guard lock(selectMutex);
-		selectedItems.clear();
+		EndPressAt(pos);
 		return;
 	}
 	if (locked) {
@@ -773,15 +767,20 @@ void OBSBasicPreview::mouseReleaseEvent(QMouseEvent *event)
 		EndStretchGroupResize();
 		ResetPressState();
 		unsetCursor();
-		OBSSceneItem item = GetItemAtPos(pos, true);
-		std::vector<OBSSceneItem> hovered;
-		if (item)
-			hovered.push_back(item);
-		SetHoveredItems(std::move(hovered));
-		std::lock_guard lock(selectMutex);
-		selectedItems.clear();
+		EndPressAt(pos);
 	}
 	RecordTransformUndo();
+}
+
+void OBSBasicPreview::EndPressAt(const vec2 &pos)
+{
+	OBSSceneItem item = GetItemAtPos(pos, true);
+	std::vector<OBSSceneItem> hovered;
+	if (item)
+		hovered.push_back(item);
+	SetHoveredItems(std::move(hovered));
+	std::lock_guard lock(selectMutex);
+	selectedItems.clear();
 }
 
 bool OBSBasicPreview::IsPenMode() const

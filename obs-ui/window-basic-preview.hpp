@@ -162,6 +162,9 @@ private:
 	float Scale() const;
 	vec2 Origin() const;
 	void ResetPressState();
+	// A press is over: only the item under the pointer stays hovered, and
+	// the selection the press began with is forgotten.
+	void EndPressAt(const vec2 &pos);
 	void UpdatePenCursor(const vec2 &pos);
 	void ReleaseOverlayBuffers();
 	void DrawEditedItem(obs_sceneitem_t *item, const std::vector<OBSSceneItem> &hovered, gs_eparam_t *colour);
