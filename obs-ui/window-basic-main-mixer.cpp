@@ -35,6 +35,25 @@ bool vertical_mixer()
 	return global && config_get_bool(global, "BasicWindow", "VerticalVolControl");
 }
 
+// Checked while the strips stand in columns.
+QAction *add_layout_toggle(QMenu &menu, OBSBasic *window)
+{
+	QAction *layout = menu.addAction(lookup_text("VerticalLayout"));
+	layout->setCheckable(true);
+	layout->setChecked(vertical_mixer());
+	QObject::connect(layout, &QAction::toggled, window, &OBSBasic::ToggleMixerLayout);
+	return layout;
+}
+
+// How the mixer area shows, the head of its menus but a strip's.
+void add_view_actions(QMenu &menu, OBSBasic *window)
+{
+	QObject::connect(menu.addAction(lookup_text("UnhideAll")), &QAction::triggered, window,
+			 &OBSBasic::UnhideAllAudioControls);
+	menu.addSeparator();
+	add_layout_toggle(menu, window);
+}
+
 bool private_flag(obs_source_t *source, const char *name)
 {
 	OBSDataAutoRelease settings = obs_source_get_private_settings(source);
@@ -391,10 +410,7 @@ void OBSBasic::ShowVolControlMenu()
 	paste->setEnabled(HasFilterCopySource());
 	connect(paste, &QAction::triggered, this, &OBSBasic::AudioMixerPasteFilters);
 	menu.addSeparator();
-	QAction *layout = menu.addAction(lookup_text("VerticalLayout"));
-	layout->setCheckable(true);
-	layout->setChecked(vertical_mixer());
-	connect(layout, &QAction::toggled, this, &OBSBasic::ToggleMixerLayout);
+	QAction *layout = add_layout_toggle(menu, this);
 	menu.addSeparator();
 	connect(tagged("Filters"), &QAction::triggered, this, &OBSBasic::OpenAudioSourceFilters);
 	connect(tagged("Properties"), &QAction::triggered, this, &OBSBasic::OpenAudioSourceProperties);
@@ -411,12 +427,7 @@ void OBSBasic::ShowVolControlMenu()
 void OBSBasic::StackedMixerAreaContextMenuRequested()
 {
 	QMenu menu(this);
-	connect(menu.addAction(lookup_text("UnhideAll")), &QAction::triggered, this, &OBSBasic::UnhideAllAudioControls);
-	menu.addSeparator();
-	QAction *layout = menu.addAction(lookup_text("VerticalLayout"));
-	layout->setCheckable(true);
-	layout->setChecked(vertical_mixer());
-	connect(layout, &QAction::toggled, this, &OBSBasic::ToggleMixerLayout);
+	add_view_actions(menu, this);
 	menu.addSeparator();
 	connect(menu.addAction(lookup_text("Basic.MainMenu.Edit.AdvAudio")), &QAction::triggered, this,
 		&OBSBasic::on_actionAdvAudioProperties_triggered);
@@ -436,12 +447,7 @@ void OBSBasic::on_vMixerScrollArea_customContextMenuRequested()
 void OBSBasic::on_actionMixerToolbarMenu_triggered()
 {
 	QMenu menu(this);
-	connect(menu.addAction(lookup_text("UnhideAll")), &QAction::triggered, this, &OBSBasic::UnhideAllAudioControls);
-	menu.addSeparator();
-	QAction *layout = menu.addAction(lookup_text("VerticalLayout"));
-	layout->setCheckable(true);
-	layout->setChecked(vertical_mixer());
-	connect(layout, &QAction::toggled, this, &OBSBasic::ToggleMixerLayout);
+	add_view_actions(menu, this);
 	menu.exec(QCursor::pos());
 }
 

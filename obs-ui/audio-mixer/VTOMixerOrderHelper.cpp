@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -29,6 +30,21 @@ std::string uuid_of(obs_source_t *source)
 bool is_global(obs_source_t *source)
 {
 	return (obs_source_get_flags(source) & VTOMixerOrderHelper::GlobalDeviceFlag) != 0;
+}
+
+struct SceneSignal {
+	VTOMixerOrderHelper *self;
+	obs_source_t *scene;
+	std::string uuid;
+};
+
+// Only scenes have an order of their own.
+std::optional<SceneSignal> scene_signal(void *data, calldata_t *params)
+{
+	obs_source_t *source = source_of(params);
+	if (!data || !source || !obs_scene_from_source(source))
+		return std::nullopt;
+	return SceneSignal{static_cast<VTOMixerOrderHelper *>(data), source, uuid_of(source)};
 }
 
 } // namespace
@@ -342,52 +358,49 @@ void VTOMixerOrderHelper::renameSource(const std::string &sourceUuid, const std:
 
 void VTOMixerOrderHelper::onSourceCreated(void *data, calldata_t *params)
 {
-	auto *self = static_cast<VTOMixerOrderHelper *>(data);
-	obs_source_t *source = source_of(params);
-	if (!self || !source || !obs_scene_from_source(source))
+	const auto signal = scene_signal(data, params);
+	if (!signal)
 		return;
+	VTOMixerOrderHelper *self = signal->self;
 	std::lock_guard lock(self->orderMutex);
 	if (self->loadingSources) {
-		self->createdScenes[source].clear();
+		self->createdScenes[signal->scene].clear();
 		return;
 	}
-	const std::string uuid = uuid_of(source);
-	if (uuid.empty())
+	if (signal->uuid.empty())
 		return;
-	self->createdScenes[source] = uuid;
-	self->addScene(uuid);
+	self->createdScenes[signal->scene] = signal->uuid;
+	self->addScene(signal->uuid);
 }
 
 void VTOMixerOrderHelper::onSourceLoaded(void *data, calldata_t *params)
 {
-	auto *self = static_cast<VTOMixerOrderHelper *>(data);
-	obs_source_t *source = source_of(params);
-	if (!self || !source || !obs_scene_from_source(source))
+	const auto signal = scene_signal(data, params);
+	if (!signal)
 		return;
-	const std::string uuid = uuid_of(source);
+	VTOMixerOrderHelper *self = signal->self;
 	std::lock_guard lock(self->orderMutex);
-	auto created = self->createdScenes.find(source);
+	auto created = self->createdScenes.find(signal->scene);
 	if (created != self->createdScenes.end()) {
 		// The uuid read at creation was replaced by the file's.
-		if (!created->second.empty() && created->second != uuid)
+		if (!created->second.empty() && created->second != signal->uuid)
 			self->sceneOrders.erase(created->second);
 		self->createdScenes.erase(created);
 	}
-	if (!uuid.empty())
-		self->addScene(uuid);
+	if (!signal->uuid.empty())
+		self->addScene(signal->uuid);
 }
 
 void VTOMixerOrderHelper::onSourceRemoved(void *data, calldata_t *params)
 {
-	auto *self = static_cast<VTOMixerOrderHelper *>(data);
-	obs_source_t *source = source_of(params);
-	if (!self || !source || !obs_scene_from_source(source))
+	const auto signal = scene_signal(data, params);
+	if (!signal)
 		return;
-	const std::string uuid = uuid_of(source);
+	VTOMixerOrderHelper *self = signal->self;
 	std::lock_guard lock(self->orderMutex);
-	self->createdScenes.erase(source);
-	if (!uuid.empty())
-		self->removeScene(uuid);
+	self->createdScenes.erase(signal->scene);
+	if (!signal->uuid.empty())
+		self->removeScene(signal->uuid);
 }
 
 void VTOMixerOrderHelper::onSourceRenamed(void *data, calldata_t *params)
