@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +31,19 @@ void set_private_bool(obs_sceneitem_t *item, const char *name, bool value)
 {
 	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
 	obs_data_set_bool(settings, name, value);
+}
+
+// The window and scene a change of the selected rows edits; no window when
+// there is nothing to edit.
+std::pair<OBSBasic *, OBSSceneAutoRelease> edited_scene(SourceTree *view, const QModelIndexList &indices)
+{
+	if (indices.isEmpty())
+		return {nullptr, nullptr};
+	OBSBasic *main = view->MainWindow();
+	OBSSceneAutoRelease scene = view->CurrentSceneRef();
+	if (!main || !scene)
+		return {nullptr, nullptr};
+	return {main, std::move(scene)};
 }
 
 } // namespace
@@ -79,11 +93,8 @@ void SourceTreeModel::AddGroup()
 
 void SourceTreeModel::GroupSelectedItems(QModelIndexList indices)
 {
-	if (indices.isEmpty())
-		return;
-	OBSBasic *main = ownerView->MainWindow();
-	OBSSceneAutoRelease scene = ownerView->CurrentSceneRef();
-	if (!main || !scene)
+	auto [main, scene] = edited_scene(ownerView, indices);
+	if (!main)
 		return;
 	// A second grouping before the first was named: the first keeps its
 	// entry, and the undo stack is suspended once at a time.
@@ -147,11 +158,8 @@ void SourceTreeModel::GroupSelectedItems(QModelIndexList indices)
 
 void SourceTreeModel::UngroupSelectedGroups(QModelIndexList indices)
 {
-	if (indices.isEmpty())
-		return;
-	OBSBasic *main = ownerView->MainWindow();
-	OBSSceneAutoRelease scene = ownerView->CurrentSceneRef();
-	if (!main || !scene)
+	auto [main, scene] = edited_scene(ownerView, indices);
+	if (!main)
 		return;
 	OBSDataAutoRelease before = main->BackupScene(scene);
 	SceneItemPairs *pairs = SceneItemPairs::instance();

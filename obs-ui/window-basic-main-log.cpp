@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include <functional>
+
 namespace {
 
 constexpr const char *k_log_upload_module = "main/log-upload";
@@ -128,33 +130,29 @@ bool OBSBasic::WaitForLogUpload(std::chrono::milliseconds bound)
 }
 
 // The thread has handed over its answer and is ending: let it end now, so that
-// a retry the answer leads to is not refused as an upload still running.
-static void end_finished_log_upload(std::unique_ptr<QThread> &thread)
+// a retry the answer leads to is not refused as an upload still running. The
+// log menus come back; the answer is shown, or why there is none.
+static void finish_log_upload(std::unique_ptr<QThread> &thread, Ui::OBSBasic &ui, QWidget *parent, const QString &text,
+			      const QString &error, const std::function<void()> &showAnswer)
 {
 	if (thread && thread->wait(QDeadlineTimer(1000)))
 		thread.reset();
+	ui.menuLogFiles->setEnabled(true);
+	ui.menuCrashLogs->setEnabled(true);
+	if (text.isEmpty())
+		message_box_critical(parent, lookup_text("LogReturnDialog.ErrorUploadingLog"), error);
+	else
+		showAnswer();
 }
 
 void OBSBasic::logUploadFinished(const QString &text, const QString &error)
 {
-	end_finished_log_upload(logUploadThread);
-	ui->menuLogFiles->setEnabled(true);
-	ui->menuCrashLogs->setEnabled(true);
-	if (text.isEmpty())
-		message_box_critical(this, lookup_text("LogReturnDialog.ErrorUploadingLog"), error);
-	else
-		openLogDialog(text, false);
+	finish_log_upload(logUploadThread, *ui, this, text, error, [&] { openLogDialog(text, false); });
 }
 
 void OBSBasic::crashUploadFinished(const QString &text, const QString &error)
 {
-	end_finished_log_upload(logUploadThread);
-	ui->menuLogFiles->setEnabled(true);
-	ui->menuCrashLogs->setEnabled(true);
-	if (text.isEmpty())
-		message_box_critical(this, lookup_text("LogReturnDialog.ErrorUploadingLog"), error);
-	else
-		openLogDialog(text, true);
+	finish_log_upload(logUploadThread, *ui, this, text, error, [&] { openLogDialog(text, true); });
 }
 
 void OBSBasic::openLogDialog(const QString &text, bool crash)

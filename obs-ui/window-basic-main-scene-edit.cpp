@@ -180,49 +180,58 @@ bool collect_items_to_remove(obs_scene_t *, obs_sceneitem_t *item, void *param)
 	return true;
 }
 
+// Asks until the name is one no source has; false when the user cancels.
+// `simplify` folds the spaces inside what is entered.
+bool ask_for_scene_name(QWidget *parent, const std::string &proposal, bool simplify, std::string &name)
+{
+	for (;;) {
+		std::string entered;
+		if (!ask_for_name(parent, lookup_text("Basic.Main.AddSceneDlg.Title"),
+				  lookup_text("Basic.Main.AddSceneDlg.Text"), entered, QString::fromStdString(proposal),
+				  100))
+			return false;
+		name = simplify ? QString::fromStdString(entered).simplified().toStdString() : entered;
+		if (name.empty()) {
+			message_box_warning(parent, lookup_text("Alert.Title"), lookup_text("NoNameEntered.Text"));
+			continue;
+		}
+		if (source_name_taken(name)) {
+			message_box_warning(parent, lookup_text("Alert.Title"), lookup_text("NameExists.Text"));
+			continue;
+		}
+		return true;
+	}
+}
+
 } // namespace
 
 // ---- adding and duplicating scenes ----
 
 void OBSBasic::on_actionAddScene_triggered()
 {
-	for (;;) {
-		std::string proposal;
-		for (int i = 2;; ++i) {
-			proposal = filled("Basic.Main.DefaultSceneName.Text", QString::number(i)).toStdString();
-			if (!source_name_taken(proposal))
-				break;
-		}
-		std::string entered;
-		if (!ask_for_name(this, lookup_text("Basic.Main.AddSceneDlg.Title"),
-				  lookup_text("Basic.Main.AddSceneDlg.Text"), entered, QString::fromStdString(proposal),
-				  100))
-			return;
-		const std::string name = QString::fromStdString(entered).simplified().toStdString();
-		if (name.empty()) {
-			message_box_warning(this, lookup_text("Alert.Title"), lookup_text("NoNameEntered.Text"));
-			continue;
-		}
-		if (source_name_taken(name)) {
-			message_box_warning(this, lookup_text("Alert.Title"), lookup_text("NameExists.Text"));
-			continue;
-		}
-
-		auto undo = [](const std::string &data) {
-			OBSSourceAutoRelease source = obs_get_source_by_name(data.c_str());
-			if (source)
-				obs_source_remove(source);
-		};
-		auto redo = [this](const std::string &data) {
-			OBSSceneAutoRelease scene = obs_scene_create(data.c_str());
-			SetCurrentScene(obs_scene_get_source(scene), true);
-		};
-		undoStack.add_action(filled("Undo.Add", QString::fromStdString(name)), undo, redo, name, name);
-
-		OBSSceneAutoRelease scene = obs_scene_create(name.c_str());
-		SetCurrentScene(obs_scene_get_source(scene), false);
-		return;
+	std::string proposal;
+	for (int i = 2;; ++i) {
+		proposal = filled("Basic.Main.DefaultSceneName.Text", QString::number(i)).toStdString();
+		if (!source_name_taken(proposal))
+			break;
 	}
+	std::string name;
+	if (!ask_for_scene_name(this, proposal, true, name))
+		return;
+
+	auto undo = [](const std::string &data) {
+		OBSSourceAutoRelease source = obs_get_source_by_name(data.c_str());
+		if (source)
+			obs_source_remove(source);
+	};
+	auto redo = [this](const std::string &data) {
+		OBSSceneAutoRelease scene = obs_scene_create(data.c_str());
+		SetCurrentScene(obs_scene_get_source(scene), true);
+	};
+	undoStack.add_action(filled("Undo.Add", QString::fromStdString(name)), undo, redo, name, name);
+
+	OBSSceneAutoRelease scene = obs_scene_create(name.c_str());
+	SetCurrentScene(obs_scene_get_source(scene), false);
 }
 
 void OBSBasic::DuplicateSelectedScene()
@@ -240,21 +249,8 @@ void OBSBasic::DuplicateSelectedScene()
 			break;
 	}
 	std::string name;
-	for (;;) {
-		if (!ask_for_name(this, lookup_text("Basic.Main.AddSceneDlg.Title"),
-				  lookup_text("Basic.Main.AddSceneDlg.Text"), name, QString::fromStdString(proposal),
-				  100))
-			return;
-		if (name.empty()) {
-			message_box_warning(this, lookup_text("Alert.Title"), lookup_text("NoNameEntered.Text"));
-			continue;
-		}
-		if (source_name_taken(name)) {
-			message_box_warning(this, lookup_text("Alert.Title"), lookup_text("NameExists.Text"));
-			continue;
-		}
-		break;
-	}
+	if (!ask_for_scene_name(this, proposal, false, name))
+		return;
 
 	SceneItemPairs *pairs = SceneItemPairs::instance();
 	OBSSceneAutoRelease copy = vto_scene_duplicate(current, name.c_str(), OBS_SCENE_DUP_REFS);

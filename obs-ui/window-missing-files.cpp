@@ -94,17 +94,11 @@ QVariant MissingFilesModel::data(const QModelIndex &index, int role) const
 			return {};
 		}
 	}
+	// The old path's tip is the whole path; the name column has none.
 	if (role == Qt::ToolTipRole) {
-		switch (column) {
-		case 1:
+		if (column == 1)
 			return row.oldPath;
-		case 2:
-			return row.replacementPath;
-		case 3:
-			return missing_files_status_text(row.status);
-		default:
-			return {};
-		}
+		return column == 0 ? QVariant() : data(index, Qt::DisplayRole);
 	}
 	if (role == Qt::FontRole && column == 3) {
 		QFont font;

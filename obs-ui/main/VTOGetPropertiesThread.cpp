@@ -181,34 +181,34 @@ void VTOGetPropertiesThread::GetprivatePropertiesBySource(OBSSource source, quin
 
 void VTOGetPropertiesThread::buildForSource(const OBSSource &source, quint64 requestId)
 {
+	std::shared_ptr<VTOPropertiesOwner> owner;
 	if (!m_stopping && source) {
 		vto_enum_device_watch_begin(device_name_of(source).c_str(), enum_timeout_ms());
-		auto owner = std::make_shared<VTOPropertiesOwner>(obs_source_properties(source));
+		owner = std::make_shared<VTOPropertiesOwner>(obs_source_properties(source));
 		vto_enum_device_watch_end();
-		// A list built while stopping goes with its owner here.
-		if (!m_stopping) {
-			PropertiesParam_t param;
-			param.requestId = requestId;
-			param.owner = owner;
-			emit OnProperties(param);
-		}
 	}
-	log_info(false, k_mainFrameModule, __FILE__, __LINE__, "End GetProperties, request id: %llu",
-		 (unsigned long long)requestId);
+	handOver(requestId, std::move(owner));
 }
 
 void VTOGetPropertiesThread::buildForType(const QString &sourceId, quint64 requestId)
 {
+	std::shared_ptr<VTOPropertiesOwner> owner;
 	if (!m_stopping) {
 		const QByteArray id = sourceId.toUtf8();
-		auto owner = std::make_shared<VTOPropertiesOwner>(obs_get_source_properties(id.constData()));
-		if (!m_stopping) {
-			PropertiesParam_t param;
-			param.requestId = requestId;
-			param.owner = owner;
-			emit OnProperties(param);
-		}
+		owner = std::make_shared<VTOPropertiesOwner>(obs_get_source_properties(id.constData()));
 	}
+	handOver(requestId, std::move(owner));
+}
+
+void VTOGetPropertiesThread::handOver(quint64 requestId, std::shared_ptr<VTOPropertiesOwner> owner)
+{
+	if (owner && !m_stopping) {
+		PropertiesParam_t param;
+		param.requestId = requestId;
+		param.owner = std::move(owner);
+		emit OnProperties(param);
+	}
+	owner.reset();
 	log_info(false, k_mainFrameModule, __FILE__, __LINE__, "End GetProperties, request id: %llu",
 		 (unsigned long long)requestId);
 }

@@ -95,6 +95,8 @@ private:
 	void getProperties(const QString &sourceId, quint64 requestId);
 	void buildForSource(const OBSSource &source, quint64 requestId);
 	void buildForType(const QString &sourceId, quint64 requestId);
+	// A list built while stopping goes with its owner here.
+	void handOver(quint64 requestId, std::shared_ptr<VTOPropertiesOwner> owner);
 
 	QObject *m_worker = nullptr;
 	std::atomic<bool> m_stopping{false};
