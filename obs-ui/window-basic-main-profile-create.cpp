@@ -10,6 +10,7 @@
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
+#include "profile-switch.hpp"
 #include "studio-app.hpp"
 #include "velto-login/auth-base.hpp"
 
@@ -54,6 +55,17 @@ bool OpenProfileIni(ConfigFile &config, const std::string &ini)
 	if (info.exists() && !info.isFile())
 		return false;
 	return config.Open(ini.c_str(), CONFIG_OPEN_ALWAYS) == CONFIG_SUCCESS;
+}
+
+bool begin_profile_switch(OBSBasic *window, ConfigFile &config, const std::string &ini)
+{
+	if (!OpenProfileIni(config, ini)) {
+		blog(LOG_ERROR, "ChangeProfile: Failed to load file '%s'", ini.c_str());
+		window->RefreshProfiles();
+		return false;
+	}
+	window->OnEvent(OBS_FRONTEND_EVENT_PROFILE_CHANGING);
+	return true;
 }
 
 bool CopyPrivateFile(const QString &from, const QString &to)
@@ -292,13 +304,9 @@ void OBSBasic::ChangeProfile()
 
 	const std::string ini = path.toStdString() + "/basic.ini";
 	ConfigFile config;
-	if (!OpenProfileIni(config, ini)) {
-		blog(LOG_ERROR, "ChangeProfile: Failed to load file '%s'", ini.c_str());
-		RefreshProfiles();
+	if (!begin_profile_switch(this, config, ini))
 		return;
-	}
 
-	OnEvent(OBS_FRONTEND_EVENT_PROFILE_CHANGING);
 	const std::string folder = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toStdString();
 	const char *stored = config_get_string(config, "General", "Name");
 	QString settings;

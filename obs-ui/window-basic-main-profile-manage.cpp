@@ -8,6 +8,7 @@
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
+#include "profile-switch.hpp"
 #include "ui_OBSBasic.h"
 #include "velto-login/auth-base.hpp"
 
@@ -236,12 +237,8 @@ void OBSBasic::RemoveProfile(const std::string &name, const std::string &folder,
 	if (manage_global_string("ProfileDir") == folder) {
 		const std::string ini = nextPath + "/basic.ini";
 		ConfigFile config;
-		if (!OpenProfileIni(config, ini)) {
-			blog(LOG_ERROR, "ChangeProfile: Failed to load file '%s'", ini.c_str());
-			RefreshProfiles();
+		if (!begin_profile_switch(this, config, ini))
 			return;
-		}
-		OnEvent(OBS_FRONTEND_EVENT_PROFILE_CHANGING);
 		const std::string nextFolder = after_last_slash(QString::fromStdString(nextPath)).toStdString();
 		config_set_string(global, "Basic", "Profile", nextName.c_str());
 		config_set_string(global, "Basic", "ProfileDir", nextFolder.c_str());

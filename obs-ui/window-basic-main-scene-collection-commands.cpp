@@ -6,6 +6,7 @@
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "scene-collection-file.hpp"
+#include "scene-collection-paste.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-collection/VTOSceneCollectionManagement.h"
 #include "scene-collection/VTOSceneCollectionView.h"
@@ -95,9 +96,7 @@ void OBSBasic::on_actionRenameSceneCollection_triggered(const QString &name, con
 	log_info(false, k_collection_menu_module, __FILE__, __LINE__, "%s", k_collection_dashes);
 
 	UpdateTitleBar();
-	ui->actionPasteFilters->setEnabled(false);
-	ui->actionPasteRef->setEnabled(false);
-	ui->actionPasteDup->setEnabled(false);
+	disable_collection_paste(*ui);
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);
 }
@@ -162,9 +161,7 @@ void OBSBasic::on_actionRemoveSceneCollection_triggered(const QString &name, con
 	log_info(false, k_collection_menu_module, __FILE__, __LINE__, "%s", k_collection_dashes);
 
 	UpdateTitleBar();
-	ui->actionPasteFilters->setEnabled(false);
-	ui->actionPasteRef->setEnabled(false);
-	ui->actionPasteDup->setEnabled(false);
+	disable_collection_paste(*ui);
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);
 }

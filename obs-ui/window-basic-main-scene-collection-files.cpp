@@ -6,6 +6,7 @@
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "scene-collection-file.hpp"
+#include "scene-collection-paste.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-collection/VTOSceneCollectionManagement.h"
 #include "scene-collection/VTOSceneCollectionView.h"
@@ -156,9 +157,7 @@ bool OBSBasic::AddSceneCollection(bool create_new, QWidget *parent, const QStrin
 	log_info(false, k_files_module, __FILE__, __LINE__, "------------------------------------------------");
 
 	UpdateTitleBar();
-	ui->actionPasteFilters->setEnabled(false);
-	ui->actionPasteRef->setEnabled(false);
-	ui->actionPasteDup->setEnabled(false);
+	disable_collection_paste(*ui);
 
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);

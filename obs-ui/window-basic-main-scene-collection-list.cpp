@@ -4,6 +4,7 @@
 #include "frontend-api/OBSFrontendCallbacks.h"
 #include "importers/importers.hpp"
 #include "log/log-wrappers.hpp"
+#include "scene-collection-paste.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-collection/VTOSceneCollectionManagement.h"
 #include "scene-collection/VTOSceneCollectionView.h"
@@ -75,14 +76,16 @@ VTOMenuPushButton *OBSBasic::SceneCollectionTitleButton() const
 	return sceneCollectionTitle;
 }
 
+void disable_collection_paste(Ui::OBSBasic &ui)
+{
+	ui.actionPasteFilters->setEnabled(false);
+	ui.actionPasteRef->setEnabled(false);
+	ui.actionPasteDup->setEnabled(false);
+}
+
 std::string OBSBasic::ExtractFileName(const std::string &path)
 {
-	const size_t slash = path.find_last_of('/');
-	std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-	const size_t dot = name.find_last_of('.');
-	if (dot != std::string::npos)
-		name.resize(dot);
-	return name;
+	return importer_files::BaseName(path);
 }
 
 void OBSBasic::InitSceneCollections()
@@ -130,9 +133,7 @@ void OBSBasic::InitSceneCollections()
 	sceneCollectionManagement->SetSceneCollectionList(sceneCollectionView->GetSceneCollectionList());
 	sceneCollectionTitle->setText(QString::fromStdString(configured.name));
 
-	ui->actionPasteFilters->setEnabled(false);
-	ui->actionPasteRef->setEnabled(false);
-	ui->actionPasteDup->setEnabled(false);
+	disable_collection_paste(*ui);
 }
 
 void OBSBasic::PlaceSceneCollectionPopup()
@@ -209,9 +210,7 @@ void OBSBasic::switchSceneCollection(const QString &name, const QString &path, b
 	log_info(false, k_menu_module, __FILE__, __LINE__, "------------------------------------------------");
 
 	UpdateTitleBar();
-	ui->actionPasteFilters->setEnabled(false);
-	ui->actionPasteRef->setEnabled(false);
-	ui->actionPasteDup->setEnabled(false);
+	disable_collection_paste(*ui);
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);
 }
 
