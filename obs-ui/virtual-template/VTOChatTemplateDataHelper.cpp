@@ -444,56 +444,84 @@ bool VTOChatTemplateDataHelper::saveCustomTemplate(obs_data_t *settings, int bas
 	OBSDataAutoRelease display = obs_data_get_obj(settings, "Chat.Display");
 	OBSDataAutoRelease options = obs_data_get_obj(settings, "Chat.Options");
 	OBSDataAutoRelease motion = obs_data_get_obj(settings, "Chat.Motion");
-	auto text = [](obs_data_t *data, const char *key) { return QString::fromUtf8(obs_data_get_string(data, key)); };
-	auto flag = [](obs_data_t *data, const char *key) { return obs_data_get_bool(data, key); };
-	auto number = [](obs_data_t *data, const char *key) { return qint64(obs_data_get_int(data, key)); };
-	auto colour = [](obs_data_t *data, const char *key) { return color_text(obs_data_get_int(data, key)); };
 	auto set = [&theme](const QString &leaf, const QVariant &value) {
 		setJsonValueByPath(theme, (QStringLiteral("properties/") + leaf).split(QLatin1Char('/')), value);
 	};
-	set("chat_display_properties/platform_type/platform_list", text(display, "selectPlatformList"));
-	set("chat_display_properties/platform_icon_display/platform_icon/is_check",
-	    flag(display, "isCheckPlatformIcon"));
-	set("chat_display_properties/platform_icon_display/level_icon/is_check", flag(display, "isCheckLevelIcon"));
-	set("chat_display_properties/platform_icon_display/id_icon/is_check", flag(display, "isCheckIdIcon"));
-	set("chat_options_properties/chat_sort/chat_wrap/is_check", flag(options, "isCheckChatWrap"));
-	set("chat_options_properties/chat_sort/chat_wrap/is_enable", flag(options, "isEnableChatWrap"));
-	set("chat_options_properties/chat_sort/chat_align/is_left", flag(options, "isCheckLeftChatAlign"));
-	set("chat_options_properties/chat_sort/chat_align/is_enable", flag(options, "isEnableChatAlign"));
-	set("chat_options_properties/chat_disapper_effect/is_on", flag(options, "isCheckChatDisapperEffect"));
-	set("chat_options_properties/chat_box_size/width", number(settings, "chatWidth"));
-	set("chat_options_properties/chat_box_size/height", number(settings, "chatHeight"));
-	set("chat_motion_properties/motion_style", motionStyleName(int(number(motion, "chatMotionStyle"))));
-	set("chat_motion_properties/is_check", flag(motion, "isCheckChatMotion"));
-	set("chat_font_properties/common_font/selected_font/family/" + lang, text(font, "chatFontFamily"));
-	set("chat_font_properties/common_font/selected_font/style/" + lang, text(font, "chatFontStyle"));
-	set("chat_font_properties/font_size/size_pt", number(font, "chatFontSize"));
-	set("chat_font_properties/font_outLine_color/outLine_size_pt", number(font, "chatFontOutlineSize"));
-	set("chat_font_properties/font_outLine_color/default_color_rgb_code", colour(font, "chatFontOutlineColor"));
-	set("chat_text_color_properties/common_nick_text_color/is_single_color",
-	    flag(textColor, "isCheckNickTextSingleColor"));
-	set("chat_text_color_properties/common_nick_text_color/default_color_rgb_code",
-	    colour(textColor, "nickTextDefaultColor"));
-	set("chat_text_color_properties/manager_nick_text_color/default_color_rgb_code",
-	    colour(textColor, "mgrNickTextColor"));
-	set("chat_text_color_properties/subcribe_text_color/default_color_rgb_code",
-	    colour(textColor, "subcribeTextColor"));
-	set("chat_text_color_properties/message_text_color/default_color_rgb_code",
-	    colour(textColor, "messageTextColor"));
-	set("chat_background_color_properties/single_background_color/default_color_rgb_code",
-	    colour(bkColor, "chatSingleBkColor"));
-	set("chat_background_color_properties/single_background_color/color_alpha",
-	    number(bkColor, "chatSingleBkAlpha"));
+	enum class Read { Text, Flag, Number, Colour };
+	struct Field {
+		const char *path;
+		obs_data_t *data;
+		const char *key;
+		Read read;
+	};
+	const Field fields[] = {
+		{"chat_display_properties/platform_type/platform_list", display, "selectPlatformList", Read::Text},
+		{"chat_display_properties/platform_icon_display/platform_icon/is_check", display, "isCheckPlatformIcon",
+		 Read::Flag},
+		{"chat_display_properties/platform_icon_display/level_icon/is_check", display, "isCheckLevelIcon",
+		 Read::Flag},
+		{"chat_display_properties/platform_icon_display/id_icon/is_check", display, "isCheckIdIcon",
+		 Read::Flag},
+		{"chat_options_properties/chat_sort/chat_wrap/is_check", options, "isCheckChatWrap", Read::Flag},
+		{"chat_options_properties/chat_sort/chat_wrap/is_enable", options, "isEnableChatWrap", Read::Flag},
+		{"chat_options_properties/chat_sort/chat_align/is_left", options, "isCheckLeftChatAlign", Read::Flag},
+		{"chat_options_properties/chat_sort/chat_align/is_enable", options, "isEnableChatAlign", Read::Flag},
+		{"chat_options_properties/chat_disapper_effect/is_on", options, "isCheckChatDisapperEffect",
+		 Read::Flag},
+		{"chat_options_properties/chat_box_size/width", settings, "chatWidth", Read::Number},
+		{"chat_options_properties/chat_box_size/height", settings, "chatHeight", Read::Number},
+		{"chat_motion_properties/is_check", motion, "isCheckChatMotion", Read::Flag},
+		{"chat_font_properties/font_size/size_pt", font, "chatFontSize", Read::Number},
+		{"chat_font_properties/font_outLine_color/outLine_size_pt", font, "chatFontOutlineSize", Read::Number},
+		{"chat_font_properties/font_outLine_color/default_color_rgb_code", font, "chatFontOutlineColor",
+		 Read::Colour},
+		{"chat_text_color_properties/common_nick_text_color/is_single_color", textColor,
+		 "isCheckNickTextSingleColor", Read::Flag},
+		{"chat_text_color_properties/common_nick_text_color/default_color_rgb_code", textColor,
+		 "nickTextDefaultColor", Read::Colour},
+		{"chat_text_color_properties/manager_nick_text_color/default_color_rgb_code", textColor,
+		 "mgrNickTextColor", Read::Colour},
+		{"chat_text_color_properties/subcribe_text_color/default_color_rgb_code", textColor,
+		 "subcribeTextColor", Read::Colour},
+		{"chat_text_color_properties/message_text_color/default_color_rgb_code", textColor, "messageTextColor",
+		 Read::Colour},
+		{"chat_background_color_properties/single_background_color/default_color_rgb_code", bkColor,
+		 "chatSingleBkColor", Read::Colour},
+		{"chat_background_color_properties/single_background_color/color_alpha", bkColor, "chatSingleBkAlpha",
+		 Read::Number},
+		{"chat_background_color_properties/single_background_color/is_check", bkColor,
+		 "isCheckChatSingleBkColor", Read::Flag},
+		{"chat_background_color_properties/total_background_color/default_color_rgb_code", bkColor,
+		 "chatTotalBkColor", Read::Colour},
+		{"chat_background_color_properties/total_background_color/color_alpha", bkColor, "chatTotalBkAlpha",
+		 Read::Number},
+		{"chat_background_color_properties/total_background_color/is_check", bkColor, "isCheckChatTotalBkColor",
+		 Read::Flag},
+		{"chat_background_color_properties/chat_window_alpha", bkColor, "chatWindowAlpha", Read::Number},
+	};
+	for (const Field &field : fields) {
+		switch (field.read) {
+		case Read::Text:
+			set(field.path, QString::fromUtf8(obs_data_get_string(field.data, field.key)));
+			break;
+		case Read::Flag:
+			set(field.path, obs_data_get_bool(field.data, field.key));
+			break;
+		case Read::Number:
+			set(field.path, qint64(obs_data_get_int(field.data, field.key)));
+			break;
+		case Read::Colour:
+			set(field.path, color_text(obs_data_get_int(field.data, field.key)));
+			break;
+		}
+	}
+	set("chat_motion_properties/motion_style", motionStyleName(int(obs_data_get_int(motion, "chatMotionStyle"))));
 	set("chat_background_color_properties/single_background_color/color_style",
-	    colorStyleName(int(number(bkColor, "chatSingleColorStyle"))));
-	set("chat_background_color_properties/single_background_color/is_check",
-	    flag(bkColor, "isCheckChatSingleBkColor"));
-	set("chat_background_color_properties/total_background_color/default_color_rgb_code",
-	    colour(bkColor, "chatTotalBkColor"));
-	set("chat_background_color_properties/total_background_color/color_alpha", number(bkColor, "chatTotalBkAlpha"));
-	set("chat_background_color_properties/total_background_color/is_check",
-	    flag(bkColor, "isCheckChatTotalBkColor"));
-	set("chat_background_color_properties/chat_window_alpha", number(bkColor, "chatWindowAlpha"));
+	    colorStyleName(int(obs_data_get_int(bkColor, "chatSingleColorStyle"))));
+	set("chat_font_properties/common_font/selected_font/family/" + lang,
+	    QString::fromUtf8(obs_data_get_string(font, "chatFontFamily")));
+	set("chat_font_properties/common_font/selected_font/style/" + lang,
+	    QString::fromUtf8(obs_data_get_string(font, "chatFontStyle")));
 
 	{
 		std::lock_guard lock(customMutex);
