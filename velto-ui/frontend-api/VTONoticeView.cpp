@@ -115,15 +115,7 @@ VTONoticeView::VTONoticeView(const QString &content, const QString &title, const
 		log_warn(false, k_module, __FILE__, __LINE__, "the notice page is no web page (scheme \"%s\")",
 			 scheme.constData());
 	} else if (!content.isEmpty()) {
-		vto::browser::Params params;
-		params.url = content;
-		params.backgroundColor = QColor(17, 17, 17);
-		params.css = QStringLiteral("html, body { background-color: #111111; }");
-		params.showAtLoadEnded = true;
-		params.parent = ui->middleWidget;
-		m_page = vto::browser::newBrowserWidget(params);
-		if (m_page)
-			ui->horizontalMiddleLayout->addWidget(m_page);
+		m_page = add_dark_page(ui->middleWidget, ui->horizontalMiddleLayout, content);
 	}
 
 	// The sheet's "Win" form: no caption bar.

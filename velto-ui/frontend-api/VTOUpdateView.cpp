@@ -124,15 +124,7 @@ VTOUpdateView::VTOUpdateView(bool isForceUpdate, const QString &pageUrl, QWidget
 	setMoveInContent(true);
 
 	if (is_update_page(pageUrl)) {
-		vto::browser::Params params;
-		params.url = pageUrl;
-		params.backgroundColor = QColor(17, 17, 17);
-		params.css = QStringLiteral("html, body { background-color: #111111; }");
-		params.showAtLoadEnded = true;
-		params.parent = ui->middleWidget;
-		m_page = vto::browser::newBrowserWidget(params);
-		if (m_page)
-			ui->verticalLayout_2->addWidget(m_page);
+		m_page = add_dark_page(ui->middleWidget, ui->verticalLayout_2, pageUrl);
 	} else if (!pageUrl.isEmpty()) {
 		const QByteArray scheme = QUrl(pageUrl).scheme().toUtf8();
 		log_warn(false, k_update_view_module, __FILE__, __LINE__,
@@ -234,15 +226,7 @@ void VTOUpdateView::updateBrowserUrl(const QString &url)
 		return;
 	}
 	// Opened without a page: the new one fills the empty middle.
-	vto::browser::Params params;
-	params.url = url;
-	params.backgroundColor = QColor(17, 17, 17);
-	params.css = QStringLiteral("html, body { background-color: #111111; }");
-	params.showAtLoadEnded = true;
-	params.parent = ui->middleWidget;
-	m_page = vto::browser::newBrowserWidget(params);
-	if (m_page)
-		ui->verticalLayout_2->addWidget(m_page);
+	m_page = add_dark_page(ui->middleWidget, ui->verticalLayout_2, url);
 }
 
 void VTOUpdateView::closeEvent(QCloseEvent *event)

@@ -32,6 +32,19 @@ namespace {
 constexpr const char *k_module = "main/main-frame";
 constexpr int k_zibbo_service_type = 10;
 
+std::vector<OBSSource> zibbo_sponsor_sources()
+{
+	std::vector<OBSSource> sponsors;
+	obs_enum_sources(
+		[](void *data, obs_source_t *source) {
+			if (strcmp(obs_source_get_id(source), "velto_zibbo_sponsor") == 0)
+				static_cast<std::vector<OBSSource> *>(data)->emplace_back(source);
+			return true;
+		},
+		&sponsors);
+	return sponsors;
+}
+
 QString extra_url(const QVariantMap &record, const char *key)
 {
 	const QVariant extra = record.value(zibbo_data::g_zibboExtraData);
@@ -239,28 +252,14 @@ void VTOBasic::setAllZibboSourceSetting(const QString &platformName)
 {
 	if (platformName != QLatin1String("ZIBBO"))
 		return;
-	std::vector<OBSSource> sponsors;
-	obs_enum_sources(
-		[](void *data, obs_source_t *source) {
-			if (strcmp(obs_source_get_id(source), "velto_zibbo_sponsor") == 0)
-				static_cast<std::vector<OBSSource> *>(data)->emplace_back(source);
-			return true;
-		},
-		&sponsors);
+	const std::vector<OBSSource> sponsors = zibbo_sponsor_sources();
 	for (const OBSSource &source : sponsors)
 		setZibboSponsorSourceSetting(source);
 }
 
 void VTOBasic::removeZibboSponsorSource()
 {
-	std::vector<OBSSource> sponsors;
-	obs_enum_sources(
-		[](void *data, obs_source_t *source) {
-			if (strcmp(obs_source_get_id(source), "velto_zibbo_sponsor") == 0)
-				static_cast<std::vector<OBSSource> *>(data)->emplace_back(source);
-			return true;
-		},
-		&sponsors);
+	const std::vector<OBSSource> sponsors = zibbo_sponsor_sources();
 	for (const OBSSource &source : sponsors)
 		obs_source_remove(source);
 	if (sponsors.empty())

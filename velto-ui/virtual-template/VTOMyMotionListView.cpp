@@ -59,15 +59,8 @@ VTOMyMotionListView::VTOMyMotionListView(QWidget *parent) : QFrame(parent)
 	gapC_ = myListGap(10, 12);
 	emptyLayout_->addItem(gapB_);
 	emptyLayout_->addItem(gapC_);
-	auto *tipRow = new QHBoxLayout();
+	QHBoxLayout *tipRow = motion_tip_row(top, lookup_text("virtual.mylist.no.data.tip"));
 	tipRow->setObjectName(QStringLiteral("horizontalLayout_2"));
-	tipRow->setSpacing(0);
-	tipRow->setContentsMargins(0, 0, 12, 0);
-	auto *tip = new QLabel(lookup_text("virtual.mylist.no.data.tip"), top);
-	tip->setObjectName(QStringLiteral("tipLabel"));
-	tip->setAlignment(Qt::AlignCenter);
-	tip->setWordWrap(true);
-	tipRow->addWidget(tip);
 	emptyLayout_->addLayout(tipRow);
 	emptyLayout_->addStretch(1);
 	gapD_ = myListGap(10, 34);
@@ -77,14 +70,8 @@ VTOMyMotionListView::VTOMyMotionListView(QWidget *parent) : QFrame(parent)
 	QPushButton *preview = nullptr;
 	previewBtnWidget_ = motion_filters_row(top, 30, preview);
 	emptyLayout_->addWidget(previewBtnWidget_);
-	emptyWidget_->setWidget(top);
-	layout->addWidget(emptyWidget_);
 
-	grid_ = new VTOImageListView(this);
-	grid_->setObjectName(QStringLiteral("listFrame"));
-	grid_->setFrameShape(QFrame::StyledPanel);
-	grid_->setFrameShadow(QFrame::Raised);
-	layout->addWidget(grid_);
+	grid_ = motion_pages(this, layout, emptyWidget_, top, QFrame::StyledPanel, QFrame::Raised);
 	QSizePolicy policy = grid_->sizePolicy();
 	policy.setRetainSizeWhenHidden(false);
 	grid_->setSizePolicy(policy);

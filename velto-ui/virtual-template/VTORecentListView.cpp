@@ -28,29 +28,15 @@ VTORecentListView::VTORecentListView(QWidget *parent) : QFrame(parent)
 	emptyLayout_->addItem(gapTop_);
 	emptyLayout_->addItem(gapTop2_);
 	emptyLayout_->addStretch();
-	auto *tipRow = new QHBoxLayout();
-	tipRow->setSpacing(0);
-	tipRow->setContentsMargins(0, 0, 12, 0);
-	auto *tip = new QLabel(lookup_text("virtual.recent.no.data.tip"), top);
-	tip->setObjectName(QStringLiteral("tipLabel"));
-	tip->setAlignment(Qt::AlignCenter);
-	tip->setWordWrap(true);
-	tipRow->addWidget(tip);
-	emptyLayout_->addLayout(tipRow);
+	emptyLayout_->addLayout(motion_tip_row(top, lookup_text("virtual.recent.no.data.tip")));
 	emptyLayout_->addStretch();
 	gapBottom_ = new QSpacerItem(10, 35, QSizePolicy::Minimum, QSizePolicy::Fixed);
 	emptyLayout_->addItem(gapBottom_);
 	QPushButton *preview = nullptr;
 	previewBtnWidget_ = motion_filters_row(top, 30, preview);
 	emptyLayout_->addWidget(previewBtnWidget_);
-	emptyWidget_->setWidget(top);
-	layout->addWidget(emptyWidget_);
 
-	grid_ = new VTOImageListView(this);
-	grid_->setObjectName(QStringLiteral("listFrame"));
-	grid_->setFrameShape(QFrame::StyledPanel);
-	grid_->setFrameShadow(QFrame::Raised);
-	layout->addWidget(grid_);
+	grid_ = motion_pages(this, layout, emptyWidget_, top, QFrame::StyledPanel, QFrame::Raised);
 
 	grid_->setUpdateCloseButtonsOnResize(true);
 	for (QWidget *w : {static_cast<QWidget *>(emptyWidget_), static_cast<QWidget *>(grid_)}) {

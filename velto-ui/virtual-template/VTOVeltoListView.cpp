@@ -52,16 +52,9 @@ VTOVeltoListView::VTOVeltoListView(const QString &groupId, QWidget *parent) : QF
 	gapTop_ = new QSpacerItem(10, 30, QSizePolicy::Minimum, QSizePolicy::Fixed);
 	retryLayout_->addItem(gapTop_);
 	retryLayout_->addStretch();
-	auto *tipRow = new QHBoxLayout();
-	tipRow->setSpacing(0);
-	tipRow->setContentsMargins(0, 0, 12, 0);
-	auto *tip = new QLabel(lookup_text("virtual.velto.no.data.tip"), retryWidget_);
+	QLabel *tip = nullptr;
+	retryLayout_->addLayout(motion_tip_row(retryWidget_, lookup_text("virtual.velto.no.data.tip"), &tip));
 	tip_ = tip;
-	tip->setObjectName(QStringLiteral("tipLabel"));
-	tip->setAlignment(Qt::AlignCenter);
-	tip->setWordWrap(true);
-	tipRow->addWidget(tip);
-	retryLayout_->addLayout(tipRow);
 	retryLayout_->addItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Fixed));
 	auto *retryRow = new QHBoxLayout();
 	retryRow->setSpacing(0);
@@ -82,16 +75,10 @@ VTOVeltoListView::VTOVeltoListView(const QString &groupId, QWidget *parent) : QF
 	previewBtnWidget_ = motion_filters_row(top, 15, preview);
 	previewBtnWidget_->layout()->setObjectName(QStringLiteral("horizontalLayout_2"));
 	topLayout->addWidget(previewBtnWidget_);
-	emptyWidget_->setWidget(top);
-	layout->addWidget(emptyWidget_);
 
-	grid_ = new VTOImageListView(this);
-	grid_->setObjectName(QStringLiteral("listFrame"));
-	grid_->setFrameShape(QFrame::NoFrame);
-	grid_->setFrameShadow(QFrame::Plain);
+	grid_ = motion_pages(this, layout, emptyWidget_, top, QFrame::NoFrame, QFrame::Plain);
 	grid_->setLineWidth(0);
 	grid_->setAutoFillBackground(false);
-	layout->addWidget(grid_);
 
 	retryWidget_->installEventFilter(this);
 	for (QWidget *w : {static_cast<QWidget *>(emptyWidget_), static_cast<QWidget *>(grid_)}) {

@@ -1,12 +1,15 @@
 #pragma once
 // What the motion lists make the same way: the list's own frame, the scroll
-// area of its empty page, and the row under the empty or retry page whose
-// button opens the list's filters and the spacers it replaces.
+// area of its empty page, the page's tip, the row under the empty or retry
+// page whose button opens the list's filters and the spacers it replaces,
+// and the image grid beside the page.
 
+#include "VTOImageListView.h"
 #include "locale.hpp"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -60,4 +63,36 @@ inline QWidget *motion_filters_row(QWidget *parent, int topMargin, QPushButton *
 	layout->addWidget(button);
 	layout->addStretch();
 	return row;
+}
+
+// The empty page's tip "tipLabel", centred and wrapped, 12 pixels off the
+// right edge.
+inline QHBoxLayout *motion_tip_row(QWidget *page, const QString &text, QLabel **label = nullptr)
+{
+	auto *row = new QHBoxLayout();
+	row->setSpacing(0);
+	row->setContentsMargins(0, 0, 12, 0);
+	auto *tip = new QLabel(text, page);
+	tip->setObjectName(QStringLiteral("tipLabel"));
+	tip->setAlignment(Qt::AlignCenter);
+	tip->setWordWrap(true);
+	row->addWidget(tip);
+	if (label)
+		*label = tip;
+	return row;
+}
+
+// The filled page goes into its area, and the area, then the list's image
+// grid "listFrame", into the list's layout.
+inline VTOImageListView *motion_pages(QWidget *list, QLayout *layout, QScrollArea *area, QWidget *page,
+				      QFrame::Shape shape, QFrame::Shadow shadow)
+{
+	area->setWidget(page);
+	layout->addWidget(area);
+	auto *grid = new VTOImageListView(list);
+	grid->setObjectName(QStringLiteral("listFrame"));
+	grid->setFrameShape(shape);
+	grid->setFrameShadow(shadow);
+	layout->addWidget(grid);
+	return grid;
 }

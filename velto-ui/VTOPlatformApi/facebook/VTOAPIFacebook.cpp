@@ -333,6 +333,16 @@ void VTOAPIFacebook::getLongLiveUserAccessToken(const VTOPlatformFacebook *platf
 		onFail);
 }
 
+bool VTOAPIFacebook::nameAndPicture(const QPointer<VTOAPIFacebook> &client, const QJsonObject &object, QString &name,
+				    QString &path)
+{
+	if (!client)
+		return false;
+	name = fb_text(object, QStringLiteral("name"));
+	client->downloadImage(facebook_replies::pictureUrl(object), path);
+	return !vto_get_app_exiting() && client;
+}
+
 void VTOAPIFacebook::getUserInfo(const VTOPlatformFacebook *platform, const UserInfoCallback &callback)
 {
 	const VTOAPI api = VTOAPIGetUserInfo;
@@ -343,12 +353,8 @@ void VTOAPIFacebook::getUserInfo(const VTOPlatformFacebook *platform, const User
 		QVariantMap{{QStringLiteral("access_token"), fb_user_token(platform)},
 			    {QStringLiteral("fields"), QStringLiteral("name,picture.type(large)")}},
 		[client, owner, api, callback](const QJsonObject &object) {
-			if (!client)
-				return;
-			const QString name = fb_text(object, QStringLiteral("name"));
-			QString path;
-			client->downloadImage(facebook_replies::pictureUrl(object), path);
-			if (vto_get_app_exiting() || !client)
+			QString name, path;
+			if (!nameAndPicture(client, object, name, path))
 				return;
 			if (!path.isEmpty()) {
 				if (const VTOPlatformFacebook *platform = owner.data()) {
@@ -378,12 +384,8 @@ void VTOAPIFacebook::getFacebookItemUserInfo(const VTOPlatformFacebook *platform
 		QVariantMap{{QStringLiteral("access_token"), fb_item_token(platform)},
 			    {QStringLiteral("fields"), QStringLiteral("name,picture.type(large)")}},
 		[client, api, callback](const QJsonObject &object) {
-			if (!client)
-				return;
-			const QString name = fb_text(object, QStringLiteral("name"));
-			QString path;
-			client->downloadImage(facebook_replies::pictureUrl(object), path);
-			if (vto_get_app_exiting() || !client)
+			QString name, path;
+			if (!nameAndPicture(client, object, name, path))
 				return;
 			client->printRequestSuccessLog(api, QStringLiteral("title: %1, download image is succeed: %2")
 								    .arg(name)

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -157,6 +158,10 @@ private:
 	void printRequestSuccessLog(VTOAPI api, const QString &content = {}) const;
 	// Waits for the picture in a nested event loop; path is empty on failure.
 	void downloadImage(const QString &url, QString &path);
+	// A Graph object's name and its downloaded picture; false when the
+	// program is ending or the client went away meanwhile.
+	static bool nameAndPicture(const QPointer<VTOAPIFacebook> &client, const QJsonObject &object, QString &name,
+				   QString &path);
 	RetData checkPermissionResult(QJsonObject object, QStringList permissions, VTOAPI api, QWidget *parent);
 	// True only when the browser view ended on our redirect carrying every
 	// permission and this request's state.

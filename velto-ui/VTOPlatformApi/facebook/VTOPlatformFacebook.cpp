@@ -603,15 +603,8 @@ void VTOPlatformFacebook::onLiveEnded()
 void VTOPlatformFacebook::onLiveEndedForUi()
 {
 	clearLivingInfo();
-	const QVariantMap changes{
-		{g_nickName, m_userName},
-		{g_displayLine1, m_userName},
-		{g_userIconCachePath,
-		 m_userImagePath.isEmpty() ? QString::fromLatin1(k_fbp_remove_key) : m_userImagePath},
-		{g_catogry, m_livingInfo.secondObjectName},
-		{g_displayLine2, m_livingInfo.secondObjectName},
-		{g_shareUrl, QString()},
-	};
+	QVariantMap changes = userChannelLines();
+	changes.insert(g_shareUrl, QString());
 	mergeChannelInfo(changes, false);
 }
 
@@ -620,7 +613,12 @@ void VTOPlatformFacebook::resetTimelinePrivacy()
 	m_livingInfo.firstObjectName = timelineTypeName();
 	m_livingInfo.secondObjectId = QString::fromLatin1(FacebookPrivacyEveryone);
 	m_livingInfo.secondObjectName = fb_text("facebook.privacy.type.all");
-	const QVariantMap changes{
+	mergeChannelInfo(userChannelLines(), true);
+}
+
+QVariantMap VTOPlatformFacebook::userChannelLines() const
+{
+	return {
 		{g_nickName, m_userName},
 		{g_displayLine1, m_userName},
 		{g_userIconCachePath,
@@ -628,7 +626,6 @@ void VTOPlatformFacebook::resetTimelinePrivacy()
 		{g_catogry, m_livingInfo.secondObjectName},
 		{g_displayLine2, m_livingInfo.secondObjectName},
 	};
-	mergeChannelInfo(changes, true);
 }
 
 void VTOPlatformFacebook::mergeChannelInfo(const QVariantMap &changes, bool notify)

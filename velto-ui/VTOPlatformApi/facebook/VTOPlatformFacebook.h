@@ -162,6 +162,8 @@ private:
 	QString getLivingPrivacyId() const;
 	// "REMOVE_DASHBOARD_KEY" as a value removes its key from the stored record.
 	void mergeChannelInfo(const QVariantMap &changes, bool notify);
+	// The channel's lines: the user's name and picture, the object shared to.
+	QVariantMap userChannelLines() const;
 
 	using Item = QPair<QString, QString>; // (id, name)
 	// The list of a key as (id, name) pairs; false for any other key.

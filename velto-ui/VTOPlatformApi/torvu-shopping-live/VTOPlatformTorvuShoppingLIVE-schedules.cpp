@@ -202,14 +202,8 @@ void VTOPlatformTorvuShoppingLIVE::updateScheduleRequest(const BodyCallback &cal
 							 const QObject *receiver, const AliveCheck &alive)
 {
 	const PrepareLiveInfo &prepared = prepareLiveInfoData;
-	QJsonObject body{{"title", prepared.title},
-			 {"broadcasterId", m_userInfo.broadcasterId},
-			 {"serviceId", m_userInfo.serviceId},
-			 {"standByImage", prepared.standByImage},
-			 {"externalExposeAgreementStatus", prepared.externalExposeAgreementStatus},
-			 {"shoppingProducts", shopping_product_items(prepared.shoppingProducts, false)},
-			 {"description", prepared.description},
-			 {"searchable", prepared.searchable}};
+	QJsonObject body = livingBody(false);
+	body.insert(QStringLiteral("externalExposeAgreementStatus"), prepared.externalExposeAgreementStatus);
 	if (!prepared.isNowLiving)
 		body.insert(QStringLiteral("expectedStartDate"), expectedStartDateText(prepared));
 	const QPointer<VTOPlatformTorvuShoppingLIVE> self(this);
@@ -263,11 +257,7 @@ void VTOPlatformTorvuShoppingLIVE::requestSchedulePage(const ScheduleListCallbac
 				return;
 			}
 			QList<ScheduleInfo> &gathered = self->m_scheduleListPages[kind];
-			if (gotPage <= 0) {
-				// Without a page there is nothing to follow: the list ends
-				// here rather than leave the caller waiting.
-				log_warn(false, k_module, __FILE__, __LINE__,
-					 "Torvu Shopping LIVE schedule list answered page %d, the list ends", gotPage);
+			const auto finish = [&] {
 				const QList<ScheduleInfo> done = gathered;
 				if (kind == QLatin1String(k_kind_liveinfo)) {
 					self->m_liveInfoScheduleList = done;
@@ -275,6 +265,13 @@ void VTOPlatformTorvuShoppingLIVE::requestSchedulePage(const ScheduleListCallbac
 				} else if (callback) {
 					callback(0, done, gotPage, total, QByteArray());
 				}
+			};
+			if (gotPage <= 0) {
+				// Without a page there is nothing to follow: the list ends
+				// here rather than leave the caller waiting.
+				log_warn(false, k_module, __FILE__, __LINE__,
+					 "Torvu Shopping LIVE schedule list answered page %d, the list ends", gotPage);
+				finish();
 				return;
 			}
 			gathered.append(list);
@@ -292,13 +289,7 @@ void VTOPlatformTorvuShoppingLIVE::requestSchedulePage(const ScheduleListCallbac
 				self->requestSchedulePage(callback, page + 1, requestId, kind, receiver, alive);
 				return;
 			}
-			const QList<ScheduleInfo> done = gathered;
-			if (kind == QLatin1String(k_kind_liveinfo)) {
-				self->m_liveInfoScheduleList = done;
-				self->downloadScheduleListImage(callback, gotPage, total, receiver, alive);
-			} else if (callback) {
-				callback(0, done, gotPage, total, QByteArray());
-			}
+			finish();
 		},
 		receiver, alive);
 }
