@@ -320,11 +320,16 @@ void OBSBasicPreview::DrawEditedItem(obs_sceneitem_t *item, const std::vector<OB
 	gs_matrix_pop();
 }
 
-void OBSBasicPreview::DrawSceneEditing()
+OBSSceneAutoRelease OBSBasicPreview::EditedScene() const
 {
 	if (!main || locked)
-		return;
-	OBSSceneAutoRelease scene = main->GetCurrentScene();
+		return nullptr;
+	return main->GetCurrentScene();
+}
+
+void OBSBasicPreview::DrawSceneEditing()
+{
+	OBSSceneAutoRelease scene = EditedScene();
 	if (!scene)
 		return;
 	gs_effect_t *solid = obs_get_base_effect(OBS_EFFECT_SOLID);
@@ -510,9 +515,7 @@ void OBSBasicPreview::RenderSpacingHelper(int index, vec3 start, vec3 end, const
 
 void OBSBasicPreview::DrawSpacingHelpers()
 {
-	if (!main || locked)
-		return;
-	OBSSceneAutoRelease scene = main->GetCurrentScene();
+	OBSSceneAutoRelease scene = EditedScene();
 	if (!scene)
 		return;
 	// The selected items of this canvas, from the marks the main thread read.

@@ -165,6 +165,8 @@ private:
 	// A press is over: only the item under the pointer stays hovered, and
 	// the selection the press began with is forgotten.
 	void EndPressAt(const vec2 &pos);
+	// What the editing overlays draw over: nothing while the preview is locked.
+	OBSSceneAutoRelease EditedScene() const;
 	void UpdatePenCursor(const vec2 &pos);
 	void ReleaseOverlayBuffers();
 	void DrawEditedItem(obs_sceneitem_t *item, const std::vector<OBSSceneItem> &hovered, gs_eparam_t *colour);
