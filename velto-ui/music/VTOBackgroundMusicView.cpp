@@ -54,6 +54,17 @@
 
 namespace {
 
+// What the music source plays now; nothing without a source.
+VTOBgmItemData current_song_of(const OBSSource &source)
+{
+	if (!source)
+		return {};
+	OBSDataAutoRelease request = obs_data_create();
+	obs_data_set_string(request, "method", "get_current_url");
+	vto_source_get_private_data(source, request);
+	return ReadPlayListRow(request);
+}
+
 constexpr const char *k_module = "main/bgm";
 
 OBSSource sourceByName(const QString &name)
@@ -954,24 +965,12 @@ void VTOBackgroundMusicView::OnCurrentPageChanged(int index)
 
 VTOBgmItemData VTOBackgroundMusicView::GetSourceCurrentSong()
 {
-	OBSSource source = SourceOfSceneItem(currentSceneItem);
-	if (!source)
-		return {};
-	OBSDataAutoRelease request = obs_data_create();
-	obs_data_set_string(request, "method", "get_current_url");
-	vto_source_get_private_data(source, request);
-	return ReadPlayListRow(request);
+	return current_song_of(SourceOfSceneItem(currentSceneItem));
 }
 
 VTOBgmItemData VTOBackgroundMusicView::GetSourceCurrentSong(const QString &sourceName)
 {
-	OBSSource source = sourceByName(sourceName);
-	if (!source)
-		return {};
-	OBSDataAutoRelease request = obs_data_create();
-	obs_data_set_string(request, "method", "get_current_url");
-	vto_source_get_private_data(source, request);
-	return ReadPlayListRow(request);
+	return current_song_of(sourceByName(sourceName));
 }
 
 void VTOBackgroundMusicView::NotifySourcePropertyChanged()
