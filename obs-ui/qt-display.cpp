@@ -48,10 +48,13 @@ SurfaceEventFilter::SurfaceEventFilter(OBSQTDisplay *display) : QObject(display)
 bool SurfaceEventFilter::eventFilter(QObject *watched, QEvent *event)
 {
 	const bool result = QObject::eventFilter(watched, event);
+	if (event->type() == QEvent::WindowStateChange && watched == owner->window())
+		owner->ApplyEnabled();
 	if (watched == owner) {
-		if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)
+		if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show ||
+		    event->type() == QEvent::ParentChange)
 			owner->AttachWindow();
-	} else if (event->type() == QEvent::PlatformSurface &&
+	} else if (qobject_cast<QWindow *>(watched) && event->type() == QEvent::PlatformSurface &&
 		   static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
 			   QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
 		owner->SurfaceAboutToBeDestroyed();
@@ -129,6 +132,15 @@ OBSQTDisplay::~OBSQTDisplay()
 
 void OBSQTDisplay::AttachWindow()
 {
+	// A minimised window shows none of its displays.
+	QWidget *top = window();
+	if (top != this && top != watchedTop) {
+		if (watchedTop)
+			watchedTop->removeEventFilter(surfaceFilter);
+		watchedTop = top;
+		top->installEventFilter(surfaceFilter);
+		ApplyEnabled();
+	}
 	QWindow *window = windowHandle();
 	if (!window || window == attachedWindow)
 		return;
@@ -166,6 +178,7 @@ void OBSQTDisplay::MakeDisplay()
 		return;
 
 	display = obs_display_create(&info, backgroundColor);
+	ApplyEnabled();
 	if (display)
 		emit DisplayCreated(this);
 }
@@ -256,12 +269,16 @@ void OBSQTDisplay::OnVisibleChanged(bool visible)
 		// new display.
 		if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
 			display = nullptr;
+		// An unmapped window shows nothing: drawing it each frame (the
+		// program view of a turned-off preview, a closed dock) is wasted.
+		ApplyEnabled();
 		return;
 	}
 	if (!display)
 		MakeDisplay();
 	else
 		ResizeDisplay();
+	ApplyEnabled();
 }
 
 void OBSQTDisplay::OnScreenChanged(QScreen *screen)
@@ -276,6 +293,22 @@ void OBSQTDisplay::OnScreenChanged(QScreen *screen)
 	}
 	ResizeDisplay();
 	emit DisplayResized();
+}
+
+void OBSQTDisplay::SetDisplayEnabled(bool enabled)
+{
+	enabledByOwner = enabled;
+	ApplyEnabled();
+}
+
+void OBSQTDisplay::ApplyEnabled()
+{
+	if (!display)
+		return;
+	const QWindow *native = windowHandle();
+	const bool enabled = enabledByOwner && native && native->isVisible() && !window()->isMinimized();
+	if (obs_display_enabled(display) != enabled)
+		obs_display_set_enabled(display, enabled);
 }
 
 void OBSQTDisplay::ResizeDisplay()

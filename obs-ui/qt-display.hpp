@@ -35,6 +35,10 @@ public:
 	void MakeDisplay();
 	// Drops the display for good, as the close needs.
 	void DestroyDisplay();
+	// The owner's switch; the display also rests while its window is hidden
+	// or minimised.
+	void SetDisplayEnabled(bool enabled);
+	bool DisplayEnabled() const { return enabledByOwner; }
 
 	QColor BackgroundColor() const;
 	void SetBackgroundColor(const QColor &color);
@@ -70,14 +74,17 @@ private:
 	void OnVisibleChanged(bool visible);
 	void OnScreenChanged(QScreen *screen);
 	void ResizeDisplay();
+	void ApplyEnabled();
 	void SurfaceAboutToBeDestroyed();
 
 	bool destroying = false;
+	bool enabledByOwner = true;
 	SurfaceEventFilter *surfaceFilter = nullptr;
 	void MakeDisplayText();
 	QLabel *displayText = nullptr;
 	QMetaObject::Connection dpiConnection;
 	QPointer<QWindow> attachedWindow;
+	QPointer<QWidget> watchedTop;
 	uint32_t backgroundColor = 0xFF4C4C4C;
 };
 

@@ -337,6 +337,7 @@ void OBSBasic::ConnectPreviewDisplay()
 			&OBSBasic::on_preview_customContextMenuRequested);
 		fresh->addActions(lost->actions());
 		fresh->overflowHidden = lost->overflowHidden;
+		fresh->SetDisplayEnabled(lost->DisplayEnabled());
 		fresh->overflowSelectionHidden = lost->overflowSelectionHidden;
 		fresh->overflowAlwaysVisible = lost->overflowAlwaysVisible;
 		ConnectPreviewWidget(fresh);
@@ -407,8 +408,7 @@ void OBSBasic::ReleaseDrawing()
 
 void OBSBasic::EnablePreviewDisplay(bool enable)
 {
-	if (ui->preview->GetDisplay())
-		obs_display_set_enabled(ui->preview->GetDisplay(), enable);
+	ui->preview->SetDisplayEnabled(enable);
 	ui->previewDisabledWidget->setVisible(!enable);
 	ui->previewContainer->setVisible(enable);
 }

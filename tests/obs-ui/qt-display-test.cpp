@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QWindow>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 
@@ -193,6 +194,66 @@ TEST_F(QtDisplay, NoDisplayComesBackOnceTheSurfaceIsGone)
 					 10s));
 	ASSERT_TRUE(vto::test::drainEvents());
 	EXPECT_EQ(display.GetDisplay(), nullptr);
+}
+
+// A display drawn into a window that is not on screen is work nobody sees:
+// one whose holder is hidden or minimised rests until shown again, and the
+// owner's own switch holds through it.
+TEST_F(QtDisplay, AHiddenOrMinimisedDisplayRestsUntilShownAndKeepsItsOwnersSwitch)
+{
+	struct Case {
+		const char *name;
+		bool minimise;
+		bool ownerOff;
+	};
+	const Case cases[] = {
+		{"hidden", false, false},
+		{"hidden, turned off meanwhile", false, true},
+		{"minimised", true, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		QWidget holder;
+		holder.setGeometry(60, 60, 320, 180);
+		auto *display = new OBSQTDisplay(&holder);
+		display->setGeometry(0, 0, 320, 180);
+		std::atomic<int> draws{0};
+		auto count = [](void *param, uint32_t, uint32_t) { ++*static_cast<std::atomic<int> *>(param); };
+		holder.show();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return display->GetDisplay() != nullptr; }, 10s));
+		obs_display_t *handle = display->GetDisplay();
+		obs_display_add_draw_callback(handle, count, &draws);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return draws > 3; }, 10s));
+
+		// Frames go on being made; none is drawn into the window.
+		auto framesPass = [](uint32_t frames) {
+			const uint32_t start = obs_get_total_frames();
+			return vto::test::waitUntil([&] { return obs_get_total_frames() >= start + frames; }, 10s);
+		};
+		if (c.minimise)
+			holder.showMinimized();
+		else
+			holder.hide();
+		EXPECT_FALSE(obs_display_enabled(handle));
+		ASSERT_TRUE(framesPass(2));
+		const int restingAt = draws;
+		ASSERT_TRUE(framesPass(10));
+		EXPECT_EQ(draws, restingAt);
+
+		if (c.ownerOff)
+			display->SetDisplayEnabled(false);
+		holder.showNormal();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return display->windowHandle()->isVisible(); }, 10s));
+		if (c.ownerOff) {
+			ASSERT_TRUE(framesPass(10));
+			EXPECT_EQ(draws, restingAt);
+			EXPECT_FALSE(obs_display_enabled(handle));
+			display->SetDisplayEnabled(true);
+		}
+		EXPECT_TRUE(vto::test::waitUntil([&] { return draws > restingAt + 3; }, 10s));
+		EXPECT_TRUE(obs_display_enabled(handle));
+		obs_display_remove_draw_callback(handle, count, &draws);
+	}
 }
 
 TEST_F(QtDisplay, DisplayTextShowsEvenWhenEmptyAndTakesTheSheet)
