@@ -9,7 +9,6 @@
 #include "qt-gl-integration.hpp"
 #include "scene-collection-texts.hpp"
 #include "studio-app.hpp"
-#include "window-basic-main.hpp"
 
 #include "frontend-api/frontend-callbacks.hpp"
 
@@ -354,11 +353,6 @@ void OBSApp::RaiseSleepInhibition()
 void OBSApp::LowerSleepInhibition()
 {
 	sleepInhibition.lower();
-}
-
-QWidget *OBSApp::MainWindowWidget() const
-{
-	return GetMainWindow();
 }
 
 bool OBSApp::notify(QObject *receiver, QEvent *event)

@@ -1,4 +1,5 @@
 #include "window-basic-main.hpp"
+#include "window-basic-main-handle.hpp"
 
 #include "app-access.hpp"
 #include "basic-controls.hpp"
@@ -99,6 +100,32 @@ QWidget *frame_of(QWidget *parent)
 }
 
 } // namespace
+
+QObject *main_window_object(OBSBasic *main)
+{
+	return main;
+}
+
+QWidget *main_window_widget(OBSBasic *main)
+{
+	return main;
+}
+
+bool main_window_save_deferred(const OBSBasic *main)
+{
+	return main && main->IsSaveDeferred();
+}
+
+bool main_window_closing(const OBSBasic *main)
+{
+	return main && main->IsClosing();
+}
+
+// Here, where the window's declaration is at hand: obs-app.cpp goes without it.
+QWidget *OBSApp::MainWindowWidget() const
+{
+	return GetMainWindow();
+}
 
 OBSBasic::OBSBasic(QWidget *parent)
 	: OBSMainWindow(parent), ui(std::make_unique<Ui::OBSBasic>()), mainFrame(frame_of(parent))

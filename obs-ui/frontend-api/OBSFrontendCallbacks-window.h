@@ -3,7 +3,7 @@
 
 #include "OBSFrontendCallbacks.h"
 
-#include "window-basic-main.hpp"
+#include "window-basic-main-handle.hpp"
 
 #include <libbasekit/basekit.h>
 
@@ -97,6 +97,6 @@ template<typename Call> void OBSFrontendCallbacks::postToWindow(Call call)
 	// The window is the context, so its destruction drops what is still queued.
 	withWindow<void>([this, call](OBSBasic *window) {
 		QMetaObject::invokeMethod(
-			window, [this, call] { withWindow<void>(call); }, Qt::QueuedConnection);
+			main_window_object(window), [this, call] { withWindow<void>(call); }, Qt::QueuedConnection);
 	});
 }

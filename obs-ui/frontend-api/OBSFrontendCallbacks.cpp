@@ -2,7 +2,7 @@
 
 #include "OBSFrontendCallbacks-window.h"
 #include "log/log-wrappers.hpp"
-#include "window-basic-main.hpp"
+#include "window-basic-main-handle.hpp"
 
 #include <obs-host-api/obs-host-api.h>
 
@@ -64,7 +64,8 @@ void runOnMainThread(std::function<void()> fn)
 
 } // namespace vto::frontend_api
 
-OBSFrontendCallbacks::OBSFrontendCallbacks(OBSBasic *main) : main(main), windowThread(main ? main->thread() : nullptr)
+OBSFrontendCallbacks::OBSFrontendCallbacks(OBSBasic *main)
+	: main(main), windowThread(main ? main_window_object(main)->thread() : nullptr)
 {
 }
 
@@ -80,7 +81,8 @@ void OBSFrontendCallbacks::dispatchEvent(obs_frontend_event event)
 	if (QThread::currentThread() != windowThread) {
 		const bool posted = withWindow<bool>([this, event](OBSBasic *window) {
 			QMetaObject::invokeMethod(
-				window, [this, event] { dispatchEvent(event); }, Qt::QueuedConnection);
+				main_window_object(window), [this, event] { dispatchEvent(event); },
+				Qt::QueuedConnection);
 			return true;
 		});
 		if (!posted)
@@ -88,7 +90,7 @@ void OBSFrontendCallbacks::dispatchEvent(obs_frontend_event event)
 		return;
 	}
 	OBSBasic *window = main.load();
-	if (window && window->IsSaveDeferred() && !passes_while_deferred(event))
+	if (main_window_save_deferred(window) && !passes_while_deferred(event))
 		return;
 	obs_host_dispatch_event(event);
 }

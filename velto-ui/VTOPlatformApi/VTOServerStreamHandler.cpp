@@ -5,7 +5,7 @@
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-window-calls.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/ChannelDefines.h>
@@ -37,8 +37,7 @@ const QHash<QString, QString> &policy_keys()
 
 config_t *profile()
 {
-	VTOBasic *main = VTOBasic::instance();
-	return main ? main->ProfileConfig() : nullptr;
+	return studio_profile_config();
 }
 
 // Whether the policy's value for a resolution lets fps through.

@@ -3,6 +3,7 @@
 #include "obs-app-engine.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "studio-widget.hpp"
+#include "studio-window-calls.hpp"
 #include "studio-window.hpp"
 
 #include "audio-mixer/VTOAudioControl.h"
@@ -214,6 +215,52 @@ VTOBasic *VTOBasic::instance()
 QWidget *studio_widget()
 {
 	return VTOBasic::instance();
+}
+
+config_t *studio_profile_config()
+{
+	VTOBasic *main = VTOBasic::instance();
+	return main ? main->ProfileConfig() : nullptr;
+}
+
+QWidget *studio_properties_window()
+{
+	VTOBasic *main = VTOBasic::instance();
+	return main ? main->getPropertiesWindow() : nullptr;
+}
+
+VTOMainView *studio_window_main_view()
+{
+	VTOBasic *main = VTOBasic::instance();
+	return main ? main->getMainView() : nullptr;
+}
+
+bool studio_main_menu_shown()
+{
+	VTOBasic *main = VTOBasic::instance();
+	return main && main->isMainMenuShown();
+}
+
+void set_studio_main_menu_shown(bool shown)
+{
+	if (VTOBasic *main = VTOBasic::instance())
+		main->setMainMenuShown(shown);
+}
+
+void on_studio_closing(QObject *context, std::function<void()> fn)
+{
+	if (VTOBasic *main = VTOBasic::instance())
+		QObject::connect(main, &OBSBasic::mainClosing, context, std::move(fn), Qt::DirectConnection);
+}
+
+bool studio_launch_program(const QString &program, const QStringList &arguments)
+{
+	return VTOBasic::launchProgram(program, arguments);
+}
+
+void studio_api_headers(QVariantMap &headers, bool withCountryCode)
+{
+	VTOBasic::getApiHeaders(headers, withCountryCode);
 }
 
 void VTOBasic::withInstance(const std::function<void(VTOBasic &)> &fn)

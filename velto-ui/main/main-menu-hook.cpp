@@ -1,7 +1,7 @@
 #include "main-menu-hook.hpp"
 
-#include "VTOBasic.h"
 #include "VTOMainView.h"
+#include "studio-window-calls.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,15 +33,14 @@ public:
 private:
 	static void onPress(const QPoint &global)
 	{
-		VTOBasic *main = VTOBasic::instance();
-		if (!main || !main->isMainMenuShown())
+		if (!studio_main_menu_shown())
 			return;
-		VTOMainView *frame = main->getMainView();
+		VTOMainView *frame = studio_window_main_view();
 		auto *button = frame ? frame->findChild<QAbstractButton *>(QStringLiteral("menu")) : nullptr;
 		const bool onButton = button && button->isVisible() &&
 				      QRect(button->mapToGlobal(QPoint(0, 0)), button->size()).contains(global);
 		if (!onButton)
-			main->setMainMenuShown(false);
+			set_studio_main_menu_shown(false);
 		else
 			owner_button_press() = true;
 	}

@@ -1,7 +1,7 @@
 #include "restart-app.hpp"
 
-#include "VTOBasic.h"
 #include "obs-app.hpp"
+#include "studio-window-calls.hpp"
 
 #include <libbasekit/basekit.h>
 
@@ -29,7 +29,7 @@ PendingRestart &pending_restart()
 
 bool start_detached(const QString &program, const QStringList &arguments)
 {
-	return VTOBasic::launchProgram(program, arguments);
+	return studio_launch_program(program, arguments);
 }
 
 // Runs from the application object's destructor.

@@ -2,7 +2,7 @@
 
 #include "VTONodeManager.h"
 #include "VTOTemplateFiles.h"
-#include "main/VTOBasic.h"
+#include "main/studio-window-calls.hpp"
 
 #include <obs.hpp>
 #include <util/config-file.h>
@@ -14,8 +14,7 @@ namespace vto::templates {
 void canvasSize(double &cx, double &cy)
 {
 	cx = cy = 0;
-	VTOBasic *main = VTOBasic::instance();
-	if (config_t *profile = main ? main->ProfileConfig() : nullptr) {
+	if (config_t *profile = studio_profile_config()) {
 		cx = double(config_get_uint(profile, "Video", "BaseCX"));
 		cy = double(config_get_uint(profile, "Video", "BaseCY"));
 		return;

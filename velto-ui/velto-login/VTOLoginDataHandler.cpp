@@ -3,7 +3,7 @@
 #include "log/action-log.hpp"
 #include "log/log-setup.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-window-calls.hpp"
 
 #include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -108,7 +108,7 @@ void VTOLoginDataHandler::setZRB2BSignIn(const QString &serviceId, const QString
 QVariantMap VTOLoginDataHandler::getCommonRequestHeaders(bool withCountryCode) const
 {
 	QVariantMap headers;
-	VTOBasic::getApiHeaders(headers, withCountryCode);
+	studio_api_headers(headers, withCountryCode);
 	return headers;
 }
 

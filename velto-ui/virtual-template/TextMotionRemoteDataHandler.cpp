@@ -3,7 +3,7 @@
 #include "CategoryTextTemplate.h"
 #include "TextMotionWebBundle.h"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-window-calls.hpp"
 
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
@@ -34,8 +34,7 @@ QWidget *open_properties_window()
 	}
 	if (probe)
 		return probe();
-	VTOBasic *basic = VTOBasic::instance();
-	return basic ? basic->getPropertiesWindow() : nullptr;
+	return studio_properties_window();
 }
 
 QString text_of(const char *key)

@@ -1,6 +1,6 @@
 #include "VTOVirtualBgManager.h"
 
-#include "main/VTOBasic.h"
+#include "main/studio-widget.hpp"
 
 #include <host-api/source-collect.h>
 #include <libobs-vto/private-data.h>
@@ -25,13 +25,13 @@ void VTOVirtualBgManager::motionResourcesRemoved(const QString &itemId, const QS
 	QStringList ids = itemIds;
 	if (!itemId.isEmpty())
 		ids.append(itemId);
-	if (!ids.isEmpty() && VTOBasic::instance())
+	if (!ids.isEmpty() && studio_widget())
 		clearMotionOnSources(ids, QString());
 }
 
 void VTOVirtualBgManager::clearMotionOnSources(const QStringList &motionIds, const QString &sourceName)
 {
-	if ((motionIds.isEmpty() && sourceName.isEmpty()) || !VTOBasic::instance())
+	if ((motionIds.isEmpty() && sourceName.isEmpty()) || !studio_widget())
 		return;
 	const QByteArray name = sourceName.toUtf8();
 	for (const OBSSourceAutoRelease &source : vto_get_all_source()) {

@@ -8,7 +8,8 @@
 #include "cut-recordings.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-widget.hpp"
+#include "main/studio-window-calls.hpp"
 #include "obs-app.hpp"
 
 #include <host-api/frontend-callbacks.h>
@@ -233,8 +234,8 @@ VTOLaunchWizardView *VTOLaunchWizardView::instance()
 		instance_pointer() = view;
 		connect(view, &VTOLaunchWizardView::sigTryGetScheduleList, VTOChannelDataAPI::instance(),
 			&VTOChannelDataAPI::startUpdateScheduleList, Qt::QueuedConnection);
-		if (VTOBasic *main = VTOBasic::instance()) {
-			connect(main, &OBSBasic::mainClosing, view, &QWidget::close, Qt::DirectConnection);
+		if (QWidget *main = studio_widget()) {
+			on_studio_closing(view, [view] { view->close(); });
 			// The wizard goes with the main window it greets for.
 			// At once: the application object may be gone before a deferred delete runs.
 			connect(main, &QObject::destroyed, view, [view] { delete view; });

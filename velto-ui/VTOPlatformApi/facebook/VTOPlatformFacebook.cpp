@@ -5,7 +5,7 @@
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-widget.hpp"
 
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
@@ -314,7 +314,7 @@ void VTOPlatformFacebook::onPrepareLive(bool value)
 	const QString uuid = getChannelUUID();
 	const QVariantMap record = syncChannelInfo();
 	const QPointer<VTOPlatformFacebook> self(this);
-	const bool accepted = execLiveInfoFacebook(uuid, record, VTOBasic::instance()) == k_fbp_accepted;
+	const bool accepted = execLiveInfoFacebook(uuid, record, studio_widget()) == k_fbp_accepted;
 	if (!self)
 		return;
 	log_info(false, k_fbp_liveinfo_module, __FILE__, __LINE__, "%s %s liveinfo closed value(%s)",

@@ -18,8 +18,10 @@
 #include "common/VTOClock.h"
 #include "log/log-wrappers.hpp"
 #include "main/VTOApp.h"
-#include "main/VTOBasic.h"
+#include "main/studio-widget.hpp"
+#include "main/studio-window-calls.hpp"
 #include "obs-app.hpp"
+#include "window-basic-main-handle.hpp"
 
 #include <host-api/live-controls.h>
 #include <host-api/net-url-values.h>
@@ -112,7 +114,7 @@ QString translated(const char *key)
 
 QWidget *alert_parent()
 {
-	return VTOBasic::instance();
+	return studio_widget();
 }
 
 QString prefer_resolution_text()
@@ -327,8 +329,7 @@ bool VTOPlatformTorvuShoppingLIVE::showRecommendResolutionAlert(const QString &t
 
 bool VTOPlatformTorvuShoppingLIVE::isPortraitSupportResolution() const
 {
-	VTOBasic *main = VTOBasic::instance();
-	config_t *profile = main ? main->ProfileConfig() : nullptr;
+	config_t *profile = studio_profile_config();
 	if (!profile)
 		return true;
 	return config_get_uint(profile, "Video", "OutputCY") >= config_get_uint(profile, "Video", "OutputCX");
@@ -478,7 +479,7 @@ void VTOPlatformTorvuShoppingLIVE::onShowScheLiveNotice()
 			log_info(false, k_module, __FILE__, __LINE__, "Torvu Shopping LIVE show schedule live notice");
 			self->m_scheLiveNoticeShown = true;
 			const ScheduleInfo chosen = *nearest;
-			QWidget *parent = main_window();
+			QWidget *parent = main_window_widget(main_window());
 			VTOScheLiveNotice notice(self, chosen.title, chosen.startTimeText, parent);
 			notice.exec();
 		},

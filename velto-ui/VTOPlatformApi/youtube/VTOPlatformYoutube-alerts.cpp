@@ -7,7 +7,7 @@
 #include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-widget.hpp"
 
 #include <host-api/host-api.h>
 
@@ -110,5 +110,5 @@ QWidget *VTOPlatformYoutube::alertParent() const
 {
 	if (m_liveInfoDialog)
 		return m_liveInfoDialog;
-	return VTOBasic::instance();
+	return studio_widget();
 }

@@ -1,0 +1,15 @@
+#pragma once
+// For files that hold the main window by pointer and need little of it:
+// they include this rather than window-basic-main.hpp and are not compiled
+// again when the window's declaration changes. Defined in
+// window-basic-main.cpp. Null in, null or false out.
+
+class OBSBasic;
+class QObject;
+class QWidget;
+
+// The window as an object: a queued call's context, its thread.
+QObject *main_window_object(OBSBasic *main);
+QWidget *main_window_widget(OBSBasic *main);
+bool main_window_save_deferred(const OBSBasic *main);
+bool main_window_closing(const OBSBasic *main);
