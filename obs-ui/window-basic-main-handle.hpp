@@ -4,6 +4,10 @@
 // again when the window's declaration changes. Defined in
 // window-basic-main.cpp. Null in, null or false out.
 
+#include <QIcon>
+
+#include <functional>
+
 class OBSBasic;
 class QObject;
 class QWidget;
@@ -13,3 +17,7 @@ QObject *main_window_object(OBSBasic *main);
 QWidget *main_window_widget(OBSBasic *main);
 bool main_window_save_deferred(const OBSBasic *main);
 bool main_window_closing(const OBSBasic *main);
+// fn runs, on the closing thread, when main announces its close; the
+// connection ends with context.
+void on_main_window_closing(OBSBasic *main, QObject *context, std::function<void()> fn);
+QIcon main_window_source_icon(const OBSBasic *main, const char *id);

@@ -121,6 +121,17 @@ bool main_window_closing(const OBSBasic *main)
 	return main && main->IsClosing();
 }
 
+void on_main_window_closing(OBSBasic *main, QObject *context, std::function<void()> fn)
+{
+	if (main)
+		QObject::connect(main, &OBSBasic::mainClosing, context, std::move(fn), Qt::DirectConnection);
+}
+
+QIcon main_window_source_icon(const OBSBasic *main, const char *id)
+{
+	return main ? main->IconForSourceType(id) : QIcon();
+}
+
 // Here, where the window's declaration is at hand: obs-app.cpp goes without it.
 QWidget *OBSApp::MainWindowWidget() const
 {

@@ -3,7 +3,7 @@
 #include "locale.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
-#include "window-basic-main.hpp"
+#include "window-basic-main-handle.hpp"
 
 #include <libwidgetkit/HotKeyLocker.h>
 #include <libwidgetkit/VTOStyle.h>
@@ -110,7 +110,7 @@ QVariant MissingFilesModel::data(const QModelIndex &index, int role) const
 		OBSBasic *main = App() ? App()->GetMainWindow() : nullptr;
 		if (!source || !main)
 			return {};
-		return main->IconForSourceType(obs_source_get_id(source));
+		return main_window_source_icon(main, obs_source_get_id(source));
 	}
 	return {};
 }

@@ -253,6 +253,14 @@ void on_studio_closing(QObject *context, std::function<void()> fn)
 		QObject::connect(main, &OBSBasic::mainClosing, context, std::move(fn), Qt::DirectConnection);
 }
 
+void studio_update_app(bool forced)
+{
+	if (VTOBasic *main = VTOBasic::instance()) {
+		main->checkAppUpdate();
+		main->startDownloading(forced);
+	}
+}
+
 bool studio_launch_program(const QString &program, const QStringList &arguments)
 {
 	return VTOBasic::launchProgram(program, arguments);

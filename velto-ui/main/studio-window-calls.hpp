@@ -24,6 +24,8 @@ void set_studio_main_menu_shown(bool shown);
 // fn runs, on the closing thread, when the window announces its close; the
 // connection ends with context.
 void on_studio_closing(QObject *context, std::function<void()> fn);
+// Checks for an update and downloads it.
+void studio_update_app(bool forced);
 
 // The window's static helpers, which need no window.
 bool studio_launch_program(const QString &program, const QStringList &arguments);

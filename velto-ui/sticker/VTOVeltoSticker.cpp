@@ -11,7 +11,7 @@
 #include "log/log-wrappers.hpp"
 #include "main/VTOMainView.h"
 #include "obs-app.hpp"
-#include "window-basic-main.hpp"
+#include "window-basic-main-handle.hpp"
 
 #include <host-api/host-api.h>
 #include <host-api/live-controls.h>
@@ -117,8 +117,7 @@ VTOVeltoSticker::VTOVeltoSticker(QWidget *parent)
 		if (!vto_get_app_exiting() && guard)
 			guard->OnNetworkAccessibleChanged(accessible);
 	});
-	if (OBSBasic *main = App() ? App()->GetMainWindow() : nullptr)
-		connect(main, &OBSBasic::mainClosing, this, &VTOVeltoSticker::OnAppExit, Qt::DirectConnection);
+	on_main_window_closing(App() ? App()->GetMainWindow() : nullptr, this, [this] { OnAppExit(); });
 
 	CategoryVeltoSticker &category = CategoryVeltoSticker::instance();
 	connect(

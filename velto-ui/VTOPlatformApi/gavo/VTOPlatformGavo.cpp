@@ -11,8 +11,9 @@
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
+#include "main/studio-widget.hpp"
+#include "main/studio-window-calls.hpp"
 
 #include <host-api/net-url-values.h>
 #include <host-api/toast.h>
@@ -189,8 +190,8 @@ void VTOPlatformGavo::requestLiveStreamKey(const ResultCallback &callback)
 				 record.value(QStringLiteral("access_token")).toString()},
 			};
 			QPointer<QWidget> owner = self->receiverWidget;
-			if (!owner && VTOBasic::instance())
-				owner = VTOBasic::instance()->getMainView();
+			if (!owner)
+				owner = studio_window_main_view();
 			const QUrl url(VTONetUrlValues::CHANNEL_GAVO_LIVE_CREATE_ACT());
 			vto::http::Request request(vto::http::Request::ExcludeNothing);
 			request.method(vto::http::Request::Post).url(url).urlParams(params);
@@ -329,7 +330,7 @@ void VTOPlatformGavo::onPrepareLive(bool value)
 	log_info(false, gvp_k_module, __FILE__, __LINE__, "%s %s show liveinfo value(%s)", gvp_k_prepare,
 		 "VTOPlatformGavo::onPrepareLive", "true");
 	const QPointer<VTOPlatformGavo> self(this);
-	const int code = execLiveInfoGavo(getChannelUUID(), syncChannelInfo(), VTOBasic::instance());
+	const int code = execLiveInfoGavo(getChannelUUID(), syncChannelInfo(), studio_widget());
 	if (!self)
 		return;
 	const bool ok = code == 1;

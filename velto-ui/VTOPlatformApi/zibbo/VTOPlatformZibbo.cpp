@@ -12,7 +12,7 @@
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-widget.hpp"
 
 #include <host-api/gpop-connection.h>
 #include <host-api/net-url-values.h>
@@ -215,7 +215,7 @@ void VTOPlatformZibbo::onPrepareLive(bool value)
 	log_info(false, k_zibbo_service_module, __FILE__, __LINE__, "onPrepareLive show liveinfo zibbo");
 	const QString uuid = getChannelUUID();
 	QPointer<VTOPlatformZibbo> self(this);
-	const int code = VTOLiveInfoZibbo::exec(uuid, syncChannelInfo(), VTOBasic::instance());
+	const int code = VTOLiveInfoZibbo::exec(uuid, syncChannelInfo(), studio_widget());
 	if (!self)
 		return;
 	// A channel removed while its dialog ran has left the platform core's lists.

@@ -11,7 +11,7 @@
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-widget.hpp"
 
 #include <host-api/gpop-connection.h>
 #include <libjournal/journal.h>
@@ -147,7 +147,7 @@ void VTOPlatformZRB2B::onPrepareLive(bool value)
 	}
 	log_info(false, k_module, __FILE__, __LINE__, "onPrepareLive show liveinfo");
 	QPointer<VTOPlatformZRB2B> self(this);
-	const int code = VTOLiveInfoZRB2B::exec(getChannelUUID(), syncChannelInfo(), VTOBasic::instance());
+	const int code = VTOLiveInfoZRB2B::exec(getChannelUUID(), syncChannelInfo(), studio_widget());
 	if (!self)
 		return;
 	const bool accepted = code == 1;

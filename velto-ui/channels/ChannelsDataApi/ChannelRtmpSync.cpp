@@ -8,7 +8,8 @@
 #include "VTOPlatformApi/common/service-request.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-widget.hpp"
+#include "main/studio-window-calls.hpp"
 
 #include <host-api/gpop-connection.h>
 #include <host-api/host-api.h>
@@ -96,7 +97,7 @@ void rs_send(vto::http::Request request, QObject *receiver, RsAnswer ok, RsAnswe
 // The list requests answer on the main window's thread.
 QObject *rs_main_window()
 {
-	return VTOBasic::instance();
+	return studio_widget();
 }
 
 // A list that could not be read counts as a failed fetch.
@@ -154,7 +155,7 @@ bool rs_is_address_channel(const QVariantMap &record, int missingType)
 QVariantMap getRtmpRequestHeaders()
 {
 	QVariantMap headers{{QStringLiteral("Content-Type"), QStringLiteral("application/json;charset=UTF-8")}};
-	VTOBasic::getApiHeaders(headers, true);
+	studio_api_headers(headers, true);
 	return headers;
 }
 

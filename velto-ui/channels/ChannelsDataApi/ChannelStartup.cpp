@@ -9,10 +9,11 @@
 #include "channels/ChannelsSetting/ChannelsSettingsWidget.h"
 #include "log/log-wrappers.hpp"
 #include "main/VTOApp.h"
-#include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
+#include "main/studio-window-calls.hpp"
 #include "obs-app.hpp"
 #include "scene/scene-subprocess-events.h"
+#include "window-basic-main-handle.hpp"
 #include "window-basic-main.hpp"
 
 #include <host-api/frontend-events.h>
@@ -72,7 +73,7 @@ QString text_of(const char *key)
 
 QWidget *getMainWindow()
 {
-	return main_window();
+	return main_window_widget(main_window());
 }
 
 bool initChannelUI()
@@ -241,10 +242,7 @@ bool checkPlatformVersionAndAlert(const QStringList &platforms, QWidget *parent)
 		VTOAlertView::question(parent, text_of("Alert.Title"), text,
 				       QDialogButtonBox::Yes | QDialogButtonBox::Cancel, QDialogButtonBox::NoButton);
 	if (answer == QDialogButtonBox::Yes) {
-		if (VTOBasic *main = VTOBasic::instance()) {
-			main->checkAppUpdate();
-			main->startDownloading(forced);
-		}
+		studio_update_app(forced);
 		return false;
 	}
 	return !forced;
