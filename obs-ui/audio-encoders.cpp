@@ -2,7 +2,7 @@
 #include "app-access.hpp"
 
 #include "obs-app.hpp"
-#include "window-basic-main.hpp"
+#include "window-basic-main-handle.hpp"
 
 #include <obs.hpp>
 #include <util/config-file.h>
@@ -37,8 +37,7 @@ void apply_profile_sample_rate(obs_property_t *prop, const char *id)
 		     encoder_display_name(id).c_str(), id);
 		return;
 	}
-	OBSBasic *main = main_window();
-	config_t *profile = main ? main->ProfileConfig() : nullptr;
+	config_t *profile = main_window_profile_config(main_window());
 	if (!profile) {
 		blog(LOG_ERROR, "Failed to get main window while populating bitrate map");
 		return;

@@ -4,8 +4,9 @@
 #include "frontend-api/OBSFrontendCallbacks.h"
 #include "locale.hpp"
 #include "obs-app.hpp"
+#include "undo-stack.hpp"
 #include "volume-meter.hpp"
-#include "window-basic-main.hpp"
+#include "window-basic-main-handle.hpp"
 
 #include <host-api/frontend-events.h>
 #include <libbasekit/basekit.h>
@@ -44,8 +45,8 @@ OBSSourceAutoRelease source_by_uuid(const std::string &uuid)
 void record_undo(const QString &name, const undo_redo_callback &undo, const undo_redo_callback &redo,
 		 const std::string &uuid, bool repeatable)
 {
-	if (OBSBasic *main = main_window())
-		main->UndoStack().add_action(name, undo, redo, uuid, uuid, repeatable);
+	if (undo_stack *undo_actions = main_window_undo_stack(main_window()))
+		undo_actions->add_action(name, undo, redo, uuid, uuid, repeatable);
 }
 
 } // namespace
@@ -426,7 +427,7 @@ void VolControl::ShowUnassignedWarning(const QString &name)
 		if (!config)
 			return;
 		const VTOAlertView::Result result = VTOAlertView::information(
-			main_window(), lookup_text("Alert.Title"),
+			main_window_widget(main_window()), lookup_text("Alert.Title"),
 			named_text("audio.mixer.unassigned.warning.text", name), lookup_text("DoNotShowAgain"), false,
 			QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 		if (!result.checkBoxChecked)
@@ -477,8 +478,8 @@ void VolControl::MonitorStateChange(int state)
 		break;
 	}
 
-	if (OBSBasic *main = main_window(); main && main->Api())
-		main->Api()->dispatchHostEvent(k_host_event_monitoring_switched, {});
+	if (OBSFrontendCallbacks *api = main_window_api(main_window()))
+		api->dispatchHostEvent(k_host_event_monitoring_switched, {});
 	const QString line = QStringLiteral("[%1 : %2] monitoring control: %3")
 				     .arg(QString::fromUtf8(obs_source_get_id(source)),
 					  QString::fromUtf8(obs_source_get_name(source)), text);

@@ -1,5 +1,6 @@
 // Switching scenes and the program through the transitions of channel 0.
 
+#include "window-basic-main-scene-switch.hpp"
 #include "window-basic-main.hpp"
 
 #include "frontend-api/OBSFrontendCallbacks.h"
@@ -55,6 +56,33 @@ bool OBSBasic::InterruptPrevTransiton()
 		return false;
 	OBSSourceAutoRelease transition = obs_get_output_source(0);
 	return is_transition(transition) && obs_transition_interrupt(transition);
+}
+
+OBSSceneAutoRelease main_window_current_scene(OBSBasic *main)
+{
+	return main ? main->GetCurrentScene() : OBSSceneAutoRelease();
+}
+
+void main_window_set_current_scene(OBSBasic *main, OBSSource scene, bool force)
+{
+	if (main)
+		main->SetCurrentScene(scene, force);
+}
+
+OBSSource main_window_program_source(OBSBasic *main)
+{
+	return main ? main->GetProgramSource() : OBSSource();
+}
+
+bool main_window_studio_mode(const OBSBasic *main)
+{
+	return main && main->IsPreviewProgramMode();
+}
+
+void main_window_transition_to(OBSBasic *main, OBSSource scene)
+{
+	if (main)
+		main->TransitionToScene(scene);
 }
 
 void OBSBasic::SetCurrentScene(OBSSource scene, bool force)

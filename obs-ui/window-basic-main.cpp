@@ -132,6 +132,33 @@ QIcon main_window_source_icon(const OBSBasic *main, const char *id)
 	return main ? main->IconForSourceType(id) : QIcon();
 }
 
+config_t *main_window_profile_config(const OBSBasic *main)
+{
+	return main ? main->ProfileConfig() : nullptr;
+}
+
+undo_stack *main_window_undo_stack(OBSBasic *main)
+{
+	return main ? &main->UndoStack() : nullptr;
+}
+
+OBSFrontendCallbacks *main_window_api(const OBSBasic *main)
+{
+	return main ? main->Api() : nullptr;
+}
+
+void main_window_save_project(OBSBasic *main)
+{
+	if (main)
+		main->SaveProject();
+}
+
+OBSOutputHandlers *main_window_output_handlers(QWidget *widget)
+{
+	auto *main = qobject_cast<OBSBasic *>(widget);
+	return main ? main->OutputHandler() : nullptr;
+}
+
 // Here, where the window's declaration is at hand: obs-app.cpp goes without it.
 QWidget *OBSApp::MainWindowWidget() const
 {

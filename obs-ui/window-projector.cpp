@@ -6,7 +6,7 @@
 #include "obs-app.hpp"
 #include "platform-helpers.hpp"
 #include "shortcut-filter.hpp"
-#include "window-basic-main.hpp"
+#include "window-basic-main-scene-switch.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/VTODialogView.h>
@@ -256,8 +256,8 @@ void OBSProjector::followPreviewScene()
 {
 	OBSBasic *window = mainWindow();
 	OBSSourceAutoRelease shown = weakSource.source();
-	if (window && window->IsPreviewProgramMode()) {
-		OBSSceneAutoRelease scene = window->GetCurrentScene();
+	if (main_window_studio_mode(window)) {
+		OBSSceneAutoRelease scene = main_window_current_scene(window);
 		obs_source_t *current = obs_scene_get_source(scene);
 		if (current == shown.Get())
 			return;
@@ -565,9 +565,9 @@ void OBSProjector::mousePressEvent(QMouseEvent *event)
 	OBSSource source = multiview->SourceAtPosition(pos.x(), pos.y(), size());
 	if (!source)
 		return;
-	OBSSceneAutoRelease current = window->GetCurrentScene();
+	OBSSceneAutoRelease current = main_window_current_scene(window);
 	if (obs_scene_get_source(current) != source.Get())
-		window->SetCurrentScene(source, false);
+		main_window_set_current_scene(window, source, false);
 }
 
 void OBSProjector::mouseDoubleClickEvent(QMouseEvent *event)
@@ -577,12 +577,12 @@ void OBSProjector::mouseDoubleClickEvent(QMouseEvent *event)
 	if (type != ProjectorType::Multiview || !mouseSwitching || !transitionOnDoubleClick || !multiview)
 		return;
 	OBSBasic *window = mainWindow();
-	if (!window || !window->IsPreviewProgramMode() || event->button() != Qt::LeftButton)
+	if (!main_window_studio_mode(window) || event->button() != Qt::LeftButton)
 		return;
 	const QPoint pos = event->position().toPoint();
 	OBSSource source = multiview->SourceAtPosition(pos.x(), pos.y(), size());
 	if (!source)
 		return;
-	if (window->GetProgramSource() != source)
-		window->TransitionToScene(source);
+	if (main_window_program_source(window) != source)
+		main_window_transition_to(window, source);
 }

@@ -3,7 +3,7 @@
 
 #include "locale.hpp"
 #include "obs-app.hpp"
-#include "window-basic-main.hpp"
+#include "window-basic-main-scene-switch.hpp"
 
 #include <graphics/graphics.h>
 #include <graphics/vec4.h>
@@ -401,10 +401,10 @@ void Multiview::Draw(uint32_t width, uint32_t height)
 	const float y0 = float(int(height) / 2 - fittedHeight / 2);
 
 	OBSBasic *window = mainWindow();
-	OBSSceneAutoRelease current = window ? window->GetCurrentScene() : OBSSceneAutoRelease();
+	OBSSceneAutoRelease current = main_window_current_scene(window);
 	obs_source_t *previewSource = obs_scene_get_source(current);
-	const OBSSource programSource = window ? window->GetProgramSource() : OBSSource();
-	const bool studio = window && window->IsPreviewProgramMode();
+	const OBSSource programSource = main_window_program_source(window);
+	const bool studio = main_window_studio_mode(window);
 
 	gs_projection_push();
 	gs_viewport_push();

@@ -5,7 +5,7 @@
 #include "main/VTOChatTemplateButton.h"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
-#include "window-basic-main.hpp"
+#include "window-basic-main-handle.hpp"
 
 #include <host-api/source-names.h>
 #include <libassetkit/assetkit.h>
@@ -167,8 +167,7 @@ void VTOChatTemplateDataHelper::reloadCustomTemplates()
 	}
 	groupItems.insert(QStringLiteral("my"), items);
 	publishCustomTemplates();
-	if (OBSBasic *main = App() ? App()->GetMainWindow() : nullptr)
-		main->SaveProject();
+	main_window_save_project(App() ? App()->GetMainWindow() : nullptr);
 }
 
 void VTOChatTemplateDataHelper::createButtonGroups()

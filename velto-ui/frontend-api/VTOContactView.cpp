@@ -10,7 +10,7 @@
 #include "main/startup-records.hpp"
 #include "obs-app.hpp"
 #include "portable-mode.hpp"
-#include "window-basic-main.hpp"
+#include "window-basic-main-scene-switch.hpp"
 
 #include <host-api/frontend-callbacks.h>
 #include <host-api/host-api.h>
@@ -877,11 +877,8 @@ QString VTOContactView::userInfoText()
 	if (OBSSourceAutoRelease live = obs_frontend_get_current_scene()) {
 		sceneName = QString::fromUtf8(obs_source_get_name(live));
 	} else {
-		if (OBSBasic *window = main_window()) {
-			OBSSceneAutoRelease scene = window->GetCurrentScene();
-			if (scene)
-				sceneName = QString::fromUtf8(obs_source_get_name(obs_scene_get_source(scene)));
-		}
+		if (OBSSceneAutoRelease scene = main_window_current_scene(main_window()))
+			sceneName = QString::fromUtf8(obs_source_get_name(obs_scene_get_source(scene)));
 	}
 	out << "  CurrentSceneName = " << sceneName << "\n";
 

@@ -3,8 +3,8 @@
 
 #include "common/VTOWebPageOpener.h"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
 #include "main/VTOMainView.h"
+#include "main/studio-window-calls.hpp"
 
 #include <libjournal/journal.h>
 #include <libwebview/browser.h>
@@ -156,8 +156,7 @@ VTOUpdateView::VTOUpdateView(bool isForceUpdate, const QString &pageUrl, QWidget
 	setProperty("type", QStringLiteral("Win"));
 	setHasCaption(false);
 
-	if (VTOBasic *controller = VTOBasic::instance())
-		connect(controller, &VTOBasic::sigUpdateUrlChanged, this, &VTOUpdateView::updateBrowserUrl);
+	on_studio_update_url_changed(this, [this](const QString &url) { updateBrowserUrl(url); });
 }
 
 VTOUpdateView::~VTOUpdateView() = default;

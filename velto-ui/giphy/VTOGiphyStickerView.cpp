@@ -12,7 +12,7 @@
 #include "log/log-wrappers.hpp"
 #include "main/VTOMainView.h"
 #include "obs-app.hpp"
-#include "window-basic-main.hpp"
+#include "window-basic-main-handle.hpp"
 
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
@@ -91,8 +91,7 @@ VTOGiphyStickerView::VTOGiphyStickerView(DialogInfo info, QWidget *parent) : VTO
 	recentTextWidth = metrics.horizontalAdvance(lookup_text("main.giphy.tab.recent"));
 	trendingTextWidth = metrics.horizontalAdvance(lookup_text("main.giphy.tab.trending"));
 
-	if (OBSBasic *main = main_window())
-		connect(main, &OBSBasic::mainClosing, this, &VTOGiphyStickerView::OnAppExit, Qt::UniqueConnection);
+	on_main_window_closing(main_window(), this, [this] { OnAppExit(); });
 	stickerList.LoadStickerFile();
 
 	for (QWidget *w : {content(), static_cast<QWidget *>(this), widgetSearch, frameHead, widgetContainer,

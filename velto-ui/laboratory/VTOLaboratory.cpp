@@ -3,7 +3,7 @@
 #include "VTOLaboratoryManage.h"
 
 #include "locale.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-window-calls.hpp"
 #include "message-boxes.hpp"
 #include "panel-cookies.hpp"
 
@@ -470,8 +470,7 @@ namespace {
 // Restarts the studio; false when there is none to restart.
 void restart_studio()
 {
-	if (VTOBasic *studio = VTOBasic::instance())
-		studio->restartApp();
+	studio_restart_app();
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-window-calls.hpp"
 
 #include <host-api/frontend-callbacks.h>
 #include <host-api/live-controls.h>
@@ -57,8 +57,7 @@ QString remote_chat_id()
 
 void show_failure_alert()
 {
-	VTOBasic *studio = VTOBasic::instance();
-	QWidget *parent = studio ? studio->laboratoryDialog() : nullptr;
+	QWidget *parent = studio_laboratory_dialog();
 	vto_alert_error_message(parent, lookup_text("Alert.Title"),
 				lookup_text("laboratory.item.open.other.reason.failed.text"), QDialogButtonBox::Ok,
 				QDialogButtonBox::Ok);

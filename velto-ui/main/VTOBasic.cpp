@@ -261,6 +261,36 @@ void studio_update_app(bool forced)
 	}
 }
 
+void studio_restart_app()
+{
+	if (VTOBasic *main = VTOBasic::instance())
+		main->restartApp();
+}
+
+QWidget *studio_laboratory_dialog()
+{
+	VTOBasic *main = VTOBasic::instance();
+	return main ? main->laboratoryDialog() : nullptr;
+}
+
+void on_studio_update_url_changed(QObject *context, std::function<void(const QString &)> fn)
+{
+	if (VTOBasic *main = VTOBasic::instance())
+		QObject::connect(main, &VTOBasic::sigUpdateUrlChanged, context, std::move(fn));
+}
+
+RUZOriravAPI *studio_api()
+{
+	VTOBasic *main = VTOBasic::instance();
+	return main ? main->getApi() : nullptr;
+}
+
+void studio_resize_chat_view()
+{
+	if (VTOBasic *main = VTOBasic::instance())
+		main->resizeCTView();
+}
+
 bool studio_launch_program(const QString &program, const QStringList &arguments)
 {
 	return VTOBasic::launchProgram(program, arguments);

@@ -1,9 +1,9 @@
 #include "VTOLivingMsgView.h"
 #include "app-access.hpp"
 
-#include "VTOBasic.h"
 #include "VTOMainView.h"
 #include "obs-app.hpp"
+#include "studio-window-calls.hpp"
 
 #include <host-api/host-api.h>
 #include <host-api/window-config.h>
@@ -248,8 +248,7 @@ void VTOLivingMsgView::showView(bool visible)
 
 void VTOLivingMsgView::showEvent(QShowEvent *event)
 {
-	VTOBasic *main = VTOBasic::instance();
-	if (VTOMainView *frame = main ? main->getMainView() : nullptr)
+	if (VTOMainView *frame = studio_window_main_view())
 		frame->updateSideBarButtonShowMode(4, true);
 	vto_window_right_margin_fit(this);
 	VTOSideBarDialogView::showEvent(event);
@@ -257,8 +256,7 @@ void VTOLivingMsgView::showEvent(QShowEvent *event)
 
 void VTOLivingMsgView::hideEvent(QHideEvent *event)
 {
-	VTOBasic *main = VTOBasic::instance();
-	if (VTOMainView *frame = main ? main->getMainView() : nullptr)
+	if (VTOMainView *frame = studio_window_main_view())
 		frame->updateSideBarButtonShowMode(4, false);
 	emit hideSignal();
 	VTOSideBarDialogView::hideEvent(event);

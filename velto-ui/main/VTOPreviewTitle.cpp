@@ -1,10 +1,10 @@
 #include "VTOPreviewTitle.h"
 
-#include "VTOBasic.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "studio-window-calls.hpp"
 
 #include <host-api/frontend-events.h>
 #include <libbasekit/basekit.h>
@@ -60,8 +60,7 @@ Qt::Alignment label_alignment(bool centred)
 
 void dispatch_live_timer_started()
 {
-	VTOBasic *main = VTOBasic::instance();
-	if (RUZOriravAPI *api = main ? main->getApi() : nullptr)
+	if (RUZOriravAPI *api = studio_api())
 		api->dispatchHostEvent(VTO_FRONTEND_EVENT_LIVE_TIMER_STARTED, {});
 }
 
@@ -309,8 +308,7 @@ void VTOPreviewLiveLabel::OnRecordStatus(bool on)
 	record->setActive(on);
 	live->setStateProperty(2, on);
 	record->setStateProperty(2, on);
-	VTOBasic *main = VTOBasic::instance();
-	RUZOriravAPI *api = main ? main->getApi() : nullptr;
+	RUZOriravAPI *api = studio_api();
 	const bool broadcasting =
 		(api && api->vto_get_output_stream_dealy_active()) || VTOChannelDataAPI::instance()->isLiving();
 	if (on) {

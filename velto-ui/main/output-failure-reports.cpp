@@ -1,7 +1,7 @@
 #include "output-failure-reports.hpp"
 
 #include "VTOOutputHandler.h"
-#include "window-basic-main.hpp"
+#include "window-basic-main-handle.hpp"
 
 #include <host-api/host-api.h>
 
@@ -40,8 +40,7 @@ QString output_label(obs_output_t *output, const char *fallback)
 // The handlers, when the main window has a usable pair.
 OBSOutputHandlers *usable_handlers(QWidget *mainWindow)
 {
-	auto *main = qobject_cast<OBSBasic *>(mainWindow);
-	OBSOutputHandlers *handlers = main ? main->OutputHandler() : nullptr;
+	OBSOutputHandlers *handlers = main_window_output_handlers(mainWindow);
 	return handlers && *handlers ? handlers : nullptr;
 }
 

@@ -1,11 +1,11 @@
 #include "platform-viewer-count.hpp"
 
-#include "VTOBasic.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
+#include "studio-window-calls.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <host-api/frontend-events.h>
@@ -163,13 +163,12 @@ ChatSettingInputs current_chat_setting_inputs(bool v2)
 	ChatSettingInputs in;
 	in.v2 = v2;
 	in.liveStatus = VTOPlatformApi::instance()->getLiveStatus();
-	if (VTOBasic *main = VTOBasic::instance())
-		if (RUZOriravAPI *api = main->getApi()) {
-			in.chatChannels = api->vto_get_actived_chat_channel_count();
-			api->vto_get_velto_live_seq(in.firstSeq, in.secondSeq);
-			in.loading = api->vto_is_create_souce_in_loading();
-			in.userCode = api->vto_get_velto_usercode();
-		}
+	if (RUZOriravAPI *api = studio_api()) {
+		in.chatChannels = api->vto_get_actived_chat_channel_count();
+		api->vto_get_velto_live_seq(in.firstSeq, in.secondSeq);
+		in.loading = api->vto_is_create_souce_in_loading();
+		in.userCode = api->vto_get_velto_usercode();
+	}
 	if (VTOLoginUserInfo *user = VTOLoginUserInfo::instance())
 		in.zorpServiceName = user->getZORPServiceName();
 	in.zorpLogo = cloud_b2b_logo();
@@ -208,8 +207,7 @@ void handle_chat_source_notify(obs_source_t *source, int code)
 			vto_source_update_extern_params_json(source, R"({"type":"liveStart"})", 3);
 		break;
 	case 4:
-		if (VTOBasic *main = VTOBasic::instance())
-			main->resizeCTView();
+		studio_resize_chat_view();
 		break;
 	default:
 		break;

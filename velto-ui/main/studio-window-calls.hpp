@@ -14,6 +14,7 @@
 
 class QObject;
 class QWidget;
+class RUZOriravAPI;
 class VTOMainView;
 
 config_t *studio_profile_config();
@@ -26,6 +27,12 @@ void set_studio_main_menu_shown(bool shown);
 void on_studio_closing(QObject *context, std::function<void()> fn);
 // Checks for an update and downloads it.
 void studio_update_app(bool forced);
+void studio_restart_app();
+QWidget *studio_laboratory_dialog();
+// fn gets each new address of the update page; the connection ends with context.
+void on_studio_update_url_changed(QObject *context, std::function<void(const QString &)> fn);
+RUZOriravAPI *studio_api();
+void studio_resize_chat_view();
 
 // The window's static helpers, which need no window.
 bool studio_launch_program(const QString &program, const QStringList &arguments);

@@ -8,7 +8,7 @@
 
 #include "flow-layout.hpp"
 #include "locale.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-window-calls.hpp"
 
 #include <host-api/live-controls.h>
 #include <libjournal/journal.h>
@@ -26,8 +26,7 @@ namespace {
 
 QWidget *imageListAlertParent()
 {
-	VTOBasic *main = VTOBasic::instance();
-	return main ? main->getPropertiesWindow() : nullptr;
+	return studio_properties_window();
 }
 
 } // namespace

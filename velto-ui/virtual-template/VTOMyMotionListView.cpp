@@ -6,7 +6,7 @@
 #include "motion-list-rows.hpp"
 
 #include "locale.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-window-calls.hpp"
 
 #include <host-api/live-controls.h>
 #include <libwidgetkit/HotKeyLocker.h>
@@ -128,8 +128,7 @@ void VTOMyMotionListView::onAddResourcesFinished(QObject *sourceUi, int error)
 {
 	if (sourceUi != this || error == 0)
 		return;
-	VTOBasic *main = VTOBasic::instance();
-	QPointer<QWidget> parent = main ? main->getPropertiesWindow() : nullptr;
+	QPointer<QWidget> parent = studio_properties_window();
 	if (error != 1)
 		vto_alert_error_message(parent, lookup_text("Alert.Title"),
 					lookup_text("virtual.resource.add.file.other.error.tip"), QDialogButtonBox::Ok,

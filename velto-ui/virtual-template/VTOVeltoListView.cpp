@@ -8,7 +8,7 @@
 #include "common/VTOLoadingEvent.h"
 #include "common/VTOResourceFailureText.h"
 #include "locale.hpp"
-#include "main/VTOBasic.h"
+#include "main/studio-window-calls.hpp"
 
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/named-widget.hpp>
@@ -151,8 +151,7 @@ void VTOVeltoListView::onGroupListFinished()
 	tip_->setText(list_text("virtual.velto.no.data.tip") + QLatin1Char('\n') + reason);
 	if (retryGroup_ == groupId_) {
 		retryGroup_.clear();
-		VTOBasic *main = VTOBasic::instance();
-		VTOAlertView::warning(main ? main->getPropertiesWindow() : nullptr, lookup_text("Alert.Title"),
+		VTOAlertView::warning(studio_properties_window(), lookup_text("Alert.Title"),
 				      list_text("virtual.velto.retry.failed").arg(reason), QDialogButtonBox::Ok,
 				      QDialogButtonBox::Ok);
 	}

@@ -14,7 +14,6 @@
 #include "obs-app.hpp"
 #include "scene/scene-subprocess-events.h"
 #include "window-basic-main-handle.hpp"
-#include "window-basic-main.hpp"
 
 #include <host-api/frontend-events.h>
 #include <host-api/host-api.h>
