@@ -9,8 +9,8 @@
 #include "qt-wrappers.hpp"
 #include "scene-collection/VTOImporter.h"
 #include "scene-collection/VTOSceneCollectionManagement.h"
-#include "scene-collection/VTOSceneCollectionView.h"
 #include "scene-collection/scene-collection-files.hpp"
+#include "scene-collection/scene-collection-view.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vto-obs.h>

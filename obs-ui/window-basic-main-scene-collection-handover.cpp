@@ -5,10 +5,10 @@
 #include "obs-app.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-collection/VTOSceneCollectionManagement.h"
-#include "scene-collection/VTOSceneCollectionView.h"
 #include "scene-collection/VTOVeltoShareMemory.h"
 #include "scene-collection/scene-collection-files.hpp"
 #include "scene-collection/scene-collection-handover.hpp"
+#include "scene-collection/scene-collection-view.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOMenuPushButton.h>

@@ -7,8 +7,8 @@
 #include "scene-collection-paste.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-collection/VTOSceneCollectionManagement.h"
-#include "scene-collection/VTOSceneCollectionView.h"
 #include "scene-collection/scene-collection-files.hpp"
+#include "scene-collection/scene-collection-view.hpp"
 #include "scene-list.hpp"
 #include "ui_OBSBasic.h"
 
@@ -61,7 +61,7 @@ VTOSceneCollectionList list_collections(const ConfiguredCollection &configured)
 
 } // namespace
 
-void OBSBasic::SceneCollectionViewDeleter::operator()(VTOSceneCollectionView *view) const
+void OBSBasic::SceneCollectionViewDeleter::operator()(OBSSceneCollectionView *view) const
 {
 	delete view;
 }

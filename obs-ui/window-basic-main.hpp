@@ -95,7 +95,7 @@ class YouTubeAppDock;
 class VTODialogView;
 class VTOMenuPushButton;
 class VTOSceneCollectionManagement;
-class VTOSceneCollectionView;
+class OBSSceneCollectionView;
 struct VTOSceneCollectionData;
 // What installing a scene template needs (window-basic-main-scene-templates.cpp).
 struct SceneTemplateInstallInfo {
@@ -722,7 +722,7 @@ public:
 	// Rename and remove (window-basic-main-scene-collection-commands.cpp).
 	void on_actionRenameSceneCollection_triggered(const QString &name, const QString &path);
 	void on_actionRemoveSceneCollection_triggered(const QString &name, const QString &path);
-	VTOSceneCollectionView *SceneCollectionView() const { return sceneCollectionView.get(); }
+	OBSSceneCollectionView *SceneCollectionView() const { return sceneCollectionView.get(); }
 	VTOSceneCollectionManagement *SceneCollectionManagement() const;
 	VTOMenuPushButton *SceneCollectionTitleButton() const;
 	bool IsSwitchingSceneCollection() const { return switchingSceneCollection; }
@@ -1819,9 +1819,9 @@ protected:
 	// Sizes the title button's popup for the collections and puts it under the dock's corner.
 	void PlaceSceneCollectionPopup();
 	struct SceneCollectionViewDeleter {
-		void operator()(VTOSceneCollectionView *view) const;
+		void operator()(OBSSceneCollectionView *view) const;
 	};
-	std::unique_ptr<VTOSceneCollectionView, SceneCollectionViewDeleter> sceneCollectionView;
+	std::unique_ptr<OBSSceneCollectionView, SceneCollectionViewDeleter> sceneCollectionView;
 	QPointer<VTOMenuPushButton> sceneCollectionTitle;
 	QPointer<VTOSceneCollectionManagement> sceneCollectionManagement;
 	bool switchingSceneCollection = false;

@@ -374,6 +374,6 @@ void VTOBasic::OnMainViewShow(bool isShow)
 
 void VTOBasic::OnUpdateSceneCollectionTimeTimerTriggered()
 {
-	if (VTOSceneCollectionView *view = SceneCollectionView())
+	if (auto *view = qobject_cast<VTOSceneCollectionView *>(SceneCollectionView()))
 		view->RefreshSaveTime();
 }

@@ -36,12 +36,13 @@ namespace {
 } // namespace
 
 VTOSceneCollectionView::VTOSceneCollectionView(QWidget *parent)
-	: VTODialogView(parent), search(new VTOSearchLineEdit(content())), pages(new QStackedWidget(content())),
-	  mainList(nullptr), searchList(nullptr), noData(nullptr), itemPage(new QWidget(pages)),
-	  searchPage(new QWidget(pages)), noDataPage(new QWidget(pages)), itemLayout(new QHBoxLayout(itemPage)),
-	  searchLayout(new QHBoxLayout(searchPage)), newButton(new VTOClickButton(content())),
-	  importButton(new VTOClickButton(content())), sceneTemplateButton(new VTOSceneTemplateButton(content())),
-	  tipLabel(nullptr), winHelpLabel(nullptr), closeBtn(nullptr)
+	: OBSSceneCollectionView(parent), search(new VTOSearchLineEdit(content())),
+	  pages(new QStackedWidget(content())), mainList(nullptr), searchList(nullptr), noData(nullptr),
+	  itemPage(new QWidget(pages)), searchPage(new QWidget(pages)), noDataPage(new QWidget(pages)),
+	  itemLayout(new QHBoxLayout(itemPage)), searchLayout(new QHBoxLayout(searchPage)),
+	  newButton(new VTOClickButton(content())), importButton(new VTOClickButton(content())),
+	  sceneTemplateButton(new VTOSceneTemplateButton(content())), tipLabel(nullptr), winHelpLabel(nullptr),
+	  closeBtn(nullptr)
 {
 	setObjectName(QStringLiteral("VTOSceneCollectionView"));
 	setWindowTitle(lookup_text("Scene.Collection.View.Management"));

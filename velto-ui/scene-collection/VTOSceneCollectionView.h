@@ -4,9 +4,7 @@
 // collections between runs; the tiles for a new collection, an import and
 // the scene templates. Closing only hides it.
 
-#include "scene-collection/VTOSceneCollectionData.h"
-
-#include <libwidgetkit/VTODialogView.h>
+#include "scene-collection/scene-collection-view.hpp"
 
 class QHBoxLayout;
 class QLabel;
@@ -18,7 +16,7 @@ class VTOSceneTemplateButton;
 class VTOSceneCollectionListView;
 class VTOSearchLineEdit;
 
-class VTOSceneCollectionView : public VTODialogView {
+class VTOSceneCollectionView : public OBSSceneCollectionView {
 	Q_OBJECT
 
 public:
@@ -26,17 +24,18 @@ public:
 
 	explicit VTOSceneCollectionView(QWidget *parent = nullptr);
 
-	void SetSceneCollectionList(const VTOSceneCollectionList &list);
-	VTOSceneCollectionList GetSceneCollectionList() const;
-	void AddSceneCollectionItem(const QString &name, const QString &path, const QString &userLocalPath = {});
-	void RemoveSceneCollectionItem(const QString &name, const QString &path);
+	void SetSceneCollectionList(const VTOSceneCollectionList &list) override;
+	VTOSceneCollectionList GetSceneCollectionList() const override;
+	void AddSceneCollectionItem(const QString &name, const QString &path,
+				    const QString &userLocalPath = {}) override;
+	void RemoveSceneCollectionItem(const QString &name, const QString &path) override;
 	void RenameSceneCollectionItem(const QString &oldName, const QString &oldPath, const QString &newName,
-				       const QString &newPath);
-	void SetCurrentSceneCollectionItem(const QString &name, const QString &path);
-	void SetUserLocalPath(const QString &name, const QString &userLocalPath);
+				       const QString &newPath) override;
+	void SetCurrentSceneCollectionItem(const QString &name, const QString &path) override;
+	void SetUserLocalPath(const QString &name, const QString &userLocalPath) override;
 	void RefreshSaveTime();
 	void UpdateDelBtnStatus();
-	int GetSceneCollectionIndex(const QString &name, const QString &path) const;
+	int GetSceneCollectionIndex(const QString &name, const QString &path) const override;
 
 	// "sceneCollection.config" in the scenes folder.
 	static QString orderFilePath();

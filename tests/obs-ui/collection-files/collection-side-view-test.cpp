@@ -70,7 +70,7 @@ TEST_F(CollectionFilesTest, TheSideViewResetsItsSearchOnShowAndItsImportTileOffe
 {
 	startWithAB();
 	OBSBasic *main = window();
-	VTOSceneCollectionView *view = main->SceneCollectionView();
+	auto *view = qobject_cast<VTOSceneCollectionView *>(main->SceneCollectionView());
 	main->ShowSceneCollectionView();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return view->isVisible(); }, 5s));
 	EXPECT_EQ(view->size(), QSize(870, 670));

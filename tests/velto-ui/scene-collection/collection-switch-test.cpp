@@ -211,7 +211,7 @@ TEST_F(CollectionSwitchTest, ASwitchSendsItsEventsAroundTheSaveAndTheLoad)
 	EXPECT_EQ(configured("SceneCollection"), "B");
 	EXPECT_EQ(configured("SceneCollectionFile"), "B");
 
-	VTOSceneCollectionView *view = main->SceneCollectionView();
+	auto *view = qobject_cast<VTOSceneCollectionView *>(main->SceneCollectionView());
 	ASSERT_NE(view, nullptr);
 	const int current = view->listView()->CurrentRow();
 	ASSERT_GE(current, 0);
