@@ -471,7 +471,7 @@ void OBSPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		AddGroupRow(property, layout);
 		break;
 	default:
-		// The studio's kinds: VTOPropertiesView builds them.
+		// The studio's kinds: its own view builds them.
 		return;
 	}
 	FinishRow(property, layout, label, widget, warning);

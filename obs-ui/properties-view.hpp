@@ -166,6 +166,9 @@ public:
 				  const QVariant &value = QVariant());
 	QWidget *AttachRowInfo(obs_property_t *property, QWidget *control, const char *changeSignal);
 	void LoadPropertiesNow(bool refresh);
+	// The rows of a view made to wait for them; the plain view makes its
+	// rows on its first turn.
+	virtual void LoadRows(bool = true) {}
 
 	// The lens camera helpers.
 	bool IsLensSource() const;

@@ -12,8 +12,8 @@
 #include "obs-app.hpp"
 #include "window-basic-main.hpp"
 
-#include "main/VTOPropertiesView.h"
 #include "main/VTOVstFilterView.h"
+#include "properties-view.hpp"
 
 #include <host-api/analog.h>
 #include <libobs-vto/private-data.h>
@@ -477,7 +477,7 @@ void OBSBasicFilters::ResetFilters()
 		vst->resetSettings();
 		return;
 	}
-	if (auto *view = qobject_cast<VTOPropertiesView *>(propertiesView.data())) {
+	if (auto *view = qobject_cast<OBSPropertiesView *>(propertiesView.data())) {
 		if (!view->DeferUpdate())
 			obs_source_update(filter, nullptr);
 		view->ReloadProperties();

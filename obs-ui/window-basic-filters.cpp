@@ -9,8 +9,8 @@
 #include "window-basic-main.hpp"
 
 #include "main/VTOFiltersItemView.h"
-#include "main/VTOPropertiesView.h"
 #include "main/VTOVstFilterView.h"
+#include "properties-view-maker.hpp"
 
 #include <libwidgetkit/VTODialogButtonBox.h>
 #include <libwidgetkit/VTOStyle.h>
@@ -511,10 +511,12 @@ void OBSBasicFilters::ShowFilterProperties(int row, bool async)
 		propertiesView = vst;
 		return;
 	}
-	auto *view = new VTOPropertiesView(
+	PropertiesViewOptions options;
+	options.originalPressed = true;
+	OBSPropertiesView *view = make_properties_view(
 		settings.Get(), reinterpret_cast<obs_object_t *>(filter.Get()),
 		[](void *object) { return obs_source_properties(static_cast<obs_source_t *>(object)); },
-		FilterChangeUndoRedo, FilterVisualUpdate, 0, -1, false, false, true, true, true);
+		FilterChangeUndoRedo, FilterVisualUpdate, options);
 	updatePropertiesSignal.Connect(obs_source_get_signal_handler(filter), "update_properties",
 				       OBSBasicFilters::OnUpdatePropertiesSignal, this);
 	view->setMinimumHeight(150);
@@ -771,7 +773,7 @@ void OBSBasicFilters::OnUpdatePropertiesSignal(void *data, calldata_t *)
 	QMetaObject::invokeMethod(
 		window,
 		[window] {
-			if (auto *view = qobject_cast<VTOPropertiesView *>(window->propertiesView.data()))
+			if (auto *view = qobject_cast<OBSPropertiesView *>(window->propertiesView.data()))
 				view->ReloadProperties();
 		},
 		Qt::AutoConnection);

@@ -8,13 +8,13 @@
 #include "obs-app.hpp"
 #include "picture-guard.hpp"
 #include "platform-helpers.hpp"
+#include "properties-view-maker.hpp"
 #include "qt-display.hpp"
 #include "shortcut-filter.hpp"
 #include "source-problems.hpp"
 #include "window-basic-main.hpp"
 
 #include "main/VTOGetPropertiesThread.h"
-#include "main/VTOPropertiesView.h"
 
 #include <host-api/frontend-callbacks.h>
 #include <host-api/text-motion-template.h>
@@ -155,11 +155,15 @@ OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_, bool 
 
 	const bool drawable = type == OBS_SOURCE_TYPE_INPUT || type == OBS_SOURCE_TYPE_SCENE;
 	const bool backgroundTemplate = sourceId == "velto_background_template_source";
-	view = new VTOPropertiesView(
+	PropertiesViewOptions options;
+	options.showFiltersButton = drawable && !backgroundTemplate;
+	options.originalPressed = true;
+	options.loadNow = false;
+	view = make_properties_view(
 		settings.Get(), reinterpret_cast<obs_object_t *>(source.Get()),
 		[](void *object) { return obs_source_properties(static_cast<obs_source_t *>(object)); }, nullptr,
-		[](void *object, obs_data_t *data) { obs_source_update(static_cast<obs_source_t *>(object), data); }, 0,
-		-1, drawable && !backgroundTemplate, false, true, true, false);
+		[](void *object, obs_data_t *data) { obs_source_update(static_cast<obs_source_t *>(object), data); },
+		options);
 	if (sourceId == "velto_chatv2_source") {
 		const auto follow = [this] {
 			chatTemplateShown = obs_data_get_int(view->GetSettings(), "Chat.Template.List");

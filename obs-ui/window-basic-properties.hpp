@@ -20,7 +20,7 @@ class QFrame;
 class QSplitter;
 class QVBoxLayout;
 class VTODialogButtonBox;
-class VTOPropertiesView;
+class OBSPropertiesView;
 
 class QLabel;
 
@@ -33,7 +33,7 @@ public:
 
 	OBSSource GetSource() const { return source; }
 	void ReloadViewProperties();
-	VTOPropertiesView *View() const { return view; }
+	OBSPropertiesView *View() const { return view; }
 	OBSQTDisplay *Preview() const { return preview; }
 	// Why the source shows nothing, above its properties; hidden while it can
 	// tell of nothing.
@@ -107,7 +107,7 @@ protected:
 	OBSSignal renameSignal;
 	OBSSignal updatePropertiesSignal;
 	OBSDataAutoRelease oldSettings;
-	VTOPropertiesView *view = nullptr;
+	OBSPropertiesView *view = nullptr;
 	OBSSourceAutoRelease sourceA;
 	OBSSourceAutoRelease sourceB;
 	OBSSourceAutoRelease sourceClone;

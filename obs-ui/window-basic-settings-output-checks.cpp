@@ -6,7 +6,6 @@
 #include "window-basic-settings.hpp"
 
 #include "locale.hpp"
-#include "main/VTOPropertiesView.h"
 #include "message-boxes.hpp"
 #include "output-formats.hpp"
 #include "properties-view.hpp"
@@ -433,7 +432,7 @@ void OBSBasicSettings::LockStreamEncoderForMultitrack(bool on)
 		w->setEnabled(!lockVideo);
 	ui->advOutRescale->setEnabled(!lockVideo && ui->advOutRescaleFilter->currentData().toInt() != 0);
 	streamEncoderLocked = lockVideo;
-	if (VTOPropertiesView *view = streamEncoderProps.built()) {
+	if (OBSPropertiesView *view = streamEncoderProps.built()) {
 		for (QWidget *w : view->findChildren<QWidget *>())
 			w->setEnabled(!lockVideo);
 	}

@@ -6,8 +6,8 @@
 
 #include "audio-encoders.hpp"
 #include "locale.hpp"
-#include "main/VTOPropertiesView.h"
 #include "output-formats.hpp"
+#include "properties-view-maker.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-main.hpp"
@@ -278,7 +278,7 @@ void OBSBasicSettings::ResetEncoders(bool streamOnly)
 	rebuildEncoderLists(streamOnly);
 }
 
-DeferredEncoderView::DeferredEncoderView(std::function<VTOPropertiesView *(obs_data_t *)> build)
+DeferredEncoderView::DeferredEncoderView(std::function<OBSPropertiesView *(obs_data_t *)> build)
 	: build(std::move(build))
 {
 }
@@ -289,7 +289,7 @@ void DeferredEncoderView::defer(obs_data_t *settings)
 	waiting = settings;
 }
 
-void DeferredEncoderView::set(VTOPropertiesView *made)
+void DeferredEncoderView::set(OBSPropertiesView *made)
 {
 	waiting = nullptr;
 	view = made;
@@ -301,7 +301,7 @@ void DeferredEncoderView::reset()
 	delete view.data();
 }
 
-VTOPropertiesView *DeferredEncoderView::get() const
+OBSPropertiesView *DeferredEncoderView::get() const
 {
 	if (waiting) {
 		// Cleared first: the view's own signals may reach back here.
@@ -312,7 +312,7 @@ VTOPropertiesView *DeferredEncoderView::get() const
 	return view.data();
 }
 
-VTOPropertiesView *DeferredEncoderView::built() const
+OBSPropertiesView *DeferredEncoderView::built() const
 {
 	return view.data();
 }
@@ -336,19 +336,22 @@ OBSDataAutoRelease OBSBasicSettings::encoderSettings(const char *encoder, const 
 	return settings;
 }
 
-VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encoder, const char *file, bool changed,
+OBSPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encoder, const char *file, bool changed,
 							       bool streamView, QLayout *into)
 {
 	OBSDataAutoRelease settings = encoderSettings(encoder, file);
 	return CreateEncoderPropertyView(encoder, settings, changed, streamView, into);
 }
 
-VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encoder, obs_data_t *settings, bool changed,
+OBSPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encoder, obs_data_t *settings, bool changed,
 							       bool streamView, QLayout *into)
 {
-	auto *view =
-		new VTOPropertiesView(this, settings, encoder, PropertiesTypeReloadCallback(obs_get_encoder_properties),
-				      170, -1, false, false, false, true, false, streamView);
+	PropertiesViewOptions options;
+	options.labelMinWidth = 170;
+	options.loadNow = false;
+	options.showKeyframeHint = streamView;
+	OBSPropertiesView *view = make_properties_view(
+		this, settings, encoder, PropertiesTypeReloadCallback(obs_get_encoder_properties), options);
 	// In its place before the rows are built: built elsewhere, every row
 	// would be styled once there and again under the dialog's style sheet.
 	into->addWidget(view);
@@ -361,12 +364,12 @@ VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encod
 	return view;
 }
 
-VTOPropertiesView *OBSBasicSettings::buildStreamEncoderView(obs_data_t *settings)
+OBSPropertiesView *OBSBasicSettings::buildStreamEncoderView(obs_data_t *settings)
 {
 	// Built late, its rows are still what was loaded, not a change.
 	const bool wasLoading = std::exchange(loading, true);
 	const QByteArray id = curAdvStreamEncoder.toUtf8();
-	VTOPropertiesView *view =
+	OBSPropertiesView *view =
 		CreateEncoderPropertyView(id.constData(), settings, false, true, ui->advOutEncoderLayout);
 	connect(view, &OBSPropertiesView::Changed, this, &OBSBasicSettings::UpdateStreamDelayEstimate);
 	connect(view, &OBSPropertiesView::Changed, this, &OBSBasicSettings::AdvReplayBufferChanged);
@@ -377,11 +380,11 @@ VTOPropertiesView *OBSBasicSettings::buildStreamEncoderView(obs_data_t *settings
 	return view;
 }
 
-VTOPropertiesView *OBSBasicSettings::buildRecordEncoderView(obs_data_t *settings)
+OBSPropertiesView *OBSBasicSettings::buildRecordEncoderView(obs_data_t *settings)
 {
 	const bool wasLoading = std::exchange(loading, true);
 	const QByteArray id = curAdvRecordEncoder.toUtf8();
-	VTOPropertiesView *view =
+	OBSPropertiesView *view =
 		CreateEncoderPropertyView(id.constData(), settings, false, false, ui->advOutRecEncoderProps->layout());
 	connect(view, &OBSPropertiesView::Changed, this, &OBSBasicSettings::AdvReplayBufferChanged);
 	loading = wasLoading;

@@ -6,8 +6,8 @@
 #include "window-basic-settings.hpp"
 
 #include "locale.hpp"
-#include "main/VTOPropertiesView.h"
 #include "message-boxes.hpp"
+#include "properties-view.hpp"
 #include "rtmp-services-answers.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main-outputs.hpp"

@@ -7,8 +7,8 @@
 #include "window-basic-settings.hpp"
 
 #include "locale.hpp"
-#include "main/VTOPropertiesView.h"
 #include "output-formats.hpp"
+#include "properties-view.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main.hpp"
 
@@ -182,7 +182,7 @@ void OBSBasicSettings::on_advOutEncoder_currentIndexChanged(int)
 		// The profile's saved settings belong to the encoder they were saved for.
 		if (!id.isEmpty()) {
 			const QByteArray encoder = id.toUtf8();
-			VTOPropertiesView *view = CreateEncoderPropertyView(
+			OBSPropertiesView *view = CreateEncoderPropertyView(
 				encoder.constData(), id == curAdvStreamEncoder ? "streamEncoder.json" : nullptr, true,
 				true, ui->advOutEncoderLayout);
 			streamEncoderProps.set(view);
@@ -204,7 +204,7 @@ void OBSBasicSettings::on_advOutRecEncoder_currentIndexChanged(int index)
 		const QString id = ui->advOutRecEncoder->itemData(index).toString();
 		if (!loading && !id.isEmpty()) {
 			const QByteArray encoder = id.toUtf8();
-			VTOPropertiesView *view = CreateEncoderPropertyView(
+			OBSPropertiesView *view = CreateEncoderPropertyView(
 				encoder.constData(), id == curAdvRecordEncoder ? "recordEncoder.json" : nullptr, true,
 				false, ui->advOutRecEncoderProps->layout());
 			recordEncoderProps.set(view);

@@ -5,10 +5,10 @@
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOPropertiesView.h"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "output-formats.hpp"
+#include "properties-view.hpp"
 #include "qt-wrappers.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "velto-login/auth-base.hpp"
@@ -235,7 +235,7 @@ int OBSBasicSettings::simpleRecordTrackMask() const
 	return mask;
 }
 
-void OBSBasicSettings::saveEncoderSettingsFile(VTOPropertiesView *view, const char *file)
+void OBSBasicSettings::saveEncoderSettingsFile(OBSPropertiesView *view, const char *file)
 {
 	if (!view || !save_marked(view) || !main)
 		return;

@@ -6,9 +6,9 @@
 #include "hotkey-edit.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOPropertiesView.h"
 #include "main/VTOSettingGeneralView.h"
 #include "obs-app.hpp"
+#include "properties-view.hpp"
 #include "qt-wrappers.hpp"
 #include "settings-cut-rows.hpp"
 #include "shortcut-filter.hpp"
@@ -310,7 +310,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 		currentAdvStreamTab = ui->advOutTabs->widget(index);
 		AdvOutStreamEncoderCheckWarnings();
 	});
-	connect(this, &OBSBasicSettings::updateStreamEncoderPropsSize, this, [this](VTOPropertiesView *) {
+	connect(this, &OBSBasicSettings::updateStreamEncoderPropsSize, this, [this](OBSPropertiesView *) {
 		if (!outputAlignWaits)
 			AlignOutputPageLabels();
 	});

@@ -46,7 +46,7 @@ class QPushButton;
 class QRadioButton;
 class QRegularExpressionValidator;
 class QSpinBox;
-class VTOPropertiesView;
+class OBSPropertiesView;
 
 // Routes the dialog's key events to libobs hotkeys, except Escape, which
 // still reaches the dialog.
@@ -68,30 +68,30 @@ private:
 // dialog. Until then the settings it would show are held without widgets.
 class DeferredEncoderView {
 public:
-	explicit DeferredEncoderView(std::function<VTOPropertiesView *(obs_data_t *)> build);
+	explicit DeferredEncoderView(std::function<OBSPropertiesView *(obs_data_t *)> build);
 	// Waits with the settings the view will show.
 	void defer(obs_data_t *settings);
-	void set(VTOPropertiesView *view);
+	void set(OBSPropertiesView *view);
 	// Deletes the view, or forgets the one waiting.
 	void reset();
-	VTOPropertiesView *get() const;
-	VTOPropertiesView *built() const;
+	OBSPropertiesView *get() const;
+	OBSPropertiesView *built() const;
 	bool pending() const { return waiting.Get() != nullptr; }
 	// The view's settings, or those waiting for it; never builds.
 	obs_data_t *settings() const;
-	operator VTOPropertiesView *() const { return get(); }
-	VTOPropertiesView *operator->() const { return get(); }
-	VTOPropertiesView *data() const { return get(); }
+	operator OBSPropertiesView *() const { return get(); }
+	OBSPropertiesView *operator->() const { return get(); }
+	OBSPropertiesView *data() const { return get(); }
 
 private:
-	std::function<VTOPropertiesView *(obs_data_t *)> build;
-	mutable QPointer<VTOPropertiesView> view;
+	std::function<OBSPropertiesView *(obs_data_t *)> build;
+	mutable QPointer<OBSPropertiesView> view;
 	mutable OBSData waiting;
 };
 
 class OBSBasicSettings : public VTODialogView {
 	Q_OBJECT
-	Q_MOC_INCLUDE("main/VTOPropertiesView.h")
+	Q_MOC_INCLUDE("properties-view.hpp")
 	Q_PROPERTY(QIcon generalIcon READ GetGeneralIcon WRITE SetGeneralIcon DESIGNABLE true)
 	Q_PROPERTY(QIcon streamIcon READ GetStreamIcon WRITE SetStreamIcon DESIGNABLE true)
 	Q_PROPERTY(QIcon outputIcon READ GetOutputIcon WRITE SetOutputIcon DESIGNABLE true)
@@ -170,7 +170,7 @@ public:
 	QIcon GetAdvancedIcon() const { return advancedIcon; }
 
 signals:
-	void updateStreamEncoderPropsSize(VTOPropertiesView *view);
+	void updateStreamEncoderPropsSize(OBSPropertiesView *view);
 	void sigSaveVideoFailed();
 
 public slots:
@@ -237,13 +237,13 @@ public:
 	void LoadAdvOutputAudioSettings();
 	// A view of the encoder's defaults with the profile's file over them,
 	// added to the layout before its rows are built.
-	VTOPropertiesView *CreateEncoderPropertyView(const char *encoder, const char *file, bool changed,
+	OBSPropertiesView *CreateEncoderPropertyView(const char *encoder, const char *file, bool changed,
 						     bool streamView, QLayout *into);
-	VTOPropertiesView *CreateEncoderPropertyView(const char *encoder, obs_data_t *settings, bool changed,
+	OBSPropertiesView *CreateEncoderPropertyView(const char *encoder, obs_data_t *settings, bool changed,
 						     bool streamView, QLayout *into);
 	OBSDataAutoRelease encoderSettings(const char *encoder, const char *file) const;
-	VTOPropertiesView *buildStreamEncoderView(obs_data_t *settings);
-	VTOPropertiesView *buildRecordEncoderView(obs_data_t *settings);
+	OBSPropertiesView *buildStreamEncoderView(obs_data_t *settings);
+	OBSPropertiesView *buildRecordEncoderView(obs_data_t *settings);
 	// Greys the recording encoders the format cannot hold and marks them;
 	// clears a refused selection.
 	void DisableIncompatibleCodecs(QComboBox *combo, const QString &format, const QString &formatText,
@@ -644,7 +644,7 @@ public:
 	int simpleRecordTrackMask() const;
 	// The view's settings as a JSON file of the profile (safe save with
 	// ".bak"), only when the view changed.
-	void saveEncoderSettingsFile(VTOPropertiesView *view, const char *file);
+	void saveEncoderSettingsFile(OBSPropertiesView *view, const char *file);
 
 	// "a, b" for the save log.
 	static void AddChangedVal(std::string &changed, const char *name);

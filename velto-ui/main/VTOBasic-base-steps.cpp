@@ -27,11 +27,6 @@ const bool k_studio_dialogs_registered = [] {
 
 } // namespace
 
-QWidget *VTOBasic::makePropertiesWindow(obs_source_t *source, unsigned int flag)
-{
-	return new VTOBasicProperties(this, OBSSource(source), flag);
-}
-
 QString VTOBasic::chooseSourceType()
 {
 	return VTOAddSourceView::ChooseSourceType(this);

@@ -665,7 +665,6 @@ public:
 	void OnSceneTemplateClicked(int showType);
 
 	// ---- What the studio adds: main frame, mixer and properties ----
-	QWidget *makePropertiesWindow(obs_source_t *source, unsigned int flag) override;
 	QString chooseSourceType() override;
 	void applyTemplateResolution(int width, int height, int fps) override;
 

@@ -74,14 +74,17 @@ VTOBasicProperties::VTOBasicProperties(QWidget *parent, OBSSource source_, unsig
 		sourceId == "velto_mobile" || sourceId == "velto_chat_source" || sourceId == "velto_bgm_source";
 	propertiesLayout->setContentsMargins(15, topMargin ? 10 : 0, 6, 0);
 
-	connect(view, &VTOPropertiesView::OpenFilters, this, [this] { emit OpenFilters(source); });
-	connect(view, &VTOPropertiesView::OpenStickers, this, [this] { emit OpenStickers(source); });
-	connect(view, &VTOPropertiesView::OpenMusicButtonClicked, this,
-		[this](OBSSource) { emit OpenMusicButtonClicked(); });
-	connect(view, &VTOPropertiesView::okButtonControl, this, [this](bool enable) {
-		if (QPushButton *ok = buttonBox->button(QDialogButtonBox::Ok))
-			ok->setEnabled(enable);
-	});
+	// The studio registered its view, so the base dialog made one of it.
+	if (auto *studioView = qobject_cast<VTOPropertiesView *>(view)) {
+		connect(studioView, &VTOPropertiesView::OpenFilters, this, [this] { emit OpenFilters(source); });
+		connect(studioView, &VTOPropertiesView::OpenStickers, this, [this] { emit OpenStickers(source); });
+		connect(studioView, &VTOPropertiesView::OpenMusicButtonClicked, this,
+			[this](OBSSource) { emit OpenMusicButtonClicked(); });
+		connect(studioView, &VTOPropertiesView::okButtonControl, this, [this](bool enable) {
+			if (QPushButton *ok = buttonBox->button(QDialogButtonBox::Ok))
+				ok->setEnabled(enable);
+		});
+	}
 	connect(view, &OBSPropertiesView::reloadOldSettings, this, &VTOBasicProperties::onReloadOldSettings);
 	okEnableSignal.Connect(obs_source_get_signal_handler(source), "update_properties_ok_button_enable",
 			       VTOBasicProperties::onOkButtonEnable, this);

@@ -6,6 +6,7 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOGetPropertiesThread.h"
+#include "properties-view-maker.hpp"
 #include "velto-login/VTOLoginCommon.h"
 
 #include <host-api/frontend-callbacks.h>
@@ -36,6 +37,29 @@ namespace {
 constexpr const char *k_module = "main/property";
 constexpr int k_enum_poll_ms = 2000;
 constexpr int k_last_standard_type = 0x6AF7FFFF;
+
+// Every window of the base makes this view once the library is in, a bare
+// base window's dialogs too.
+[[maybe_unused]] const bool g_properties_view_registered = [] {
+	set_properties_view_makers({
+		[](obs_data_t *settings, obs_object_t *object, PropertiesReloadCallback reload,
+		   PropertiesUpdateCallback update, PropertiesApplyCallback apply,
+		   const PropertiesViewOptions &options) -> OBSPropertiesView * {
+			return new VTOPropertiesView(settings, object, std::move(reload), std::move(update),
+						     std::move(apply), options.labelMinWidth, -1,
+						     options.showFiltersButton, false, options.originalPressed,
+						     options.refreshNow, options.loadNow);
+		},
+		[](QObject *receiver, obs_data_t *settings, const char *typeId, PropertiesTypeReloadCallback reload,
+		   const PropertiesViewOptions &options) -> OBSPropertiesView * {
+			return new VTOPropertiesView(receiver, settings, typeId, std::move(reload),
+						     options.labelMinWidth, -1, options.showFiltersButton, false,
+						     options.originalPressed, options.refreshNow, options.loadNow,
+						     options.showKeyframeHint, options.compactBottom);
+		},
+	});
+	return true;
+}();
 } // namespace
 
 VTOWidgetInfo::VTOWidgetInfo(VTOPropertiesView *view_, obs_property_t *property_, QObject *control_)
@@ -371,7 +395,7 @@ void VTOPropertiesView::RefreshProperties()
 	emit PropertiesRefreshed();
 	if (settingsReceiver)
 		QMetaObject::invokeMethod(settingsReceiver, "updateStreamEncoderPropsSize", Qt::DirectConnection,
-					  Q_ARG(VTOPropertiesView *, this));
+					  Q_ARG(OBSPropertiesView *, this));
 }
 
 void VTOPropertiesView::AddIntRow(obs_property_t *property, QFormLayout *layout, QLabel **label)

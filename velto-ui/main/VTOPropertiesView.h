@@ -133,7 +133,7 @@ public:
 
 	// The rows a view made with loadNow false has not made yet, as its
 	// constructor would have: the first turn keeps them while nothing changed.
-	void LoadRows(bool refreshNow = true);
+	void LoadRows(bool refreshNow = true) override;
 
 	bool OriginalPressed() const { return originalPressed; }
 	// A camera or lens source: its list is built on the getter thread.

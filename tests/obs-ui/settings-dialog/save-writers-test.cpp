@@ -277,7 +277,7 @@ TEST_F(SaveWritersTest, AnEncoderFileIsWrittenOnlyOnceItsViewChangedAndKeepsABac
 {
 	set("Output", "Mode", "Advanced");
 	auto dialog = makeDialog();
-	VTOPropertiesView *view = dialog->streamEncoderProps;
+	OBSPropertiesView *view = dialog->streamEncoderProps;
 	ASSERT_NE(view, nullptr);
 	const QString file = folder + "/streamEncoder.json";
 
