@@ -8,7 +8,6 @@
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOSettingGeneralView.h"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "scene-order.hpp"

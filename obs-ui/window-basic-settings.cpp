@@ -6,10 +6,10 @@
 #include "hotkey-edit.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
-#include "main/VTOSettingGeneralView.h"
 #include "obs-app.hpp"
 #include "properties-view.hpp"
 #include "qt-wrappers.hpp"
+#include "settings-account-view.hpp"
 #include "settings-cut-rows.hpp"
 #include "shortcut-filter.hpp"
 #include "studio-window.hpp"
@@ -281,7 +281,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	// The sheet first: given after the form, it restyles every control of
 	// every page at once, most of the dialog's opening.
 	vto_add_css(this, {QStringLiteral("OBSBasicSettings"), QStringLiteral("VeltoPasswordView")});
-	ui->setupUi(content());
+	setup_settings_form(*ui, content());
 	QMetaObject::connectSlotsByName(this);
 	initSize(940, 760);
 	setHasMaxResButton(false);
@@ -1094,8 +1094,10 @@ bool OBSBasicSettings::eventFilter(QObject *watched, QEvent *event)
 		AlignOutputPageLabels();
 	}
 	// The account view's nickname follows the General page's width.
-	if (event->type() == QEvent::Resize && watched == ui->scrollAreaWidgetContents_2 && ui->accountView)
-		ui->accountView->elideNickName(static_cast<QResizeEvent *>(event)->size().width());
+	if (event->type() == QEvent::Resize && watched == ui->scrollAreaWidgetContents_2 && ui->accountView &&
+	    ui->accountView->metaObject()->indexOfMethod("elideNickName(int)") >= 0)
+		QMetaObject::invokeMethod(ui->accountView, "elideNickName", Qt::DirectConnection,
+					  Q_ARG(int, static_cast<QResizeEvent *>(event)->size().width()));
 	return VTODialogView::eventFilter(watched, event);
 }
 

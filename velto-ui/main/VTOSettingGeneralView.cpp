@@ -5,6 +5,7 @@
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
+#include "settings-account-view.hpp"
 #include "window-basic-settings.hpp"
 
 #include <host-api/user-thumbnail.h>
@@ -39,6 +40,13 @@ OBSBasicSettings *settings_dialog_of(QWidget *view)
 {
 	return qobject_cast<OBSBasicSettings *>(vto_get_toplevel_view(view));
 }
+
+// Every settings dialog, a bare base window's too, shows the account once
+// the library is in.
+[[maybe_unused]] const bool g_account_view_registered = [] {
+	set_settings_account_view_maker([](QWidget *parent) { return new VTOSettingGeneralView(parent); });
+	return true;
+}();
 
 } // namespace
 

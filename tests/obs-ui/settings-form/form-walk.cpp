@@ -1,4 +1,5 @@
 #include "form-walk.hpp"
+#include "settings-account-view.hpp"
 
 #include <QAbstractButton>
 #include <QCursor>
@@ -13,7 +14,7 @@ namespace vto::test::settingsform {
 
 FormHost::FormHost() : dialog(std::make_unique<VTODialogView>())
 {
-	ui.setupUi(dialog->content());
+	setup_settings_form(ui, dialog->content());
 }
 
 FormHost::~FormHost() = default;
