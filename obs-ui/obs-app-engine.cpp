@@ -33,6 +33,8 @@
 #include <QThread>
 #include <qpa/qplatformnativeinterface.h>
 
+#include <functional>
+
 namespace {
 
 constexpr const char *k_module = "main/main-frame";
@@ -141,11 +143,32 @@ void load_window_plugins()
 
 } // namespace
 
+namespace {
+
+// The frame of a base window alone: closing it closes the window, as the
+// studio's frame does.
+class PlainMainFrame : public QWidget {
+public:
+	using QWidget::QWidget;
+	std::function<void(QCloseEvent *)> onClose;
+
+protected:
+	void closeEvent(QCloseEvent *event) override
+	{
+		if (onClose)
+			onClose(event);
+		else
+			QWidget::closeEvent(event);
+	}
+};
+
+} // namespace
+
 QWidget *create_main_view(QWidget *parent)
 {
 	if (const main_frame_factory &make = studio_makers().frame)
 		return make(parent);
-	return new QWidget(parent);
+	return new PlainMainFrame(parent);
 }
 
 OBSBasic *create_main_window(QWidget *frame)
@@ -290,11 +313,14 @@ bool OBSApp::OBSInit()
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "main window create success.");
 
 	QPointer<OBSBasic> guarded_window = window;
+	const auto close_window = [guarded_window](QCloseEvent *event) {
+		if (guarded_window)
+			guarded_window->OnMainViewClose(event);
+	};
 	if (frameApi)
-		frameApi->setCloseEventCallback([guarded_window](QCloseEvent *event) {
-			if (guarded_window)
-				guarded_window->OnMainViewClose(event);
-		});
+		frameApi->setCloseEventCallback(close_window);
+	else if (auto *plain = dynamic_cast<PlainMainFrame *>(frame))
+		plain->onClose = close_window;
 	window->menuBar()->hide();
 
 	if (frameApi)
