@@ -129,7 +129,7 @@ void VTOSceneTransitionsView::buildForm()
 	transitionDuration->setMaximum(10000);
 	transitionDuration->setSingleStep(50);
 	transitionDuration->setValue(300);
-	transitionDuration->setSuffix(form_text(" ms"));
+	transitionDuration->setSuffix(QStringLiteral(" ms"));
 	transitionDuration->setAccessibleName(form_text("Basic.TransitionDuration"));
 	transitionDurationLabel->setBuddy(transitionDuration);
 	durationRow->addWidget(transitionDuration);

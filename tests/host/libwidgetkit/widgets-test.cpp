@@ -4,6 +4,7 @@
 #include <libwidgetkit/VTOEditableComboBox.h>
 #include <libwidgetkit/VTOFormLabel.h>
 #include <libwidgetkit/VTOHelpIcon.h>
+#include <libwidgetkit/VTOLabel.h>
 #include <libwidgetkit/VTOLineEdit.h>
 #include <libwidgetkit/VTORadioButton.h>
 #include <libwidgetkit/VTOSpinBox.h>
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWheelEvent>
 
@@ -244,6 +247,54 @@ TEST(WidgetKitUiApp, IsTheApplicationObject)
 	EXPECT_EQ(qobject_cast<QApplication *>(QCoreApplication::instance()), &app);
 	EXPECT_TRUE(app.inherits("VTOUiApp"));
 	EXPECT_STREQ(app.metaObject()->superClass()->className(), "QApplication");
+}
+
+QImage drawn(QWidget &label, QSize size)
+{
+	label.setStyleSheet(QStringLiteral("QLabel { color: #ffffff; background: #2d2d2d; font-size: 14px; }"));
+	label.resize(size);
+	label.ensurePolished();
+	QImage image(size, QImage::Format_ARGB32);
+	image.fill(Qt::black);
+	label.render(&image);
+	return image;
+}
+
+TEST_F(WidgetKitWidgets, ALabelTooNarrowForItsTextEndsInAnEllipsisAndKeepsItsText)
+{
+	const QString whole = QStringLiteral("Manage Scene Collections");
+	struct Case {
+		const char *what;
+		int width;
+		bool flag;
+		bool wrap;
+		bool elided;
+	};
+	const Case cases[] = {
+		{"too narrow", 90, true, false, true},
+		{"wide enough", 400, true, false, false},
+		{"flag off", 90, false, false, false},
+		{"word wrap", 90, true, true, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		VTOLabel label(nullptr, c.flag);
+		label.setWordWrap(c.wrap);
+		label.SetText(whole);
+		const QImage shown = drawn(label, QSize(c.width, 30));
+		EXPECT_EQ(label.text(), whole);
+
+		QLabel plain;
+		plain.setWordWrap(c.wrap);
+		plain.setStyleSheet(label.styleSheet());
+		plain.ensurePolished();
+		const QString expected =
+			c.elided ? label.fontMetrics().elidedText(whole, Qt::ElideRight, c.width) : whole;
+		if (c.elided)
+			ASSERT_TRUE(expected.endsWith(QChar(0x2026)));
+		plain.setText(expected);
+		EXPECT_EQ(shown, drawn(plain, QSize(c.width, 30)));
+	}
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// A label of the library's style. The styling and what the flag switches
-// come with its own work.
+// A label of the library's style. With the flag on, a one-line text too wide
+// for the label is drawn ending in an ellipsis.
 
 #include <QLabel>
 
@@ -14,6 +14,9 @@ public:
 
 	bool Flag() const { return flag; }
 	void SetText(const QString &text);
+
+protected:
+	void paintEvent(QPaintEvent *event) override;
 
 private:
 	bool flag;
