@@ -1,5 +1,8 @@
 #include "VTOLoadingEvent.h"
 
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QStyle>
 #include <QTimerEvent>
 #include <QWidget>
@@ -46,4 +49,21 @@ void VTOLoadingEvent::handleVTOLoadingEvent()
 		widget->style()->unpolish(widget);
 		widget->style()->polish(widget);
 	}
+}
+
+QPushButton *fill_loading_overlay(QWidget *overlay, const QString &tips)
+{
+	auto *layout = new QVBoxLayout(overlay);
+	layout->addStretch();
+	auto *button = new QPushButton(overlay);
+	button->setObjectName(QStringLiteral("loadingBtn"));
+	layout->addWidget(button, 0, Qt::AlignHCenter);
+	auto *label = new QLabel(tips, overlay);
+	label->setObjectName(QStringLiteral("loadingTipsLabel"));
+	label->setWordWrap(true);
+	label->setAlignment(Qt::AlignCenter);
+	label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+	layout->addWidget(label);
+	layout->addStretch();
+	return button;
 }

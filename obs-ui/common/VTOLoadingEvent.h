@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QPointer>
 
+class QPushButton;
+class QString;
 class QTimerEvent;
+class QWidget;
 
 class VTOLoadingEvent : public QObject {
 	Q_OBJECT
@@ -33,3 +36,7 @@ private:
 	int step = 0;
 	QPointer<QObject> target;
 };
+
+// Lays out a loading overlay: the spinner button above the wrapped tip,
+// centred; the caller starts its loading event on the button returned.
+QPushButton *fill_loading_overlay(QWidget *overlay, const QString &tips);

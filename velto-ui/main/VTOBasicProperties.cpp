@@ -282,19 +282,8 @@ void VTOBasicProperties::showLoadingOverlay()
 	loadingWidget = new QWidget(area);
 	loadingWidget->setObjectName(QStringLiteral("loadingBG"));
 	loadingWidget->setGeometry(area->rect());
-	auto *layout = new QVBoxLayout(loadingWidget);
-	layout->addStretch();
-	auto *button = new QPushButton(loadingWidget);
-	button->setObjectName(QStringLiteral("loadingBtn"));
-	layout->addWidget(button, 0, Qt::AlignHCenter);
-	auto *tips = new QLabel(sourceId == "dshow_input" ? lookup_text("main.camera.loading.devicelist") : QString(),
-				loadingWidget);
-	tips->setObjectName(QStringLiteral("loadingTipsLabel"));
-	tips->setWordWrap(true);
-	tips->setAlignment(Qt::AlignCenter);
-	tips->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-	layout->addWidget(tips);
-	layout->addStretch();
+	QPushButton *button = fill_loading_overlay(
+		loadingWidget, sourceId == "dshow_input" ? lookup_text("main.camera.loading.devicelist") : QString());
 	loadingWidget->raise();
 	loadingWidget->show();
 	button->show();

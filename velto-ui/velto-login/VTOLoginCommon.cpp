@@ -242,18 +242,7 @@ QWidget *VTOUIFunc::showLoadingView(QWidget *parent, const QString &tips)
 	overlay->show();
 
 	auto *loading = new VTOLoadingEvent(overlay);
-	auto *layout = new QVBoxLayout(overlay);
-	layout->addStretch();
-	auto *button = new QPushButton(overlay);
-	button->setObjectName(QStringLiteral("loadingBtn"));
-	layout->addWidget(button, 0, Qt::AlignHCenter);
-	auto *label = new QLabel(tips, overlay);
-	label->setObjectName(QStringLiteral("loadingTipsLabel"));
-	label->setWordWrap(true);
-	label->setAlignment(Qt::AlignCenter);
-	label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-	layout->addWidget(label);
-	layout->addStretch();
+	QPushButton *button = fill_loading_overlay(overlay, tips);
 	button->show();
 	loading->startLoadingTimer(button, 100);
 	overlay->setStyleSheet(QLatin1String(k_loading_style));
