@@ -64,49 +64,17 @@ struct VTOUpdateView::Form {
 		form->setObjectName(QStringLiteral("VTOUpdateView"));
 		verticalLayout = vto::ui::named_layout<QVBoxLayout>(form, "verticalLayout");
 
-		auto *topLayout = new QHBoxLayout();
-		topLayout->setObjectName(QStringLiteral("horizontaToplLayout"));
-		topLayout->setSpacing(0);
-		topLayout->setContentsMargins(40, 40, 40, -1);
-		updateTopDescription = new QLabel(form);
-		updateTopDescription->setObjectName(QStringLiteral("updateTopDescription"));
-		updateTopDescription->setFixedHeight(60);
-		updateTopDescription->setTextFormat(Qt::AutoText);
-		updateTopDescription->setAlignment(Qt::AlignCenter);
-		updateTopDescription->setWordWrap(true);
-		topLayout->addWidget(updateTopDescription);
-		verticalLayout->addLayout(topLayout);
+		updateTopDescription = add_update_advice_row(form, verticalLayout, QMargins(40, 40, 40, -1));
 		verticalLayout->addItem(update_view_gap(20, 30, false));
 
 		middleWidget =
 			add_page_frame(form, verticalLayout, "horizontalLayout", "verticalLayout_2", verticalLayout_2);
 		verticalLayout->addItem(update_view_gap(20, 30, false));
 
-		auto *lineLayout = new QHBoxLayout();
-		lineLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
-		lineLayout->setSpacing(0);
-		lineView = new QLabel(form);
-		lineView->setObjectName(QStringLiteral("lineView"));
-		lineView->setFixedHeight(1);
-		lineLayout->addWidget(lineView);
-		verticalLayout->addLayout(lineLayout);
+		lineView = add_update_line_row(form, verticalLayout);
 		verticalLayout->addItem(update_view_gap(20, 19, false));
 
-		horizontalBottomLayout = new QHBoxLayout();
-		horizontalBottomLayout->setObjectName(QStringLiteral("horizontalBottomLayout"));
-		horizontalBottomLayout->setSpacing(10);
-		horizontalBottomLayout->setContentsMargins(-1, -1, -1, 20);
-		horizontalBottomLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-		nextUpdateBtn = new QPushButton(form);
-		nextUpdateBtn->setObjectName(QStringLiteral("nextUpdateBtn"));
-		nextUpdateBtn->setFixedSize(170, 40);
-		horizontalBottomLayout->addWidget(nextUpdateBtn);
-		nowUpdateBtn = new QPushButton(form);
-		nowUpdateBtn->setObjectName(QStringLiteral("nowUpdateBtn"));
-		nowUpdateBtn->setFixedSize(170, 40);
-		horizontalBottomLayout->addWidget(nowUpdateBtn);
-		horizontalBottomLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-		verticalLayout->addLayout(horizontalBottomLayout);
+		horizontalBottomLayout = add_update_buttons_row(form, verticalLayout, nextUpdateBtn, nowUpdateBtn);
 	}
 };
 

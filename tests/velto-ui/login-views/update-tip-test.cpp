@@ -4,6 +4,7 @@
 
 #include "login-views-fixture.hpp"
 
+#include "frontend-api/VTOUpdateView.h"
 #include "velto-login/VTOLoginMainView.h"
 #include "velto-login/ui/VTOUpdateTipView.h"
 
@@ -13,8 +14,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -118,6 +121,43 @@ TEST_F(UpdateTipView, UpdatingNowSwitchesToTheDownloadPage)
 	EXPECT_EQ(window->windowType(), VTOLoginMainView::k_installer_download);
 	EXPECT_FALSE(skippedVersion().isValid()); // nothing skipped
 	EXPECT_EQ(stepModule(" VTOUpdateTipView NowUpdate Button"), "main/update");
+}
+
+// The studio's update dialog and the login's tip show the same advice, line
+// and button rows: names the style sheet picks, sizes and order.
+TEST_F(UpdateTipView, TheStudiosUpdateDialogHasTheTipsRows)
+{
+	const auto rows = [](const QWidget &view) {
+		QStringList out;
+		for (const char *name : {"horizontaToplLayout", "horizontalLayout_2", "horizontalBottomLayout"}) {
+			const auto *row = view.findChild<QHBoxLayout *>(QLatin1String(name));
+			if (!row) {
+				out << QStringLiteral("no %1").arg(QLatin1String(name));
+				continue;
+			}
+			QString line = QLatin1String(name) + QLatin1Char(':');
+			for (int i = 0; i < row->count(); ++i) {
+				if (QWidget *widget = row->itemAt(i)->widget())
+					line += QStringLiteral(" %1 %2x%3")
+							.arg(widget->objectName())
+							.arg(widget->minimumWidth())
+							.arg(widget->minimumHeight());
+				else if (row->itemAt(i)->spacerItem())
+					line += QStringLiteral(" gap");
+			}
+			out << line;
+		}
+		return out;
+	};
+	VTOUpdateTipView tip;
+	VTOUpdateView studio(false, QString());
+	const QStringList expected{
+		"horizontaToplLayout: updateTopDescription 0x60",
+		"horizontalLayout_2: lineView 0x1",
+		"horizontalBottomLayout: gap nextUpdateBtn 170x40 nowUpdateBtn 170x40 gap",
+	};
+	EXPECT_EQ(rows(tip), expected);
+	EXPECT_EQ(rows(studio), expected);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "VTOUpdateTipView.h"
 
+#include "frontend-api/page-dialog-parts.hpp"
+
 #include "common/VTOWebPageOpener.h"
 #include "velto-login/VTOLoginCommon.h"
 #include "velto-login/VTOLoginDataHandler.h"
@@ -39,18 +41,6 @@ struct VTOUpdateTipView::Form {
 	QPushButton *nextUpdateBtn = nullptr;
 	QPushButton *nowUpdateBtn = nullptr;
 
-	static QPushButton *bottomButton(QWidget *parent, const char *name)
-	{
-		auto *button = new QPushButton(parent);
-		button->setObjectName(QLatin1String(name));
-		button->setFixedSize(170, 40);
-		QFont font = button->font();
-		font.setPointSize(9);
-		button->setFont(font);
-		button->setFlat(false);
-		return button;
-	}
-
 	void setupUi(QWidget *form)
 	{
 		form->setObjectName(QStringLiteral("VTOUpdateTipView"));
@@ -63,18 +53,7 @@ struct VTOUpdateTipView::Form {
 		verticalLayout->setSpacing(0);
 		verticalLayout->setContentsMargins(0, 0, 0, 0);
 
-		auto *topLayout = new QHBoxLayout();
-		topLayout->setObjectName(QStringLiteral("horizontaToplLayout"));
-		topLayout->setSpacing(0);
-		topLayout->setContentsMargins(-1, 40, -1, -1);
-		updateTopDescription = new QLabel(form);
-		updateTopDescription->setObjectName(QStringLiteral("updateTopDescription"));
-		updateTopDescription->setFixedHeight(60);
-		updateTopDescription->setTextFormat(Qt::AutoText);
-		updateTopDescription->setAlignment(Qt::AlignCenter);
-		updateTopDescription->setWordWrap(true);
-		topLayout->addWidget(updateTopDescription);
-		verticalLayout->addLayout(topLayout);
+		updateTopDescription = add_update_advice_row(form, verticalLayout, QMargins(-1, 40, -1, -1));
 
 		verticalLayout->addItem(new QSpacerItem(20, 30, QSizePolicy::Minimum, QSizePolicy::Fixed));
 
@@ -95,27 +74,16 @@ struct VTOUpdateTipView::Form {
 
 		verticalLayout->addItem(new QSpacerItem(20, 30, QSizePolicy::Minimum, QSizePolicy::Fixed));
 
-		auto *lineLayout = new QHBoxLayout();
-		lineLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
-		lineView = new QLabel(form);
-		lineView->setObjectName(QStringLiteral("lineView"));
-		lineView->setFixedHeight(1);
-		lineLayout->addWidget(lineView);
-		verticalLayout->addLayout(lineLayout);
+		lineView = add_update_line_row(form, verticalLayout);
 
 		verticalLayout->addItem(new QSpacerItem(20, 19, QSizePolicy::Minimum, QSizePolicy::Fixed));
 
-		horizontalBottomLayout = new QHBoxLayout();
-		horizontalBottomLayout->setObjectName(QStringLiteral("horizontalBottomLayout"));
-		horizontalBottomLayout->setSpacing(10);
-		horizontalBottomLayout->setContentsMargins(-1, -1, -1, 20);
-		horizontalBottomLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-		nextUpdateBtn = bottomButton(form, "nextUpdateBtn");
-		horizontalBottomLayout->addWidget(nextUpdateBtn);
-		nowUpdateBtn = bottomButton(form, "nowUpdateBtn");
-		horizontalBottomLayout->addWidget(nowUpdateBtn);
-		horizontalBottomLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-		verticalLayout->addLayout(horizontalBottomLayout);
+		horizontalBottomLayout = add_update_buttons_row(form, verticalLayout, nextUpdateBtn, nowUpdateBtn);
+		for (QPushButton *button : {nextUpdateBtn, nowUpdateBtn}) {
+			QFont font = button->font();
+			font.setPointSize(9);
+			button->setFont(font);
+		}
 	}
 };
 
