@@ -52,6 +52,18 @@ void tm_text_spacer(QFormLayout *layout, int width, int height)
 	layout->addItem(new QSpacerItem(width, height, QSizePolicy::Fixed, QSizePolicy::Fixed));
 }
 
+// A group ends on its line; then its header over its rows.
+void tm_close_group(QFormLayout *layout, QLabel *header, QFormLayout *inner)
+{
+	auto *separator = new QFrame;
+	separator->setObjectName(QStringLiteral("horiLine"));
+	inner->addRow(separator);
+	tm_text_spacer(layout, 10, 20);
+	layout->addRow(header);
+	tm_text_spacer(layout, 10, 27);
+	layout->addRow(inner);
+}
+
 void tm_step(const char *text)
 {
 	vto_ui_step(false, k_text_rows_module, text, "Click", __FILE__, __LINE__);
@@ -266,14 +278,7 @@ QLabel *VTOPropertiesView::AddTMTextRow(obs_property_t *property, QFormLayout *l
 	inner->addRow(tm_sub_label(align ? "textmotion.align.transform" : "textmotion.transform"), line);
 
 	inner->addItem(new QSpacerItem(10, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
-	auto *separator = new QFrame;
-	separator->setObjectName(QStringLiteral("horiLine"));
-	inner->addRow(separator);
-
-	tm_text_spacer(layout, 10, 20);
-	layout->addRow(header);
-	tm_text_spacer(layout, 10, 27);
-	layout->addRow(inner);
+	tm_close_group(layout, header, inner);
 	return header;
 }
 
@@ -423,13 +428,7 @@ QLabel *VTOPropertiesView::AddTMMotionRow(obs_property_t *property, QFormLayout 
 	speedBox->setEnabled(obs_data_get_bool(object, "is-text-motion-speed"));
 
 	tm_text_spacer(inner, 10, 20);
-	auto *separator = new QFrame;
-	separator->setObjectName(QStringLiteral("horiLine"));
-	inner->addRow(separator);
-	tm_text_spacer(layout, 10, 20);
-	layout->addRow(header);
-	tm_text_spacer(layout, 10, 27);
-	layout->addRow(inner);
+	tm_close_group(layout, header, inner);
 	return header;
 }
 
