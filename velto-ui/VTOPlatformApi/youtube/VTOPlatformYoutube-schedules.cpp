@@ -145,23 +145,30 @@ void VTOPlatformYoutube::requestScheduleList(const Callback &callback, const QOb
 		VTOAPICommon::ValidRefresh);
 }
 
-void VTOPlatformYoutube::dealScheduleListSucceed(const QByteArray &data, const Callback &callback, bool isShowAlert)
+bool VTOPlatformYoutube::readReplyItems(const QByteArray &data, const char *step, const QString &alertRequest,
+					const Callback &callback, QJsonArray &items)
 {
 	QJsonObject root;
-	if (!yts_object_of(data, root)) {
-		log_error(false, k_module, __FILE__, __LINE__, "dealScheduleListSucceed failed, doc is not object");
-		if (isShowAlert)
-			showCustomNameAlert(VTOErrCustomKey_LoadLiveInfoFailed, VTOYoutubeRequest::scheduleList,
-					    QStringLiteral("body not json"));
-		if (callback)
-			callback(false);
+	if (youtube_replies::readItems(data, root, items))
+		return true;
+	log_error(false, k_module, __FILE__, __LINE__, "%s failed, doc is not object", step);
+	if (!alertRequest.isEmpty())
+		showCustomNameAlert(VTOErrCustomKey_LoadLiveInfoFailed, alertRequest, QStringLiteral("body not json"));
+	if (callback)
+		callback(false);
+	return false;
+}
+
+void VTOPlatformYoutube::dealScheduleListSucceed(const QByteArray &data, const Callback &callback, bool isShowAlert)
+{
+	QJsonArray items;
+	if (!readReplyItems(data, "dealScheduleListSucceed", isShowAlert ? VTOYoutubeRequest::scheduleList : QString(),
+			    callback, items))
 		return;
-	}
 
 	// A copy: the list it may point into is rebuilt below.
 	VTOYoutubeLiveinfoData edited = getTempSelectData();
 
-	const QJsonArray items = root.value(QStringLiteral("items")).toArray();
 	log_info(false, k_module, __FILE__, __LINE__, "dealScheduleListSucceed succeed with itemCount:%i",
 		 int(items.size()));
 	YtsListedBroadcasts listed = yts_listed_broadcasts(items);
@@ -258,15 +265,9 @@ void VTOPlatformYoutube::requestScheduleListByGuidePage(const Callback &callback
 
 void VTOPlatformYoutube::dealScheduleListGuidePageSucceed(const QByteArray &data, const Callback &callback)
 {
-	QJsonObject root;
-	if (!yts_object_of(data, root)) {
-		log_error(false, k_module, __FILE__, __LINE__,
-			  "dealScheduleListGuidePageSucceed failed, doc is not object");
-		if (callback)
-			callback(false);
+	QJsonArray items;
+	if (!readReplyItems(data, "dealScheduleListGuidePageSucceed", QString(), callback, items))
 		return;
-	}
-	const QJsonArray items = root.value(QStringLiteral("items")).toArray();
 	log_info(false, k_module, __FILE__, __LINE__, "dealScheduleListGuidePageSucceed succeed with itemCount:%i",
 		 int(items.size()));
 	YtsListedBroadcasts listed = yts_listed_broadcasts(items);
@@ -366,18 +367,10 @@ void VTOPlatformYoutube::requestCategoryID(const Callback &callback, const QStri
 void VTOPlatformYoutube::dealCategoriesRequestDatas(const Callback &callback, const QString &id, const QByteArray &data,
 						    bool isShowAlert)
 {
-	QJsonObject root;
-	if (!yts_object_of(data, root)) {
-		log_error(false, k_module, __FILE__, __LINE__,
-			  "VTOPlatformYoutube::dealCategoriesRequestDatas failed, doc is not object");
-		if (isShowAlert)
-			showCustomNameAlert(VTOErrCustomKey_LoadLiveInfoFailed, VTOYoutubeRequest::videos,
-					    QStringLiteral("body not json"));
-		if (callback)
-			callback(false);
+	QJsonArray items;
+	if (!readReplyItems(data, "VTOPlatformYoutube::dealCategoriesRequestDatas",
+			    isShowAlert ? VTOYoutubeRequest::videos : QString(), callback, items))
 		return;
-	}
-	const QJsonArray items = root.value(QStringLiteral("items")).toArray();
 	if (items.isEmpty()) {
 		log_error(false, k_module, __FILE__, __LINE__,
 			  "VTOPlatformYoutube::dealCategoriesRequestDatas failed, item count is zero");
@@ -427,17 +420,10 @@ void VTOPlatformYoutube::dealCurrentSelectDataSucceed(const QByteArray &data, co
 						      const QObject *receiver)
 {
 	log_info(false, k_module, __FILE__, __LINE__, "VTOPlatformYoutube::dealCurrentSelectDataSucceed succeed");
-	QJsonObject root;
-	if (!yts_object_of(data, root)) {
-		log_error(false, k_module, __FILE__, __LINE__,
-			  "dealCurrentSelectDataSucceed failed, doc is not object");
-		showCustomNameAlert(VTOErrCustomKey_LoadLiveInfoFailed, VTOYoutubeRequest::currentSelectData,
-				    QStringLiteral("body not json"));
-		if (callback)
-			callback(false);
+	QJsonArray items;
+	if (!readReplyItems(data, "dealCurrentSelectDataSucceed", VTOYoutubeRequest::currentSelectData, callback,
+			    items))
 		return;
-	}
-	const QJsonArray items = root.value(QStringLiteral("items")).toArray();
 	if (items.isEmpty()) {
 		log_error(false, k_module, __FILE__, __LINE__,
 			  "VTOPlatformYoutube::dealCurrentSelectDataSucceed failed, current selete schedule is maybe "

@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QDialog>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QMetaType>
 #include <QNetworkReply>
@@ -346,6 +347,10 @@ private:
 	void showCodeAlert(int code, const QString &customErrName, const QString &requestName, const QString &reason);
 	void dealAlertResult(const VTOErrorHandler::RetData &result, const QString &requestName, const QString &reason);
 	QWidget *alertParent() const;
+	// A reply's items; when the body is no JSON object, false after the log
+	// line, the alert (none without a request name) and callback(false).
+	bool readReplyItems(const QByteArray &data, const char *step, const QString &alertRequest,
+			    const Callback &callback, QJsonArray &items);
 
 	// ---- Schedules, categories and the selected broadcast ----
 	void dealScheduleListSucceed(const QByteArray &data, const Callback &callback, bool isShowAlert);
