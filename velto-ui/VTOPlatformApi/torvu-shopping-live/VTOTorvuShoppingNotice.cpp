@@ -82,13 +82,7 @@ VTOTorvuShoppingNotice::VTOTorvuShoppingNotice(QWidget *parent) : VTODialogView(
 	vto_add_css(this, {QLatin1String(k_notice_context)});
 	ui->setupUi(content());
 	QMetaObject::connectSlotsByName(this);
-	initSize(720, 488);
-	setResizeEnabled(false);
-	setHasCaption(false);
-	setMoveInContent(true);
-	setHasHLine(true);
-	setHasMinButton(false);
-	setHasCloseButton(false);
+	setFixedFrame(this, 720, 488);
 	setCloseEventCallback([this](QCloseEvent *) {
 		hide();
 		closePage(m_page);

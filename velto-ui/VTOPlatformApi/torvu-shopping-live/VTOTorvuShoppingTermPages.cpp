@@ -1,6 +1,7 @@
 #include "VTOTorvuShoppingTermPages.h"
 
 #include <libwebview/browser.h>
+#include <libwidgetkit/VTODialogView.h>
 
 #include <QBoxLayout>
 #include <QColor>
@@ -127,6 +128,17 @@ void closePage(QWidget *page)
 {
 	if (vto::browser::IBrowser *browser = vto::browser::browserOf(page))
 		browser->close();
+}
+
+void setFixedFrame(VTODialogView *dialog, int width, int height)
+{
+	dialog->initSize(width, height);
+	dialog->setResizeEnabled(false);
+	dialog->setHasCaption(false);
+	dialog->setMoveInContent(true);
+	dialog->setHasHLine(true);
+	dialog->setHasMinButton(false);
+	dialog->setHasCloseButton(false);
 }
 
 } // namespace shopping_terms

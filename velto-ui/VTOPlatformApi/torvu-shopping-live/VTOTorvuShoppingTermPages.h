@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 class QBoxLayout;
+class VTODialogView;
 class QLabel;
 class QPushButton;
 class QSpacerItem;
@@ -38,5 +39,8 @@ QLabel *addFoot(QWidget *form, QVBoxLayout *layout, std::initializer_list<QPushB
 QWidget *addPage(QWidget *holder, QBoxLayout *layout, const QString &url);
 // Asks the page to end its browser.
 void closePage(QWidget *page);
+// The dialogs' fixed frame: moved by its content, no caption, minimise or
+// close button, a line under the title.
+void setFixedFrame(VTODialogView *dialog, int width, int height);
 
 } // namespace shopping_terms

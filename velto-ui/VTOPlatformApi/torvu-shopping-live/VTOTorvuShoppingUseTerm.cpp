@@ -129,13 +129,7 @@ VTOTorvuShoppingUseTerm::VTOTorvuShoppingUseTerm(QWidget *parent) : VTODialogVie
 	vto_add_css(this, {QLatin1String(k_use_term_context)});
 	ui->setupUi(content());
 	QMetaObject::connectSlotsByName(this);
-	initSize(720, 598);
-	setResizeEnabled(false);
-	setHasCaption(false);
-	setMoveInContent(true);
-	setHasHLine(true);
-	setHasMinButton(false);
-	setHasCloseButton(false);
+	setFixedFrame(this, 720, 598);
 	setCloseEventCallback([this](QCloseEvent *) {
 		hide();
 		closePage(m_termPage);
