@@ -898,50 +898,15 @@ void VTOPropertiesView::AddChatFontRow(obs_property_t *property, QFormLayout *la
 	auto *window = new FontSelectionWindow(fonts, family);
 	inner->addRow(sub_label(text_of("ChatTemplate.Default.Font")), window);
 
-	if (family == QLatin1String("Malgun Gothic") || family == QStringLiteral("맑은 고딕"))
-		family = QLocale::system().language() == QLocale::Korean ? QStringLiteral("맑은 고딕")
-									 : QStringLiteral("Malgun Gothic");
-	auto *familyBox = new VTOComboBox;
-	familyBox->setObjectName(QStringLiteral("tmFontBox"));
-	familyBox->addItem(family);
-	familyBox->setCurrentText(family);
-	auto *styleBox = new VTOComboBox;
-	styleBox->setObjectName(QStringLiteral("tmFontStyleBox"));
-	FillFontStyles(family, styleBox);
-	styleBox->setCurrentText(QString::fromUtf8(obs_data_get_string(object, "chatFontStyle")));
-
-	connect(familyBox, &QComboBox::currentTextChanged, styleBox,
-		[styleBox](const QString &text) { FillFontStyles(text, styleBox); });
+	QComboBox *familyBox = nullptr;
+	QHBoxLayout *boxes = AddFontBoxes(property, family,
+					  QString::fromUtf8(obs_data_get_string(object, "chatFontStyle")), &familyBox);
+	log_info(false, k_module, __FILE__, __LINE__, "current language = %s",
+		 familyBox->currentText().toUtf8().constData());
 	connect(window, &FontSelectionWindow::clickFontBtn, familyBox, [familyBox](QAbstractButton *button) {
 		if (button)
 			familyBox->setCurrentText(button->property("qtFamily").toString());
 	});
-	QMetaObject::invokeMethod(
-		familyBox,
-		[familyBox, styleBox, family] {
-			const bool blocked = familyBox->blockSignals(true);
-			familyBox->clear();
-			familyBox->addItems(QFontDatabase::families());
-			log_info(false, k_module, __FILE__, __LINE__, "current language = %s",
-				 family.toUtf8().constData());
-			if (!family.isEmpty())
-				familyBox->setCurrentText(family);
-			else
-				FillFontStyles(familyBox->currentText(), styleBox);
-			familyBox->blockSignals(blocked);
-		},
-		Qt::QueuedConnection);
-	auto familyInfo = std::make_shared<VTOWidgetInfo>(this, property, familyBox);
-	connect(familyBox, &QComboBox::currentTextChanged, familyInfo.get(), &VTOWidgetInfo::ControlChanged);
-	rows.push_back(familyInfo);
-	auto styleInfo = std::make_shared<VTOWidgetInfo>(this, property, styleBox);
-	connect(styleBox, &QComboBox::currentTextChanged, styleInfo.get(), &VTOWidgetInfo::ControlChanged);
-	rows.push_back(styleInfo);
-	auto *boxes = new QHBoxLayout;
-	boxes->setContentsMargins(0, 0, 0, 0);
-	boxes->setSpacing(10);
-	boxes->addWidget(familyBox, 292);
-	boxes->addWidget(styleBox, 210);
 	inner->addRow(new QLabel, boxes);
 
 	auto *sizeBox = new QHBoxLayout;

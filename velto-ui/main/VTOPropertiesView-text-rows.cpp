@@ -165,44 +165,9 @@ QLabel *VTOPropertiesView::AddTMTextRow(obs_property_t *property, QFormLayout *l
 	inner->setVerticalSpacing(10);
 
 	if (obs_data_get_bool(object, "is-font")) {
-		QString family = QString::fromUtf8(obs_data_get_string(object, "font-family"));
-		if (family == QLatin1String("Malgun Gothic") || family == QStringLiteral("맑은 고딕"))
-			family = QLocale::system().language() == QLocale::Korean ? QStringLiteral("맑은 고딕")
-										 : QStringLiteral("Malgun Gothic");
-		auto *box = new QHBoxLayout;
-		box->setContentsMargins(0, 0, 0, 0);
-		box->setSpacing(10);
-		auto *familyBox = new VTOComboBox;
-		familyBox->setObjectName(QStringLiteral("tmFontBox"));
-		familyBox->addItem(family);
-		familyBox->setCurrentText(family);
-		auto *styleBox = new VTOComboBox;
-		styleBox->setObjectName(QStringLiteral("tmFontStyleBox"));
-		FillFontStyles(family, styleBox);
-		styleBox->setCurrentText(QString::fromUtf8(obs_data_get_string(object, "font-weight")));
-		connect(familyBox, &QComboBox::currentTextChanged, styleBox,
-			[styleBox](const QString &text) { FillFontStyles(text, styleBox); });
-		QMetaObject::invokeMethod(
-			familyBox,
-			[familyBox, styleBox, family] {
-				const bool blocked = familyBox->blockSignals(true);
-				familyBox->clear();
-				familyBox->addItems(QFontDatabase::families());
-				if (!family.isEmpty())
-					familyBox->setCurrentText(family);
-				else
-					FillFontStyles(familyBox->currentText(), styleBox);
-				familyBox->blockSignals(blocked);
-			},
-			Qt::QueuedConnection);
-		for (QComboBox *combo : {static_cast<QComboBox *>(familyBox), static_cast<QComboBox *>(styleBox)}) {
-			auto info = std::make_shared<VTOWidgetInfo>(this, property, combo);
-			connect(combo, &QComboBox::currentTextChanged, info.get(), &VTOWidgetInfo::ControlChanged);
-			rows.push_back(info);
-		}
-		box->addWidget(familyBox, 292);
-		box->addWidget(styleBox, 210);
-		inner->addRow(tm_sub_label("textmotion.font"), box);
+		inner->addRow(tm_sub_label("textmotion.font"),
+			      AddFontBoxes(property, QString::fromUtf8(obs_data_get_string(object, "font-family")),
+					   QString::fromUtf8(obs_data_get_string(object, "font-weight"))));
 	}
 	if (obs_data_get_bool(object, "is-font-size")) {
 		auto *box = new QHBoxLayout;
@@ -304,6 +269,51 @@ void VTOPropertiesView::AddTMButtonLine(int count, obs_data_t *, QHBoxLayout *bo
 		group->addButton(button, i);
 		box->addWidget(button);
 	}
+}
+
+QHBoxLayout *VTOPropertiesView::AddFontBoxes(obs_property_t *property, QString family, const QString &style,
+					     QComboBox **familyOut)
+{
+	// Stored in either spelling; shown in the system language's.
+	if (family == QLatin1String("Malgun Gothic") || family == QStringLiteral("맑은 고딕"))
+		family = QLocale::system().language() == QLocale::Korean ? QStringLiteral("맑은 고딕")
+									 : QStringLiteral("Malgun Gothic");
+	auto *familyBox = new VTOComboBox;
+	familyBox->setObjectName(QStringLiteral("tmFontBox"));
+	familyBox->addItem(family);
+	familyBox->setCurrentText(family);
+	auto *styleBox = new VTOComboBox;
+	styleBox->setObjectName(QStringLiteral("tmFontStyleBox"));
+	FillFontStyles(family, styleBox);
+	styleBox->setCurrentText(style);
+	connect(familyBox, &QComboBox::currentTextChanged, styleBox,
+		[styleBox](const QString &text) { FillFontStyles(text, styleBox); });
+	QMetaObject::invokeMethod(
+		familyBox,
+		[familyBox, styleBox, family] {
+			const bool blocked = familyBox->blockSignals(true);
+			familyBox->clear();
+			familyBox->addItems(QFontDatabase::families());
+			if (!family.isEmpty())
+				familyBox->setCurrentText(family);
+			else
+				FillFontStyles(familyBox->currentText(), styleBox);
+			familyBox->blockSignals(blocked);
+		},
+		Qt::QueuedConnection);
+	for (QComboBox *combo : {static_cast<QComboBox *>(familyBox), static_cast<QComboBox *>(styleBox)}) {
+		auto info = std::make_shared<VTOWidgetInfo>(this, property, combo);
+		connect(combo, &QComboBox::currentTextChanged, info.get(), &VTOWidgetInfo::ControlChanged);
+		rows.push_back(info);
+	}
+	auto *box = new QHBoxLayout;
+	box->setContentsMargins(0, 0, 0, 0);
+	box->setSpacing(10);
+	box->addWidget(familyBox, 292);
+	box->addWidget(styleBox, 210);
+	if (familyOut)
+		*familyOut = familyBox;
+	return box;
 }
 
 void VTOWidgetInfo::StoreTMText(const char *name)

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
 class QTimer;
@@ -223,6 +224,10 @@ protected:
 				const QString &list);
 	void AddTMButtonLine(int count, obs_data_t *object, QHBoxLayout *box, QButtonGroup *group, int kind,
 			     const QStringList &names, bool withTexts);
+	// The family and style boxes side by side, both stored on change: the
+	// stored family alone first, the system's families once the page shows.
+	QHBoxLayout *AddFontBoxes(obs_property_t *property, QString family, const QString &style,
+				  QComboBox **familyOut = nullptr);
 
 	// The small object rows; the label out-argument is used by the font row.
 	void AddColorCheckbox(obs_property_t *property, QFormLayout *layout, QLabel **label);
