@@ -44,6 +44,26 @@ QVariantMap failedRecord(const QVariantMap &record, const QString &platformName,
 	return failed;
 }
 
+QVariantMap channelListRefused(const QVariantMap &record, const QString &reasonKey,
+			       const VTOErrorHandler::RetData &result)
+{
+	QVariantMap refused = record;
+	refused[reasonKey] = QStringLiteral("Get Channel List Failed, result:%1").arg(result.errorCode);
+	refused[g_channelStatus] =
+		result.errorType == VTOErrorHandler::k_error_type_expired_login ? Expired : LoginError;
+	refused[g_errorRetdata] = QVariant::fromValue(result);
+	refused[g_errorString] = result.alertMsg;
+	return refused;
+}
+
+QVariantMap channelListUnread(const QVariantMap &record, const QString &reasonKey, const QString &error)
+{
+	QVariantMap unread = record;
+	unread[g_channelStatus] = int(UnAuthorized);
+	unread[reasonKey] = QStringLiteral("Get Channel List Failed, %1").arg(error);
+	return unread;
+}
+
 bool deletesLiveInfo()
 {
 	return VTOChannelDataAPI::instance()->m_refreshByUser.load();

@@ -44,6 +44,14 @@ template<typename Platform> void run(Platform *platform, const QVariantMap &reco
 // login failure (10004) under the error keys when platformName is not empty.
 QVariantMap failedRecord(const QVariantMap &record, const QString &platformName = {}, const QString &urlText = {});
 
+// A copy of record for a channel list the service refused: why under
+// reasonKey, the login expired or failed as result says, and its alert.
+QVariantMap channelListRefused(const QVariantMap &record, const QString &reasonKey,
+			       const VTOErrorHandler::RetData &result);
+// A copy of record for a channel list whose reply gave no channel:
+// unauthorised, with why under reasonKey.
+QVariantMap channelListUnread(const QVariantMap &record, const QString &reasonKey, const QString &error);
+
 // The store's flag: the user chose a refresh that deletes live information.
 bool deletesLiveInfo();
 

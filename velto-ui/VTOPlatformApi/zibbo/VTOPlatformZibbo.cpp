@@ -8,6 +8,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/VTORefreshJob.h"
 #include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -301,15 +302,9 @@ void VTOPlatformZibbo::requestChannelInfo(const QVariantMap &srcInfo, const Reco
 			extra.phase = QString::fromLatin1(VTOErrPhaseLogin);
 			const VTOErrorHandler::RetData result =
 				vto::service::failureRecord(statusCode, body, error, getChannelName(), extra);
-			QVariantMap record = srcInfo;
-			record[zibbo_data::g_channelSreLoginFailed] =
-				QStringLiteral("Get Channel List Failed, result:%1").arg(result.errorCode);
-			record[g_channelStatus] =
-				result.errorType == VTOErrorHandler::k_error_type_expired_login ? Expired : LoginError;
-			record[g_errorRetdata] = QVariant::fromValue(result);
-			record[g_errorString] = result.alertMsg;
 			if (finishedCall)
-				finishedCall({record});
+				finishedCall({refresh_job::channelListRefused(
+					srcInfo, zibbo_data::g_channelSreLoginFailed, result)});
 		});
 }
 
@@ -319,11 +314,9 @@ void VTOPlatformZibbo::dealRequestChannelInfoSucceed(const QVariantMap &srcInfo,
 	const auto failWith = [&](const QString &error) {
 		log_error(false, k_module, __FILE__, __LINE__, "requestChannelInfo failed, %s",
 			  error.toUtf8().constData());
-		QVariantMap record = srcInfo;
-		record[g_channelStatus] = UnAuthorized;
-		record[zibbo_data::g_channelSreLoginFailed] = QStringLiteral("Get Channel List Failed, %1").arg(error);
 		if (finishedCall)
-			finishedCall({record});
+			finishedCall(
+				{refresh_job::channelListUnread(srcInfo, zibbo_data::g_channelSreLoginFailed, error)});
 	};
 	QList<zibbo_replies::Channel> channels;
 	QString error;

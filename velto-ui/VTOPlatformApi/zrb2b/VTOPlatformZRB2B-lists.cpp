@@ -6,6 +6,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/common/VTOJsonReaders.h"
+#include "VTOPlatformApi/common/VTORefreshJob.h"
 #include "VTOPlatformApi/common/service-request.hpp"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "log/log-wrappers.hpp"
@@ -42,15 +43,9 @@ void VTOPlatformZRB2B::requestChannelInfo(const QVariantMap &srcInfo, const Reco
 			const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
 				vto::service::networkData(statusCode, body, error), getFixPlatformName(), QString(),
 				extra);
-			QVariantMap record = srcInfo;
-			record[zrb2b_data::g_channelSreLoginFailed] =
-				QStringLiteral("Get Channel List Failed, result:%1").arg(result.errorCode);
-			record[g_channelStatus] =
-				result.errorType == VTOErrorHandler::k_error_type_expired_login ? Expired : LoginError;
-			record[g_errorRetdata] = QVariant::fromValue(result);
-			record[g_errorString] = result.alertMsg;
 			if (callback)
-				callback({record});
+				callback({refresh_job::channelListRefused(srcInfo, zrb2b_data::g_channelSreLoginFailed,
+									  result)});
 		},
 		VTOAPIZRB2B::ValidRefresh);
 }
@@ -61,11 +56,8 @@ void VTOPlatformZRB2B::dealRequestChannelInfoSucceed(const QVariantMap &srcInfo,
 	const auto failWith = [&](const QString &error) {
 		log_error(false, k_module, __FILE__, __LINE__, "requestChannelInfo failed, %s",
 			  error.toUtf8().constData());
-		QVariantMap record = srcInfo;
-		record[g_channelStatus] = int(UnAuthorized);
-		record[zrb2b_data::g_channelSreLoginFailed] = QStringLiteral("Get Channel List Failed, %1").arg(error);
 		if (callback)
-			callback({record});
+			callback({refresh_job::channelListUnread(srcInfo, zrb2b_data::g_channelSreLoginFailed, error)});
 	};
 	QList<zrb2b_replies::Channel> channels;
 	QString error;
