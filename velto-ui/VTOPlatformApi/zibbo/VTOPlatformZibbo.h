@@ -6,6 +6,7 @@
 
 #include "VTOPlatformApi/VTOPlatformBase.h"
 #include "VTOPlatformApi/common/VTOSearchCombobox.h"
+#include "VTOPlatformApi/zibbo/zibbo-replies.h"
 
 #include <host-api/host-api.h>
 #include <libwidgetkit/ChannelDefines.h>
@@ -30,26 +31,9 @@ inline const QString g_zibboExtraData = QStringLiteral("zibboExtraData");
 inline const QString g_platformName = QStringLiteral("ZIBBO");
 } // namespace zibbo_data
 
-// One broadcast's information.
-struct VTOZibboLiveinfoData {
-	// The broadcast's id; the channel id until the service gave one.
-	QString liveId;
-	QString title;
-	QString description;
-	QString streamKey;
-	QString streamUrl;
-	QString link;
-	QString thumbnailUrl;
-	QString categoryId;
-	QString categoryName;
-	QString categoryLogoUrl;
-	bool adult = false;
-	bool paidPromotion = false;
-	// "ALL", "FOLLOWER" or "MANAGER".
-	QString chatAvailableGroup;
-	bool clipActive = false;
-	QJsonObject extraFields;
-
+// One broadcast's information: the fields a reply carries, liveId the
+// channel id until the service gave one.
+struct VTOZibboLiveinfoData : zibbo_replies::LiveFields {
 	// From the first ZIBBO channel of the store.
 	VTOZibboLiveinfoData();
 	// From the channel of that UUID (defaults when the store has none).

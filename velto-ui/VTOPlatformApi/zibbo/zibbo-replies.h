@@ -36,6 +36,7 @@ struct LiveFields {
 	QString categoryLogoUrl;
 	bool adult = false;
 	bool paidPromotion = false;
+	// "ALL", "FOLLOWER" or "MANAGER".
 	QString chatAvailableGroup;
 	bool clipActive = false;
 	QJsonObject extraFields;
