@@ -88,15 +88,14 @@ bool run_slot(QObject *window, const char *name, bool returnsBool, bool *value)
 	return ok;
 }
 
-// Runs the slot on the main window's thread and waits for it.
-bool call_main_window(const char *name, bool returnsBool, bool *value)
+// Runs work on window's thread (at once when already on it) and waits for
+// it; work says whether it ran and sets *value when given. False, value
+// untouched, when the exit came first.
+bool run_and_wait(QObject *window, const std::function<bool(QObject *, bool *)> &work, bool *value)
 {
-	QObject *window = channel_commands_main_window();
-	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
-	if (!window)
-		return false;
 	if (QThread::currentThread() == window->thread())
-		return run_slot(window, name, returnsBool, value);
+		return work(window, value);
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	auto answer = std::make_shared<Answer>();
 	{
 		// The exit sets its flag under this lock, then runs what was posted
@@ -109,10 +108,9 @@ bool call_main_window(const char *name, bool returnsBool, bool *value)
 		QPointer<QObject> target(window);
 		QMetaObject::invokeMethod(
 			window,
-			[wake, target, name, returnsBool] {
+			[wake, target, work] {
 				if (target)
-					wake->answer->invoked =
-						run_slot(target, name, returnsBool, &wake->answer->value);
+					wake->answer->invoked = work(target, &wake->answer->value);
 			},
 			Qt::QueuedConnection);
 	}
@@ -120,6 +118,20 @@ bool call_main_window(const char *name, bool returnsBool, bool *value)
 	if (value)
 		*value = answer->value;
 	return answer->invoked;
+}
+
+// Runs the slot on the main window's thread and waits for it.
+bool call_main_window(const char *name, bool returnsBool, bool *value)
+{
+	QObject *window = channel_commands_main_window();
+	if (!window)
+		return false;
+	return run_and_wait(
+		window,
+		[name, returnsBool](QObject *target, bool *answer) {
+			return run_slot(target, name, returnsBool, answer);
+		},
+		value);
 }
 
 bool check(const char *slot, const char *errorText)
@@ -456,28 +468,15 @@ bool run_on_main_window(const std::function<bool(VTOBasic *)> &work)
 	auto *window = qobject_cast<VTOBasic *>(channel_commands_main_window());
 	if (!window)
 		return true;
-	if (QThread::currentThread() == window->thread())
-		return work(window);
-	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
-	auto answer = std::make_shared<Answer>();
-	{
-		QMutexLocker locker(store->exitLock());
-		if (store->isExiting())
-			return false;
-		auto wake = std::make_shared<Wake>(answer);
-		QPointer<VTOBasic> target(window);
-		QMetaObject::invokeMethod(
-			window,
-			[wake, target, work] {
-				if (target) {
-					wake->answer->invoked = true;
-					wake->answer->value = work(target);
-				}
-			},
-			Qt::QueuedConnection);
-	}
-	answer->done.acquire();
-	return answer->invoked && answer->value;
+	bool value = false;
+	const bool ran = run_and_wait(
+		window,
+		[work](QObject *target, bool *answer) {
+			*answer = work(static_cast<VTOBasic *>(target));
+			return true;
+		},
+		&value);
+	return ran && value;
 }
 
 // The service must take the stream's video codec, then its audio codec.
