@@ -269,6 +269,33 @@ TEST_F(TorvuTVRecordsTest, TheFrameAlertsAndReportsByFailureAndFlags)
 
 // A hostile reply's numbers beyond qint64 once reached a cast C++ leaves
 // undefined; they now stop at the nearest bound.
+TEST(TorvuTVReplies, OnlyAnObjectIsAReplyAndAnythingElseSaysWhy)
+{
+	struct Case {
+		const char *body;
+		bool ok;
+		const char *reason;
+	};
+	const std::vector<Case> cases = {
+		{"{\"imageUrl\":\"https://x/y.png\"}", true, ""},
+		{"[{\"imageUrl\":1}]", false, "not a JSON object"},
+		{"<html>oops</html>", false, nullptr},
+		{"", false, nullptr},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.body);
+		QJsonObject object;
+		QString reason;
+		EXPECT_EQ(torvutv::readObject(c.body, object, reason), c.ok);
+		if (c.ok)
+			EXPECT_EQ(object.value("imageUrl").toString(), "https://x/y.png");
+		else if (c.reason)
+			EXPECT_EQ(reason, QString::fromLatin1(c.reason));
+		else
+			EXPECT_FALSE(reason.isEmpty()) << "the parser's reason";
+	}
+}
+
 TEST(TorvuTVReplies, CountersAndDatesBeyondQint64StopAtItsBounds)
 {
 	constexpr qint64 most = std::numeric_limits<qint64>::max();

@@ -152,19 +152,15 @@ void VTOPlatformTorvuTV::getUserInfo(const OkCallback &callback)
 	vto::service::Call call;
 	call.receiver = this;
 	call.ok = [this, finish, defaults](const QByteArray &body) {
-		QJsonParseError error;
-		const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-		if (error.error != QJsonParseError::NoError || !document.isObject()) {
-			const QString reason = error.error != QJsonParseError::NoError
-						       ? error.errorString()
-						       : QStringLiteral("not a JSON object");
+		QJsonObject object;
+		QString reason;
+		if (!torvutv::readObject(body, object, reason)) {
 			TV_ERROR("Torvu TV get user info failed, channel: %s, reason: %s",
 				 Personal{getLogChannelName()}, reason.toUtf8().constData());
 			defaults();
 			finish(false);
 			return;
 		}
-		const QJsonObject object = document.object();
 		TV_INFO("Torvu TV get user info success, channel: %s", Personal{getLogChannelName()});
 		nickName = getJsonString(object, QStringLiteral("nick_name"), k_no_name);
 		profileImageUrl = getJsonString(object, QStringLiteral("image_url"),

@@ -301,19 +301,16 @@ void VTOPlatformTorvuTV::uploadImage(const QString &imagePath, const UploadCallb
 	call.receiver = self;
 	call.timeoutMs = -1;
 	call.ok = [self, callback](const QByteArray &body) {
-		QJsonParseError error;
-		const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-		if (error.error != QJsonParseError::NoError || !document.isObject()) {
-			const QString reason = error.error != QJsonParseError::NoError
-						       ? error.errorString()
-						       : QStringLiteral("not a JSON object");
+		QJsonObject object;
+		QString reason;
+		if (!torvutv::readObject(body, object, reason)) {
 			TV_ERROR("Torvu TV upload image failed, channel: %s, reason: %s",
 				 Personal{self->getLogChannelName()}, reason.toUtf8().constData());
 			if (callback)
 				callback(false, QString());
 			return;
 		}
-		const QString imageUrl = document.object().value(QStringLiteral("imageUrl")).toString();
+		const QString imageUrl = object.value(QStringLiteral("imageUrl")).toString();
 		TV_INFO("Torvu TV upload image success, channel: %s, image url: %s",
 			Personal{self->getLogChannelName()}, Personal{imageUrl});
 		if (callback)

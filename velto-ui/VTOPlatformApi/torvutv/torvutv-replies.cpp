@@ -1,6 +1,8 @@
 #include "torvutv-replies.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
@@ -9,6 +11,19 @@
 #include <limits>
 
 namespace torvutv {
+
+bool readObject(const QByteArray &body, QJsonObject &object, QString &reason)
+{
+	QJsonParseError error;
+	const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+	if (error.error != QJsonParseError::NoError || !document.isObject()) {
+		reason = error.error != QJsonParseError::NoError ? error.errorString()
+								 : QStringLiteral("not a JSON object");
+		return false;
+	}
+	object = document.object();
+	return true;
+}
 
 qint64 wholeNumber(const QJsonValue &value)
 {

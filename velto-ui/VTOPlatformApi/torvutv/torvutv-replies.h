@@ -11,6 +11,10 @@
 
 namespace torvutv {
 
+// The reply's object; false with the reason: the parser's, or that the body
+// is no object.
+bool readObject(const QByteArray &body, QJsonObject &object, QString &reason);
+
 // One broadcast: a schedule of the service, or the immediate live.
 struct LiveInfo {
 	bool isScheLive = false;
