@@ -309,12 +309,7 @@ void VTOSceneTemplateDetailScene::clearUI()
 
 void VTOSceneTemplateDetailScene::on_installButton_clicked()
 {
-	if (QDateTime::currentMSecsSinceEpoch() - m_lastInstallTime < VTOSceneTemplateMediaManage::scaledMs(1000))
-		return;
-	m_installButton->startInstall();
-	vto_scene_template_install(m_item);
-	m_installButton->finishInstall();
-	m_lastInstallTime = QDateTime::currentMSecsSinceEpoch();
+	vto_scene_template_install_clicked(m_installButton, m_item, m_lastInstallTime);
 }
 
 bool VTOSceneTemplateDetailScene::eventFilter(QObject *watched, QEvent *event)

@@ -107,16 +107,22 @@ VTOSceneTemplateMainSceneInstallView::VTOSceneTemplateMainSceneInstallView(QWidg
 	setAttribute(Qt::WA_StyledBackground);
 }
 
-void VTOSceneTemplateMainSceneInstallView::on_installButton_clicked()
+void vto_scene_template_install_clicked(VTOSceneInstallButton *button, const SceneTemplateItem &item,
+					qint64 &lastInstallTime)
 {
 	// The guard counts from the end of the last install, so a click queued
 	// while an install ran is not a second install.
-	if (QDateTime::currentMSecsSinceEpoch() - m_lastInstallTime < VTOSceneTemplateMediaManage::scaledMs(1000))
+	if (QDateTime::currentMSecsSinceEpoch() - lastInstallTime < VTOSceneTemplateMediaManage::scaledMs(1000))
 		return;
-	m_installButton->startInstall();
-	vto_scene_template_install(m_item);
-	m_installButton->finishInstall();
-	m_lastInstallTime = QDateTime::currentMSecsSinceEpoch();
+	button->startInstall();
+	vto_scene_template_install(item);
+	button->finishInstall();
+	lastInstallTime = QDateTime::currentMSecsSinceEpoch();
+}
+
+void VTOSceneTemplateMainSceneInstallView::on_installButton_clicked()
+{
+	vto_scene_template_install_clicked(m_installButton, m_item, m_lastInstallTime);
 }
 
 void VTOSceneTemplateMainSceneInstallView::on_detailButton_clicked()

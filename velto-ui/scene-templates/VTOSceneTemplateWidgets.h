@@ -40,6 +40,10 @@ private:
 // Installs a template through the front end: the install runs to its end
 // before the call returns.
 bool vto_scene_template_install(const SceneTemplateItem &item);
+// An install click: the template installed with button's spinner, unless the
+// last install ended less than a second ago (a click queued while it ran).
+void vto_scene_template_install_clicked(VTOSceneInstallButton *button, const SceneTemplateItem &item,
+					qint64 &lastInstallTime);
 
 class VTOSceneTemplateMainSceneInstallView : public QWidget {
 	Q_OBJECT
