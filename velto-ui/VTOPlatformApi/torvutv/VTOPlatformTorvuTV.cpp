@@ -50,6 +50,21 @@ QString serviceWebOrigin()
 
 } // namespace torvutv
 
+namespace {
+
+// What the service checks on every call of the frame: its id, the signed
+// address, its headers and the channel's cookies.
+void tv_sign(vto::http::Request &request, const vto::http::Url &url, const QVariantMap &headers,
+	     const QString &cookieText)
+{
+	request.id(QString::fromLatin1(torvutv::k_tv_request_id))
+		.hmacUrl(url.url, VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
+		.rawHeaders(headers);
+	torvutv::applyCookie(request, cookieText);
+}
+
+} // namespace
+
 using namespace torvutv;
 
 VTOPlatformTorvuTV::VTOPlatformTorvuTV(QVariantMap channel) : VTOPlatformBase(std::move(channel)) {}
@@ -89,11 +104,8 @@ void VTOPlatformTorvuTV::getJson(const vto::http::Url &url, const char *logName,
 	if (afterLog)
 		request.withAfterLog([](const vto::http::Reply &) { return QString(); },
 				     vto::http::Request::AfterLogBody);
-	request.method(vto::http::Request::Get)
-		.id(QString::fromLatin1(k_tv_request_id))
-		.hmacUrl(url.url, VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
-		.rawHeaders(headers);
-	applyCookie(request, getChannelCookie());
+	request.method(vto::http::Request::Get);
+	tv_sign(request, url, headers, getChannelCookie());
 	const QString path = url.url.path(QUrl::FullyDecoded);
 	const QByteArray name(logName ? logName : "");
 	QPointer<QObject> caller(receiver);
@@ -128,12 +140,8 @@ void VTOPlatformTorvuTV::getOrPostJson(int method, const vto::http::Url &url, co
 				       bool showAlert, bool useDefaultErrName, const QString &customErrName)
 {
 	vto::http::Request request;
-	request.withLog(url.logText)
-		.method(method)
-		.id(QString::fromLatin1(k_tv_request_id))
-		.hmacUrl(url.url, VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
-		.rawHeaders(headers);
-	applyCookie(request, getChannelCookie());
+	request.withLog(url.logText).method(method);
+	tv_sign(request, url, headers, getChannelCookie());
 	const QString path = url.url.path(QUrl::FullyDecoded);
 	const QByteArray name(logName ? logName : "");
 	QPointer<QObject> caller(receiver);
