@@ -26,12 +26,15 @@ std::vector<std::thread::id> g_bool_writers;
 
 std::atomic<void *> g_reuse{nullptr};
 std::atomic<void *> g_kept{nullptr};
-thread_local bool t_making_handler = false;
+// Word-aligned: two one-byte thread locals put the program's read-only-after-
+// relocation range two bytes ahead of its data, and with some build paths
+// across a page the loader cannot protect.
+alignas(8) thread_local bool t_making_handler = false;
 // What libobs asked for while making signal handlers: its blocks do not start
 // where malloc's do, so their sizes are kept here.
 std::unordered_map<void *, size_t> g_handler_blocks;
 
-thread_local bool t_recording = false;
+alignas(8) thread_local bool t_recording = false;
 std::unordered_map<void *, size_t> g_recorded_blocks;
 std::atomic<void *> g_reuse_sized{nullptr};
 void *g_kept_sized = nullptr;
