@@ -1,17 +1,24 @@
 // The start-up benchmark's floor: bare libobs in a program of its own that
 // links nothing else, timed from its process start through obs_startup, the
 // studio's video and audio and the loading of the modules the studio loaded
-// (handed over as "<binary>|<data>" lines on standard input). Prints the
-// milliseconds. Started by startup-benchmark.
+// (handed over as "<binary>|<data>" lines on standard input), then to the
+// first frame libobs draws into a window of the studio preview's size (a
+// "preview W H" line), as the studio is timed to its preview's first frame.
+// Prints the milliseconds to the end of the module loading, the modules
+// loaded and the milliseconds to that frame. Started by startup-benchmark.
 
 #include <obs-nix-platform.h>
 #include <obs.h>
 #include <util/base.h>
+#include <util/platform.h>
 
 #include <X11/Xlib.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -19,6 +26,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -46,6 +54,26 @@ void log_to_file(int, const char *format, va_list args, void *)
 	fprintf(g_log, "%8.1f ", ms_since_process_start());
 	vfprintf(g_log, format, args);
 	fputc('\n', g_log);
+}
+
+std::atomic<uint64_t> g_first_frame_ns{0};
+
+void draw_preview(void *, uint32_t cx, uint32_t cy)
+{
+	obs_video_info ovi{};
+	obs_get_video_info(&ovi);
+	// Fitted and centred, as the studio's preview draws the canvas.
+	const double scale = std::min(double(cx) / ovi.base_width, double(cy) / ovi.base_height);
+	const int w = int(ovi.base_width * scale), h = int(ovi.base_height * scale);
+	gs_viewport_push();
+	gs_projection_push();
+	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
+	gs_set_viewport((int(cx) - w) / 2, (int(cy) - h) / 2, w, h);
+	obs_render_main_texture();
+	gs_projection_pop();
+	gs_viewport_pop();
+	uint64_t none = 0;
+	g_first_frame_ns.compare_exchange_strong(none, os_gettime_ns());
 }
 
 } // namespace
@@ -94,8 +122,13 @@ int main()
 		return 2;
 
 	int loaded = 0;
+	uint32_t previewCx = 0, previewCy = 0;
 	std::istringstream lines(modules);
 	for (std::string line; std::getline(lines, line);) {
+		if (line.rfind("preview ", 0) == 0) {
+			std::istringstream(line.substr(8)) >> previewCx >> previewCy;
+			continue;
+		}
 		const size_t bar = line.find('|');
 		if (bar == std::string::npos)
 			continue;
@@ -107,9 +140,35 @@ int main()
 	}
 	obs_post_load_modules();
 	const double done = ms_since_process_start();
+
+	double firstFrame = -1;
+	if (previewCx && previewCy) {
+		const Window window =
+			XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, previewCx, previewCy, 0, 0, 0);
+		XMapWindow(display, window);
+		XSync(display, False);
+		gs_init_data init{};
+		init.cx = previewCx;
+		init.cy = previewCy;
+		init.format = GS_BGRA;
+		init.zsformat = GS_ZS_NONE;
+		init.window.id = window;
+		init.window.display = display;
+		obs_display_t *preview = obs_display_create(&init, 0xff000000);
+		if (!preview)
+			return 2;
+		obs_display_add_draw_callback(preview, draw_preview, nullptr);
+		const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		while (g_first_frame_ns == 0 && std::chrono::steady_clock::now() < limit)
+			std::this_thread::sleep_for(std::chrono::microseconds(200));
+		if (g_first_frame_ns == 0)
+			return 3;
+		// Back to the moment of the draw, as the studio's is taken.
+		firstFrame = ms_since_process_start() - (os_gettime_ns() - g_first_frame_ns) / 1e6;
+	}
 	if (g_log)
 		fclose(g_log);
-	printf("%.1f %d\n", done, loaded);
+	printf("%.1f %d %.1f\n", done, loaded, firstFrame);
 	fflush(stdout);
 	_exit(0);
 }

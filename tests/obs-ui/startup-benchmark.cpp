@@ -4,8 +4,10 @@
 // the studio is timed from process start to the frame's first show and to
 // the first preview frame; then a run of bare libobs (the floor, the
 // program startup-benchmark-floor beside this one) from its process start
-// to the end of its start-up, video reset and loading of the modules that
-// studio run loaded. The medians and their ratios are printed. With
+// through its start-up, video reset and loading of the modules that studio
+// run loaded, to the first frame it draws into a window of the studio
+// preview's size. The medians and their ratios are printed, and the floor's
+// time to the end of its module loading beside them. With
 // --profile every run writes libobs' log into the folder, the studio's with
 // libobs' profiler tree. With --returning each timed start is a signed-in
 // user's second one: a first, untimed start in the same configuration folder
@@ -170,6 +172,11 @@ int run_studio(int argc, char **argv)
 		fclose(g_log_file);
 	}
 	printf("%.1f %.1f\n", watch.shownAt, first_frame.load());
+	// The floor draws into a window of the same size.
+	if (auto *preview = window->findChild<QWidget *>(QStringLiteral("preview"))) {
+		const qreal ratio = preview->devicePixelRatioF();
+		printf("preview %d %d\n", int(preview->width() * ratio), int(preview->height() * ratio));
+	}
 	// The floor loads the same modules from the same files.
 	for (const std::string &name : window->ModuleLoadResult().loaded) {
 		obs_module_t *module = obs_get_module(name.c_str());
@@ -208,7 +215,7 @@ int main(int argc, char **argv)
 
 	const QString floorProgram =
 		QFileInfo(QString::fromLocal8Bit(argv[0])).dir().filePath(QStringLiteral("startup-benchmark-floor"));
-	std::vector<double> floors, shows, frames;
+	std::vector<double> floors, engines, shows, frames;
 	for (int i = 0; i < runs; ++i) {
 		QByteArray modules;
 		QTemporaryDir studioHome;
@@ -255,19 +262,29 @@ int main(int argc, char **argv)
 				frames.push_back(out[1].toDouble());
 				modules = lines.join('\n') + '\n';
 			} else {
-				floors.push_back(out[0].toDouble());
-				const qsizetype expected = modules.count('\n');
+				engines.push_back(out[0].toDouble());
+				floors.push_back(out.size() > 2 ? out[2].toDouble() : -1);
+				if (floors.back() < 0) {
+					fprintf(stderr, "floor run %d drew no frame\n", i + 1);
+					return 1;
+				}
+				const qsizetype expected = modules.count('|');
 				if (out[1].toInt() != expected)
 					fprintf(stderr, "the floor loaded %s modules of %lld\n", out[1].constData(),
 						static_cast<long long>(expected));
 			}
 		}
-		printf("run %d: floor %.0f ms, first show %.0f ms, first preview frame %.0f ms\n", i + 1, floors.back(),
-		       shows.back(), frames.back());
+		printf("run %d: floor %.0f ms (its modules loaded at %.0f ms), first show %.0f ms, first preview "
+		       "frame %.0f ms\n",
+		       i + 1, floors.back(), engines.back(), shows.back(), frames.back());
 	}
 	const double floor = median(floors);
 	printf("%s", returning ? "returning user, " : "fresh home, ");
 	printf("median over %d runs: floor %.0f ms; first show %.0f ms (%.2fx); first preview frame %.0f ms (%.2fx)\n",
 	       runs, floor, median(shows), median(shows) / floor, median(frames), median(frames) / floor);
+	const double engine = median(engines);
+	printf("the floor's modules loaded at %.0f ms (its first frame %.0f ms later); against that, first preview "
+	       "frame %.2fx\n",
+	       engine, floor - engine, median(frames) / engine);
 	return 0;
 }
