@@ -132,8 +132,9 @@ bool OBSBasic::OBSInit()
 	if (!InitBasicConfig())
 		fail("Failed to load basic.ini");
 	// While the engine's resets made ahead and the module linking go on, the
-	// window's widgets are polished as the first event loop would polish
-	// them, before the sign-in or the first show has to.
+	// window's widgets are made and polished as the first event loop would
+	// polish them, before the sign-in or the first show has to.
+	PrepareWhileEngineStarts();
 	QCoreApplication::sendPostedEvents(nullptr, QEvent::PolishRequest);
 	if (!ResetAudio())
 		fail("Failed to initialize audio");

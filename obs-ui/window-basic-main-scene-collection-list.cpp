@@ -88,9 +88,13 @@ std::string OBSBasic::ExtractFileName(const std::string &path)
 	return importer_files::BaseName(path);
 }
 
-void OBSBasic::InitSceneCollections()
+void OBSBasic::PrepareWhileEngineStarts()
 {
-	const ConfiguredCollection configured = configured_collection();
+	MakeSceneCollectionWidgets();
+}
+
+void OBSBasic::MakeSceneCollectionWidgets()
+{
 	createSceneCollectionView();
 	if (!sceneCollectionView)
 		return;
@@ -115,6 +119,14 @@ void OBSBasic::InitSceneCollections()
 				ShowSceneCollectionView();
 			});
 	}
+}
+
+void OBSBasic::InitSceneCollections()
+{
+	const ConfiguredCollection configured = configured_collection();
+	MakeSceneCollectionWidgets();
+	if (!sceneCollectionView)
+		return;
 
 	RegisterImporters();
 

@@ -250,6 +250,10 @@ public:
 	virtual bool showStickerPickerForSourceId(const char *) { return false; }
 	// The studio's start-up after the modules load; false ends the start.
 	virtual bool startUpWork() { return true; }
+	// Widgets the start-up needs later, made while the engine's resets and
+	// the module linking keep the window's thread waiting: nothing here may
+	// need the engine or a module.
+	virtual void PrepareWhileEngineStarts();
 	virtual void registerOutput(obs_output_t *, bool, OutputSlot) {}
 	virtual void forgetOutputCount(obs_output_t *) {}
 	virtual bool previousStreamOutputAlive(bool, obs_output_t *) const { return false; }
@@ -707,6 +711,8 @@ public:
 
 	// Lists the scenes folder into the side view, the popup and the title button.
 	void InitSceneCollections();
+	// The side view, the title button and its popup, once, still empty.
+	void MakeSceneCollectionWidgets();
 	// The file key: the name after the last "/", without its last extension.
 	static std::string ExtractFileName(const std::string &path);
 	// A switch asked while one runs is dropped.

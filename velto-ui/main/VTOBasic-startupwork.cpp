@@ -94,6 +94,13 @@ int run_until_finished(VTOLoginMainView *view)
 
 } // namespace
 
+void VTOBasic::PrepareWhileEngineStarts()
+{
+	OBSBasic::PrepareWhileEngineStarts();
+	if (VTOLoginUserInfo::instance()->getToken().isEmpty())
+		VTOLoginMainView::instance();
+}
+
 bool VTOBasic::startUpWork()
 {
 	ProfileScope("VTOBasic::startUpWork");
@@ -155,6 +162,9 @@ bool VTOBasic::startUpWork()
 		log_launch_duration();
 		succeeded = view->exec() == QDialog::Accepted;
 		logLoginSuccess(succeeded);
+	} else if (VTOLoginMainView *unused = VTOLoginMainView::existing()) {
+		// Made ahead for a sign-in another application's stored one spared.
+		delete unused;
 	}
 	if (!succeeded) {
 		log_info(false, k_login, __FILE__, __LINE__,
