@@ -12,7 +12,9 @@
 // libobs' profiler tree. With --returning each timed start is a signed-in
 // user's second one: a first, untimed start in the same configuration folder
 // shows its first frame and quits as a user would, and the timed start holds
-// a sign-in's token, so no login window shows.
+// a sign-in's token, so no login window shows. A fresh home's start shows
+// the login window, answered at once: the time it is on screen, where a
+// user's start waits for the user, is printed apart and taken off once.
 
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "main/VTOMainView.h"
@@ -90,11 +92,24 @@ public:
 			blog(LOG_INFO, "studio: first show");
 		}
 		// Says which start a run measured: a returning user's shows none.
-		if (event->type() == QEvent::Show && qobject_cast<VTOLoginMainView *>(watched))
+		if (event->type() == QEvent::Show && qobject_cast<VTOLoginMainView *>(watched)) {
+			loginShownAt = ms_since_process_start();
 			blog(LOG_INFO, "studio: login window shown");
+		}
+		if (event->type() == QEvent::Hide && loginShownAt >= 0 && loginHiddenAt < 0 &&
+		    qobject_cast<VTOLoginMainView *>(watched))
+			loginHiddenAt = ms_since_process_start();
 		return false;
 	}
+	// While the login window is up the start waits for the user, not for
+	// the studio: a user's sign-in takes seconds, the benchmark's none.
+	double loginOnScreenMs() const
+	{
+		return loginShownAt >= 0 && loginHiddenAt >= loginShownAt ? loginHiddenAt - loginShownAt : 0;
+	}
 	double shownAt = -1;
+	double loginShownAt = -1;
+	double loginHiddenAt = -1;
 };
 
 // The studio as the program starts it.
@@ -171,7 +186,7 @@ int run_studio(int argc, char **argv)
 		profile_snapshot_free(snapshot);
 		fclose(g_log_file);
 	}
-	printf("%.1f %.1f\n", watch.shownAt, first_frame.load());
+	printf("%.1f %.1f %.1f\n", watch.shownAt, first_frame.load(), watch.loginOnScreenMs());
 	// The floor draws into a window of the same size.
 	if (auto *preview = window->findChild<QWidget *>(QStringLiteral("preview"))) {
 		const qreal ratio = preview->devicePixelRatioF();
@@ -215,7 +230,7 @@ int main(int argc, char **argv)
 
 	const QString floorProgram =
 		QFileInfo(QString::fromLocal8Bit(argv[0])).dir().filePath(QStringLiteral("startup-benchmark-floor"));
-	std::vector<double> floors, engines, shows, frames;
+	std::vector<double> floors, engines, shows, frames, logins;
 	for (int i = 0; i < runs; ++i) {
 		QByteArray modules;
 		QTemporaryDir studioHome;
@@ -260,6 +275,7 @@ int main(int argc, char **argv)
 			if (studio) {
 				shows.push_back(out[0].toDouble());
 				frames.push_back(out[1].toDouble());
+				logins.push_back(out.size() > 2 ? out[2].toDouble() : 0);
 				modules = lines.join('\n') + '\n';
 			} else {
 				engines.push_back(out[0].toDouble());
@@ -275,13 +291,21 @@ int main(int argc, char **argv)
 			}
 		}
 		printf("run %d: floor %.0f ms (its modules loaded at %.0f ms), first show %.0f ms, first preview "
-		       "frame %.0f ms\n",
-		       i + 1, floors.back(), engines.back(), shows.back(), frames.back());
+		       "frame %.0f ms, login window on screen %.1f ms\n",
+		       i + 1, floors.back(), engines.back(), shows.back(), frames.back(), logins.back());
 	}
 	const double floor = median(floors);
 	printf("%s", returning ? "returning user, " : "fresh home, ");
 	printf("median over %d runs: floor %.0f ms; first show %.0f ms (%.2fx); first preview frame %.0f ms (%.2fx)\n",
 	       runs, floor, median(shows), median(shows) / floor, median(frames), median(frames) / floor);
+	if (median(logins) > 0) {
+		std::vector<double> studioOwn;
+		for (size_t i = 0; i < frames.size(); ++i)
+			studioOwn.push_back(frames[i] - logins[i]);
+		printf("less the time the login window was on screen (median %.1f ms): first preview frame %.0f ms "
+		       "(%.2fx)\n",
+		       median(logins), median(studioOwn), median(studioOwn) / floor);
+	}
 	const double engine = median(engines);
 	printf("the floor's modules loaded at %.0f ms (its first frame %.0f ms later); against that, first preview "
 	       "frame %.2fx\n",

@@ -97,6 +97,8 @@ int run_until_finished(VTOLoginMainView *view)
 void VTOBasic::PrepareWhileEngineStarts()
 {
 	OBSBasic::PrepareWhileEngineStarts();
+	// With the collections title it holds.
+	setupDockTitleButtons();
 	if (VTOLoginUserInfo::instance()->getToken().isEmpty())
 		VTOLoginMainView::instance();
 }

@@ -254,7 +254,8 @@ public:
 	// user left the login window without signing in; throws the start-up
 	// code when the launch itself is malformed.
 	bool startUpWork() override;
-	// Also the login window, when no sign-in is stored: the gate will show it.
+	// Also the docks' title buttons, and the login window when no sign-in is
+	// stored: the gate will show it.
 	void PrepareWhileEngineStarts() override;
 	void logLoginSuccess(bool succeeded);
 	// After a logout: removes the user's caches and settings, then puts the
