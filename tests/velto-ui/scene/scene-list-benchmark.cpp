@@ -12,6 +12,9 @@
 // The floor child also times libobs alone clearing what it loaded (every
 // scene and source removed, until libobs lists none), the floor of the
 // window's clear.
+// Each count is loaded twice: into the list at the size the studio's default
+// layout gives it on a 1920x1080 screen, the figure to read, and into the list
+// as wide as the window, which has many more tiles in view.
 // Each figure is given twice: wall-clock time, and the CPU time of the thread
 // that loads (the UI thread), which other work on a busy machine changes far
 // less. The CPU ratio is what to read when the machine is loaded.
@@ -33,6 +36,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
@@ -339,6 +343,70 @@ bool load_into_list(BenchWindow &window, const std::string &file, int n, Phases 
 	return true;
 }
 
+// The scene list's viewport in the studio's default layout on a 1920x1080
+// screen: what is in view there decides what a load makes.
+constexpr QSize k_default_port(512, 182);
+
+// The list's scroll area sized so that its viewport is port; the full port
+// lets it take what the docks leave it again. False when it did not take.
+bool size_list(QScrollArea *area, QSize port)
+{
+	const int frame = 2 * area->frameWidth();
+	if (port == k_default_port) {
+		area->setFixedSize(port + QSize(frame, frame));
+	} else {
+		area->setMinimumSize(0, 0);
+		area->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+	}
+	if (!wait_for([&] { return area->viewport()->size() == port; }, 5000)) {
+		std::fprintf(stderr, "the list's viewport is %dx%d, not %dx%d\n", area->viewport()->width(),
+			     area->viewport()->height(), port.width(), port.height());
+		return false;
+	}
+	settle_events();
+	return true;
+}
+
+// One load of the file into the list at its present size, its figures
+// printed, and the collection cleared again. 0, or the program's status.
+int load_and_print(BenchWindow &window, const std::string &file, int n, const Figure &floor, const Figure &alone,
+		   QSize port)
+{
+	Phases p;
+	if (!load_into_list(window, file, n, p))
+		return 4;
+	const int status =
+		qobject_cast<VTOSceneListView *>(window.SceneList())->sceneDisplayMethod() != DisplayMethodThumbnail
+			? 2
+			: 0;
+	const QString size = QStringLiteral("%1x%2").arg(port.width()).arg(port.height());
+	const QByteArray sizeText = size.toLatin1();
+	// The list's own work: the load with the list shown less the
+	// window's load of the same file without it.
+	std::printf("%8d %5s %9s %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %8.2f %14.3f %8d %8.1f\n", n, "wall",
+		    sizeText.constData(), floor.wall, alone.wall, p.load, p.tiles, p.layout, p.display,
+		    p.display / floor.wall, (p.display - alone.wall) / n, p.inView, p.end);
+	std::printf("%8d %5s %9s %10.1f %10.1f %10s %10s %10s %10.1f %8.2f %14.3f\n", n, "cpu", sizeText.constData(),
+		    floor.cpu, alone.cpu, "", "", "", p.displayCpu, p.displayCpu / floor.cpu,
+		    (p.displayCpu - alone.cpu) / n);
+	// Against the earlier floor, which left libobs' read of the file out.
+	std::printf("%8d libobs' load alone (file parsed before its clock): %.1f ms wall, %.1f ms cpu; "
+		    "ratios %.2f, %.2f\n",
+		    n, floor.loadWall, floor.loadCpu, p.display / floor.loadWall, p.displayCpu / floor.loadCpu);
+	std::fflush(stdout);
+	// Apart from the load: how long the collection takes to go
+	// again, against libobs alone removing the same.
+	QElapsedTimer clear;
+	clear.start();
+	window.ClearSceneData();
+	wait_for([] { return source_count() == 0; }, 600000);
+	const double cleared = double(clear.nsecsElapsed()) / 1e6;
+	std::printf("%8d scenes cleared in %.1f ms, libobs alone %.1f ms: %.2f\n", n, cleared, floor.clear,
+		    cleared / floor.clear);
+	std::fflush(stdout);
+	return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -405,8 +473,9 @@ int main(int argc, char **argv)
 		window.show();
 		for (QWidget *widget = window.SceneList(); widget; widget = widget->parentWidget())
 			widget->show();
-		// The panel at the list's own size, rather than what the docks
-		// leave it: what is in view decides what the load makes.
+		// The panel as the base window's docks leave it: as tall as the
+		// list's own size, as wide as the window (the horizontal resize
+		// does not take in the bottom dock area).
 		if (auto *dock = window.findChild<QDockWidget *>(QStringLiteral("scenesDock"))) {
 			window.resizeDocks({dock}, {360}, Qt::Horizontal);
 			window.resizeDocks({dock}, {685}, Qt::Vertical);
@@ -418,11 +487,14 @@ int main(int argc, char **argv)
 		wait_for([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
 		settle_events();
 
+		VTOFloatScrollBarScrollArea *area = qobject_cast<VTOSceneListView *>(window.SceneList())->scrollArea();
+		const QSize fullPort = area->viewport()->size();
+
 		// A second line per count: the same figures in UI-thread CPU
 		// time, where the phases in between are not taken.
-		std::printf("%8s %5s %10s %10s %10s %10s %10s %10s %8s %14s %8s %8s\n", "scenes", "clock", "floor ms",
-			    "window ms", "load ms", "tiles ms", "layout ms", "display ms", "ratio", "list ms/scene",
-			    "in view", "end ms");
+		std::printf("%8s %5s %9s %10s %10s %10s %10s %10s %10s %8s %14s %8s %8s\n", "scenes", "clock",
+			    "viewport", "floor ms", "window ms", "load ms", "tiles ms", "layout ms", "display ms",
+			    "ratio", "list ms/scene", "in view", "end ms");
 		for (size_t c = 0; c < counts.size(); ++c) {
 			const int n = counts[c];
 			const std::string &file = files[c];
@@ -433,38 +505,25 @@ int main(int argc, char **argv)
 				status = 3;
 				break;
 			}
-			Phases p;
-			if (!load_into_list(window, file, n, p)) {
-				status = 4;
-				break;
+			// The default layout's list first, the figure to read; then the
+			// list as wide as the window's bottom docks let it be.
+			bool failed = false;
+			for (const QSize port : {k_default_port, fullPort}) {
+				if (!size_list(area, port)) {
+					status = 5;
+					failed = true;
+					break;
+				}
+				// A list that lost its method still measured: the next may.
+				if (const int loaded = load_and_print(window, file, n, floor, alone, port); loaded != 0)
+					status = loaded;
+				if (status == 4) {
+					failed = true;
+					break;
+				}
 			}
-			if (qobject_cast<VTOSceneListView *>(window.SceneList())->sceneDisplayMethod() !=
-			    DisplayMethodThumbnail)
-				status = 2;
-			// The list's own work: the load with the list shown less the
-			// window's load of the same file without it.
-			std::printf("%8d %5s %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %8.2f %14.3f %8d %8.1f\n", n,
-				    "wall", floor.wall, alone.wall, p.load, p.tiles, p.layout, p.display,
-				    p.display / floor.wall, (p.display - alone.wall) / n, p.inView, p.end);
-			std::printf("%8d %5s %10.1f %10.1f %10s %10s %10s %10.1f %8.2f %14.3f\n", n, "cpu", floor.cpu,
-				    alone.cpu, "", "", "", p.displayCpu, p.displayCpu / floor.cpu,
-				    (p.displayCpu - alone.cpu) / n);
-			// Against the earlier floor, which left libobs' read of the file out.
-			std::printf("%8d libobs' load alone (file parsed before its clock): %.1f ms wall, %.1f ms cpu; "
-				    "ratios %.2f, %.2f\n",
-				    n, floor.loadWall, floor.loadCpu, p.display / floor.loadWall,
-				    p.displayCpu / floor.loadCpu);
-			std::fflush(stdout);
-			// Apart from the load: how long the collection takes to go
-			// again, against libobs alone removing the same.
-			QElapsedTimer clear;
-			clear.start();
-			window.ClearSceneData();
-			wait_for([] { return source_count() == 0; }, 600000);
-			const double cleared = double(clear.nsecsElapsed()) / 1e6;
-			std::printf("%8d scenes cleared in %.1f ms, libobs alone %.1f ms: %.2f\n", n, cleared,
-				    floor.clear, cleared / floor.clear);
-			std::fflush(stdout);
+			if (failed)
+				break;
 		}
 	}
 	obs_set_output_source(0, nullptr);
