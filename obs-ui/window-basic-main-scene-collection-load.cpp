@@ -136,10 +136,15 @@ void adopt_newer_fields(obs_data_array_t *sources)
 	}
 }
 
+// A long load lets the window answer about once a frame rather than after
+// every source: each turn also polls the display server.
+constexpr uint64_t k_load_turn_ns = 16'000'000;
+
 struct LoadState {
 	OBSBasic *window;
 	obs_missing_files_t *missing;
 	std::vector<OBSSource> check;
+	uint64_t lastTurnNs = os_gettime_ns();
 };
 
 void source_loaded(void *param, obs_source_t *source)
@@ -161,7 +166,11 @@ void source_finished(void *param, obs_source_t *source)
 	obs_missing_files_t *files = obs_source_get_missing_files(source);
 	obs_missing_files_append(state->missing, files);
 	obs_missing_files_destroy(files);
+	const uint64_t now = os_gettime_ns();
+	if (now - state->lastTurnNs < k_load_turn_ns)
+		return;
 	QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
+	state->lastTurnNs = os_gettime_ns();
 }
 
 void load_audio_device(const char *key, int channel, obs_data_t *parent, VTOMixerOrderHelper &mixer)
