@@ -375,6 +375,9 @@ void OBSBasic::RenameSources(OBSSource source, QString newName, QString prevName
 		virtualCamConfig.scene = newName.toStdString();
 
 	SceneItemPairs::instance()->renameScene(source, prevName, newName);
+	// Studio mode's titles name the edited and the live scene.
+	if (IsPreviewProgramMode() && obs_source_is_scene(source))
+		ApplyStudioPortraitLayout();
 	SaveProject();
 	if (obs_sceneitem_t *item = VTOBgmItemList::instance().findBgmItemByName(prevName))
 		VTOBgmItemList::instance().RenameBgmSourceName(item, newName, prevName);

@@ -59,5 +59,35 @@ TEST_F(DualOutputTest, TheStudioTitleNamesBothScenesInEitherLayoutAndFollowsItsS
 	}
 }
 
+TEST_F(DualOutputTest, TheStudioTitleNamesEitherSceneByItsNewNameAfterARename)
+{
+	config_t *global = frame_test::frameApp().GlobalConfig();
+	config_set_bool(global, "BasicWindow", "StudioPortraitLayout", false);
+	config_set_bool(global, "BasicWindow", "StudioModeLabels", true);
+	showWithScene();
+	// The studio's own signals, a rename's among them.
+	window->InitOBSCallbacks();
+	OBSSceneAutoRelease other = obs_scene_create("Other");
+	window->SetPreviewProgramMode(true);
+	window->SetCurrentScene(obs_scene_get_source(other), true);
+	VTOPreviewProgramTitle *title = window->previewProgramTitle();
+	ASSERT_TRUE(title);
+	QLabel *edit = title->landscapeEditLabel()->sceneLabel();
+	QLabel *live = title->landscapeLiveLabel()->sceneLabel();
+
+	// The window hears of a rename on its own thread, after libobs' signal.
+	obs_source_set_name(obs_scene_get_source(other), "Interview");
+	EXPECT_TRUE(QTest::qWaitFor([&] { return edit->text().contains("Interview"); }, 5000))
+		<< edit->text().toStdString();
+	EXPECT_TRUE(live->text().contains("Main")) << live->text().toStdString();
+
+	obs_source_set_name(obs_scene_get_source(scene), "Opening");
+	EXPECT_TRUE(QTest::qWaitFor([&] { return live->text().contains("Opening"); }, 5000))
+		<< live->text().toStdString();
+	EXPECT_TRUE(edit->text().contains("Interview")) << edit->text().toStdString();
+
+	window->SetPreviewProgramMode(false);
+}
+
 } // namespace
 } // namespace dual_output_test
