@@ -59,6 +59,18 @@ VTOSceneCollectionList list_collections(const ConfiguredCollection &configured)
 	return list;
 }
 
+bool has_any_scene()
+{
+	bool any = false;
+	obs_enum_scenes(
+		[](void *param, obs_source_t *) {
+			*static_cast<bool *>(param) = true;
+			return false;
+		},
+		&any);
+	return any;
+}
+
 } // namespace
 
 void OBSBasic::SceneCollectionViewDeleter::operator()(OBSSceneCollectionView *view) const
@@ -131,7 +143,9 @@ void OBSBasic::InitSceneCollections()
 	RegisterImporters();
 
 	VTOSceneCollectionList list = list_collections(configured);
-	if (list.isEmpty()) {
+	// Before a first start's load nothing is in memory yet: the load makes
+	// the default collection, saves it and lists it.
+	if (list.isEmpty() && has_any_scene()) {
 		// A first start has no file yet: the collection in memory becomes one.
 		const int deferred = saveDeferCount;
 		saveDeferCount = 0;
