@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include <QAction>
 #include <QEvent>
@@ -132,23 +133,76 @@ void draw_safe_areas(gs_vertbuffer_t *const buffers[6], int cx, int cy)
 	gs_technique_end(tech);
 }
 
-// The program shows this scene whole, no transition under way and nothing on
-// another channel: its texture, drawn already, is the same picture, and
-// drawing it costs a fraction of rendering every source a second time.
+std::vector<OBSSceneItem> scene_items(obs_scene_t *scene)
+{
+	std::vector<OBSSceneItem> items;
+	obs_scene_enum_items(
+		scene,
+		[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+			static_cast<std::vector<OBSSceneItem> *>(param)->emplace_back(item);
+			return true;
+		},
+		&items);
+	return items;
+}
+
+bool same_item_picture(obs_sceneitem_t *a, obs_sceneitem_t *b)
+{
+	if (obs_sceneitem_get_source(a) != obs_sceneitem_get_source(b) ||
+	    obs_sceneitem_visible(a) != obs_sceneitem_visible(b) ||
+	    obs_sceneitem_get_blending_mode(a) != obs_sceneitem_get_blending_mode(b) ||
+	    obs_sceneitem_get_blending_method(a) != obs_sceneitem_get_blending_method(b) ||
+	    obs_sceneitem_get_scale_filter(a) != obs_sceneitem_get_scale_filter(b))
+		return false;
+	obs_transform_info ta{}, tb{};
+	obs_sceneitem_get_info(a, &ta);
+	obs_sceneitem_get_info(b, &tb);
+	obs_sceneitem_crop ca{}, cb{};
+	obs_sceneitem_get_crop(a, &ca);
+	obs_sceneitem_get_crop(b, &cb);
+	return ta.pos.x == tb.pos.x && ta.pos.y == tb.pos.y && ta.rot == tb.rot && ta.scale.x == tb.scale.x &&
+	       ta.scale.y == tb.scale.y && ta.alignment == tb.alignment && ta.bounds_type == tb.bounds_type &&
+	       ta.bounds_alignment == tb.bounds_alignment && ta.bounds.x == tb.bounds.x && ta.bounds.y == tb.bounds.y &&
+	       ca.left == cb.left && ca.top == cb.top && ca.right == cb.right && ca.bottom == cb.bottom;
+}
+
+// A private duplicate put live (studio mode's default) draws as the edited
+// scene until the first edit: the same sources, placed and shown alike. A
+// group or a scene filter is not followed; those draw on their own.
+bool same_scene_picture(obs_source_t *program, obs_source_t *edited)
+{
+	obs_scene_t *live = obs_scene_from_source(program);
+	obs_scene_t *edit = obs_scene_from_source(edited);
+	if (!live || !edit || obs_source_filter_count(program) || obs_source_filter_count(edited))
+		return false;
+	const std::vector<OBSSceneItem> a = scene_items(live), b = scene_items(edit);
+	if (a.size() != b.size())
+		return false;
+	for (size_t i = 0; i < a.size(); ++i)
+		if (obs_sceneitem_is_group(a[i]) || !same_item_picture(a[i], b[i]))
+			return false;
+	return true;
+}
+
+// The program shows this scene's picture whole, no transition under way and
+// nothing on another channel: its texture, drawn already, is the same
+// picture, and drawing it costs a fraction of rendering every source a
+// second time.
 bool program_shows_only(obs_source_t *scene)
 {
 	OBSSourceAutoRelease program = obs_get_output_source(0);
 	if (!program || !scene)
 		return false;
+	OBSSourceAutoRelease shown;
 	if (obs_source_get_type(program) == OBS_SOURCE_TYPE_TRANSITION) {
 		if (obs_transition_get_time(program) < 1.0f)
 			return false;
-		OBSSourceAutoRelease shown = obs_transition_get_active_source(program);
-		if (shown.Get() != scene)
-			return false;
-	} else if (program.Get() != scene) {
-		return false;
+		shown = obs_transition_get_active_source(program);
+	} else {
+		shown = obs_source_get_ref(program);
 	}
+	if (shown.Get() != scene && !same_scene_picture(shown, scene))
+		return false;
 	for (uint32_t channel = 1; channel < MAX_CHANNELS; ++channel) {
 		OBSSourceAutoRelease other = obs_get_output_source(channel);
 		if (other && (obs_source_get_output_flags(other) & OBS_SOURCE_VIDEO))
@@ -273,14 +327,20 @@ void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)
 	const auto [width, height, cx, cy] = *area;
 	if (window->IsPreviewProgramMode()) {
 		// The program shows on its own display; the preview edits the current scene.
-		draw_backdrop(window->box, ovi.base_width, ovi.base_height);
-		if (OBSSceneAutoRelease scene = window->GetCurrentScene()) {
-			if (program_shows_only(obs_scene_get_source(scene)))
-				obs_render_main_texture_src_color_only();
-			else
+		OBSSceneAutoRelease scene = window->GetCurrentScene();
+		const bool program = scene && program_shows_only(obs_scene_get_source(scene));
+		window->previewDrawsProgram.store(program, std::memory_order_relaxed);
+		// The program's texture replaces every pixel of the canvas: a
+		// backdrop under it would never show.
+		if (program) {
+			obs_render_main_texture_src_color_only();
+		} else {
+			draw_backdrop(window->box, ovi.base_width, ovi.base_height);
+			if (scene)
 				obs_source_video_render(obs_scene_get_source(scene));
 		}
 	} else {
+		window->previewDrawsProgram.store(true, std::memory_order_relaxed);
 		obs_render_main_texture_src_color_only();
 	}
 	gs_vertbuffer_t *const safeAreas[6] = {

@@ -557,6 +557,9 @@ public:
 	uint64_t PreviewFramesDrawn() const { return previewFramesDrawn.load(); }
 	// When the first of them was drawn (os_gettime_ns), 0 before.
 	uint64_t PreviewFirstFrameNs() const { return previewFirstFrameNs.load(); }
+	// Whether the last preview frame was the program's texture rather than
+	// the edited scene rendered again.
+	bool PreviewDrawsProgram() const { return previewDrawsProgram.load(); }
 
 	// Profiles
 	// (window-basic-main-profile-menu.cpp, -profile-create.cpp,
@@ -1778,6 +1781,7 @@ protected:
 	bool editPropertiesMode = false;
 	std::atomic<uint64_t> previewFramesDrawn{0};
 	std::atomic<uint64_t> previewFirstFrameNs{0};
+	std::atomic<bool> previewDrawsProgram{false};
 	// The display that has the preview's draw callback, null when none.
 	obs_display_t *previewDrawDisplay = nullptr;
 

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSettings>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -208,6 +209,79 @@ TEST_F(StudioModeTest, TheProgramShowsAPrivateDuplicateWhileThePreviewEditsTheSc
 	window().DisablePreviewProgram();
 	EXPECT_FALSE(window().ProgramDisplay());
 	EXPECT_EQ(modeOnDisk(), QVariant(QStringLiteral("false")));
+}
+
+// The preview draws the program's texture only while that is its own
+// picture: each edit of the scene put live brings back its own render, and
+// undoing the edit the program's texture again.
+TEST_F(StudioModeTest, ThePreviewDrawsTheProgramsTextureOnlyWhileItShowsTheSamePicture)
+{
+	ASSERT_TRUE(showPreview());
+	obs_scene_t *scene = addScene("Edited", k_red);
+	obs_scene_t *other = addScene("Other", k_green);
+	obs_sceneitem_t *fill = obs_scene_find_source(scene, "Edited fill");
+	ASSERT_TRUE(fill);
+	studio().setDuplication(true, false);
+	window().EnablePreviewProgram();
+	OBSQTDisplay *program = window().ProgramDisplay();
+	ASSERT_TRUE(program);
+	auto *preview = window().findChild<QWidget *>(QStringLiteral("preview"));
+	// What the next frames of both show, and by which path the preview drew.
+	auto settlesOn = [&](bool fromProgram, bool red, bool green, bool blue) {
+		return vto::test::waitUntil(
+			[&] {
+				const uint64_t frame = window().PreviewFramesDrawn();
+				return vto::test::waitUntil([&] { return window().PreviewFramesDrawn() > frame + 1; },
+							    2s) &&
+				       window().PreviewDrawsProgram() == fromProgram &&
+				       looks(centreOf(preview), red, green, blue) &&
+				       looks(centreOf(program), true, false, false);
+			},
+			10s);
+	};
+	auto state = [&] {
+		return "preview " + centreOf(preview).name().toStdString() + " by " +
+		       (window().PreviewDrawsProgram() ? "the program's texture" : "its own render") + ", program " +
+		       centreOf(program).name().toStdString();
+	};
+	ASSERT_TRUE(settlesOn(true, true, false, false)) << state();
+
+	OBSSourceAutoRelease blue = fullColour("Blue", k_blue);
+	const vec2 moved{float(canvasCx), 0.0f};
+	const vec2 home{0.0f, 0.0f};
+	const obs_sceneitem_crop cropped{0, 0, int(canvasCx), 0};
+	const obs_sceneitem_crop whole{0, 0, 0, 0};
+	struct Case {
+		const char *edit;
+		std::function<void()> apply, undo;
+		bool red, green, blue;
+	};
+	obs_sceneitem_t *added = nullptr;
+	const Case cases[] = {
+		{"hidden", [&] { obs_sceneitem_set_visible(fill, false); },
+		 [&] { obs_sceneitem_set_visible(fill, true); }, false, false, false},
+		{"moved off", [&] { obs_sceneitem_set_pos(fill, &moved); }, [&] { obs_sceneitem_set_pos(fill, &home); },
+		 false, false, false},
+		{"cropped away", [&] { obs_sceneitem_set_crop(fill, &cropped); },
+		 [&] { obs_sceneitem_set_crop(fill, &whole); }, false, false, false},
+		{"covered", [&] { added = obs_scene_add(scene, blue); }, [&] { obs_sceneitem_remove(added); }, false,
+		 false, true},
+		{"another scene edited", [&] { window().SetCurrentScene(obs_scene_get_source(other), true); },
+		 [&] { window().SetCurrentScene(obs_scene_get_source(scene), true); }, false, true, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.edit);
+		c.apply();
+		EXPECT_TRUE(settlesOn(false, c.red, c.green, c.blue)) << state();
+		c.undo();
+		EXPECT_TRUE(settlesOn(true, true, false, false)) << state();
+	}
+
+	// Its sources copied, the program's picture is its own.
+	studio().setDuplication(true, true);
+	window().TransitionToScene(OBSSource(obs_scene_get_source(scene)), true);
+	EXPECT_TRUE(settlesOn(false, true, false, false)) << state();
+	window().DisablePreviewProgram();
 }
 
 TEST_F(StudioModeTest, DuplicationDecidesWhetherTheProgramSharesTheSources)
