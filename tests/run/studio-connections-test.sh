@@ -315,6 +315,12 @@ grep -qsF 'rtmp-services plugin] Remote update of URL' "$home"/.config/VeltoCast
 if [ "$failures" -ne 0 ]; then
 	echo "--- run output (last lines)" >&2
 	tail -30 "$work/run.log" >&2
+	# A crash's note names where it happened; the folder goes with the test.
+	for note in "$home"/.config/VeltoCast/crashes/*.txt; do
+		[ -f "$note" ] || continue
+		echo "--- $note" >&2
+		head -80 "$note" >&2
+	done
 	exit 1
 fi
 echo "studio run: sign-up, side-bar panels, a template, a live and a recording; no host but this machine asked"
