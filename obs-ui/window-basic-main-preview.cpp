@@ -333,7 +333,7 @@ void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)
 		// The program's texture replaces every pixel of the canvas: a
 		// backdrop under it would never show.
 		if (program) {
-			obs_render_main_texture_src_color_only();
+			window->DrawProgramPicture(0, ovi, cx, cy);
 		} else {
 			draw_backdrop(window->box, ovi.base_width, ovi.base_height);
 			if (scene)
@@ -341,7 +341,7 @@ void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)
 		}
 	} else {
 		window->previewDrawsProgram.store(true, std::memory_order_relaxed);
-		obs_render_main_texture_src_color_only();
+		window->DrawProgramPicture(0, ovi, cx, cy);
 	}
 	gs_vertbuffer_t *const safeAreas[6] = {
 		window->actionSafeMargin, window->graphicsSafeMargin, window->fourByThreeSafeMargin, window->leftLine,
@@ -649,7 +649,7 @@ void OBSBasic::DrawProgramView(void *data, uint32_t, uint32_t)
 	gs_projection_push();
 	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
 	gs_set_viewport(view.x, view.y, cx, cy);
-	obs_render_main_texture_src_color_only();
+	window->DrawProgramPicture(1, ovi, cx, cy);
 	gs_load_vertexbuffer(nullptr);
 	gs_projection_pop();
 	gs_viewport_pop();

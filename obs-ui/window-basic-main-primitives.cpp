@@ -113,11 +113,15 @@ void OBSBasic::DestroyPrimitives()
 								   &topLineV,
 								   &rightLineV};
 	// Buffers exist only with video, so nothing is asked of an engine that never made any.
-	if (std::none_of(buffers.begin(), buffers.end(), [](gs_vertbuffer_t **buffer) { return *buffer != nullptr; }))
+	if (std::none_of(buffers.begin(), buffers.end(), [](gs_vertbuffer_t **buffer) { return *buffer != nullptr; }) &&
+	    !programPicture.texture && !programPicture.point)
 		return;
 	obs_enter_graphics();
 	for (gs_vertbuffer_t **buffer : buffers)
 		destroy(*buffer);
+	gs_texrender_destroy(programPicture.texture);
+	gs_samplerstate_destroy(programPicture.point);
+	programPicture = {};
 	obs_leave_graphics();
 }
 

@@ -1592,6 +1592,9 @@ public:
 	ViewSnapshot::View GetProgramView() const { return programView.load(); }
 	OBSQTDisplay *ProgramDisplay() const;
 	uint64_t ProgramFramesDrawn() const { return programFramesDrawn.load(); }
+	// How many frames the program's picture was scaled once for both views
+	// (graphics thread writes).
+	uint64_t ProgramPicturesShared() const { return programPicturesShared.load(); }
 
 	// Arrow keys: 0 up, 1 down, 2 left, 3 right; one undo entry a burst.
 	void NudgeSelection(int distance, int direction, OBSBasicPreview *preview);
@@ -1764,6 +1767,10 @@ protected:
 	// Draw callbacks of the two previews (libobs graphics thread).
 	static void RenderPreview(void *data, uint32_t cx, uint32_t cy);
 	static void RenderVerticalPreview(void *data, uint32_t cx, uint32_t cy);
+	// The program's picture in the current viewport of cx by cy, for the
+	// preview (view 0) or the program view (1); graphics thread
+	// (window-basic-main-program-picture.cpp).
+	void DrawProgramPicture(int view, const obs_video_info &ovi, int cx, int cy);
 	void ShowFailedModules(const std::vector<std::string> &names);
 
 	ConfigFile profileConfig;
@@ -1915,6 +1922,17 @@ protected:
 	std::atomic<int> programWidth{0};
 	std::atomic<int> programHeight{0};
 	std::atomic<uint64_t> programFramesDrawn{0};
+	// Graphics thread only: the program scaled to both views' size, when
+	// both drew it of late at that size.
+	struct ProgramPicture {
+		gs_texrender_t *texture = nullptr;
+		gs_samplerstate_t *point = nullptr;
+		uint64_t scaledAt = 0;
+		uint64_t drawnAt[2] = {0, 0};
+		int cx[2] = {0, 0};
+		int cy[2] = {0, 0};
+	} programPicture;
+	std::atomic<uint64_t> programPicturesShared{0};
 	QPointer<QWidget> propertiesWindow;
 	QPointer<QWidget> filtersWindow;
 	bool contextBarUpdatePending = false;

@@ -269,6 +269,8 @@ int main(int argc, char **argv)
 	print_row("CPU seconds per minute, idle with the preview", studio["idle_cpu_per_min"],
 		  floor["idle_cpu_per_min"]);
 	print_row("CPU seconds per minute, live", studio["live_cpu_per_min"], floor["live_cpu_per_min"]);
+	std::printf("studio's program frames scaled once for both views: %.0f of %.0f\n",
+		    studio["program_pictures_shared"], studio["program_frames"]);
 	for (const auto &[key, value] : studio)
 		if (key.startsWith("display_cost_"))
 			std::printf("studio's CPU seconds per minute drawing %s: %.2f\n", qPrintable(key.mid(13)),

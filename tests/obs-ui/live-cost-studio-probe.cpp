@@ -242,6 +242,8 @@ void drive()
 			}
 		};
 	std::map<std::string, double> results = live_cost::run_phases(phases);
+	results["program_frames"] = double(window->ProgramFramesDrawn());
+	results["program_pictures_shared"] = double(window->ProgramPicturesShared());
 	if (obs_output_t *output = obs_frontend_get_streaming_output()) {
 		obs_encoder_t *video = obs_output_get_video_encoder(output);
 		obs_encoder_t *audio = obs_output_get_audio_encoder(output, 0);

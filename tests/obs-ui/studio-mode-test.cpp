@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,93 @@ TEST_F(StudioModeTest, ThePreviewDrawsTheProgramsTextureOnlyWhileItShowsTheSameP
 	studio().setDuplication(true, true);
 	window().TransitionToScene(OBSSource(obs_scene_get_source(scene)), true);
 	EXPECT_TRUE(settlesOn(false, true, false, false)) << state();
+	window().DisablePreviewProgram();
+}
+
+// Both views show the program at one size: it is scaled once a frame for
+// both, and what each shows is the picture the preview drew on its own.
+TEST_F(StudioModeTest, BothViewsShowTheProgramScaledOnceAsThePreviewDrewItAlone)
+{
+	ASSERT_TRUE(showPreview());
+	obs_scene_t *scene = addScene("Edited", 0xFF303030);
+	// Mid-tone bars at odd places and widths: their scaled edges blend, and
+	// an offset, a filter or an sRGB step in the copy would change them.
+	for (int i = 0; i < 7; ++i) {
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_int(settings, "color", 0xFF000000u | uint32_t(0x50 + i * 0x13) << (8 * (i % 3)) | 0x7070);
+		obs_data_set_int(settings, "width", 23 + i * 17);
+		obs_data_set_int(settings, "height", int(canvasCy) - 41 * i);
+		OBSSourceAutoRelease bar =
+			obs_source_create("color_source", ("Bar " + std::to_string(i)).c_str(), settings, nullptr);
+		const vec2 at{13.3f + float(i) * 171.7f, 7.0f + float(i) * 19.0f};
+		obs_sceneitem_set_pos(obs_scene_add(scene, bar), &at);
+	}
+	studio().setDuplication(true, false);
+	window().EnablePreviewProgram();
+	OBSQTDisplay *program = window().ProgramDisplay();
+	ASSERT_TRUE(program);
+	auto *preview = window().findChild<QWidget *>(QStringLiteral("preview"));
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			const OBSBasic::PreviewGeometry g = window().GetPreviewGeometry(false);
+			return preview->width() > 100 && program->width() == preview->width() &&
+			       program->height() == preview->height() &&
+			       int(float(canvasCx) * g.scale) == int(float(canvasCx) * window().GetProgramView().scale);
+		},
+		5s))
+		<< "preview " << preview->width() << " px, program " << program->width() << " px";
+	// A few frames more, so that none drawn at an earlier size is grabbed.
+	auto frames = [&](uint64_t count) {
+		const uint64_t from = window().PreviewFramesDrawn();
+		return vto::test::waitUntil([&] { return window().PreviewFramesDrawn() >= from + count; }, 5s);
+	};
+	auto canvas = [](QWidget *view, int x, int y, float scale, uint32_t cx, uint32_t cy) {
+		const QImage image = QGuiApplication::primaryScreen()->grabWindow(view->winId()).toImage();
+		return image.copy(x, y, int(float(cx) * scale), int(float(cy) * scale))
+			.convertToFormat(QImage::Format_RGB32);
+	};
+	auto previewCanvas = [&] {
+		const OBSBasic::PreviewGeometry g = window().GetPreviewGeometry(false);
+		return canvas(preview, g.x, g.y, g.scale, canvasCx, canvasCy);
+	};
+	auto programCanvas = [&] {
+		const ViewSnapshot::View v = window().GetProgramView();
+		return canvas(program, v.x, v.y, v.scale, canvasCx, canvasCy);
+	};
+	ASSERT_TRUE(frames(5));
+	const uint64_t shared = window().ProgramPicturesShared();
+	ASSERT_TRUE(frames(5));
+	EXPECT_GT(window().ProgramPicturesShared(), shared) << "the views did not share the scaled picture";
+	const QImage sharedPreview = previewCanvas();
+	const QImage sharedProgram = programCanvas();
+
+	// With the program's view off the preview scales the canvas itself.
+	obs_display_set_enabled(program->GetDisplay(), false);
+	ASSERT_TRUE(frames(5));
+	const uint64_t alone = window().ProgramPicturesShared();
+	ASSERT_TRUE(frames(5));
+	EXPECT_EQ(window().ProgramPicturesShared(), alone) << "the preview kept copying a picture no other view used";
+	const QImage ownPreview = previewCanvas();
+	obs_display_set_enabled(program->GetDisplay(), true);
+
+	ASSERT_FALSE(ownPreview.isNull());
+	// Pixels that differ, or -1 for another size.
+	auto differing = [](const QImage &a, const QImage &b) {
+		if (a.size() != b.size())
+			return -1;
+		int count = 0;
+		for (int y = 0; y < a.height(); ++y)
+			for (int x = 0; x < a.width(); ++x)
+				count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+		return count;
+	};
+	EXPECT_EQ(differing(sharedPreview, ownPreview), 0);
+	EXPECT_EQ(differing(sharedProgram, ownPreview), 0);
+	// The picture is not flat: the bars' edges blend at this scale.
+	std::set<QRgb> levels;
+	for (int x = 0; x < ownPreview.width(); ++x)
+		levels.insert(ownPreview.pixel(x, ownPreview.height() / 2));
+	EXPECT_GT(levels.size(), 8u);
 	window().DisablePreviewProgram();
 }
 
