@@ -196,6 +196,21 @@ TEST_F(YoutubeLiveTest, EachOfTwoYoutubeChannelsGoesLiveAndEndsOnItsOwnAccount)
 		}
 		return list;
 	};
+	// The end sends its transition to complete and goes on without its
+	// answer (the stream's end may complete the broadcast first): what a
+	// live's end sent is only known once that request was seen.
+	const auto endSeen = [this](qsizetype from) {
+		return vto::test::waitUntil(
+			[&] {
+				const QList<SeenRequest> all = youtube.requests();
+				for (qsizetype i = from; i < all.size(); ++i)
+					if (all[i].route == "POST /liveBroadcasts/transition" &&
+					    all[i].param("broadcastStatus") == "complete")
+						return true;
+				return false;
+			},
+			10s);
+	};
 	const auto onlyBy = [](const QStringList &asked, const QString &channelId) {
 		for (const QString &request : asked)
 			if (!request.endsWith(" " + channelId))
@@ -216,7 +231,11 @@ TEST_F(YoutubeLiveTest, EachOfTwoYoutubeChannelsGoesLiveAndEndsOnItsOwnAccount)
 		<< ingest->published().join(",").toStdString() << why();
 	EXPECT_EQ(store->getChannelInfo(k_second_uuid).value(g_broadcastID).toString(), secondBroadcast);
 	EXPECT_NE(store->getChannelInfo(k_uuid).value(g_broadcastID).toString(), secondBroadcast);
+	// Its end answered late, as on a busy machine: the next live's requests
+	// must not be mistaken for this end's.
+	youtube.fail("POST /liveBroadcasts/transition", vto::services::Fault{.delayMs = 500});
 	ASSERT_TRUE(driver->endLive()) << why();
+	ASSERT_TRUE(endSeen(0)) << changesAsked(0).join("\n").toStdString();
 	EXPECT_TRUE(onlyBy(changesAsked(0), second.id)) << changesAsked(0).join("\n").toStdString();
 	EXPECT_EQ(youtube.broadcast(secondBroadcast)["status"]["lifeCycleStatus"].toString(), "complete");
 
@@ -237,6 +256,7 @@ TEST_F(YoutubeLiveTest, EachOfTwoYoutubeChannelsGoesLiveAndEndsOnItsOwnAccount)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return youtube.publishedKeys().contains(firstKey); }, 20s))
 		<< ingest->published().join(",").toStdString() << why();
 	ASSERT_TRUE(driver->endLive()) << why();
+	ASSERT_TRUE(endSeen(beforeFirst)) << changesAsked(beforeFirst).join("\n").toStdString();
 	EXPECT_TRUE(onlyBy(changesAsked(beforeFirst), k_channel.id))
 		<< changesAsked(beforeFirst).join("\n").toStdString();
 	EXPECT_EQ(youtube.broadcast(firstBroadcast)["status"]["lifeCycleStatus"].toString(), "complete");
