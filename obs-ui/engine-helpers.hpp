@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstring>
+#include <vector>
 
 // The source's name.
 inline QString source_name(obs_source_t *source)
@@ -53,4 +54,20 @@ inline bool encoder_available(const char *id)
 		if (type && std::strcmp(type, id) == 0)
 			return true;
 	return false;
+}
+
+// The items of the scene's own canvas, bottom first, held.
+inline std::vector<OBSSceneItem> scene_items(obs_scene_t *scene)
+{
+	std::vector<OBSSceneItem> items;
+	if (!scene)
+		return items;
+	obs_scene_enum_items(
+		scene,
+		[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+			static_cast<std::vector<OBSSceneItem> *>(param)->emplace_back(item);
+			return true;
+		},
+		&items);
+	return items;
 }

@@ -1,5 +1,6 @@
 #include "window-basic-main.hpp"
 
+#include "engine-helpers.hpp"
 #include "frontend-api/OBSFrontendCallbacks.h"
 #include "locale.hpp"
 #include "message-boxes.hpp"
@@ -131,19 +132,6 @@ void draw_safe_areas(gs_vertbuffer_t *const buffers[6], int cx, int cy)
 	gs_matrix_pop();
 	gs_technique_end_pass(tech);
 	gs_technique_end(tech);
-}
-
-std::vector<OBSSceneItem> scene_items(obs_scene_t *scene)
-{
-	std::vector<OBSSceneItem> items;
-	obs_scene_enum_items(
-		scene,
-		[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
-			static_cast<std::vector<OBSSceneItem> *>(param)->emplace_back(item);
-			return true;
-		},
-		&items);
-	return items;
 }
 
 bool same_item_picture(obs_sceneitem_t *a, obs_sceneitem_t *b)

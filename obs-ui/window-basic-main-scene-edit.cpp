@@ -369,14 +369,7 @@ void OBSBasic::RestoreDeletedScene(const std::string &json)
 		obs_scene_t *userScene = obs_group_or_scene_from_source(user);
 		if (!userScene)
 			continue;
-		std::vector<OBSSceneItem> items;
-		obs_scene_enum_items(
-			userScene,
-			[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
-				static_cast<std::vector<OBSSceneItem> *>(param)->emplace_back(item);
-				return true;
-			},
-			&items);
+		const std::vector<OBSSceneItem> items = scene_items(userScene);
 		// Their sources must outlive the removal of their items.
 		std::vector<OBSSource> keep;
 		for (const OBSSceneItem &item : items) {
